@@ -1,0 +1,34 @@
+#pragma once
+// Sub-commands of ketra-cli register themselves; each lives in a Cmd*.cpp file of its own.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ketra::cli {
+
+using Args = std::vector<std::string>;
+// Returns the process exit code. Output goes to stdout, one-line errors to stderr.
+using CommandFn = int (*)(const Args& args);
+
+struct Command {
+    std::string_view name;
+    std::string_view usage; // one line, shown by `ketra-cli help`
+    CommandFn run;
+};
+
+std::vector<Command>& commandRegistry();
+
+struct CommandRegistrar {
+    CommandRegistrar(std::string_view name, std::string_view usage, CommandFn run) {
+        commandRegistry().push_back({name, usage, run});
+    }
+};
+
+// Small helpers for option parsing: `--name value` pairs and flags.
+// Removes `--name value` from args and returns the value; empty optional string when absent.
+bool takeOption(Args& args, std::string_view name, std::string& value);
+bool takeFlag(Args& args, std::string_view name);
+// Prints "ketra-cli: <text>" to stderr and returns `code`.
+int fail(std::string_view text, int code = 1);
+
+} // namespace ketra::cli

@@ -1,0 +1,72 @@
+#include "cli/Command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace ketra::cli {
+
+std::vector<Command>& commandRegistry() {
+    static std::vector<Command> registry;
+    return registry;
+}
+
+bool takeOption(Args& args, std::string_view name, std::string& value) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name && i + 1 < args.size()) {
+            value = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            return true;
+        }
+        if (args[i].size() > name.size() + 1 && args[i].compare(0, name.size(), name) == 0 &&
+            args[i][name.size()] == '=') {
+            value = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + long(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeFlag(Args& args, std::string_view name) {
+    auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+int fail(std::string_view text, int code) {
+    std::cerr << "ketra-cli: " << text << std::endl;
+    return code;
+}
+
+} // namespace ketra::cli
+
+namespace {
+void usage() {
+    auto cmds = ketra::cli::commandRegistry();
+    std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    std::cout << "usage: ketra-cli COMMAND [ARGS]\n\ncommands:\n";
+    for (const auto& c : cmds) std::cout << "  " << c.usage << "\n";
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string_view(argv[1]) == "help" || std::string_view(argv[1]) == "--help") {
+        usage();
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string_view name = argv[1];
+    ketra::cli::Args args(argv + 2, argv + argc);
+    for (const auto& c : ketra::cli::commandRegistry()) {
+        if (c.name == name) {
+            try {
+                return c.run(args);
+            } catch (const std::exception& e) {
+                return ketra::cli::fail(e.what(), 1);
+            }
+        }
+    }
+    std::cerr << "ketra-cli: unknown command \"" << name << "\" (see ketra-cli help)" << std::endl;
+    return 2;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// How the Qt-free core reaches the user. The program shows boxes, the command-line tool prints,
+// the tests record.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ketra::common {
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // A message box with a fixed text (UTF-8).
+    virtual void showMessage(std::string_view text) = 0;
+};
+
+// Numbered messages and questions of the message and question libraries.
+class OutsideDialogs : public MessageSink {
+public:
+    // Message number n with its OK button.
+    virtual void numberedMessage(int number) = 0;
+    // Question number n; answers 1 (yes), 2 (no) or 3 (cancel).
+    virtual int question(int number) = 0;
+};
+
+// Records everything; questions answer from a script (default 1).
+class RecordingDialogs : public OutsideDialogs {
+public:
+    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+    void numberedMessage(int number) override { numbered.push_back(number); }
+    int question(int number) override {
+        questions.push_back(number);
+        if (nextAnswer < answers.size()) return answers[nextAnswer++];
+        return defaultAnswer;
+    }
+    std::vector<std::string> messages;
+    std::vector<int> numbered;
+    std::vector<int> questions;
+    std::vector<int> answers;
+    std::size_t nextAnswer = 0;
+    int defaultAnswer = 1;
+};
+
+} // namespace ketra::common

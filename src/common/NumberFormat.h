@@ -1,0 +1,27 @@
+#pragma once
+// The number and text formats of the text files: locale-independent, digit for digit.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ketra::common {
+
+// Decimal integer, no blanks added.
+std::string formatInt(std::int64_t v);
+// Integer right-aligned with blanks to at least `width` characters; wider values are written whole.
+std::string formatIntWidth(std::int64_t v, int width);
+// Text right-aligned with blanks to at least `width` characters; a longer text is written whole.
+std::string formatTextWidth(std::string_view text, int width);
+
+// Fixed-point with `decimals` decimals, right-aligned to at least `width` characters.
+// Rounds half away from zero on the exact binary value; the minus sign is kept whenever the sign bit
+// is set (-0.0004 at 6.3 is "-0.000"); magnitudes from 1e36 on are written in the scientific form;
+// NaN and infinities are written "NAN", "INF", "-INF" (right-aligned).
+std::string formatFixed(double v, int width, int decimals);
+void appendFixed(std::string& out, double v, int width, int decimals);
+
+// The 23-character scientific form: sign or blank, d.dddddddddddddd, "E", exponent sign, 4 digits.
+std::string formatScientific(double v);
+void appendScientific(std::string& out, double v);
+
+} // namespace ketra::common

@@ -1,0 +1,2 @@
+target_sources(ketra_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ProtocolRecord.cpp)
