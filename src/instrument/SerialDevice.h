@@ -1,0 +1,67 @@
+#pragma once
+// What the program's transceiver and the exchange library need of a serial port. Implemented by
+// the termios backend (real devices) and by the analyser simulator.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ketra::serial {
+
+struct LineSettings {
+    int baudRate = 9600;
+    int dataBits = 8;
+    char parity = 'N'; // 'N', 'E', 'O'
+    int stopBits = 1;
+};
+
+// Events a waiting thread can ask for; `waitEvent` returns the ones that happened.
+enum WaitEvents : unsigned {
+    kEventNone = 0,
+    kEventRxChar = 1,    // received data is queued
+    kEventCtsChange = 2, // the CTS input changed
+    kEventTxEmpty = 4,   // the transmit queue ran empty
+    kEventClosed = 8,    // the device was closed (or is gone): the waiter must stop
+    kEventTimeout = 16,
+};
+
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+
+    // The device is open from a successful factory call until close(). close() wakes every waiter.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Writes all bytes, waiting at most timeoutMs (negative: no limit). Returns bytes written or -1.
+    virtual long write(const std::uint8_t* data, std::size_t size, int timeoutMs = -1) = 0;
+    // Returns at once with what is queued (at most `size` bytes); -1 when the device failed.
+    virtual long read(std::uint8_t* data, std::size_t size) = 0;
+    // Number of received bytes waiting; -1 when the device failed.
+    virtual long inputQueueLength() = 0;
+    // Discards what is queued for reading and/or writing.
+    virtual bool purge(bool input, bool output) = 0;
+
+    virtual bool setRts(bool on) = 0;
+    // Reads the CTS input; false when the line cannot be read.
+    virtual bool cts(bool& on) = 0;
+
+    // Blocks until one of the events in `mask` happens, the device closes, or timeoutMs passes
+    // (negative: no limit). Returns the events seen (kEventTimeout on time-out).
+    virtual unsigned waitEvent(unsigned mask, int timeoutMs) = 0;
+
+    // Readable reason of the last failure.
+    virtual std::string lastError() const = 0;
+};
+
+// The device named for port number N: environment variable KETRA_COM<N>, else the line "N=<device>"
+// of Base_Pr/ComPorts.txt under the program directory, else /dev/ttyS<N-1>.
+std::string resolvePortDevice(int portNumber, const std::filesystem::path& programDir);
+
+// Opens a device by name: "sim" or "sim:opt=v,..." is the built-in analyser simulator, anything
+// else a device path for the termios backend. Null and a reason in `error` on failure.
+std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
+                                               std::string* error = nullptr);
+
+} // namespace ketra::serial

@@ -1,0 +1,33 @@
+#pragma once
+// The protocol file: the record as 6308 lines of Windows-1251 text with CR LF line ends.
+#include "common/MessageSink.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <filesystem>
+#include <string>
+
+namespace ketra::protocol {
+
+inline constexpr int kProtocolFileLines = 6308;
+
+// The whole text of the file for `record` (processingMode outside 1..2 written as 1).
+std::string protocolFileText(const ProtocolRecord& record);
+
+// Creates or replaces the file atomically. On failure the previous file stays intact, false is
+// returned and `error` (when given) says why.
+bool writeProtocolFile(const std::filesystem::path& path, const ProtocolRecord& record, std::string* error = nullptr);
+
+// Reads the file into the record; first stores the path into `filePath`. On failure shows the
+// message through `sink` and sets status 13; callers test status right after the call.
+void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record, common::MessageSink& sink);
+
+// Reads \Base_Pr\Base\current.doc under the program directory; does not set filePath. A bad first
+// line shows the message and leaves status as it was; any other failure sets 13.
+void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord& record, common::MessageSink& sink);
+
+// Parses text already in memory (as readProtocolFile does for a file). `displayName` is the file
+// name shown in the format message, `fullPath` the path shown in the read-failure message.
+void readProtocolText(std::string text, const std::string& displayName, const std::string& fullPath,
+                      ProtocolRecord& record, common::MessageSink& sink);
+
+} // namespace ketra::protocol
