@@ -1,2 +1,4 @@
 target_sources(ketra_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/ProtocolRecord.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProtocolFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProtocolRecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorkingFiles.cpp)
