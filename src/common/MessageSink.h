@@ -19,6 +19,11 @@ class OutsideDialogs : public MessageSink {
 public:
     // Message number n with its OK button.
     virtual void numberedMessage(int number) = 0;
+    // Message number n that carries a detail in its text (a port number, a file name).
+    virtual void numberedMessageWith(int number, std::string_view detail) {
+        (void)detail;
+        numberedMessage(number);
+    }
     // Question number n; answers 1 (yes), 2 (no) or 3 (cancel).
     virtual int question(int number) = 0;
 };
@@ -28,6 +33,10 @@ class RecordingDialogs : public OutsideDialogs {
 public:
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
     void numberedMessage(int number) override { numbered.push_back(number); }
+    void numberedMessageWith(int number, std::string_view detail) override {
+        numbered.push_back(number);
+        details.emplace_back(detail);
+    }
     int question(int number) override {
         questions.push_back(number);
         if (nextAnswer < answers.size()) return answers[nextAnswer++];
@@ -35,6 +44,7 @@ public:
     }
     std::vector<std::string> messages;
     std::vector<int> numbered;
+    std::vector<std::string> details; // details of numberedMessageWith, in order
     std::vector<int> questions;
     std::vector<int> answers;
     std::size_t nextAnswer = 0;
