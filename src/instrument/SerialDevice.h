@@ -14,7 +14,12 @@ struct LineSettings {
     int dataBits = 8;
     char parity = 'N'; // 'N', 'E', 'O'
     int stopBits = 1;
+    // Writes wait until CTS is on (hardware output flow control); off for the program's own link.
+    bool ctsFlowControl = false;
 };
+
+// Why openSerialDevice failed, in the order the steps are taken.
+enum class OpenFailure { None, Device, ReadSettings, WriteSettings, WriteTimeouts };
 
 // Events a waiting thread can ask for; `waitEvent` returns the ones that happened.
 enum WaitEvents : unsigned {
@@ -62,6 +67,6 @@ std::string resolvePortDevice(int portNumber, const std::filesystem::path& progr
 // Opens a device by name: "sim" or "sim:opt=v,..." is the built-in analyser simulator, anything
 // else a device path for the termios backend. Null and a reason in `error` on failure.
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
-                                               std::string* error = nullptr);
+                                               std::string* error = nullptr, OpenFailure* failure = nullptr);
 
 } // namespace ketra::serial

@@ -1,0 +1,129 @@
+#pragma once
+// The serial transceiver: one port, a receive thread that moves incoming bytes into a ring, the RTS
+// and CTS lines and a one-shot time-out. Everything the port does reaches the owner as hooks called
+// on the thread that owns the object (the user-interface thread), in the order 1, 3/4, 2 per wake-up.
+#include "instrument/SerialDevice.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QTimer;
+
+namespace ketra::instrument {
+
+inline constexpr int kRingSize = 30000;
+
+// Event codes posted by the receive thread.
+enum RxEventCode : int {
+    kRxBytes = 1,   // bytes were added to the ring
+    kRxTxEmpty = 2, // the transmit queue became empty
+    kRxCtsOn = 3,   // CTS changed and is now on
+    kRxCtsOff = 4,  // CTS changed and is now off
+};
+
+// Results of TCOMTransceiver::Open.
+enum OpenResult : int {
+    kOpenOk = 0,
+    kOpenNoDevice = 1,     // the device cannot be opened
+    kOpenReadSettings = 2, // the current line settings cannot be read
+    kOpenWriteSettings = 3,
+    kOpenWriteTimeouts = 4,
+    kOpenNoThread = 5,
+};
+
+// The receive thread. `head` is written only by this thread, `tail` only by the owner's thread.
+class TCOMRTxThread {
+public:
+    using Post = std::function<void(int code, unsigned tick)>;
+
+    TCOMRTxThread(serial::SerialDevice* device, std::uint8_t* ring, Post post);
+    ~TCOMRTxThread(); // asks the thread to end and waits for it
+    TCOMRTxThread(const TCOMRTxThread&) = delete;
+    TCOMRTxThread& operator=(const TCOMRTxThread&) = delete;
+
+    bool start();
+    // Asks the thread to end; the device must be closed (or be closing) to wake a blocked wait.
+    void terminate();
+    void join();
+
+    int unread() const;
+
+    std::atomic<std::int32_t> head{0};
+    std::atomic<std::int32_t> tail{0};
+    std::atomic<int> lastCts{-1}; // -1 none seen yet, then 0 off or 1 on
+
+private:
+    void Execute();
+    void fillRing();
+
+    serial::SerialDevice* m_device;
+    std::uint8_t* m_ring;
+    Post m_post;
+    std::atomic<bool> m_terminated{false};
+    std::thread m_thread;
+};
+
+class TCOMTransceiver : public QObject {
+    Q_OBJECT
+public:
+    explicit TCOMTransceiver(QObject* owner = nullptr);
+    ~TCOMTransceiver() override;
+
+    // Opens the device that port number N resolves to (see resolvePortDevice) with 9600 8N1.
+    int Open(int portNumber);
+    // Opens a device by name ("sim:...", "/dev/pts/3"), with the same results as Open.
+    int OpenDevice(const std::string& deviceName);
+    void Close();
+    bool IsOpen() const { return m_open; }
+
+    long Write(const std::uint8_t* data, std::size_t count);
+    void SetRts(bool on);
+    bool Cts() const;
+    // Unread bytes lying contiguously from the read index to the end of the ring.
+    int Available() const;
+    int Read(std::uint8_t* buffer, int maxCount);
+    void Purge();
+    void StartTimeOut(int milliseconds);
+    bool TimeOutActive() const;
+
+    // Program directory used to resolve port numbers (the current directory by default).
+    void setProgramDir(const std::filesystem::path& dir) { m_programDir = dir; }
+    // The device name last resolved by Open and the reason of the last failure.
+    const std::string& deviceName() const { return m_deviceName; }
+    const std::string& lastError() const { return m_lastError; }
+    // The open device (null while closed): lets a caller reach a simulator behind the port.
+    serial::SerialDevice* device() const { return m_device.get(); }
+
+    std::function<void(unsigned tick)> OnRxChar;
+    std::function<void(unsigned tick)> OnTxEmpty;
+    std::function<void(unsigned tick, int code)> OnCts;
+    std::function<void(unsigned tick)> OnTimeOut;
+
+private:
+    void deliver(quint64 generation, int code, unsigned tick);
+
+    std::unique_ptr<serial::SerialDevice> m_device;
+    std::unique_ptr<TCOMRTxThread> m_thread;
+    std::vector<std::uint8_t> m_ring;
+    bool m_open = false;
+    QTimer* m_timer;
+    // Events of a thread that has since been closed are dropped on arrival.
+    std::atomic<quint64> m_generation{0};
+    std::filesystem::path m_programDir;
+    std::string m_deviceName;
+    std::string m_lastError;
+};
+
+// Milliseconds of a steady clock, as the tick argument of the hooks.
+unsigned tickCount();
+
+} // namespace ketra::instrument

@@ -1,0 +1,101 @@
+#pragma once
+// The connection to the analyser: RTS/CTS handshake before every command, the measurement
+// parameters in the analyser's binary real, and the analyser's records decoded into a point store
+// that the measurement run polls. Runs entirely on the thread that owns it.
+#include "instrument/COMTransceiver.h"
+#include "instrument/WireEncoding.h"
+
+#include <QObject>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ketra::instrument {
+
+class TZorvComm : public QObject {
+    Q_OBJECT
+public:
+    // The mode value is also the command byte sent to the analyser.
+    enum Mode : int { ModeIdle = -1, ModeStop = 0, ModeMeasure = 1, ModeConfig = 3 };
+
+    static constexpr int kLineBufferSize = 100;
+    static constexpr int kPointStoreSize = 20000;
+    static constexpr int kConfigValues = 9;
+    static constexpr int kCtsTimeOutMs = 500;
+
+    explicit TZorvComm(QObject* owner = nullptr);
+    ~TZorvComm() override;
+
+    bool OpenPort(int portNumber);
+    void ClosePort();
+    void ResetBuffers();
+    bool BeginExchange(int mode);
+    bool StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block);
+    bool StopMeasurement();
+    // Copies the waiting point values to dest[startIndex...] and empties the store; returns the
+    // count (even). `capacity` is the size of dest: values that do not fit are dropped, never
+    // written past its end (negative: no limit known).
+    int TakePoints(float* dest, int startIndex, int capacity = -1);
+    int TakeConfig(float* dest);
+
+    int mode() const { return m_mode; }
+    int pointCount() const { return m_pointCount; }
+    int configCount() const { return m_configCount; }
+    bool sent() const { return m_sent; }
+    TCOMTransceiver* transceiver() const { return m_transceiver.get(); }
+    const std::array<std::uint8_t, 32>& parameterBlock() const { return m_paramBlock; }
+    const RangeGainBlock& rangeGainBlock() const { return m_rangeGain; }
+
+    void setProgramDir(const std::filesystem::path& dir);
+
+    // Hooks; any may be empty. Called on the owner's thread.
+    std::function<void()> OnStart;
+    std::function<void()> OnPoints;
+    std::function<void()> OnStop;
+    std::function<void()> OnConfigRead;
+    std::function<void()> OnFault;
+    std::function<void(const std::string& text)> OnLog;
+    // Log levels 0..7 passed to OnLog; none at creation.
+    std::bitset<8> LogLevels;
+
+private:
+    void log(int level, const char* text);
+    void log(int level, const std::string& text);
+    void handleRxChar(unsigned tick);
+    void handleTxEmpty(unsigned tick);
+    void handleCts(unsigned tick, int code);
+    void handleTimeOut(unsigned tick);
+    float decodeAt(int signIndex);
+    void setRtsLogged(bool on);
+
+    std::array<std::uint8_t, kLineBufferSize> m_line{};
+    int m_linePos = 0;
+    bool m_sent = false;
+    std::unique_ptr<TCOMTransceiver> m_transceiver;
+    int m_pointCount = 0;
+    int m_configCount = 0;
+    std::array<std::uint8_t, 32> m_paramBlock{};
+    std::array<float, kConfigValues> m_config{};
+    RangeGainBlock m_rangeGain{};
+    std::unique_ptr<float[]> m_points;
+    int m_mode = ModeIdle;
+    std::filesystem::path m_programDir;
+    bool m_programDirSet = false;
+};
+
+// The one connection of the program, created at start-up; the module functions act on it.
+void setInstrumentConnection(TZorvComm* connection);
+TZorvComm* instrumentConnection();
+
+int InstrumentOpen(int portNumber);
+int InstrumentClose();
+int InstrumentStart(const InstrumentParams& params, const RangeGainBlock& block);
+int InstrumentTakePoints(float* dest, int startIndex, int capacity = -1);
+int InstrumentTakeConfig(float* dest);
+
+} // namespace ketra::instrument
