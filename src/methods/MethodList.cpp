@@ -1,0 +1,198 @@
+#include "methods/MethodList.h"
+
+#include "common/CodePage.h"
+#include "methods/ElementTable.h"
+#include "methods/MethodLibrary.h"
+
+namespace ketra::methods {
+namespace {
+
+std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8); }
+
+template <std::size_t N>
+std::array<std::string, N> cpArray(const std::array<const char*, N>& utf8) {
+    std::array<std::string, N> out;
+    for (std::size_t i = 0; i < N; ++i) out[i] = cp(utf8[i]);
+    return out;
+}
+
+// Column widths of the list are measured on this string's first characters.
+constexpr std::string_view kDigits = "12345678910234567892023456789302345678940234567895023456789602345678970";
+
+std::string digitsWidthText(std::size_t a) { return std::string(kDigits.substr(0, a)) + " "; }
+
+} // namespace
+
+const std::string& allMethodsText() {
+    static const std::string text = cp("Все методики");
+    return text;
+}
+
+const std::array<std::string, kIndexFields>& developmentListHeaders() {
+    static const auto headers = cpArray<kIndexFields>({
+        "  №      ", "  Основной элемент ОЭ", " Название методики ", "  Сопутствующие элементы СЭ",
+        " Dmin ОЭ  ", " Dmax ОЭ ", " Рв ОЭ   ", " Dmin СЭ1 ", " Dmax СЭ1", " Рв СЭ1  ", " Dmin СЭ2 ",
+        " Dmax СЭ2", " Рв СЭ2  ", " Dmin СЭ3 ", " Dmax СЭ3", " Рв СЭ3  ", " Dmin СЭ4 ", " Dmax СЭ4",
+        " Рв СЭ4  ", " Pн      ", "  Тн     ", "  Ат     ", " Vр      ", "  Ар     ", "  Dт     ",
+        " Рэхо    ", "  Оя     ", "  Нр     ",
+    });
+    return headers;
+}
+
+const std::array<std::string, kIndexFields>& shortListHeaders() {
+    static const auto headers = cpArray<kIndexFields>({
+        " №№ ", " Название ", " Осн.Эл. ", " Соп.Э. ", " Dmin ОЭ ", " Dmax ОЭ ", " Рв ОЭ ", " Dmin СЭ1 ",
+        " Dmax СЭ1 ", " Рв СЭ1 ", " Dmin СЭ2 ", " Dmax СЭ2 ", " Рв СЭ2 ", " Dmin СЭ3 ", " Dmax СЭ3 ",
+        " Рв СЭ3 ", " Dmin СЭ4 ", " Dmax СЭ4 ", " Рв СЭ4 ", "  Pн  ", "  Тн  ", "  Ат  ", "  Vр  ",
+        "  Ар  ", "  Dт  ", " Рэхо ", "  Оя  ", "  Нр  ",
+    });
+    return headers;
+}
+
+std::string listFilter(std::string_view filterBoxText) {
+    const std::string_view first12 = filterBoxText.substr(0, 12);
+    if (first12 == allMethodsText()) return allMethodsText();
+    return removeBlanks(filterBoxText.substr(0, 2));
+}
+
+std::string MethodList::developmentCountText() const {
+    if (all) return cp("Всего методик  =  ") + std::to_string(indexLines);
+    return cp("Для элемента ") + filter + "  =  " + std::to_string(count());
+}
+
+std::string MethodList::listCountText() const { return " " + std::to_string(all ? indexLines : count()); }
+
+MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText) {
+    MethodList list;
+    list.filter = listFilter(filterBoxText);
+    list.all = list.filter == allMethodsText();
+    list.indexLines = int(indexLines.size());
+    for (const auto& line : indexLines) {
+        auto fields = splitIndexLine(line);
+        if (list.all || removeBlanks(fields[1]) == list.filter) list.rows.push_back(std::move(fields));
+    }
+    return list;
+}
+
+ColumnFlags defaultColumnFlags() {
+    ColumnFlags f{};
+    for (int k : {1, 2, 3, 4, 29}) f[k - 1] = true;
+    return f;
+}
+
+std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFlags& flags) {
+    std::vector<ListColumn> columns;
+    auto field = [&list](int f) {
+        std::vector<std::string> cells;
+        for (const auto& r : list.rows) cells.push_back(r[f]);
+        return cells;
+    };
+    if (flags[0]) {
+        ListColumn c{1, shortListHeaders()[0], field(0), shortListHeaders()[0] + " ", 0};
+        columns.push_back(std::move(c));
+    }
+    if (flags[28]) {
+        ListColumn c{29, cp("Название методики"), field(2), {}, 0};
+        std::size_t a = 17;
+        for (const auto& cell : c.cells) a = std::max(a, trimRight(cell).size());
+        c.widthText = std::string(kDigits.substr(0, a));
+        columns.push_back(std::move(c));
+    }
+    if (flags[2]) {
+        const std::string header = cp("Ос.Э.");
+        columns.push_back(ListColumn{3, header, field(1), header + " ", 0});
+    }
+    if (flags[1]) {
+        ListColumn c{2, cp("Название элемента"), {}, cp(" Название элемента "), 0};
+        for (const auto& r : list.rows) {
+            auto pos = findElement(trimBoth(r[1]));
+            c.cells.push_back(pos ? trimBoth(elementAt(*pos).name) : std::string(" "));
+        }
+        columns.push_back(std::move(c));
+    }
+    for (int k = 4; k <= 28; ++k) {
+        if (!flags[k - 1]) continue;
+        ListColumn c{k, shortListHeaders()[k - 1], field(k - 1), {}, 0};
+        std::size_t a = trimRight(c.header).size();
+        for (const auto& cell : c.cells) a = std::max(a, trimRight(cell).size());
+        if (a > 2)
+            c.widthText = digitsWidthText(a);
+        else
+            c.fixedWidth = 4;
+        columns.push_back(std::move(c));
+    }
+    return columns;
+}
+
+MethodListController::MethodListController(std::filesystem::path programDir, std::string filter,
+                                           std::string caller, const protocol::ProtocolRecord& record)
+    : m_dir(std::move(programDir)), m_caller(std::move(caller)), m_filterBoxText(std::move(filter)),
+      m_record(record) {
+    const bool mendel = m_caller == cp("Мендел");
+    if (m_filterBoxText != allMethodsText()) {
+        m_controls.filterBox = m_controls.deleteButton = m_controls.allButton = false;
+        m_controls.mendelButton = !mendel;
+        m_controls.okButton = true;
+    } else {
+        m_controls.mendelButton = !mendel;
+        m_controls.okButton = m_caller == cp("Выбор");
+        m_controls.exitHintIsExit = true;
+        m_controls.deleteButton = m_caller != cp("Все");
+    }
+    m_description = m_caller;
+    m_record.status = protocol::kStatusNone;
+}
+
+bool MethodListController::build(std::string* error) {
+    auto lines = readMethodIndex(m_dir, error);
+    if (!lines) return false;
+    m_list = buildMethodList(*lines, m_filterBoxText);
+    return true;
+}
+
+std::string MethodListController::rowNumber(int row) const {
+    if (row < 0 || row >= m_list.count()) return {};
+    return removeBlanks(m_list.rows[std::size_t(row)][0]);
+}
+
+bool MethodListController::choose(int row, common::OutsideDialogs& dialogs, std::string* error) {
+    const std::string number = rowNumber(row);
+    if (number.empty()) {
+        dialogs.numberedMessage(6);
+        return false;
+    }
+    protocol::ProtocolRecord copy = m_record;
+    copy.methodNumber = number;
+    if (!ApplyMethodToProtocol(m_dir, number, copy, error)) return false;
+    copy.status = protocol::kStatusAccepted;
+    const auto& r = m_list.rows[std::size_t(row)];
+    m_description = r[0] + r[1] + r[3];
+    m_number = number;
+    m_record = copy;
+    return true;
+}
+
+void MethodListController::cancel() {
+    m_number.clear();
+    m_record.status = protocol::kStatusNone;
+}
+
+bool MethodListController::deleteRow(int row, common::OutsideDialogs& dialogs, std::string* error) {
+    if (dialogs.question(8) != 1) return false;
+    const std::string number = rowNumber(row);
+    if (number.empty()) {
+        dialogs.numberedMessage(5);
+        return false;
+    }
+    auto result = DeleteMethod(m_dir, number, error);
+    if (!result) return false;
+    if (result->found) {
+        if (result->remaining > 0)
+            m_number = "0";
+        else
+            m_description = result->symbol;
+    }
+    return build(error);
+}
+
+} // namespace ketra::methods
