@@ -1,0 +1,330 @@
+#include "document/DocumentSession.h"
+
+#include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "protocol/ProtocolFile.h"
+#include "protocol/WorkingFiles.h"
+#include "report_lib/ReportRequest.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace ketra::document {
+
+using protocol::ProtocolRecord;
+
+ActivationDecision activationDecision(const std::string& doc, const std::string& meas, const std::string& proc) {
+    using M = ActivationDecision::Measurement;
+    using P = ActivationDecision::Processing;
+    const bool hasMeas = !meas.empty();
+    const bool hasProc = !proc.empty();
+    if (!hasMeas && !hasProc) return {2, M::Reset, P::Keep};
+    if (!hasMeas) return {2, M::Keep, proc == doc ? P::Enable : P::Disable};
+    if (!hasProc) return meas == doc ? ActivationDecision{3, M::Enable, P::Keep} : ActivationDecision{2, M::Disable, P::Keep};
+    if (meas == doc) return {3, M::Enable, proc == doc ? P::Enable : P::Disable};
+    if (proc == doc) return {2, M::Keep, P::Enable};
+    return {2, M::Disable, P::Disable};
+}
+
+void applyMode(MainState& main, int mode) {
+    main.mode = mode;
+    switch (mode) {
+    case 1:
+    case 2:
+        main.measurementButtonDown = false;
+        main.processingButtonDown = false;
+        break;
+    case 3:
+        main.measurementButtonDown = true;
+        main.processingButtonDown = false;
+        break;
+    case 4:
+    case 5:
+        main.measurementButtonDown = false;
+        main.processingButtonDown = true;
+        break;
+    default:
+        break;
+    }
+}
+
+std::string captionSuffixOf(const ProtocolRecord& record) {
+    // The "е" of "Мeтодика" is a Latin e in the window captions the operators know.
+    std::string s = " - Протокол измерения (Мeтодика №" + record.methodNumber.utf8();
+    for (int e = 1; e <= protocol::kElements; ++e) s += " " + record.elementSymbol(e).utf8();
+    return s + ")";
+}
+
+std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+bool isNoName(const std::string& path) { return fileNameOf(path).rfind("NoName", 0) == 0; }
+
+std::string withoutBlanks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+}
+
+DocumentSession::DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent)
+    : m_main(main), m_dialogs(dialogs), m_recent(recent) {}
+
+DocumentWindow* DocumentSession::find(int id) {
+    for (auto& w : m_windows)
+        if (w->id == id) return w.get();
+    return nullptr;
+}
+
+void DocumentSession::remove(int id) {
+    std::erase_if(m_windows, [id](const auto& w) { return w->id == id; });
+}
+
+void DocumentSession::addRecent(const std::string& path) {
+    std::string error;
+    if (!m_recent.addRecent(common::utf8ToCp1251(path), &error))
+        m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
+    if (hooks.recentChanged) hooks.recentChanged();
+}
+
+bool DocumentSession::writeDocument(const DocumentWindow& window) {
+    if (!window.bound) return false;
+    std::string error;
+    if (protocol::writeProtocolFile(window.documentPath, documentRecord, &error)) return true;
+    m_dialogs.showMessage("Протокол не записан: " + window.documentPath + "\n" + error);
+    return false;
+}
+
+DocumentWindow& DocumentSession::create() {
+    auto owned = std::make_unique<DocumentWindow>();
+    DocumentWindow& w = *owned;
+    w.id = m_nextId++;
+    m_windows.push_back(std::move(owned));
+    const int mode = m_main.openMode;
+    const bool fresh = mode == kOpenNew || mode == kOpenDuplicate;
+
+    // 1. An existing protocol becomes the start of the next new one.
+    if (!fresh) {
+        readProtocolFile(m_main.currentPath, documentRecord, m_dialogs);
+        if (documentRecord.status == protocol::kStatusReadFailed) return w;
+        protocol::writePreparedProtocol(m_main.programDir, documentRecord);
+    }
+    // 2.
+    closeArmed = true;
+    keepShown = false;
+    w.captionSuffix = captionSuffixOf(documentRecord);
+
+    // 3. A new or duplicated protocol gets the next NoName file.
+    if (fresh) {
+        ++noNameCounter;
+        const std::string name = "NoName" + std::to_string(noNameCounter);
+        protocol::readPreparedProtocol(m_main.programDir, documentRecord);
+        const auto path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
+        common::ensureParentDir(path);
+        if (mode == kOpenNew) documentRecord.curveCount = 0;
+        std::string error;
+        if (!protocol::writeProtocolFile(path, documentRecord, &error)) {
+            m_dialogs.showMessage("Протокол не записан: " + path.string() + "\n" + error);
+            return w;
+        }
+        readProtocolFile(path, documentRecord, m_dialogs);
+        if (documentRecord.status == protocol::kStatusReadFailed) return w;
+        w.captionSuffix = captionSuffixOf(documentRecord);
+        w.caption = name + ".doc" + w.captionSuffix;
+        m_main.currentPath = path.string();
+        addRecent(m_main.currentPath);
+    } else {
+        // Opened files are named after the file and go to the head of the recent list.
+        w.caption = fileNameOf(m_main.currentPath) + w.captionSuffix;
+        addRecent(m_main.currentPath);
+    }
+    // 4..9
+    w.bound = true;
+    w.shownCount = documentRecord.curveCount;
+    w.documentPath = m_main.currentPath;
+    m_main.toolTitle = "Документ: " + fileNameOf(w.documentPath);
+    const int e = documentRecord.currentElement >= 1 && documentRecord.currentElement <= 5 ? documentRecord.currentElement : 1;
+    w.elementName = withoutBlanks(documentRecord.elementSymbol(e).utf8()) + "-" +
+                    withoutBlanks(documentRecord.elementLabel(e).utf8());
+    m_main.curveCounter = documentRecord.curveCount;
+    return w;
+}
+
+void DocumentSession::updateShownButtons(const DocumentWindow& window) {
+    m_main.removeShownEnabled = window.shownCount > 0;
+    m_main.addShownEnabled = window.shownCount < documentRecord.curveCount;
+}
+
+bool DocumentSession::activate(DocumentWindow& w) {
+    // 1. (the view hides the processing panel)
+    closeArmed = true;
+    if (!w.bound) {
+        // A window without a protocol has nothing to read; the main window shows no document.
+        startMode();
+        return false;
+    }
+    m_main.toolTitle = "Документ: " + fileNameOf(w.documentPath);
+    // 2.
+    std::string error;
+    if (!report::writeReportPath(m_main.programDir, common::utf8ToCp1251(w.documentPath), &error))
+        m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);
+    // 3.
+    readProtocolFile(w.documentPath, documentRecord, m_dialogs);
+    if (documentRecord.status == protocol::kStatusReadFailed) return false;
+    // 4.
+    const auto d = activationDecision(w.documentPath, m_main.measurementDocumentPath, m_main.processingDocumentPath);
+    applyMode(m_main, d.mode);
+    using M = ActivationDecision::Measurement;
+    using P = ActivationDecision::Processing;
+    switch (d.measurement) {
+    case M::Reset:
+        m_main.measurementOn = false;
+        m_main.measurementEnabled = true;
+        m_main.measurementRunItemsEnabled = false;
+        break;
+    case M::Enable:
+        m_main.measurementEnabled = true;
+        m_main.measurementRunItemsEnabled = true;
+        break;
+    case M::Disable:
+        m_main.measurementEnabled = false;
+        m_main.measurementRunItemsEnabled = false;
+        break;
+    case M::Keep:
+        break;
+    }
+    if (d.processing == P::Enable) m_main.processingEnabled = true;
+    if (d.processing == P::Disable) m_main.processingEnabled = false;
+    // 5.
+    if (!keepShown) w.shownCount = documentRecord.curveCount;
+    updateShownButtons(w);
+    // 6.
+    if (documentRecord.status == protocol::kStatusChangedSaved) {
+        refreshFromFile(w);
+        documentRecord.status = 0;
+    }
+    // 7. happens in the view on the first activation; remembered here.
+    w.activatedOnce = true;
+    // 8.
+    keepShown = false;
+    m_main.curveCounter = documentRecord.curveCount;
+    if (hooks.redraw) hooks.redraw(w);
+    return true;
+}
+
+void DocumentSession::refreshFromFile(DocumentWindow& w) {
+    if (!w.bound) return;
+    readProtocolFile(w.documentPath, documentRecord, m_dialogs);
+    if (documentRecord.status == protocol::kStatusReadFailed) return;
+    w.shownCount = documentRecord.curveCount;
+    if (hooks.redraw) hooks.redraw(w);
+}
+
+void DocumentSession::saveAfterChange(DocumentWindow& w) {
+    documentRecord.status = protocol::kStatusChangedSaved;
+    writeDocument(w);
+    activate(w);
+}
+
+void DocumentSession::save(DocumentWindow& w) {
+    if (!w.bound) return;
+    if (isNoName(w.documentPath)) {
+        saveAs(w);
+        return;
+    }
+    writeDocument(w);
+}
+
+void DocumentSession::rebind(DocumentWindow& w, const std::string& path) {
+    const std::string old = w.documentPath;
+    m_main.currentPath = path;
+    w.caption = fileNameOf(path) + w.captionSuffix;
+    addRecent(path);
+    w.documentPath = path;
+    m_main.toolTitle = "Документ: " + path;
+    if (m_main.measurementDocumentPath == old) m_main.measurementDocumentPath = path;
+    if (m_main.processingDocumentPath == old) m_main.processingDocumentPath = path;
+}
+
+bool DocumentSession::saveAs(DocumentWindow& w) {
+    if (!w.bound) return false;
+    ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
+                          common::resolveUnder(m_main.programDir, "\\Base_PR\\Base") / "*.DOC",
+                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA", "DOC"};
+    const auto chosen = m_dialogs.chooseSaveFile(choice);
+    if (!chosen) return false;
+    const std::string path = chosen->string();
+    std::error_code ec;
+    if (std::filesystem::exists(*chosen, ec)) {
+        // A copy onto an existing file; the window stays bound to its own file.
+        if (m_dialogs.ask(1, fileNameOf(path)) != 1) return false;
+        std::string error;
+        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) return true;
+        m_dialogs.showMessage("Протокол не записан: " + path + "\n" + error);
+        return false;
+    }
+    rebind(w, path);
+    return writeDocument(w);
+}
+
+void DocumentSession::startMode() {
+    applyMode(m_main, 1);
+}
+
+bool DocumentSession::closeRequest(DocumentWindow& w) {
+    if (!closeArmed) {
+        remove(w.id);
+        return true;
+    }
+    if (hooks.stopMeasurement) hooks.stopMeasurement(w);
+    if (w.bound && !m_main.processingDocumentPath.empty() && m_main.processingDocumentPath == w.documentPath) {
+        m_dialogs.message(56, withoutBlanks(fileNameOf(w.documentPath)));
+        return false;
+    }
+    if (w.bound && isNoName(w.documentPath)) {
+        saveAnswer = m_dialogs.ask(16, fileNameOf(w.documentPath));
+        if (saveAnswer == 3) return false;
+        if (saveAnswer == 1) saveAs(w);
+        m_main.measurementButtonDown = false;
+    }
+    startMode();
+    closeArmed = false;
+    if (w.bound && !m_main.measurementDocumentPath.empty() && m_main.measurementDocumentPath == w.documentPath) {
+        m_main.measurementDocumentPath.clear();
+        m_main.measurementOn = false;
+        m_main.measurementRunItemsEnabled = false;
+    }
+    remove(w.id);
+    return true;
+}
+
+bool DocumentSession::closeCommand(DocumentWindow& w) {
+    // The same checks as closing from the frame: closing the processed or measured document by
+    // this command must not leave the main window pointing at a window that is gone.
+    closeArmed = true;
+    return closeRequest(w);
+}
+
+void DocumentSession::hideLastKind(DocumentWindow& w) {
+    if (w.shownCount > 0) --w.shownCount;
+    keepShown = true;
+    updateShownButtons(w);
+    if (hooks.redraw) hooks.redraw(w);
+}
+
+void DocumentSession::showNextKind(DocumentWindow& w) {
+    if (w.shownCount < documentRecord.curveCount) ++w.shownCount;
+    keepShown = true;
+    updateShownButtons(w);
+    if (hooks.redraw) hooks.redraw(w);
+}
+
+bool DocumentSession::allKindsShown(const DocumentWindow& w) const {
+    return w.shownCount >= documentRecord.curveCount;
+}
+
+void DocumentSession::toggleAllKinds(DocumentWindow& w) {
+    w.shownCount = (w.shownCount > 0 && allKindsShown(w)) ? 0 : documentRecord.curveCount;
+    keepShown = true;
+    updateShownButtons(w);
+    if (hooks.redraw) hooks.redraw(w);
+}
+
+} // namespace ketra::document

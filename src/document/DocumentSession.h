@@ -1,0 +1,138 @@
+#pragma once
+// The document windows without their widgets: one shared document record, the file each window is
+// bound to, and the rules for creating, activating, saving and closing them. The main window keeps
+// MainState; the document windows read and change it, and the windows render it afterwards.
+#include "document/RecentList.h"
+#include "outside/Dialogs.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ketra::document {
+
+inline constexpr int kMaxChildWindows = 10;
+
+// Ways a window is created (openMode).
+enum : int { kOpenNew = 1, kOpenCurrentPath = 2, kOpenRecent = 3, kOpenDuplicate = 4 };
+
+// What the main window keeps and shows. Paths are UTF-8 file-system paths.
+struct MainState {
+    std::filesystem::path programDir;
+    std::string currentPath;
+    std::string measurementDocumentPath;
+    std::string processingDocumentPath;
+    int openMode = 0;
+
+    int mode = 1; // window mode 1..5
+    bool measurementOn = false;            // "&Режим измерения" ticked
+    bool measurementButtonDown = false;    // "Измерение" pressed
+    bool processingButtonDown = false;     // "Обработка" pressed
+    bool measurementEnabled = true;        // "Измерение" and "&Режим измерения"
+    bool measurementRunItemsEnabled = false; // "Измерение В/А", "Стоп", "Принудительная очистка", "Усреднение В/А"
+    bool processingEnabled = true;         // "Обработка" and "Режим обработки"
+    bool removeShownEnabled = false;       // "Удалить В/А с экрана"
+    bool addShownEnabled = false;          // "Показать В/А на экране"
+    bool processingWindowOpen = false;
+    std::string toolTitle;                 // "Документ: ..." line
+    int curveCounter = 0;
+};
+
+// Decision of the activation table: which mode the main window takes and what happens to the
+// measurement and processing controls.
+struct ActivationDecision {
+    enum class Measurement { Reset, Enable, Disable, Keep };
+    enum class Processing { Enable, Disable, Keep };
+    int mode = 2;
+    Measurement measurement = Measurement::Keep;
+    Processing processing = Processing::Keep;
+    friend bool operator==(const ActivationDecision&, const ActivationDecision&) = default;
+};
+ActivationDecision activationDecision(const std::string& documentPath, const std::string& measurementPath,
+                                      const std::string& processingPath);
+
+struct DocumentWindow {
+    int id = 0;
+    bool bound = false; // false when creation could not read the file: the window shows no protocol
+    std::string documentPath;
+    std::string caption;
+    std::string captionSuffix;
+    int shownCount = 0;
+    bool activatedOnce = false;
+    std::string elementName; // current element "symbol-label", blanks removed
+};
+
+// Caption suffix " - Протокол измерения (Мeтодика №N Zn Cd ...)" of a record (UTF-8).
+std::string captionSuffixOf(const protocol::ProtocolRecord& record);
+// The file name of a path (UTF-8), without its folder.
+std::string fileNameOf(const std::string& path);
+bool isNoName(const std::string& path);
+std::string withoutBlanks(std::string text);
+
+class DocumentSession {
+public:
+    // Hooks the main window fills in: the view of each window is told what to show.
+    struct Hooks {
+        std::function<void(DocumentWindow&)> redraw;             // draw the document record again
+        std::function<void(DocumentWindow&)> stopMeasurement;   // stop a running measurement timer
+        std::function<void()> recentChanged;                     // the recent list was written
+    };
+
+    DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent);
+
+    protocol::ProtocolRecord documentRecord;
+    int noNameCounter = 0;
+    bool closeArmed = false;
+    bool keepShown = false;
+    int saveAnswer = 0;
+    Hooks hooks;
+
+    // Creates a window from main.openMode and main.currentPath. A window is always made; when its
+    // file cannot be read it stays unbound (shows nothing, rereads nothing).
+    DocumentWindow& create();
+    // The window became active. False when its file could not be read.
+    bool activate(DocumentWindow& window);
+    void refreshFromFile(DocumentWindow& window);
+    // After a command changed the document record: write it, activate again.
+    void saveAfterChange(DocumentWindow& window);
+    // Writes the document record to the bound file. Failures are reported through the dialogs.
+    bool writeDocument(const DocumentWindow& window);
+
+    void save(DocumentWindow& window);
+    // True when the document record was written somewhere.
+    bool saveAs(DocumentWindow& window);
+    // The close question: true when the window may close (it is then removed).
+    bool closeRequest(DocumentWindow& window);
+    // " &Закрыть": same rules as closing from the window's frame; true when it closed.
+    bool closeCommand(DocumentWindow& window);
+
+    // "Удалить В/А с экрана", "Показать В/А на экране", "Убрать\Показать все В/А".
+    void hideLastKind(DocumentWindow& window);
+    void showNextKind(DocumentWindow& window);
+    void toggleAllKinds(DocumentWindow& window);
+    bool allKindsShown(const DocumentWindow& window) const;
+
+    const std::vector<std::unique_ptr<DocumentWindow>>& windows() const { return m_windows; }
+    DocumentWindow* find(int id);
+    void remove(int id);
+    void addRecent(const std::string& path);
+
+private:
+    void updateShownButtons(const DocumentWindow& window);
+    void rebind(DocumentWindow& window, const std::string& path);
+    void startMode();
+
+    MainState& m_main;
+    ui::Dialogs& m_dialogs;
+    RecentList& m_recent;
+    std::vector<std::unique_ptr<DocumentWindow>> m_windows;
+    int m_nextId = 1;
+};
+
+// Applies the window mode table (1..5) to the main state's flags that the mode decides.
+void applyMode(MainState& main, int mode);
+
+} // namespace ketra::document

@@ -1,0 +1,60 @@
+#pragma once
+// Everything the program asks of the user through the outside dialogs: numbered messages and
+// questions, the application's error box, the start dialog, file choice, help and memory
+// information. The program implements it with windows (QtDialogs), tests with scripted answers.
+// Texts are UTF-8.
+#include "common/MessageSink.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ketra::ui {
+
+// Choices of the start dialog, left in `status` of the record it is given.
+enum : std::uint8_t { kStartNew = 1, kStartContinue = 2, kStartOpenFile = 3 };
+
+// Help topics the program uses.
+enum HelpTopic : int {
+    kHelpAbout = 0,
+    kHelpGuide = 1,
+    kHelpMeasurement = 20,
+    kHelpDocument = 21,
+    kHelpReport = 27,
+};
+
+struct FileChoice {
+    std::string title;
+    // Folder the dialog starts in; may name a file pattern such as ".../Base/*.DOC".
+    std::filesystem::path start;
+    // Pairs "caption|pattern|caption|pattern ...".
+    std::string filter;
+    std::string defaultSuffix; // without the dot, e.g. "DOC"
+};
+
+class Dialogs : public common::OutsideDialogs {
+public:
+    // Message `number` with `text` put where the message needs it.
+    virtual void message(int number, std::string_view text) = 0;
+    // Question `number`; answers 1 (yes), 2 (no) or 3 (cancel).
+    virtual int ask(int number, std::string_view text) = 0;
+    // The application's error box (failures such as a missing plug-in).
+    virtual void errorBox(std::string_view text) = 0;
+
+    // The start dialog: sets `status` to 1, 2 or 3 (3 with the chosen path in `filePath`), or
+    // leaves it as it was when the dialog is closed without a choice.
+    virtual void startDialog(protocol::ProtocolRecord& record) = 0;
+
+    virtual std::optional<std::filesystem::path> chooseOpenFile(const FileChoice& choice) = 0;
+    virtual std::optional<std::filesystem::path> chooseSaveFile(const FileChoice& choice) = 0;
+
+    virtual void showHelp(const std::filesystem::path& programDir, int topic) = 0;
+    virtual void showMemoryInfo() = 0;
+
+    void numberedMessage(int number) override { message(number, {}); }
+    int question(int number) override { return ask(number, {}); }
+};
+
+} // namespace ketra::ui

@@ -1,0 +1,18 @@
+#pragma once
+// Texts of the numbered messages and questions. A text may hold "%1", the place where the caller's
+// argument goes (a file name, a port number ...). All texts are UTF-8.
+#include <string>
+#include <string_view>
+
+namespace ketra::ui {
+
+// Empty for a number that has no text of its own.
+std::string_view messageText(int number);
+std::string_view questionText(int number);
+
+// The text of message `number` with `argument` put in; an unknown number gives a generic text that
+// still shows the number and the argument, so nothing the caller passes is lost.
+std::string composeMessage(int number, std::string_view argument);
+std::string composeQuestion(int number, std::string_view argument);
+
+} // namespace ketra::ui

@@ -1,0 +1,81 @@
+#include "outside/PluginLoader.h"
+
+#include "common/BasePath.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace ketra::ui {
+namespace {
+
+// Sets the current directory for the duration of a load and puts the program directory back.
+class CurrentDirScope {
+public:
+    CurrentDirScope(const std::filesystem::path& during, const std::filesystem::path& after) : m_after(after) {
+        std::error_code ec;
+        std::filesystem::current_path(during, ec);
+    }
+    ~CurrentDirScope() {
+        std::error_code ec;
+        std::filesystem::current_path(m_after, ec);
+    }
+
+private:
+    std::filesystem::path m_after;
+};
+
+int errnoOr(int fallback) {
+    const int e = errno;
+    return e != 0 ? e : fallback;
+}
+
+} // namespace
+
+std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::string_view name) {
+    std::string relative = "\\Base_Pr\\DLLKTR\\";
+    relative.append(name).append(".so");
+    return common::resolveUnder(programDir, relative);
+}
+
+PluginLibrary::PluginLibrary(const std::filesystem::path& programDir, std::string_view name) {
+    const std::filesystem::path absoluteDir = std::filesystem::absolute(programDir);
+    m_path = pluginPath(absoluteDir, name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m_path, ec))
+        throw PluginError(kLoadFailedText, ENOENT, m_path.string() + ": no such file");
+
+    CurrentDirScope scope(m_path.parent_path(), absoluteDir);
+    errno = 0;
+    // An absolute path: the dynamic loader then never searches the current directory or the
+    // library path for the plug-in itself.
+    m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (m_handle == nullptr) {
+        const int code = errnoOr(ENOEXEC);
+        const char* why = dlerror();
+        throw PluginError(kLoadFailedText, code, why != nullptr ? why : m_path.string());
+    }
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (m_handle != nullptr) dlclose(m_handle);
+}
+
+void* PluginLibrary::findSymbol(std::string_view exportName) const {
+    dlerror();
+    return dlsym(m_handle, std::string(exportName).c_str());
+}
+
+void* PluginLibrary::symbol(std::string_view exportName) const {
+    errno = 0;
+    void* p = findSymbol(exportName);
+    if (p == nullptr) {
+        const int code = errnoOr(ENOENT);
+        const char* why = dlerror();
+        throw PluginError(kExportMissingText, code, why != nullptr ? why : std::string(exportName));
+    }
+    return p;
+}
+
+} // namespace ketra::ui

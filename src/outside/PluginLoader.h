@@ -1,0 +1,68 @@
+#pragma once
+// Binding of plug-in libraries. A plug-in is loaded only by its absolute path in the plug-in folder
+// Base_Pr/DLLKTR of the program directory, never through the search path or the current directory.
+// Libraries stay mapped after unloading (RTLD_NODELETE): a Qt library cannot be unmapped safely,
+// so every export starts from a clean state of its own.
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ketra::ui {
+
+inline constexpr std::string_view kLoadFailedText = "DLL не загрузилась !!!";
+inline constexpr std::string_view kExportMissingText = "Адресс не присвоен !!!";
+
+// what() is the text for the error box: the fixed text followed directly by the error number.
+// detail() is the loader's own reason, for logs.
+class PluginError : public std::runtime_error {
+public:
+    PluginError(std::string_view text, int code, std::string detail)
+        : std::runtime_error(std::string(text) + std::to_string(code)), m_code(code), m_detail(std::move(detail)) {}
+    int code() const { return m_code; }
+    const std::string& detail() const { return m_detail; }
+
+private:
+    int m_code;
+    std::string m_detail;
+};
+
+// The file of plug-in `name` ("Tunvik" -> <programDir>/Base_Pr/DLLKTR/Tunvik.so, folders and file
+// matched without regard to case).
+std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::string_view name);
+
+// One loaded library; unloaded by the destructor. While loading, the current directory is the
+// plug-in folder; afterwards it is the program directory again.
+class PluginLibrary {
+public:
+    // Throws PluginError with kLoadFailedText (ENOENT when the file is missing).
+    PluginLibrary(const std::filesystem::path& programDir, std::string_view name);
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    // Throws PluginError with kExportMissingText.
+    void* symbol(std::string_view exportName) const;
+    template <class Fn>
+    Fn* exportOf(std::string_view exportName) const {
+        return reinterpret_cast<Fn*>(symbol(exportName));
+    }
+    // Null when missing (exports that are looked up but need not exist).
+    void* findSymbol(std::string_view exportName) const;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    void* m_handle = nullptr;
+};
+
+// Loads `name`, calls `fn(library)` and unloads it again, also when `fn` throws.
+template <class F>
+auto withPlugin(const std::filesystem::path& programDir, std::string_view name, F&& fn) {
+    PluginLibrary library(programDir, name);
+    return fn(library);
+}
+
+} // namespace ketra::ui

@@ -1,0 +1,199 @@
+#include "outside/QtDialogs.h"
+
+#include "common/AtomicFile.h"
+#include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "outside/OutsideTexts.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <sstream>
+
+namespace ketra::ui {
+namespace {
+
+QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+const QString kProtocolFilter = QStringLiteral("Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC");
+
+class StartDialog : public QDialog {
+public:
+    explicit StartDialog(QWidget* parent) : QDialog(parent) {
+        setWindowTitle(QStringLiteral("Ketra-4.4 — начало работы"));
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QStringLiteral("Выберите, с чего начать работу:"), this);
+        layout->addWidget(label);
+        addChoice(layout, QStringLiteral("Новое измерение (выбор методики и ввод параметров)"), kStartNew);
+        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом (current.doc)"), kStartContinue);
+        addChoice(layout, QStringLiteral("Открыть файл протокола…"), kStartOpenFile);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    int choice = 0;
+
+private:
+    void addChoice(QVBoxLayout* layout, const QString& text, int value) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QStringLiteral("start_choice_%1").arg(value));
+        connect(b, &QPushButton::clicked, this, [this, value] {
+            choice = value;
+            accept();
+        });
+        layout->addWidget(b);
+    }
+};
+
+std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileChoice& choice, bool save) {
+    QFileDialog dialog(parent, qs(choice.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(choice.filter));
+    if (!choice.defaultSuffix.empty()) dialog.setDefaultSuffix(qs(choice.defaultSuffix));
+    std::filesystem::path start = choice.start;
+    if (start.filename().string().find('*') != std::string::npos) start = start.parent_path();
+    dialog.setDirectory(QString::fromStdString(start.string()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+} // namespace
+
+QStringList nameFilters(std::string_view filter) {
+    QStringList parts = qs(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            patterns << t;
+            if (t.toLower() != t) patterns << t.toLower();
+            if (t.toUpper() != t) patterns << t.toUpper();
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return out;
+}
+
+void QtDialogs::showMessage(std::string_view text) {
+    QMessageBox::information(m_parent, QStringLiteral("Ketra-4.4"), qs(text));
+}
+
+void QtDialogs::message(int number, std::string_view text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), qs(composeMessage(number, text)),
+                    QMessageBox::Ok, m_parent);
+    box.setObjectName(QStringLiteral("message_%1").arg(number));
+    box.exec();
+}
+
+int QtDialogs::ask(int number, std::string_view text) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(composeQuestion(number, text)),
+                    QMessageBox::NoButton, m_parent);
+    box.setObjectName(QStringLiteral("question_%1").arg(number));
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    if (box.clickedButton() == yes) return 1;
+    if (box.clickedButton() == no) return 2;
+    return 3;
+}
+
+void QtDialogs::errorBox(std::string_view text) {
+    QMessageBox::critical(m_parent, QStringLiteral("Ошибка"), qs(text));
+}
+
+void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
+    StartDialog dialog(m_parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.choice == kStartOpenFile) {
+        const std::filesystem::path programDir(record.filePath.utf8());
+        FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
+                          common::resolveUnder(programDir, "\\Base_Pr\\Base"), kProtocolFilter.toStdString(), "DOC"};
+        const auto path = chooseOpenFile(choice);
+        if (!path) return;
+        record.filePath.assignUtf8(path->string());
+    }
+    record.status = static_cast<std::uint8_t>(dialog.choice);
+}
+
+std::optional<std::filesystem::path> QtDialogs::chooseOpenFile(const FileChoice& choice) {
+    return runFileDialog(m_parent, choice, false);
+}
+
+std::optional<std::filesystem::path> QtDialogs::chooseSaveFile(const FileChoice& choice) {
+    return runFileDialog(m_parent, choice, true);
+}
+
+std::filesystem::path helpPagePath(const std::filesystem::path& programDir, int topic) {
+    return common::resolveUnder(programDir, "\\Base_Pr\\Help\\topic" + std::to_string(topic) + ".htm");
+}
+
+QString helpPageHtml(const std::filesystem::path& programDir, int topic) {
+    const auto bytes = common::readFileBytes(helpPagePath(programDir, topic));
+    if (!bytes) return {};
+    return qs(common::cp1251ToUtf8(*bytes));
+}
+
+void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("Справка — Ketra-4.4"));
+    dialog.resize(640, 480);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* browser = new QTextBrowser(&dialog);
+    browser->setObjectName(QStringLiteral("help_browser"));
+    QString html = helpPageHtml(programDir, topic);
+    if (html.isEmpty())
+        html = QStringLiteral("<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>").arg(topic);
+    browser->setHtml(html);
+    layout->addWidget(browser);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    QGuiApplication::restoreOverrideCursor();
+    dialog.exec();
+}
+
+QString memoryReport() {
+    auto field = [](const char* file, const std::string& key) -> long {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(key + ":", 0) == 0) {
+                std::istringstream s(line.substr(key.size() + 1));
+                long v = -1;
+                s >> v;
+                return v;
+            }
+        }
+        return -1;
+    };
+    auto mb = [](long kb) { return kb < 0 ? QStringLiteral("нет данных") : QStringLiteral("%1 МБ").arg(kb / 1024); };
+    QString text;
+    text += QStringLiteral("Память всего: %1\n").arg(mb(field("/proc/meminfo", "MemTotal")));
+    text += QStringLiteral("Память доступна: %1\n").arg(mb(field("/proc/meminfo", "MemAvailable")));
+    text += QStringLiteral("Файл подкачки всего: %1\n").arg(mb(field("/proc/meminfo", "SwapTotal")));
+    text += QStringLiteral("Файл подкачки свободно: %1\n").arg(mb(field("/proc/meminfo", "SwapFree")));
+    text += QStringLiteral("Занято программой: %1").arg(mb(field("/proc/self/status", "VmRSS")));
+    return text;
+}
+
+void QtDialogs::showMemoryInfo() {
+    QMessageBox::information(m_parent, QStringLiteral("Память в компьютере"), memoryReport());
+}
+
+} // namespace ketra::ui

@@ -1,0 +1,44 @@
+#pragma once
+// The outside dialogs as windows of the program.
+#include "outside/Dialogs.h"
+#include "outside/UiExport.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ketra::ui {
+
+// "caption|pattern|caption|pattern" -> one Qt name filter per pair, each pattern in both letter
+// cases so that "*.DOC" also finds "exm.doc".
+KETRA_UI_EXPORT QStringList nameFilters(std::string_view filter);
+
+class KETRA_UI_EXPORT QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void showMessage(std::string_view text) override;
+    void message(int number, std::string_view text) override;
+    int ask(int number, std::string_view text) override;
+    void errorBox(std::string_view text) override;
+    void startDialog(protocol::ProtocolRecord& record) override;
+    std::optional<std::filesystem::path> chooseOpenFile(const FileChoice& choice) override;
+    std::optional<std::filesystem::path> chooseSaveFile(const FileChoice& choice) override;
+    void showHelp(const std::filesystem::path& programDir, int topic) override;
+    void showMemoryInfo() override;
+
+private:
+    QWidget* m_parent;
+};
+
+// The help page of a topic: <programDir>/Base_Pr/Help/topic<N>.htm (Windows-1251 HTML), or
+// nothing when it is missing.
+KETRA_UI_EXPORT std::filesystem::path helpPagePath(const std::filesystem::path& programDir, int topic);
+KETRA_UI_EXPORT QString helpPageHtml(const std::filesystem::path& programDir, int topic);
+
+// What the memory information shows (from /proc).
+KETRA_UI_EXPORT QString memoryReport();
+
+} // namespace ketra::ui
