@@ -63,7 +63,7 @@ public:
 
 private:
     void Execute();
-    void fillRing();
+    long fillRing();
 
     serial::SerialDevice* m_device;
     std::uint8_t* m_ring;

@@ -1,22 +1,368 @@
 #include "instrument/ZorvComm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+
 namespace ketra::instrument {
-TZorvComm::TZorvComm(QObject* owner) : QObject(owner), m_points(new float[kPointStoreSize]) {}
-TZorvComm::~TZorvComm() = default;
-bool TZorvComm::OpenPort(int) { return false; }
-void TZorvComm::ClosePort() {}
-void TZorvComm::ResetBuffers() {}
-bool TZorvComm::BeginExchange(int) { return false; }
-bool TZorvComm::StartMeasurement(const InstrumentParams&, const RangeGainBlock&) { return false; }
-bool TZorvComm::StopMeasurement() { return false; }
-int TZorvComm::TakePoints(float*, int, int) { return 0; }
-int TZorvComm::TakeConfig(float*) { return 0; }
-void TZorvComm::setProgramDir(const std::filesystem::path&) {}
-static TZorvComm* g_connection = nullptr;
-void setInstrumentConnection(TZorvComm* c) { g_connection = c; }
-TZorvComm* instrumentConnection() { return g_connection; }
-int InstrumentOpen(int) { return 0; }
-int InstrumentClose() { return 1; }
-int InstrumentStart(const InstrumentParams&, const RangeGainBlock&) { return 0; }
-int InstrumentTakePoints(float*, int, int) { return 0; }
-int InstrumentTakeConfig(float*) { return 0; }
+
+namespace {
+
+TZorvComm* g_connection = nullptr;
+
+template <typename Hook, typename... Args>
+void callHook(const Hook& hook, Args&&... args)
+{
+    if (!hook)
+        return;
+    try {
+        hook(std::forward<Args>(args)...);
+    } catch (...) {
+        // A front end's failure must not leave the connection half way through a batch.
+    }
+}
+
+} // namespace
+
+TZorvComm::TZorvComm(QObject* owner) : QObject(owner), m_points(new float[kPointStoreSize]()) {}
+
+TZorvComm::~TZorvComm()
+{
+    if (m_transceiver)
+        m_transceiver->Close();
+}
+
+void TZorvComm::setProgramDir(const std::filesystem::path& dir)
+{
+    m_programDir = dir;
+    m_programDirSet = true;
+    if (m_transceiver)
+        m_transceiver->setProgramDir(dir);
+}
+
+void TZorvComm::log(int level, const char* text)
+{
+    if (level < 0 || level > 7 || !LogLevels.test(static_cast<std::size_t>(level)) || !OnLog)
+        return;
+    callHook(OnLog, std::string(text));
+}
+
+void TZorvComm::log(int level, const std::string& text)
+{
+    log(level, text.c_str());
+}
+
+void TZorvComm::setRtsLogged(bool on)
+{
+    m_transceiver->SetRts(on);
+    log(1, on ? "RTS set ON" : "RTS set OFF");
+}
+
+bool TZorvComm::OpenPort(int portNumber)
+{
+    if (!m_transceiver) {
+        log(2, "Create COM Port Object");
+        try {
+            m_transceiver = std::make_unique<TCOMTransceiver>();
+        } catch (const std::exception&) {
+            log(4, "Can't Create COM Port Object");
+            return false;
+        }
+        if (m_programDirSet)
+            m_transceiver->setProgramDir(m_programDir);
+    } else {
+        log(2, "COM Port Object already created");
+    }
+    // The hooks check that they belong to the current transceiver: one being disposed of may still
+    // have a time-out or an event on its way.
+    TCOMTransceiver* t = m_transceiver.get();
+    t->OnRxChar = [this, t](unsigned tick) {
+        if (t == m_transceiver.get())
+            handleRxChar(tick);
+    };
+    t->OnTxEmpty = [this, t](unsigned tick) {
+        if (t == m_transceiver.get())
+            handleTxEmpty(tick);
+    };
+    t->OnCts = [this, t](unsigned tick, int code) {
+        if (t == m_transceiver.get())
+            handleCts(tick, code);
+    };
+    t->OnTimeOut = [this, t](unsigned tick) {
+        if (t == m_transceiver.get())
+            handleTimeOut(tick);
+    };
+
+    if (portNumber <= 0) {
+        log(4, "Wrong COM Port Number");
+        ClosePort();
+        return false;
+    }
+    if (t->IsOpen()) {
+        log(2, "COM Port already opened");
+        return true;
+    }
+    const int result = t->Open(portNumber);
+    if (result == kOpenOk) {
+        log(2, "COM Port Opened");
+        m_mode = ModeIdle;
+        ResetBuffers();
+        return true;
+    }
+    log(4, "COM Port Open Error!");
+    static const char* const kReasons[] = {"CreateFile Falure", "Can't Read DCB", "Can't Write DCB",
+                                           "Can't Write Time-Outs", "Can't Create Thread (Rx)"};
+    if (result >= 1 && result <= 5)
+        log(4, kReasons[result - 1]);
+    ClosePort();
+    return false;
+}
+
+void TZorvComm::ClosePort()
+{
+    if (!m_transceiver) {
+        log(0, "COM Port Object already destroyed");
+        return;
+    }
+    m_transceiver->Close();
+    // The call may come from inside one of the transceiver's own events: free it once that is done.
+    m_transceiver.release()->deleteLater();
+    log(0, "COM Port Closed & Destroyed");
+}
+
+void TZorvComm::ResetBuffers()
+{
+    m_linePos = 0;
+    m_pointCount = 0;
+    m_configCount = 0;
+}
+
+bool TZorvComm::BeginExchange(int mode)
+{
+    if (!m_transceiver) {
+        log(4, "COM Port Closed!");
+        return false;
+    }
+    m_mode = mode;
+    m_linePos = 0;
+    if (mode == ModeMeasure)
+        m_pointCount = 0;
+    if (mode == ModeConfig)
+        m_configCount = 0;
+    m_sent = false;
+    if (m_transceiver->Cts())
+        log(0, "CTS Unexpected ON");
+    m_transceiver->StartTimeOut(kCtsTimeOutMs);
+    setRtsLogged(true);
+    return true;
+}
+
+bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block)
+{
+    m_mode = ModeIdle;
+    ResetBuffers();
+    m_paramBlock = encodeParameterBlock(params);
+    m_rangeGain = block;
+    return BeginExchange(ModeMeasure);
+}
+
+bool TZorvComm::StopMeasurement()
+{
+    m_mode = ModeIdle;
+    return BeginExchange(ModeStop);
+}
+
+int TZorvComm::TakePoints(float* dest, int startIndex, int capacity)
+{
+    int n = m_pointCount;
+    if (!dest || startIndex < 0)
+        n = 0;
+    else if (capacity >= 0)
+        n = std::min(n, std::max(0, capacity - startIndex)) & ~1;
+    if (n > 0)
+        std::copy(m_points.get(), m_points.get() + n, dest + startIndex);
+    m_pointCount = 0;
+    return n;
+}
+
+int TZorvComm::TakeConfig(float* dest)
+{
+    const int n = dest ? m_configCount : 0;
+    std::copy(m_config.begin(), m_config.begin() + n, dest);
+    m_configCount = 0;
+    return n;
+}
+
+float TZorvComm::decodeAt(int signIndex)
+{
+    const float v = decodeRecordNumber(m_line.data() + signIndex);
+    m_linePos = 0;
+    return v;
+}
+
+void TZorvComm::handleCts(unsigned, int code)
+{
+    if (!m_transceiver) {
+        log(4, "Unexpected EXIT");
+        return;
+    }
+    log(0, code == kRxCtsOn ? "CTS Toggle.. ON" : "CTS Toggle.. OFF");
+    if (m_sent || m_mode == ModeIdle || !m_transceiver->Cts())
+        return;
+    setRtsLogged(false);
+    const auto command = static_cast<std::uint8_t>(m_mode);
+    m_transceiver->Write(&command, 1);
+    m_sent = true;
+    if (m_mode == ModeStop) {
+        ResetBuffers();
+        m_transceiver->Purge();
+    } else if (m_mode == ModeMeasure) {
+        m_transceiver->Write(m_paramBlock.data(), m_paramBlock.size());
+        m_transceiver->Write(m_rangeGain.data(), m_rangeGain.size());
+    }
+}
+
+void TZorvComm::handleTimeOut(unsigned)
+{
+    if (!m_transceiver)
+        return;
+    log(4, "CTS TIME-OUT!");
+    setRtsLogged(false);
+    callHook(OnFault);
+    m_mode = ModeIdle;
+}
+
+void TZorvComm::handleTxEmpty(unsigned)
+{
+    if (!m_transceiver) {
+        log(4, "Unexpected EXIT");
+        return;
+    }
+    log(6, "Sended..");
+    if (m_mode == ModeStop) {
+        m_transceiver->Purge();
+        m_mode = ModeIdle;
+    }
+}
+
+void TZorvComm::handleRxChar(unsigned)
+{
+    TCOMTransceiver* t = m_transceiver.get();
+    if (!t || !t->IsOpen() || t->Available() == 0)
+        return;
+
+    std::uint8_t chunk[512];
+    if (m_mode == ModeMeasure) {
+        for (int got; (got = t->Read(chunk, sizeof chunk)) > 0;) {
+            for (int i = 0; i < got; ++i) {
+                m_line[m_linePos] = chunk[i];
+                if (m_linePos >= 6 && std::memcmp(m_line.data(), kStartRecord, 7) == 0) {
+                    log(6, ">> START <<");
+                    m_linePos = 0;
+                    m_pointCount = 0;
+                    callHook(OnStart);
+                } else if (m_linePos >= 6 && std::memcmp(m_line.data(), kStopRecord, 7) == 0) {
+                    log(6, ">> STOP <<");
+                    m_mode = ModeIdle;
+                    // Start the next record afresh, so that blanks after STOP do not match it again.
+                    m_linePos = 0;
+                    callHook(OnStop);
+                } else if (m_linePos < 20) {
+                    ++m_linePos;
+                } else {
+                    if (m_line[14] == 'X' && m_line[15] == 'Y') {
+                        const float x = decodeAt(0);
+                        const float y = decodeAt(7);
+                        if (m_pointCount + 2 <= kPointStoreSize) {
+                            m_points[m_pointCount++] = x;
+                            m_points[m_pointCount++] = y;
+                        }
+                        const unsigned number = (unsigned(m_line[16]) << 8) | m_line[17];
+                        log(6, formatLogReal(x) + ", " + formatLogReal(y) + ": " + std::to_string(number));
+                    }
+                    m_linePos = 0;
+                }
+            }
+        }
+        if (m_pointCount > 0)
+            callHook(OnPoints);
+        return;
+    }
+
+    if (m_mode == ModeConfig) {
+        if (m_linePos > 7) {
+            log(4, "Unexpected Incoming!");
+            callHook(OnFault);
+            m_mode = ModeIdle;
+        }
+        for (int got; (got = t->Read(chunk, sizeof chunk)) > 0;) {
+            for (int i = 0; i < got; ++i) {
+                const std::uint8_t b = chunk[i];
+                if (m_linePos < kLineBufferSize)
+                    m_line[m_linePos] = b;
+                if (m_linePos >= 6 && m_linePos < kLineBufferSize && b == '\n') {
+                    const float v = decodeAt(m_linePos - 6);
+                    log(6, formatLogReal(v));
+                    if (m_configCount < kConfigValues)
+                        m_config[m_configCount++] = v;
+                    if (m_configCount == kConfigValues) {
+                        log(6, "Read CFG Finished..");
+                        m_mode = ModeIdle;
+                        callHook(OnConfigRead);
+                    }
+                } else if (m_linePos < kLineBufferSize) {
+                    ++m_linePos;
+                }
+            }
+        }
+        return;
+    }
+
+    log(4, "Unexpected Incoming!");
+    setRtsLogged(false);
+    t->Purge();
+    m_mode = ModeIdle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module functions on the program's one connection
+
+void setInstrumentConnection(TZorvComm* connection)
+{
+    g_connection = connection;
+}
+
+TZorvComm* instrumentConnection()
+{
+    return g_connection;
+}
+
+int InstrumentOpen(int portNumber)
+{
+    return g_connection && g_connection->OpenPort(portNumber) ? 1 : 0;
+}
+
+int InstrumentClose()
+{
+    if (g_connection)
+        g_connection->ClosePort();
+    return 1;
+}
+
+int InstrumentStart(const InstrumentParams& params, const RangeGainBlock& block)
+{
+    return g_connection && g_connection->StartMeasurement(params, block) ? 1 : 0;
+}
+
+int InstrumentTakePoints(float* dest, int startIndex, int capacity)
+{
+    return g_connection ? g_connection->TakePoints(dest, startIndex, capacity) : 0;
+}
+
+int InstrumentTakeConfig(float* dest)
+{
+    return g_connection ? g_connection->TakeConfig(dest) : 0;
+}
+
 } // namespace ketra::instrument

@@ -1,0 +1,747 @@
+#include "instrument/MeasurementRun.h"
+
+#include "common/BasePath.h"
+#include "common/NumberFormat.h"
+#include "common/TextReader.h"
+#include "common/TextWriter.h"
+#include "instrument/ZorvComm.h"
+#include "protocol/ProtocolFile.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace ketra::instrument {
+
+namespace {
+
+constexpr int kDefaultPort = 2;
+constexpr double kRestTime = 16.0;
+
+const char* const kOpForced = "Операции : Принудительная очистка";
+const char* const kOpAborted = "Операции : Прервать измерение";
+
+int directionOf(const protocol::ProtocolRecord& r) {
+    return r.sweepDirection.str().find('-') != std::string::npos ? -1 : 1;
+}
+
+std::optional<double> parseNumber(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    if (t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::string kindFieldText(int kind) {
+    if (kind < 1 || kind > 6) return "Очистка";
+    return "\"" + std::string(protocol::curveKindName(kind)) + "\"";
+}
+
+} // namespace
+
+// ---- The program's connection ----
+
+bool ConnectionLink::open(int portNumber) { return InstrumentOpen(portNumber) == 1; }
+void ConnectionLink::close() { InstrumentClose(); }
+bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock& block) {
+    return InstrumentStart(params, block) == 1;
+}
+int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
+    return InstrumentTakePoints(dest, startIndex, capacity);
+}
+int ConnectionLink::takeConfig(float* dest) { return InstrumentTakeConfig(dest); }
+void ConnectionLink::stopMeasurement() {
+    if (TZorvComm* c = instrumentConnection()) c->StopMeasurement();
+}
+
+// ---- Parameters ----
+
+InstrumentParams instrumentParameterList(const MeasurementParameters& p) {
+    InstrumentParams l{};
+    l[0] = float((p.np * p.ap + p.pn) * 1000.0);
+    l[1] = float(p.pn * 1000.0);
+    l[2] = float(p.np * p.vp);
+    l[3] = float(p.po * 1000.0);
+    l[4] = float(p.aac);
+    l[5] = float(p.to);
+    l[6] = float(p.tn);
+    l[7] = float(p.tu);
+    return l;
+}
+
+StageBounds stageBounds(const MeasurementParameters& p) {
+    // A zero or negative sweep rate would make the sweep time infinite; it counts as no sweep.
+    const double sweep = p.vp > 0 ? 1000.0 * p.ap / p.vp : 0.0;
+    auto ms = [](double s) {
+        const double v = std::trunc(s * 1000.0);
+        return int(std::clamp(v, -2.0e9, 2.0e9));
+    };
+    return {ms(p.to), ms(p.to + p.tn), ms(p.to + p.tn + p.tu), ms(p.to + p.tn + p.tu + sweep)};
+}
+
+std::array<std::string, kParameterCount> parameterLabelTexts(const MeasurementParameters& p) {
+    using common::formatFixed;
+    return {"Pн = " + formatFixed(p.pn, 5, 3),
+            "Ap = " + formatFixed(p.ap, 5, 3),
+            "Vp = " + formatFixed(p.vp, 5, 3),
+            "Po = " + formatFixed(p.po, 5, 3),
+            "Aп = " + formatFixed(p.aac, 5, 3),
+            "Tо = " + formatFixed(p.to, 7, 3),
+            "Tн = " + formatFixed(p.tn, 5, 3),
+            "Tу = " + formatFixed(p.tu, 5, 3),
+            std::string("Нp = ") + (p.np < 0 ? "[-]" : "[+]"),
+            "Дт = " + common::formatInt(p.range),
+            "Ку = " + common::formatInt(p.gain)};
+}
+
+std::string labelValueText(std::string_view label) {
+    // Skip five characters (UTF-8 sequences count as one), then drop every blank.
+    std::size_t pos = 0;
+    for (int chars = 0; chars < 5 && pos < label.size(); ++chars) {
+        ++pos;
+        while (pos < label.size() && (static_cast<unsigned char>(label[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    std::string out;
+    for (char c : label.substr(pos))
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+std::string provFileText(const InstrumentParams& list, int np) {
+    common::TextWriter w;
+    for (int i = 0; i < 8; ++i) w.fixed(list[std::size_t(i)], 7, 4);
+    w.integer(np, 7);
+    return w.take();
+}
+
+// ---- Controller ----
+
+MeasurementRun::MeasurementRun(std::filesystem::path programDir, protocol::ProtocolRecord& record,
+                               std::filesystem::path protocolFile, InstrumentLink& link,
+                               common::OutsideDialogs& dialogs, MeasurementView& view, MeasurementModeSlot& slot,
+                               QObject* parent)
+    : QObject(parent), m_programDir(std::move(programDir)), m_record(record),
+      m_protocolFile(std::move(protocolFile)), m_link(link), m_dialogs(dialogs), m_view(view), m_slot(slot),
+      m_raw(std::size_t(kRunValueCapacity), 0.0f) {
+    m_timer = new QTimer(this);
+    m_timer->setInterval(m_timing.tickMs);
+    connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    m_pauseTimer = new QTimer(this);
+    m_pauseTimer->setSingleShot(true);
+    connect(m_pauseTimer, &QTimer::timeout, this, [this] {
+        auto next = std::move(m_continuation);
+        m_continuation = nullptr;
+        if (next) next();
+    });
+    auto steady = std::make_shared<QElapsedTimer>();
+    steady->start();
+    m_clock = [steady] { return std::int64_t(steady->elapsed()); };
+}
+
+MeasurementRun::~MeasurementRun() {
+    if (m_slot.holder == this) m_slot.holder = nullptr;
+}
+
+void MeasurementRun::setTiming(const MeasurementTiming& timing) {
+    m_timing = timing;
+    if (m_timing.timeScale <= 0) m_timing.timeScale = 1.0;
+    m_timer->setInterval(m_timing.tickMs);
+}
+
+void MeasurementRun::setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
+
+void MeasurementRun::setManualTicks(bool manual) { m_manualTicks = manual; }
+
+void MeasurementRun::reportIoError(const std::string& what) {
+    m_dialogs.showMessage("Ошибка ввода-вывода: " + what);
+}
+
+bool MeasurementRun::writeProtocol() {
+    std::string err;
+    if (protocol::writeProtocolFile(m_protocolFile, m_record, &err)) return true;
+    reportIoError(err);
+    return false;
+}
+
+bool MeasurementRun::readPortFile() {
+    const auto path = common::resolveUnder(m_programDir, "\\Base_Pr\\Port.dat");
+    auto reader = common::TextReader::open(path);
+    if (reader) {
+        const int port = reader->readInt();
+        // An unreadable number is no port at all; it is replaced as a missing file is.
+        if (!reader->failed() && port > 0) {
+            m_port = port;
+            return true;
+        }
+    }
+    m_dialogs.numberedMessage(45);
+    common::TextWriter w;
+    w.integer(m_port);
+    std::string err;
+    common::ensureParentDir(path);
+    if (!w.save(path, &err)) reportIoError(err);
+    return false;
+}
+
+bool MeasurementRun::enterMeasurementMode() {
+    if (m_slot.holder != nullptr && m_slot.holder != this) {
+        m_dialogs.numberedMessageWith(33, m_protocolFile.filename().string());
+        return false;
+    }
+    m_view.measurementModeEntered();
+    m_states.fill(RunState::None);
+    updateRunCheckBoxes();
+    m_port = kDefaultPort;
+    readPortFile();
+    if (m_connected) {
+        prepareParameters();
+    } else if (m_link.open(m_port)) {
+        m_dialogs.numberedMessageWith(39, common::formatInt(m_port));
+        prepareParameters();
+    } else {
+        m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+        m_connected = false;
+    }
+    m_view.portLabelChanged("com " + common::formatInt(m_port));
+    m_slot.holder = this;
+    return true;
+}
+
+void MeasurementRun::leaveMeasurementMode() {
+    if (m_runUnderWay || m_continuation) stopWithStopCommand();
+    if (m_slot.holder == this) m_slot.holder = nullptr;
+}
+
+void MeasurementRun::prepareParameters() {
+    m_connected = true;
+    m_runNumber = 0;
+    const auto& r = m_record;
+    m_params.pn = r.accumulationPotential;
+    m_params.ap = r.sweepAmplitude;
+    m_params.vp = r.sweepRate;
+    m_params.po = r.cleaningPotential;
+    m_params.aac = r.acAmplitude;
+    m_params.tn = r.accumulationTime;
+    m_params.to = m_params.tn; // the cleaning starts as long as the accumulation
+    m_params.tu = kRestTime;
+    m_params.np = directionOf(r);
+    m_params.range = int(std::trunc(r.currentRange));
+    m_params.gain = int(std::trunc(r.gain));
+    m_list = instrumentParameterList(m_params);
+    m_block = RangeGainBlock{};
+    setRangeCode(m_block, m_params.range);
+    setGainCode(m_block, m_params.gain);
+    m_block[0] = 0;
+    m_bounds = stageBounds(m_params);
+    m_prepared = true;
+    writeProv();
+    refreshLabels();
+    updatePotentialAxis();
+}
+
+bool MeasurementRun::writeProv() {
+    const auto path = common::resolveUnder(m_programDir, "\\Base_Pr\\Prov.dat");
+    common::ensureParentDir(path);
+    std::string err;
+    if (common::writeFileAtomic(path, provFileText(m_list, m_params.np), &err)) return true;
+    reportIoError(err);
+    return false;
+}
+
+void MeasurementRun::refreshLabels() { m_view.parameterLabelsChanged(parameterLabelTexts(m_params)); }
+
+void MeasurementRun::updatePotentialAxis() {
+    m_view.potentialAxisChanged(m_params.pn * 1000.0, (m_params.np * m_params.ap + m_params.pn) * 1000.0);
+}
+
+bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
+    if (m_running) return false;
+    MeasurementParameters p = m_params;
+    auto& r = m_record;
+    std::string text;
+    for (char c : valueText)
+        if (c != ' ') text.push_back(c);
+    if (id == ParameterId::Np) {
+        if (text == "[+]" || text == "+" || text == "+1" || text == "1") p.np = 1;
+        else if (text == "[-]" || text == "-" || text == "-1") p.np = -1;
+        else return false;
+    } else {
+        const auto v = parseNumber(text);
+        if (!v) return false;
+        switch (id) {
+        case ParameterId::Pn: p.pn = *v; break;
+        case ParameterId::Ap: p.ap = *v; break;
+        case ParameterId::Vp: p.vp = *v; break;
+        case ParameterId::Po: p.po = *v; break;
+        case ParameterId::Aac: p.aac = *v; break;
+        case ParameterId::To: p.to = *v; break;
+        case ParameterId::Tn: p.tn = *v; break;
+        case ParameterId::Tu: p.tu = *v; break;
+        case ParameterId::Range:
+            p.range = int(std::trunc(*v));
+            if (p.range != 10 && p.range != 100 && p.range != 1000 && p.range != 5000) return false;
+            break;
+        case ParameterId::Gain:
+            p.gain = int(std::trunc(*v));
+            if (p.gain != 1 && p.gain != 2 && p.gain != 4) return false;
+            break;
+        case ParameterId::Np: break;
+        }
+    }
+    const InstrumentParams full = instrumentParameterList(p);
+    switch (id) {
+    case ParameterId::Pn:
+        m_list[0] = full[0];
+        m_list[1] = full[1];
+        r.accumulationPotential = p.pn;
+        break;
+    case ParameterId::Ap:
+        m_list[0] = full[0];
+        r.sweepAmplitude = p.ap;
+        break;
+    case ParameterId::Vp:
+        m_list[2] = full[2];
+        r.sweepRate = p.vp;
+        break;
+    case ParameterId::Po:
+        m_list[3] = full[3];
+        r.cleaningPotential = p.po;
+        break;
+    case ParameterId::Aac:
+        m_list[4] = full[4];
+        r.acAmplitude = p.aac;
+        break;
+    case ParameterId::Np:
+        // The end potential depends on the direction as well: without it the analyser would be
+        // sent a sweep toward the old side.
+        m_list[0] = full[0];
+        m_list[2] = full[2];
+        r.sweepDirection = p.np < 0 ? "[-]" : "[+]";
+        m_view.potentialAxisTitleChanged(std::string("U - Развертка - значения развертки  [мв] - ") +
+                                         (p.np < 0 ? "\"Катодная развертка\" [-]" : "\"Анодная развертка\" [+]"));
+        break;
+    case ParameterId::To: m_list[5] = full[5]; break;
+    case ParameterId::Tn:
+        m_list[6] = full[6];
+        r.accumulationTime = p.tn;
+        break;
+    case ParameterId::Tu: m_list[7] = full[7]; break;
+    case ParameterId::Range:
+        setRangeCode(m_block, p.range);
+        r.currentRange = p.range;
+        break;
+    case ParameterId::Gain:
+        setGainCode(m_block, p.gain);
+        r.gain = p.gain;
+        break;
+    }
+    m_params = p;
+    m_bounds = stageBounds(m_params);
+    updatePotentialAxis();
+    refreshLabels();
+    writeProtocol();
+    return true;
+}
+
+void MeasurementRun::setCycles(int cycles) {
+    if (m_running) return;
+    m_cycles = std::clamp(cycles, 1, 10);
+}
+
+// ---- Run check boxes and series ----
+
+void MeasurementRun::updateRunCheckBoxes() { m_view.runCheckBoxesChanged(updateRunStates(m_states, m_runNumber)); }
+
+void MeasurementRun::disableRunCheckBoxes() {
+    RunCheckBoxes boxes = updateRunStates(m_states, m_runNumber);
+    for (auto& b : boxes) b.enabled = false;
+    m_view.runCheckBoxesChanged(boxes);
+}
+
+bool MeasurementRun::anyRunSeriesHoldsCurve() const {
+    for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i)
+        if (!m_series[std::size_t(i - 1)].empty()) return true;
+    return false;
+}
+
+void MeasurementRun::forgetRuns() {
+    // Runs of one kind never enter the average of another: their processed files are named by kind.
+    for (int i = 1; i <= kRunSlots; ++i) m_view.runSeriesVisible(i, false);
+    m_runNumber = 0;
+    updateRunCheckBoxes();
+}
+
+bool MeasurementRun::askAboutOtherRuns() {
+    const int previous = m_kind;
+    switch (m_dialogs.question(31)) {
+    case 1: averageRuns(); break;
+    case 2:
+        if (previous >= 1) m_view.kindCurveVisible(previous, true);
+        forgetRuns();
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// ---- Starting ----
+
+void MeasurementRun::startRun(int kind) {
+    if (m_running || m_runUnderWay) return;
+    if (kind < 1 || kind > 6) return;
+    cancelContinuation();
+    m_cycleCounter = 0;
+    const int previousKind = m_kind;
+    if (kind != m_kind) {
+        if (kind >= 2 && anyRunSeriesHoldsCurve()) {
+            if (!askAboutOtherRuns()) return;
+        } else if (m_runNumber > 0) {
+            forgetRuns();
+        }
+        m_kind = kind;
+    }
+    // A start that did not begin (no port, question 27 declined) leaves the window's kind as it was.
+    if (!startRunOfKind(kind, false)) m_kind = previousKind;
+}
+
+bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
+    if (!m_connected) {
+        readPortFile();
+        if (!m_link.open(m_port)) {
+            m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+            m_connected = false;
+            return false;
+        }
+        m_connected = true;
+        if (!m_prepared) prepareParameters();
+    }
+    m_running = true;
+    m_view.controlsEnabled(false);
+    disableRunCheckBoxes();
+
+    if (!nextCycle && m_cyclesDone && kind >= 3 && !m_forcedCleaning) m_view.additionsTableRequested(kind);
+
+    if (kind > int(m_record.curveCount) + 1) {
+        const int answer = m_dialogs.question(27);
+        if (answer != 1) {
+            m_running = false;
+            m_view.controlsEnabled(true);
+            updateRunCheckBoxes();
+            return false;
+        }
+    }
+
+    m_endThreshold = m_params.np * 0.9 * m_params.ap + m_params.pn;
+    m_averagingEnabled = false;
+    m_view.averagingEnabled(false);
+    m_view.forcedCleaningEnabled(false);
+    ++m_runNumber;
+    if (m_runNumber > kRunSlots) {
+        m_runNumber = kRunSlots;
+        m_dialogs.numberedMessage(46);
+    }
+    m_view.statusFieldChanged(StatusField::Kind, kindFieldText(kind));
+    m_view.statusFieldChanged(StatusField::Action, "Очистка");
+    m_view.statusFieldChanged(StatusField::Count, common::formatInt(m_runNumber));
+    if (m_cycles == 1) writeProv();
+
+    // From here a run is under way: a failed start is undone by the stop that follows.
+    m_runUnderWay = true;
+    m_series[std::size_t(m_runNumber - 1)].clear();
+    m_states[std::size_t(m_runNumber - 1)] = RunState::None;
+    if (!m_link.start(m_list, m_block)) {
+        m_dialogs.numberedMessage(42);
+        stopWithPortReset();
+        return true;
+    }
+    refreshLabels();
+    m_view.runSeriesKindColour(kind);
+    m_view.runSeriesChanged(m_runNumber, {});
+    m_view.runSeriesVisible(m_runNumber, true);
+    m_view.runSeriesInLegend(m_runNumber, true);
+    m_startMs = m_clock();
+    m_elapsed = 0;
+    m_valueCount = 0;
+    m_newCount = 0;
+    m_endCounter = 0;
+    m_drawCounter = 0;
+    m_stage = 1;
+    m_lastDrawnPotential = m_params.pn;
+    m_view.currentAxisChanged(m_axisMin, m_axisMax);
+    updatePotentialAxis();
+    m_view.overloadVisible(false);
+    startTimer();
+    return true;
+}
+
+void MeasurementRun::startTimer() {
+    if (!m_manualTicks) m_timer->start(m_timing.tickMs);
+}
+
+void MeasurementRun::stopTimer() { m_timer->stop(); }
+
+std::int64_t MeasurementRun::elapsedNow() const {
+    const double scaled = double(m_clock() - m_startMs) * m_timing.timeScale;
+    return std::int64_t(scaled / 1000.0) * 1000; // whole seconds
+}
+
+// ---- The tick ----
+
+void MeasurementRun::tick() {
+    if (!m_runUnderWay) return;
+    // 1. Points, never past the end of the raw buffer.
+    m_newCount = std::max(0, m_link.takePoints(m_raw.data(), m_valueCount, kRunValueCapacity));
+    m_newCount = std::min(m_newCount, kRunValueCapacity - m_valueCount);
+    const int held = m_valueCount + m_newCount;
+
+    // 2. Overload lamp, on the last complete point before this tick's values.
+    const int lastIndex = 2 * (m_valueCount / 2) - 2;
+    const float lastCurrent = lastIndex >= 0 ? m_raw[std::size_t(lastIndex)] : 0.0f;
+    const bool overload = lastIndex >= 0 && lastCurrent > kOverloadCurrent;
+    m_view.overloadVisible(overload);
+
+    // 3. Sustained overload stops the run; the saturated currents are held flat.
+    if (overload) {
+        for (int i = 0; i < held; i += 2) {
+            float& c = m_raw[std::size_t(i)];
+            if (c > kCurrentCeiling) c = i == 0 ? kCurrentCeiling : m_raw[std::size_t(i - 2)];
+        }
+        if (m_valueCount > 100) {
+            stopWithPortReset();
+            return;
+        }
+    }
+
+    // 4. Current axis.
+    if (lastIndex >= 0 && lastCurrent > m_axisMax) {
+        m_axisMax = std::min<double>(lastCurrent, kCurrentCeiling);
+        m_view.currentAxisChanged(m_axisMin, m_axisMax);
+    }
+
+    // A forced cleaning is over once its stage has passed; values mean the sweep has begun.
+    if (m_forcedCleaning && m_newCount > 0) {
+        endForcedCleaning();
+        return;
+    }
+
+    // 5. End of the sweep.
+    if (m_newCount > 0) m_stage = 0;
+    if (m_stage == 0 && m_newCount == 0) {
+        // Values that arrived since the last redraw count for the end as well: at a fast sweep the
+        // last redraw may lie well before the end of the sweep.
+        if (m_drawCounter > 0) {
+            drawLive();
+            m_drawCounter = 0;
+        }
+        const bool beyond = m_params.np >= 0 ? m_lastDrawnPotential > m_endThreshold
+                                             : m_lastDrawnPotential < m_endThreshold;
+        if (beyond) ++m_endCounter;
+        if (m_endCounter > 3) {
+            finishRun();
+            return;
+        }
+    }
+
+    // 6. Elapsed time and progress.
+    m_elapsed = elapsedNow();
+    const std::int64_t secs = m_elapsed / 1000;
+    m_view.statusFieldChanged(StatusField::Time,
+                              common::formatInt((secs / 60) % 60) + ":" + common::formatInt(secs % 60));
+    if (m_bounds.t4 > 0) m_view.progressChanged(int(m_elapsed * 100 / m_bounds.t4));
+
+    // 7. Stages. A boundary counts once passed, so a stage of no length or one passed within a
+    // tick is not missed.
+    if (m_stage == 1 && m_elapsed > m_bounds.t1) {
+        if (m_forcedCleaning) {
+            endForcedCleaning();
+            return;
+        }
+        m_view.statusFieldChanged(StatusField::Action, "Накопление");
+        m_stage = 2;
+    } else if (m_stage == 2 && m_elapsed > m_bounds.t2) {
+        m_view.statusFieldChanged(StatusField::Action, "Успокоение");
+        m_stage = 3;
+    } else if (m_stage == 3 && m_elapsed > m_bounds.t3 && m_elapsed < m_bounds.t4) {
+        m_view.statusFieldChanged(StatusField::Action, "Развертка");
+    }
+
+    // 8. Count and draw.
+    if (m_newCount > 0) {
+        if (m_valueCount < 100) m_view.statusFieldChanged(StatusField::Action, "Развертка");
+        m_valueCount += m_newCount;
+        ++m_drawCounter;
+        if (m_drawCounter > 2) {
+            drawLive();
+            m_drawCounter = 0;
+        }
+    }
+}
+
+void MeasurementRun::drawLive() {
+    const int n = m_valueCount / 2;
+    if (n <= 0 || m_runNumber < 1) return;
+    if (m_valueCount > 50) {
+        // The potentials become an even ramp from the start potential.
+        const double first = m_raw[1];
+        const double last = m_raw[std::size_t(2 * n - 1)];
+        const double s = (first - last) / n;
+        for (int j = 0; j < n; ++j) m_raw[std::size_t(2 * j + 1)] = float(m_params.pn * 1000.0 - j * s);
+    }
+    auto& series = m_series[std::size_t(m_runNumber - 1)];
+    series.clear();
+    series.reserve(std::size_t(n));
+    for (int j = 0; j < n; ++j) {
+        float& c = m_raw[std::size_t(2 * j)];
+        if (c > kCurrentCeiling) c = kCurrentCeiling;
+        if (j > 0 && c == kCurrentCeiling) c = m_raw[std::size_t(2 * j - 2)];
+        series.push_back({m_raw[std::size_t(2 * j + 1)], c});
+    }
+    m_lastDrawnPotential = m_raw[std::size_t(2 * n - 1)] / 1000.0;
+    m_view.runSeriesChanged(m_runNumber, series);
+    const SeriesPoint lastPoint = series.back();
+    m_view.markerChanged(lastPoint);
+    m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::formatFixed(lastPoint.current, 0, 1));
+    m_view.statusFieldChanged(StatusField::Potential, "Up: " + common::formatFixed(lastPoint.potentialMv, 0, 1));
+    m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
+}
+
+// ---- Stops ----
+
+void MeasurementRun::stopWithPortReset() {
+    stopTimer();
+    m_link.close();
+    if (!m_link.open(m_port)) {
+        m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+        m_connected = false;
+    }
+    commonStop();
+}
+
+void MeasurementRun::stopWithStopCommand() {
+    m_link.stopMeasurement();
+    commonStop();
+}
+
+void MeasurementRun::clearStatusFields() {
+    for (StatusField f : {StatusField::Kind, StatusField::Action, StatusField::Count, StatusField::Time,
+                          StatusField::Current, StatusField::Potential, StatusField::Values})
+        m_view.statusFieldChanged(f, {});
+}
+
+void MeasurementRun::commonStop() {
+    cancelContinuation();
+    stopTimer();
+    m_cycleCounter = 0;
+    if (m_runUnderWay) {
+        if (m_runNumber >= 1) m_view.runSeriesInLegend(m_runNumber, false);
+        m_runNumber = std::max(0, m_runNumber - 1);
+        m_view.runEnded(m_kind, m_runNumber + 1, false);
+    }
+    m_runUnderWay = false;
+    m_averagingEnabled = true;
+    m_view.averagingEnabled(true);
+    m_view.forcedCleaningEnabled(true);
+    m_view.operationsLabelChanged(kOpAborted);
+    m_startMs = m_clock();
+    m_elapsed = 0;
+    clearStatusFields();
+    m_view.overloadVisible(false);
+    m_forcedCleaning = false;
+    m_view.progressChanged(0);
+    m_view.markerChanged(std::nullopt);
+    m_running = false;
+    m_view.controlsEnabled(true);
+    updateRunCheckBoxes();
+    m_view.chartRescaled();
+}
+
+void MeasurementRun::forcedCleaning() {
+    if (m_running || m_runUnderWay) return;
+    cancelContinuation();
+    m_view.operationsLabelChanged(kOpForced);
+    m_forcedCleaning = true;
+    if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns()) {
+        m_forcedCleaning = false;
+        return;
+    }
+    startRunOfKind(m_kind, false);
+    if (!m_runUnderWay) m_forcedCleaning = false;
+}
+
+void MeasurementRun::endForcedCleaning() {
+    // The cleaning run gives its number back once; the stop steps below must not take another.
+    const int cleaningRun = m_runNumber;
+    m_runNumber = std::max(0, m_runNumber - 1);
+    m_runUnderWay = false;
+    if (cleaningRun >= 1) {
+        m_view.runSeriesInLegend(cleaningRun, false);
+        m_view.runSeriesVisible(cleaningRun, false);
+        m_series[std::size_t(cleaningRun - 1)].clear();
+    }
+    stopTimer();
+    m_forcedCleaning = false;
+    m_link.stopMeasurement();
+    commonStop();
+    if (m_cyclesDone) m_dialogs.numberedMessage(53);
+    m_view.statusFieldChanged(StatusField::Action, common::formatInt(m_runNumber));
+    m_view.overloadVisible(false);
+}
+
+// ---- Instrument data ----
+
+void MeasurementRun::takeInstrumentData() {
+    std::array<float, 16> cfg{};
+    const int n = std::clamp(m_link.takeConfig(cfg.data()), 0, int(m_list.size()));
+    for (int i = 0; i < n; ++i) m_list[std::size_t(i)] = cfg[std::size_t(i)];
+    if (n != 1) {
+        m_dialogs.numberedMessage(44);
+        return;
+    }
+    m_view.measurementModeEntered();
+    m_dialogs.numberedMessage(43);
+    MeasurementParameters& p = m_params;
+    p.np = m_list[2] >= 0 ? 1 : -1;
+    p.pn = m_list[1] / 1000.0;
+    p.ap = std::fabs(m_list[0] - m_list[1]) / 1000.0;
+    p.vp = std::fabs(m_list[2]);
+    p.po = m_list[3] / 1000.0;
+    p.aac = m_list[4];
+    p.to = m_list[5];
+    p.tn = m_list[6];
+    p.tu = m_list[7];
+    if (const int r = rangeFromCode(m_block[1])) p.range = r;
+    if (const int g = gainFromCode(m_block[2])) p.gain = g;
+    auto& r = m_record;
+    r.accumulationPotential = p.pn;
+    r.sweepAmplitude = p.ap;
+    r.sweepRate = p.vp;
+    r.cleaningPotential = p.po;
+    r.acAmplitude = p.aac;
+    r.accumulationTime = p.tn;
+    r.sweepDirection = p.np < 0 ? "[-]" : "[+]";
+    r.currentRange = p.range;
+    r.gain = p.gain;
+    m_bounds = stageBounds(p);
+    updatePotentialAxis();
+    writeProtocol();
+    refreshLabels();
+}
+
+// ---- Pauses ----
+
+void MeasurementRun::schedule(int ms, std::function<void()> continuation) {
+    m_continuation = std::move(continuation);
+    m_pauseTimer->start(std::max(0, ms));
+}
+
+void MeasurementRun::cancelContinuation() {
+    m_pauseTimer->stop();
+    m_continuation = nullptr;
+}
+
+} // namespace ketra::instrument

@@ -1,0 +1,196 @@
+// Finished runs: the run files, the 501-point curve, storing it in the protocol, cycles, averaging
+// and the run check boxes.
+#include "instrument/MeasurementRun.h"
+
+#include "common/NumberFormat.h"
+#include "protocol/WorkingFiles.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace ketra::instrument {
+
+namespace {
+
+std::vector<SeriesPoint> seriesFrom(std::span<const float> potentialsV, std::vector<float> currents) {
+    holdSaturation(currents);
+    std::vector<SeriesPoint> pts;
+    pts.reserve(currents.size());
+    for (std::size_t j = 0; j < currents.size() && j < potentialsV.size(); ++j)
+        pts.push_back({potentialsV[j] * 1000.0, currents[j]});
+    return pts;
+}
+
+} // namespace
+
+void MeasurementRun::finishRun() {
+    stopTimer();
+    if (m_bounds.t4 > 0) m_view.progressChanged(int(m_elapsed * 100 / m_bounds.t4));
+    const int run = m_runNumber;
+    const int kind = m_kind;
+
+    std::string err;
+    const std::vector<double> raw(m_raw.begin(), m_raw.begin() + m_valueCount);
+    if (!protocol::writeRawRun(m_programDir, run, raw, m_valueCount, &err)) {
+        // Nothing of the run was kept: it is given up as a stopped run is.
+        reportIoError(err);
+        commonStop();
+        return;
+    }
+    m_runUnderWay = false;
+
+    m_view.statusFieldChanged(StatusField::Action, "Очистка");
+    m_averagingEnabled = true;
+    m_view.averagingEnabled(true);
+    m_view.forcedCleaningEnabled(true);
+    if (run >= 1 && run <= kRunSlots) m_states[std::size_t(run - 1)] = RunState::Included;
+    updateRunCheckBoxes();
+    m_view.markerChanged(std::nullopt);
+    m_elapsed = 0;
+
+    const CurrentRange range = runCurrentRange(m_raw, m_valueCount);
+    m_axisMax = range.maximum;
+    m_axisMin = range.minimum <= range.maximum ? range.minimum : 0.0;
+
+    m_working = buildRunCurve(m_raw, m_valueCount, m_params.pn, m_params.ap, m_params.np);
+    m_valueCount = 2 * m_working.count;
+    const int n = m_working.count;
+
+    std::array<double, kCurvePoints> cur{};
+    std::array<double, kCurvePoints> pot{};
+    for (int j = 0; j < n && j < kCurvePoints; ++j) {
+        cur[std::size_t(j)] = m_working.current[std::size_t(j)];
+        pot[std::size_t(j)] = m_working.potential[std::size_t(j)];
+    }
+    if (!protocol::writeRunCurve(m_programDir, kind, run, std::span<const double>(cur.data(), std::size_t(n)),
+                                 std::span<const double>(pot.data(), std::size_t(n)), n, &err)) {
+        reportIoError(err);
+        commonStop();
+        return;
+    }
+
+    drawWorkingCurve(run);
+    if (!storeCurve(cur, pot)) {
+        commonStop();
+        return;
+    }
+    m_view.runEnded(kind, run, true);
+    schedule(m_timing.storePauseMs, [this] {
+        m_view.curveDisplayRefreshed();
+        afterStore();
+    });
+}
+
+void MeasurementRun::drawWorkingCurve(int run) {
+    if (run < 1 || run > kRunSlots) return;
+    auto& series = m_series[std::size_t(run - 1)];
+    series = seriesFrom(m_working.potential, m_working.current);
+    m_view.runSeriesChanged(run, series);
+    m_view.runSeriesVisible(run, true);
+    m_view.currentAxisChanged(m_axisMin, std::min<double>(m_axisMax, kCurrentCeiling));
+    updatePotentialAxis();
+}
+
+bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
+                                const std::array<double, kCurvePoints>& potential) {
+    if (m_kind < 1 || m_kind > protocol::kCurveKinds) {
+        m_dialogs.numberedMessage(55);
+        return true;
+    }
+    std::string err;
+    if (!protocol::writeKindCurve(m_programDir, m_kind, current, potential, &err)) {
+        reportIoError(err);
+        return false;
+    }
+    auto& slot = m_record.curves[std::size_t(m_kind - 1)];
+    slot.current = current;
+    slot.potential = potential;
+    if (m_kind > int(m_record.curveCount)) {
+        m_record.curveCount = std::uint8_t(m_kind);
+        m_view.curveCountChanged(m_kind);
+    }
+    return writeProtocol();
+}
+
+void MeasurementRun::endOfRunControls() {
+    m_running = false;
+    m_view.controlsEnabled(true);
+    clearStatusFields();
+    m_view.progressChanged(0);
+}
+
+void MeasurementRun::afterStore() {
+    if (m_cycles == 1) {
+        m_dialogs.numberedMessage(47);
+        m_view.chartRescaled();
+        endOfRunControls();
+        return;
+    }
+    schedule(m_timing.cyclePauseMs, [this] { nextCycleStep(); });
+}
+
+void MeasurementRun::nextCycleStep() {
+    ++m_cycleCounter;
+    m_cyclesDone = false;
+    if (m_cycleCounter < m_cycles) {
+        startRunOfKind(m_kind, true);
+        return;
+    }
+    m_dialogs.numberedMessage(49);
+    m_cyclesDone = true;
+    m_cycleCounter = 0;
+    endOfRunControls();
+    m_view.chartRescaled();
+    // The runs stay in view rather than the protocol's curve of the kind.
+    m_view.kindCurveVisible(m_kind, false);
+}
+
+void MeasurementRun::averageRuns() {
+    if (m_running || m_runUnderWay) return;
+    if (m_kind < 1) m_kind = 1;
+    for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i) m_view.runSeriesVisible(i, false);
+    const RunAverage avg = averageRunFiles(m_programDir, m_kind, m_runNumber, m_states);
+    if (avg.runsRead > 0) {
+        m_working.count = kCurvePoints;
+        m_working.current.assign(avg.current.begin(), avg.current.end());
+        m_working.potential.assign(avg.potential.begin(), avg.potential.end());
+        if (storeCurve(avg.current, avg.potential))
+            QTimer::singleShot(m_timing.storePauseMs, this, [this] { m_view.curveDisplayRefreshed(); });
+        m_runNumber = 0;
+        for (int i = 1; i <= kRunSlots; ++i) m_view.runSeriesVisible(i, false);
+        updateRunCheckBoxes();
+        m_averagingEnabled = false;
+        m_view.averagingEnabled(false);
+    }
+    m_view.chartRescaled();
+}
+
+void MeasurementRun::toggleRun(int run) {
+    if (run < 1 || run > kRunSlots || run > m_runNumber || m_running || m_runUnderWay) return;
+    RunState& state = m_states[std::size_t(run - 1)];
+    if (state != RunState::Included) {
+        state = RunState::Included;
+        std::array<double, kCurvePoints> cur{};
+        std::array<double, kCurvePoints> pot{};
+        int count = 0;
+        auto& series = m_series[std::size_t(run - 1)];
+        series.clear();
+        if (m_kind >= 1) {
+            protocol::readRunCurve(protocol::runCurvePath(m_programDir, m_kind, run), protocol::RunFileMode::WithCount,
+                                   cur, pot, count);
+            count = std::clamp(count, 0, kCurvePoints);
+            std::vector<float> c(cur.begin(), cur.begin() + count);
+            std::vector<float> p(pot.begin(), pot.begin() + count);
+            series = seriesFrom(p, c);
+        }
+        m_view.runSeriesChanged(run, series);
+        m_view.runSeriesVisible(run, true);
+    } else {
+        state = RunState::LeftOut;
+        m_view.runSeriesVisible(run, false);
+    }
+    updateRunCheckBoxes();
+}
+
+} // namespace ketra::instrument
