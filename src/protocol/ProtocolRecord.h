@@ -29,17 +29,20 @@ std::string_view curveKindSeriesTitle(int kind);
 struct CurveSlot {
     std::array<double, kPoints> potential{};
     std::array<double, kPoints> current{};
+    friend bool operator==(const CurveSlot&, const CurveSlot&) = default;
 };
 
 struct ElementRange {
     double rangeMin = 0;
     double rangeMax = 0;
     double reductionPotential = 0;
+    friend bool operator==(const ElementRange&, const ElementRange&) = default;
 };
 
 struct ElementAdditions {
     double additionConcentration = 0;
     std::array<double, 4> additionVolume{};
+    friend bool operator==(const ElementAdditions&, const ElementAdditions&) = default;
 };
 
 // Fields in image order. Arrays are 0-based here; the accessors below take the 1-based numbers the
