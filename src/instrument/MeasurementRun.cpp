@@ -1,5 +1,6 @@
 #include "instrument/MeasurementRun.h"
 
+#include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
