@@ -264,7 +264,7 @@ MethodDevelopment::WriteResult MethodDevelopment::write(common::OutsideDialogs& 
     m_editorRequested = false;
     if (const int row = firstRejectedParameterRow()) {
         m_rejectedLabel = parameterRowLabel(row);
-        dialogs.numberedMessage(19);
+        dialogs.numberedMessageWith(19, common::cp1251ToUtf8(m_rejectedLabel));
         return WriteResult::Rejected;
     }
     m_rejectedLabel.clear();

@@ -81,7 +81,7 @@ public:
     // "Копировать методику ...": accompanying elements and parameters from data row `row` (0-based).
     bool copyFromRow(int row, common::OutsideDialogs& dialogs, std::string* error = nullptr);
 
-    // "Ok": checks the grid (message 19 on a rejected row, see rejectedRowLabel), asks question 5 and
+    // "Ok": checks the grid (message 19 with the rejected row's label as its detail), asks question 5 and
     // on answer 1 writes; then question 7 decides whether the text editor should open.
     WriteResult write(common::OutsideDialogs& dialogs, std::string* error = nullptr);
     const std::string& rejectedRowLabel() const { return m_rejectedLabel; }

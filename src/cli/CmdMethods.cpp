@@ -1,0 +1,174 @@
+// ketra-cli methods: the method library of a program directory.
+#include "cli/Command.h"
+#include "common/AtomicFile.h"
+#include "common/CodePage.h"
+#include "methods/ElementTable.h"
+#include "methods/MethodLibrary.h"
+#include "methods/MethodList.h"
+#include "methods/ShippedMethods.h"
+
+#include <iostream>
+
+namespace ketra::cli {
+namespace {
+
+using namespace ketra::methods;
+
+std::string u8(std::string_view cp1251) { return common::cp1251ToUtf8(cp1251); }
+
+std::string jsonString(std::string_view utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                static const char* hex = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+const char* kParameterKeys[kParameterTexts] = {"accumulationPotential", "accumulationTime", "acAmplitude",
+                                               "sweepRate", "sweepAmplitude", "currentRange",
+                                               "cleaningPotential", "cellSampleVolume", "sweepDirection"};
+
+void printJson(const MethodList& list) {
+    std::cout << "[";
+    bool first = true;
+    for (const auto& row : list.rows) {
+        std::cout << (first ? "\n" : ",\n") << "  {\"number\": " << jsonString(removeBlanks(row[0]))
+                  << ", \"symbol\": " << jsonString(u8(removeBlanks(row[1])))
+                  << ", \"name\": " << jsonString(u8(trimRight(row[2]))) << ", \"extraSymbols\": [";
+        const std::string& extras = row[3];
+        for (int k = 0; k < 4; ++k) {
+            const std::string_view field =
+                std::string_view(extras).substr(std::min<std::size_t>(extras.size(), 3 * std::size_t(k)), k < 3 ? 3 : 6);
+            std::cout << (k ? ", " : "") << jsonString(u8(removeBlanks(field)));
+        }
+        std::cout << "], \"ranges\": [";
+        for (int e = 0; e < 5; ++e) {
+            std::cout << (e ? ", " : "") << "{\"min\": " << jsonString(removeBlanks(row[4 + 3 * e]))
+                      << ", \"max\": " << jsonString(removeBlanks(row[5 + 3 * e]))
+                      << ", \"reduction\": " << jsonString(removeBlanks(row[6 + 3 * e])) << "}";
+        }
+        std::cout << "], \"parameters\": {";
+        for (int p = 0; p < kParameterTexts; ++p)
+            std::cout << (p ? ", " : "") << "\"" << kParameterKeys[p] << "\": " << jsonString(removeBlanks(row[19 + p]));
+        std::cout << "}}";
+        first = false;
+    }
+    std::cout << (first ? "]\n" : "\n]\n");
+}
+
+int list(Args& args, const std::string& base) {
+    std::string element;
+    const bool hasElement = takeOption(args, "--element", element);
+    const bool json = takeFlag(args, "--json");
+    if (!args.empty()) return fail("methods list: unexpected argument " + args.front(), 2);
+    std::string error;
+    auto lines = readMethodIndex(base, &error);
+    if (!lines) return fail(error);
+    const MethodList l = buildMethodList(*lines, hasElement ? common::utf8ToCp1251(element) : allMethodsText());
+    if (json) {
+        printJson(l);
+        return 0;
+    }
+    for (const auto& row : l.rows) {
+        std::cout << u8(row[0]) << u8(row[1]) << u8(row[3]) << " " << u8(trimRight(row[2])) << "\n";
+    }
+    std::cout << u8(l.developmentCountText()) << "\n";
+    return 0;
+}
+
+int show(Args& args, const std::string& base) {
+    if (args.size() != 1) return fail("usage: ketra-cli methods show N [--base DIR]", 2);
+    std::string error;
+    auto m = readMethod(base, args[0], &error);
+    if (!m) return fail(error);
+    std::cout << "  №" << args[0] << "  " << u8(removeBlanks(m->mainSymbol)) << " - "
+              << u8(removeBlanks(m->elementName));
+    for (const auto& s : m->extraSymbols) std::cout << " " << u8(removeBlanks(s));
+    std::cout << "\n" << u8(m->name) << "\n";
+    static const char* rangeNames[3] = {"Dmin", "Dmax", "Pвос"};
+    for (int e = 1; e <= 5; ++e) {
+        const std::string symbol = e == 1 ? m->mainSymbol : m->extraSymbols[std::size_t(e - 2)];
+        std::cout << (e == 1 ? "Оэ  " : "Сэ" + std::to_string(e - 1) + " ") << u8(removeBlanks(symbol)) << ":";
+        for (int k = 0; k < 3; ++k) std::cout << "  " << rangeNames[k] << " " << removeBlanks(m->range(e, k));
+        std::cout << "\n";
+    }
+    static const char* paramNames[kParameterTexts] = {"Pн", "Тн", "Ап", "Vp", "Ар", "Dт", "Рэхо", "Оя", "Np"};
+    for (int p = 0; p < kParameterTexts; ++p)
+        std::cout << paramNames[p] << " = " << u8(removeBlanks(m->parameters[std::size_t(p)])) << "\n";
+    if (auto text = common::readFileBytes(methodTextPath(base, args[0]))) {
+        std::cout << "\n";
+        std::string t = u8(*text);
+        std::string clean;
+        for (char c : t)
+            if (c != '\r') clean += c;
+        std::cout << clean;
+        if (!clean.empty() && clean.back() != '\n') std::cout << "\n";
+    } else {
+        std::cout << "\n(нет текста методики: " << methodTextPath(base, args[0]).string() << ")\n";
+    }
+    return 0;
+}
+
+int importMethod(Args& args, const std::string& base) {
+    if (args.size() != 2) return fail("usage: ketra-cli methods import PARAMS.met TEXT.txt [--base DIR]", 2);
+    std::string error;
+    auto number = ImportMethod(base, args[0], args[1], &error);
+    if (!number) return fail(error);
+    std::cout << "Методика загружена под номером " << *number << "\n";
+    return 0;
+}
+
+int deleteMethod(Args& args, const std::string& base) {
+    if (args.size() != 1) return fail("usage: ketra-cli methods delete N [--base DIR]", 2);
+    std::string error;
+    auto r = DeleteMethod(base, args[0], &error);
+    if (!r) return fail(error);
+    if (!r->found) return fail("методики №" + args[0] + " нет в библиотеке; ничего не изменено");
+    std::cout << "Методика №" << args[0] << " удалена; методик с элементом " << u8(r->symbol) << " осталось: "
+              << r->remaining << "\n";
+    return 0;
+}
+
+int run(const Args& input) {
+    Args args = input;
+    std::string base = ".";
+    takeOption(args, "--base", base);
+    if (args.empty()) return fail("usage: ketra-cli methods list|show|import|delete ... [--base DIR]", 2);
+    const std::string sub = args.front();
+    args.erase(args.begin());
+    if (sub == "list") return list(args, base);
+    if (sub == "show") return show(args, base);
+    if (sub == "import") return importMethod(args, base);
+    if (sub == "delete") return deleteMethod(args, base);
+    if (sub == "write-shipped") {
+        // Regenerates the shipped library (data/Base_Pr) with the library's own writers.
+        std::string error;
+        if (!writeShippedLibrary(base, &error)) return fail(error);
+        std::cout << shippedMethodCount() << " methods written under " << base << "\n";
+        return 0;
+    }
+    return fail("methods: unknown sub-command " + sub, 2);
+}
+
+CommandRegistrar reg("methods",
+                     "methods list [--element Zn] [--json] | show N | import PARAMS.met TEXT.txt | delete N "
+                     "[--base DIR]",
+                     &run);
+
+} // namespace
+} // namespace ketra::cli
