@@ -1,0 +1,44 @@
+#pragma once
+// The report request NDoc.txt: the protocol to report on and the five element selection flags,
+// written by the program just before it calls the report library.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ketra::report {
+
+inline constexpr std::size_t kRequestPathLength = 255;
+
+struct ReportRequest {
+    std::string protocolPath; // Windows-1251, at most 255 characters
+    // Element slots 1 to 5 (main element first); only 1 means selected.
+    std::array<std::uint8_t, 5> flags{1, 0, 0, 0, 0};
+
+    std::filesystem::path protocolFile() const;
+    friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
+};
+
+// \Base_Pr\Base\NDoc.txt under the program directory.
+std::filesystem::path reportRequestPath(const std::filesystem::path& programDir);
+
+// The request used when NDoc.txt cannot be opened: \Base_Pr\Base\current.doc, main element only.
+ReportRequest defaultReportRequest(const std::filesystem::path& programDir);
+
+// Six lines: the path (cut to 255 characters), then each flag in decimal. Atomic; on failure the
+// previous file stays, false is returned and `error` (when given) says why.
+bool writeReportRequest(const std::filesystem::path& programDir, const ReportRequest& request,
+                        std::string* error = nullptr);
+// The path line alone, as a document window writes it when it becomes active; reads back with the
+// flags 1, 0, 0, 0, 0.
+bool writeReportPath(const std::filesystem::path& programDir, std::string_view protocolPath,
+                     std::string* error = nullptr);
+
+// The path from line 1 (at most 255 characters), then five integers, each kept as one byte. When a
+// flag is not a number or the file ends early, the flags are 1, 0, 0, 0, 0 and the path stays.
+ReportRequest parseReportRequest(std::string_view text);
+// The default request when the file cannot be opened.
+ReportRequest readReportRequest(const std::filesystem::path& programDir);
+
+} // namespace ketra::report

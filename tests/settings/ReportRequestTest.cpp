@@ -1,0 +1,97 @@
+#include "report_lib/ReportRequest.h"
+#include "TestDir.h"
+#include "common/AtomicFile.h"
+#include "common/CodePage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace ketra::report;
+using ketra::common::readFileBytes;
+using ketra::common::writeFileAtomic;
+using ketra::testing::TestDir;
+
+TEST(ReportRequest, WritesSixLinesAndReadsThemBack) {
+    TestDir dir("ndoc");
+    ReportRequest r;
+    r.protocolPath = ketra::common::utf8ToCp1251("/дом/Base_Pr/Base/проба 1.doc");
+    r.flags = {0, 1, 0, 2, 1};
+    ASSERT_TRUE(writeReportRequest(dir.path(), r));
+    EXPECT_EQ(readFileBytes(dir.base() / "Base" / "NDoc.txt").value(),
+              r.protocolPath + "\r\n0\r\n1\r\n0\r\n2\r\n1\r\n");
+    EXPECT_EQ(readReportRequest(dir.path()), r);
+    EXPECT_EQ(readReportRequest(dir.path()).protocolFile(), "/дом/Base_Pr/Base/проба 1.doc");
+}
+
+TEST(ReportRequest, PathLineAloneReadsWithTheMainElementOnly) {
+    TestDir dir("ndoc_path");
+    ASSERT_TRUE(writeReportPath(dir.path(), "/w/a b.doc"));
+    EXPECT_EQ(readFileBytes(dir.base() / "Base" / "NDoc.txt").value(), "/w/a b.doc\r\n");
+    const ReportRequest r = readReportRequest(dir.path());
+    EXPECT_EQ(r.protocolPath, "/w/a b.doc");
+    EXPECT_EQ(r.flags, (std::array<std::uint8_t, 5>{1, 0, 0, 0, 0}));
+}
+
+TEST(ReportRequest, MissingFileGivesCurrentDocUnderTheProgramDirectory) {
+    TestDir dir("ndoc_missing");
+    const ReportRequest r = readReportRequest(dir.path());
+    EXPECT_EQ(r.protocolFile(), dir.base() / "Base" / "current.doc");
+    EXPECT_EQ(r.flags, (std::array<std::uint8_t, 5>{1, 0, 0, 0, 0}));
+}
+
+TEST(ReportRequest, ParsingFlags) {
+    using Flags = std::array<std::uint8_t, 5>;
+    const Flags main{1, 0, 0, 0, 0};
+    const struct {
+        const char* text;
+        Flags flags;
+    } cases[] = {
+        {"p\r\n0\r\n1\r\n1\r\n0\r\n1\r\n", {0, 1, 1, 0, 1}},
+        {"p\r\n2\r\n0\r\n0\r\n0\r\n7\r\n", {2, 0, 0, 0, 7}},         // kept as written
+        {"p\r\n256\r\n-1\r\n1\r\n0\r\n0\r\n", {0, 255, 1, 0, 0}},    // one byte each
+        {"p\r\n\r\n  0\r\n\r\n0 x\r\n1\r\n1\r\n0", {0, 0, 1, 1, 0}}, // blanks and empty lines skipped
+        {"p\n0\n0\n1\n0\n0\n", {0, 0, 1, 0, 0}},                     // LF alone ends a line
+        {"p\r\n0\r\n0\r\nyes\r\n0\r\n0\r\n", main},                  // not a number
+        {"p\r\n0\r\n0\r\n1.0\r\n0\r\n0\r\n", main},
+        {"p\r\n0\r\n0\r\n0\r\n", main},                     // ends early
+        {"p\r\n0\r\n0\r\n0\r\n0\r\n99999999999\r\n", main}, // beyond 32 bits
+    };
+    for (const auto& c : cases) {
+        const ReportRequest r = parseReportRequest(c.text);
+        EXPECT_EQ(r.flags, c.flags) << c.text;
+        EXPECT_EQ(r.protocolPath, "p") << c.text;
+    }
+}
+
+TEST(ReportRequest, LongPathIsCutTo255OnWritingAndReading) {
+    const std::string longPath = "/" + std::string(299, 'z');
+    EXPECT_EQ(parseReportRequest(longPath + "\r\n1\r\n0\r\n0\r\n0\r\n1\r\n").protocolPath,
+              longPath.substr(0, 255));
+    EXPECT_EQ(parseReportRequest(longPath + "\r\n1\r\n0\r\n0\r\n0\r\n1\r\n").flags,
+              (std::array<std::uint8_t, 5>{1, 0, 0, 0, 1}));
+    EXPECT_EQ(parseReportRequest("").protocolPath, "");
+
+    TestDir dir("ndoc_long");
+    ReportRequest r;
+    r.protocolPath = longPath;
+    ASSERT_TRUE(writeReportRequest(dir.path(), r));
+    EXPECT_EQ(readReportRequest(dir.path()).protocolPath, longPath.substr(0, 255));
+}
+
+TEST(ReportRequest, FailedWriteIsReportedAndKeepsTheFile) {
+    TestDir dir("ndoc_ro");
+    std::string error;
+    EXPECT_FALSE(
+        writeReportRequest(dir.path() / "elsewhere", ReportRequest{"/a.doc", {1, 0, 0, 0, 0}}, &error));
+    EXPECT_NE(error.find("NDoc.txt"), std::string::npos) << error;
+    EXPECT_FALSE(writeReportPath(dir.path() / "elsewhere", "/a.doc"));
+
+    if (::geteuid() == 0) return; // root ignores permission bits
+    ASSERT_TRUE(writeReportPath(dir.path(), "/old.doc"));
+    const auto base = dir.base() / "Base";
+    ::chmod(base.c_str(), 0500);
+    EXPECT_FALSE(writeReportRequest(dir.path(), ReportRequest{"/new.doc", {1, 1, 1, 1, 1}}));
+    EXPECT_FALSE(writeReportPath(dir.path(), "/new.doc"));
+    ::chmod(base.c_str(), 0700);
+    EXPECT_EQ(readFileBytes(base / "NDoc.txt").value(), "/old.doc\r\n");
+}
