@@ -119,6 +119,8 @@ public:
     std::vector<int> commandsTaken() const;
     // Bytes sent to the host so far.
     std::uint64_t bytesSent() const;
+    // The RTS line as the host left it.
+    bool rtsLine() const;
 
 private:
     struct Impl;
