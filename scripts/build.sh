@@ -8,10 +8,12 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${KETRA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
 fi
 args=()
+prev=""
 for a in "$@"; do
     case "$a" in
         -*) args+=("$a") ;;
-        *) args+=(--target "$a") ;;
+        *) if [ "$prev" = "--target" ] || [ "$prev" = "-t" ]; then args+=("$a"); else args+=(--target "$a"); fi ;;
     esac
+    prev="$a"
 done
 cmake --build "$build_dir" -j "${KETRA_JOBS:-2}" "${args[@]}"
