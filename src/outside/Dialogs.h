@@ -54,6 +54,7 @@ public:
     virtual void showMemoryInfo() = 0;
 
     void numberedMessage(int number) override { message(number, {}); }
+    void numberedMessageWith(int number, std::string_view detail) override { message(number, detail); }
     int question(int number) override { return ask(number, {}); }
 };
 
