@@ -1,0 +1,175 @@
+#include "shell/Commands.h"
+
+#include <array>
+#include <vector>
+
+namespace ketra::shell {
+namespace {
+
+constexpr std::string_view kFile = "&Файл";
+constexpr std::string_view kTool = "&Инструмент";
+constexpr std::string_view kData = "&Данные";
+constexpr std::string_view kEdit = "Правка";
+constexpr std::string_view kMeasure = "&Измерение";
+constexpr std::string_view kProcess = "&Обработка";
+constexpr std::string_view kHelp = "&Справка";
+
+const std::array<std::string_view, 7> kTopMenus = {kFile, kTool, kData, kEdit, kMeasure, kProcess, kHelp};
+
+std::vector<CommandInfo> buildTable() {
+    using C = Cmd;
+    using R = Rule;
+    std::vector<CommandInfo> t = {
+        {C::New, 0, kFile, "&Создать", "Ctrl+N", R::Always, true},
+        {C::Open, 0, kFile, "&Открыть  *.DOC", "Ctrl+O", R::Always, true},
+        {C::Close, 0, kFile, " &Закрыть", "", R::DocumentStage, true},
+        {C::Save, 0, kFile, "Со&хранить", "Ctrl+S", R::DocumentStage, true},
+        {C::SaveAs, 0, kFile, " Сохранить как", "Ctrl+A", R::DocumentStage, true},
+    };
+    for (int n = 1; n <= 10; ++n)
+        t.push_back({C::Recent, n, "&Файл/Пр&едыдущие измерения", "", "", R::Always, true});
+    const std::vector<CommandInfo> rest = {
+        {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always, true},
+
+        {C::TileY, 0, "&Инструмент/&Окно", "Мозаика по Y", "Ctrl+H", R::Always, true},
+        {C::TileX, 0, "&Инструмент/&Окно", "Мозаика по X", "Ctrl+V", R::Always, true},
+        {C::Cascade, 0, "&Инструмент/&Окно", "Каскад", "Ctrl+K", R::Always, true},
+        {C::ArrangeIcons, 0, "&Инструмент/&Окно", "Упорядочить иконки", "", R::Always, true},
+        {C::HideKind, 0, kTool, "Удалить В/А с экрана", "Shift+Del", R::Always, true},
+        {C::ShowKind, 0, kTool, "Показать В/А на экране", "Shift+Ins", R::Always, true},
+        {C::ToggleAllKinds, 0, kTool, "Убрать\\Показать все В/А", "Ctrl+F11", R::Always, true, true},
+        {C::ViewUp, 0, "&Инструмент/Движение грфика", "График вверх", "Up", R::Always, true},
+        {C::ViewDown, 0, "&Инструмент/Движение грфика", "График вниз", "Down", R::Always, true},
+        {C::ViewLeft, 0, "&Инструмент/Движение грфика", "График влево", "Left", R::Always, true},
+        {C::ViewRight, 0, "&Инструмент/Движение грфика", "График вправо", "Right", R::Always, true},
+        {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always, true},
+        {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always, true},
+        {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup, true},
+        {C::Rescale, 0, kTool, "Масштаб 1:1", "Ctrl+J", R::Always, true},
+        {C::ZoomIn, 0, "&Инструмент/Лупа", "Лупа \"+\"", "Home", R::Always, true},
+        {C::ZoomOut, 0, "&Инструмент/Лупа", "Лупа \"-\"", "End", R::Always, true},
+        {C::ZoomInY, 0, "&Инструмент/Лупа", "Лупа \"+\" только по Y", "Alt+Up", R::Always, true},
+        {C::ZoomOutY, 0, "&Инструмент/Лупа", "Лупа \"-\" только по Y", "Alt+Down", R::Always, true},
+        {C::ZoomInX, 0, "&Инструмент/Лупа", "Лупа \"+\" только по  X", "Alt+Right", R::Always, true},
+        {C::ZoomOutX, 0, "&Инструмент/Лупа", "Лупа \"-\" только по X", "Alt+Left", R::Always, true},
+        {C::AnimatedZoom, 0, "&Инструмент/Лупа", "Анимационная Лупа", "", R::Always, true, true},
+        {C::Settings, 0, kTool, "Настройка", "", R::Settings, true},
+        {C::Calculator, 0, kTool, "Калькулятор", "", R::ModeGroup, true},
+        {C::Memory, 0, kTool, "Память в компьютере", "", R::Always, true},
+
+        {C::ChooseElement, 0, kData, "&Выбор элемента и методики", "", R::Always, false},
+        {C::Parameters, 0, kData, "&Ввод параметров", "Alt+P", R::Always, false},
+        {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always, false},
+        {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always, false},
+        {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always, false},
+        {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup, false},
+        {C::Method, 0, kData, "&Методика", "Alt+M", R::Always, false},
+        {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup, false},
+        {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always, false},
+        {C::Editor, 0, kData, "&Редактор методик", "Ctrl+E", R::Always, true},
+        {C::Report, 0, kData, "Отчет", "", R::ModeGroup, true},
+    };
+    t.insert(t.end(), rest.begin(), rest.end());
+
+    static const std::array<std::string_view, 6> copyKeys = {"Alt+F1", "Alt+F2", "Alt+F3", "Alt+F4", "Alt+F5", "Alt+F6"};
+    static const std::array<std::string_view, 6> pasteKeys = {"Alt+F7", "Alt+F8", "Alt+F9", "Alt+F10", "Alt+F11", "Alt+F12"};
+    static const std::array<std::string_view, 6> kindNames = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3", "Добавка №4"};
+    for (int k = 1; k <= 6; ++k)
+        t.push_back({C::CopyKind, k, "Правка/Копировать В/А", kindNames[k - 1], copyKeys[k - 1], R::Always, false});
+    t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always, false});
+    for (int k = 1; k <= 6; ++k)
+        t.push_back({C::PasteKind, k, "Правка/Вставить В/А", kindNames[k - 1], pasteKeys[k - 1], R::Always, false});
+    const std::vector<CommandInfo> edit = {
+        {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always, false},
+        {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always, false},
+        {C::PasteAll, 0, kEdit, "Вставить все", "Ctrl+M", R::Always, false},
+        {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always, true},
+        {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always, false},
+        {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always, false},
+        {C::BufferLoadAll, 0, "Правка/Буфер", "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, false},
+        {C::BufferLoad, 0, "Правка/Буфер", "Загрузить буферную В/А", "Ins", R::ModeGroup, false},
+        {C::BufferDelete, 0, "Правка/Буфер", "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, false},
+        {C::BufferDeleteAll, 0, "Правка/Буфер", "Удалить все буферные В/А", "Del", R::ModeGroup, false},
+        {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always, false},
+        {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always, false},
+        {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true, true},
+    };
+    t.insert(t.end(), edit.begin(), edit.end());
+
+    static const std::array<std::string_view, 6> runCaptions = {
+        "В/А \"Фон\"", "В/А \"Проба\"", "В/А \"Добавка 1\"", "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
+    static const std::array<std::string_view, 6> runKeys = {"Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6"};
+    for (int k = 1; k <= 6; ++k)
+        t.push_back({C::MeasureKind, k, "&Измерение/Измерение В/А", runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, false});
+    const std::vector<CommandInfo> measure = {
+        {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun, false},
+        {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun, false},
+        {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun, false},
+        {C::Repers, 0, kMeasure, "&Установить реперы", "F2", R::DocumentStage, true, true},
+        {C::MoveRepers, 0, kMeasure, "Движение реперов\\диапазонов", "F3", R::DocumentStage, true, true},
+        {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup, false},
+        {C::ProcessingMode, 0, kProcess, "Режим обработки", "F9", R::ProcessingMode, false, true},
+    };
+    t.insert(t.end(), measure.begin(), measure.end());
+
+    static const std::array<std::string_view, 6> peakKeys = {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6"};
+    for (int k = 1; k <= 6; ++k)
+        t.push_back({C::SetPeak, k, "&Обработка/Установить пик", kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, false});
+    const std::vector<CommandInfo> process = {
+        {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded, false},
+        {C::AutoOne, 0, "&Обработка/Автоматическая", "Один пик", "Shift+F8", R::ProcessingEnded, false},
+        {C::AutoAll, 0, "&Обработка/Автоматическая", "Все пики", "Shift+F9", R::ProcessingEnded, false},
+        {C::ByHeight, 0, "&Обработка/Вид расчета", "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, false},
+        {C::ByArea, 0, "&Обработка/Вид расчета", "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, false},
+        {C::ZeroBackground, 0, "&Обработка/Вид расчета", "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, false},
+        {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing, false},
+        {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, false},
+        {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing, false},
+        {C::RestorePeak, 0, kProcess, "Восстановить пик", "Alt+U", R::Processing, false},
+        {C::HelpAbout, 0, kHelp, "О программе", "", R::Always, true},
+        {C::HelpGuide, 0, kHelp, "О справочнике", "", R::Always, true},
+        {C::HelpMeasurement, 0, kHelp, "Измерения", "F1", R::Always, true},
+    };
+    t.insert(t.end(), process.begin(), process.end());
+    return t;
+}
+
+} // namespace
+
+std::span<const CommandInfo> commandTable() {
+    static const std::vector<CommandInfo> table = buildTable();
+    return table;
+}
+
+const CommandInfo* findCommand(Cmd cmd, int param) {
+    for (const auto& c : commandTable())
+        if (c.cmd == cmd && c.param == param) return &c;
+    return nullptr;
+}
+
+std::span<const std::string_view> topMenus() { return kTopMenus; }
+
+std::string_view purposeText(std::string_view button) {
+    struct Entry {
+        std::string_view button, text;
+    };
+    static const std::array<Entry, 12> entries = {{
+        {"Создать", "Назначение, операции: Создать новый протокол"},
+        {"Открыть", "Назначение, операции: Загрузить протокол (файл *.DOC)"},
+        {"Сохранить", "Назначение, операции: Запись в протокол (файл *.DOC)"},
+        {"Отчет", "Назначение, операции: Отчет и печать протокола (файл *.DOC)"},
+        {"Справка", "Назначение, операции: Вызов справочника \"Ketra-4.0\""},
+        {"Измерение", "Назначение, операции: Установка режима измерения"},
+        {"Обработка", "Назначение, операции: Вызов окна обработки (Режим обработки)"},
+        {"Реперы", "Назначение, операции: Установить\\Отменить реперы"},
+        {"Удалить", "Назначение, операции: Удаление кривой В/А с экрана"},
+        {"Показать", "Назначение, операции: Показать кривую В/А на экране"},
+        {"стоп", "Назначение, операции: Прекращение процесса измерения"},
+        {"эхо", "Назначение, операции: Пуск принудительная  электрохимическая очистка"},
+    }};
+    for (const auto& e : entries)
+        if (e.button == button) return e.text;
+    return {};
+}
+
+} // namespace ketra::shell

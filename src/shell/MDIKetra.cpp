@@ -1,0 +1,586 @@
+#include "shell/MDIKetra.h"
+
+#include "document/ChildMDI.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace ketra::shell {
+
+using document::DocumentWindow;
+using document::TFrmMDIChild;
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Panels painted with the two-colour gradient of the tool area.
+class GradientPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        const QColor a(0xF8, 0xEE, 0xCB), b(0xCE, 0xCE, 0xCE); // 13364728 and 13553358 as BGR
+        g.setColorAt(0, a);
+        g.setColorAt(0.5, b);
+        g.setColorAt(1, a);
+        p.fillRect(rect(), g);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
+
+TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
+    setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
+    setObjectName(QStringLiteral("TForm_main"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    buildPanels();
+    buildMenus();
+    m_model.session().hooks.redraw = [this](DocumentWindow& w) { redrawDocument(w); };
+    m_model.session().hooks.recentChanged = [this] { refreshRecentMenu(); };
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TForm_main::onSubWindowActivated);
+    m_model.create();
+    refreshRecentMenu();
+    refresh();
+    QTimer::singleShot(4, this, &TForm_main::runStartStep);
+}
+
+QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, bool toggle) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setObjectName(caption);
+    b->setCheckable(toggle);
+    b->setAutoRaise(false);
+    b->setMinimumSize(72, 30);
+    m_buttons.insert(caption, b);
+    const std::string purpose(purposeText(caption.toStdString()));
+    if (!purpose.empty())
+        connect(b, &QToolButton::pressed, this, [this, purpose] { m_operations->setText(qs(purpose)); });
+    return b;
+}
+
+void TForm_main::buildPanels() {
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    // Tool panel: commands on the left, the two-page area on the right.
+    m_toolPanel = new GradientPanel(central);
+    auto* tools = new QHBoxLayout(m_toolPanel);
+    tools->setContentsMargins(6, 4, 6, 4);
+    const struct {
+        const char* caption;
+        Cmd cmd;
+    } left[] = {{"Создать", Cmd::New}, {"Открыть", Cmd::Open}, {"Сохранить", Cmd::Save}, {"Отчет", Cmd::Report}};
+    for (const auto& l : left) {
+        QToolButton* b = makeButton(m_toolPanel, QString::fromUtf8(l.caption));
+        const Cmd cmd = l.cmd;
+        connect(b, &QToolButton::clicked, this, [this, cmd] { runCommand(cmd); });
+        tools->addWidget(b);
+    }
+    QToolButton* help = makeButton(m_toolPanel, QStringLiteral("Справка"));
+    connect(help, &QToolButton::clicked, this, [this] {
+        m_model.helpButton();
+        refresh();
+    });
+    tools->addWidget(help);
+    QToolButton* measure = makeButton(m_toolPanel, QStringLiteral("Измерение"), true);
+    connect(measure, &QToolButton::clicked, this, [this] { runCommand(Cmd::MeasurementMode); });
+    tools->addWidget(measure);
+    QToolButton* process = makeButton(m_toolPanel, QStringLiteral("Обработка"), true);
+    connect(process, &QToolButton::clicked, this, [this] { runCommand(Cmd::ProcessingMode); });
+    tools->addWidget(process);
+    tools->addStretch();
+
+    m_rightPages = new QStackedWidget(m_toolPanel);
+    auto* page0 = new QWidget(m_rightPages);
+    auto* p0 = new QHBoxLayout(page0);
+    p0->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        const char* caption;
+        Cmd cmd;
+        bool toggle;
+    } chartButtons[] = {{"Реперы", Cmd::Repers, true}, {"Удалить", Cmd::HideKind, false},
+                        {"Показать", Cmd::ShowKind, false}, {"Масштаб", Cmd::Rescale, false}};
+    for (const auto& c : chartButtons) {
+        QToolButton* b = makeButton(page0, QString::fromUtf8(c.caption), c.toggle);
+        const Cmd cmd = c.cmd;
+        connect(b, &QToolButton::clicked, this, [this, cmd] { runCommand(cmd); });
+        p0->addWidget(b);
+    }
+    QToolButton* cross = makeButton(page0, QStringLiteral("Кросс"), true);
+    connect(cross, &QToolButton::toggled, this, [this](bool down) {
+        for (TFrmMDIChild* c : children()) c->chart()->setCrossOff(!down);
+    });
+    p0->addWidget(cross);
+    auto* page1 = new QWidget(m_rightPages);
+    auto* p1 = new QHBoxLayout(page1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    for (const char* c : {"Оэ", "Cэ1", "Cэ2", "Cэ3", "Cэ4"}) {
+        QToolButton* b = makeButton(page1, QString::fromUtf8(c), true);
+        b->setMinimumSize(40, 30);
+        p1->addWidget(b);
+    }
+    p1->addWidget(new QCheckBox(QStringLiteral("Вкл\\Выкл Сообщения"), page1));
+    m_rightPages->addWidget(page0);
+    m_rightPages->addWidget(page1);
+    tools->addWidget(m_rightPages);
+    v->addWidget(m_toolPanel);
+
+    // Second line.
+    auto* line2 = new GradientPanel(central);
+    auto* l2 = new QHBoxLayout(line2);
+    l2->setContentsMargins(6, 2, 6, 2);
+    l2->addWidget(new QLabel(QStringLiteral("дополнение >>"), line2));
+    l2->addWidget(new QLabel(QStringLiteral("Порт соединения:"), line2));
+    m_portBox = new QLabel(QStringLiteral("N/A"), line2);
+    m_portBox->setObjectName(QStringLiteral("portBox"));
+    m_portBox->setFrameShape(QFrame::Panel);
+    m_portBox->setMinimumWidth(50);
+    l2->addWidget(m_portBox);
+    l2->addWidget(new QLabel(QStringLiteral("Количество В/А:"), line2));
+    m_curveCount = new QLabel(QStringLiteral("0"), line2);
+    m_curveCount->setObjectName(QStringLiteral("curveCount"));
+    m_curveCount->setFrameShape(QFrame::Panel);
+    m_curveCount->setMinimumWidth(30);
+    l2->addWidget(m_curveCount);
+    l2->addWidget(new QLabel(QStringLiteral("Координатные точки >>"), line2));
+    m_coordinates = new QLabel(QStringLiteral("0,0"), line2);
+    m_coordinates->setObjectName(QStringLiteral("Label_Lb_mXY"));
+    m_coordinates->setMinimumWidth(160);
+    l2->addWidget(m_coordinates);
+    m_reperName = new QLabel(line2);
+    m_reperName->setObjectName(QStringLiteral("Lb_NameReper"));
+    l2->addWidget(m_reperName, 1);
+    v->addWidget(line2);
+
+    // Title line.
+    m_title = new QLabel(QStringLiteral("Документ:"), central);
+    m_title->setObjectName(QStringLiteral("Label_Status2"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAutoFillBackground(true);
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    m_title->setPalette(pal);
+    v->addWidget(m_title);
+
+    // Work area: documents, and the measurement and processing panels on the right.
+    auto* work = new QHBoxLayout();
+    work->setSpacing(0);
+    work->addWidget(m_mdi, 1);
+    m_measurementPanel = new GradientPanel(central);
+    m_measurementPanel->setObjectName(QStringLiteral("measurementPanel"));
+    m_measurementPanel->setFixedWidth(150);
+    auto* mp = new QVBoxLayout(m_measurementPanel);
+    auto* arrows = new QHBoxLayout();
+    auto* toStart = new QToolButton(m_measurementPanel);
+    toStart->setArrowType(Qt::LeftArrow);
+    toStart->setToolTip(QStringLiteral("Вызов панели \"Пуск измерения\""));
+    auto* toParams = new QToolButton(m_measurementPanel);
+    toParams->setArrowType(Qt::RightArrow);
+    toParams->setToolTip(QStringLiteral("Вызов панели ввода параметров измерения"));
+    arrows->addWidget(toStart);
+    arrows->addWidget(toParams);
+    mp->addLayout(arrows);
+    auto* measurePages = new QStackedWidget(m_measurementPanel);
+    auto* startPage = new QWidget(measurePages);
+    startPage->setObjectName(QStringLiteral("Кнопки измерения"));
+    auto* sp = new QVBoxLayout(startPage);
+    for (const char* k : {"Фон", "Проба", "Добавка 1", "Добавка 2", "Добавка 3", "Добавка 4"}) {
+        auto* b = new QPushButton(QString::fromUtf8(k), startPage);
+        b->setToolTip(QStringLiteral("Пуск измерения ВА - ") + QString::fromUtf8(k));
+        connect(b, &QPushButton::clicked, this, [this, k] { later(QStringLiteral("Пуск измерения ВА - ") + QString::fromUtf8(k)); });
+        sp->addWidget(b);
+    }
+    auto* stop = makeButton(startPage, QStringLiteral("стоп"));
+    connect(stop, &QToolButton::clicked, this, [this] { runCommand(Cmd::Stop); });
+    sp->addWidget(stop);
+    auto* echo = makeButton(startPage, QStringLiteral("эхо"));
+    connect(echo, &QToolButton::clicked, this, [this] { runCommand(Cmd::ForcedCleaning); });
+    sp->addWidget(echo);
+    sp->addWidget(new QLabel(QStringLiteral("Циклы"), startPage));
+    auto* cycles = new QSpinBox(startPage);
+    cycles->setRange(1, 10);
+    cycles->setValue(1);
+    sp->addWidget(cycles);
+    sp->addStretch();
+    auto* paramPage = new QWidget(measurePages);
+    paramPage->setObjectName(QStringLiteral("Окошки зн. параметров"));
+    auto* pp = new QVBoxLayout(paramPage);
+    for (const char* t : {" Pн = 0", " Ap = 0", " Vp = 0", " Pо = 0", " An = 0", " Тн = 0", " То = 0", " Tу = 0",
+                          " Np = [+]", " Dt = 1000", " Kу = 4"})
+        pp->addWidget(new QLabel(QString::fromUtf8(t), paramPage));
+    pp->addWidget(new QPushButton(QStringLiteral("Выбор "), paramPage));
+    pp->addWidget(new QLabel(QStringLiteral(" Выбор ВА "), paramPage));
+    auto* runs = new QHBoxLayout();
+    for (int r = 1; r <= 10; ++r) {
+        auto* c = new QCheckBox(QString::number(r), paramPage);
+        runs->addWidget(c);
+        if (r == 5) {
+            pp->addLayout(runs);
+            runs = new QHBoxLayout();
+        }
+    }
+    pp->addLayout(runs);
+    pp->addWidget(new QPushButton(QStringLiteral("Средняя"), paramPage));
+    pp->addWidget(new QPushButton(QStringLiteral("Добавка"), paramPage));
+    pp->addStretch();
+    measurePages->addWidget(startPage);
+    measurePages->addWidget(paramPage);
+    connect(toStart, &QToolButton::clicked, measurePages, [measurePages] { measurePages->setCurrentIndex(0); });
+    connect(toParams, &QToolButton::clicked, measurePages, [measurePages] { measurePages->setCurrentIndex(1); });
+    mp->addWidget(measurePages);
+    work->addWidget(m_measurementPanel);
+    m_processingPanel = new GradientPanel(central);
+    m_processingPanel->setObjectName(QStringLiteral("processingPanel"));
+    m_processingPanel->setFixedWidth(150);
+    work->addWidget(m_processingPanel);
+    v->addLayout(work, 1);
+    setCentralWidget(central);
+
+    m_operations = new QLabel(QStringLiteral("Операции :"), this);
+    m_operations->setObjectName(QStringLiteral("operations"));
+    statusBar()->addWidget(m_operations, 1);
+}
+
+void TForm_main::buildMenus() {
+    QMap<QString, QMenu*> menus;
+    for (std::string_view top : topMenus()) {
+        QMenu* m = menuBar()->addMenu(qs(top));
+        menus.insert(qs(top), m);
+        connect(m, &QMenu::aboutToShow, this, &TForm_main::refresh);
+    }
+    auto menuFor = [&](std::string_view path) {
+        const QStringList parts = qs(path).split(QLatin1Char('/'));
+        QString sofar = parts.front();
+        QMenu* m = menus.value(sofar);
+        for (int i = 1; i < parts.size(); ++i) {
+            sofar += QLatin1Char('/') + parts[i];
+            if (!menus.contains(sofar)) {
+                QMenu* sub = m->addMenu(parts[i]);
+                menus.insert(sofar, sub);
+            }
+            m = menus.value(sofar);
+        }
+        return m;
+    };
+    for (const CommandInfo& c : commandTable()) {
+        QMenu* m = menuFor(c.menu);
+        QString caption = qs(c.caption);
+        if (c.cmd == Cmd::Recent) caption = QStringLiteral("%1.файл :").arg(c.param);
+        QAction* a = m->addAction(caption);
+        if (!c.shortcut.empty()) a->setShortcut(QKeySequence(qs(c.shortcut)));
+        a->setCheckable(c.checkable);
+        if (!c.ready) a->setStatusTip(QStringLiteral("Появится в следующей версии"));
+        const Cmd cmd = c.cmd;
+        const int param = c.param;
+        connect(a, &QAction::triggered, this, [this, cmd, param] { runCommand(cmd, param); });
+        m_actions.insert(key(cmd, param), a);
+    }
+}
+
+void TForm_main::refreshRecentMenu() {
+    m_model.reloadRecent();
+    for (int n = 1; n <= 10; ++n)
+        if (QAction* a = action(Cmd::Recent, n)) a->setText(qs(m_model.recentCaption(n)));
+}
+
+TFrmMDIChild* TForm_main::activeChild() const {
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    return sub != nullptr ? qobject_cast<TFrmMDIChild*>(sub->widget()) : nullptr;
+}
+
+QList<TFrmMDIChild*> TForm_main::children() const {
+    QList<TFrmMDIChild*> out;
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (auto* c = qobject_cast<TFrmMDIChild*>(s->widget())) out << c;
+    return out;
+}
+
+QString TForm_main::coordinatesText() const { return m_coordinates->text(); }
+QString TForm_main::operationsText() const { return m_operations->text(); }
+QString TForm_main::toolTitleText() const { return m_title->text(); }
+
+void TForm_main::runStartStep() {
+    try {
+        addChildWindow(m_model.startStep());
+    } catch (const std::exception& e) {
+        m_model.dialogs().errorBox(e.what());
+    }
+    refresh();
+}
+
+void TForm_main::addChildWindow(DocumentWindow* w) {
+    if (w == nullptr) return;
+    const int existing = static_cast<int>(m_mdi->subWindowList().size());
+    auto* child = new TFrmMDIChild(m_model.session(), w->id);
+    child->closeQuery = [this](int id) {
+        const bool ok = m_model.closeDocument(id);
+        refresh();
+        return ok;
+    };
+    connect(child->chart(), &document::VoltammogramChart::coordinatesChanged, m_coordinates, &QLabel::setText);
+    connect(child->chart(), &document::VoltammogramChart::markNameChanged, m_reperName, &QLabel::setText);
+    child->chart()->setCrossOff(!m_buttons.value(QStringLiteral("Кросс"))->isChecked());
+    child->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper);
+    if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));
+    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    connect(sub, &QObject::destroyed, this, [this, sub] {
+        if (m_lastActivated == sub) m_lastActivated = nullptr;
+        if (m_mdi->subWindowList().isEmpty()) m_model.setActive(0);
+        refresh();
+    });
+    const int offset = 5 * existing;
+    const int height = this->height() - m_toolPanel->height() - statusBar()->height() - 120;
+    sub->setGeometry(offset, offset, std::max(300, width() - 130), std::max(200, height));
+    sub->show();
+    if (w->bound) child->redraw();
+    m_mdi->setActiveSubWindow(sub);
+    onSubWindowActivated(sub);
+}
+
+void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
+    if (sub == nullptr || sub == m_lastActivated || m_closing) return;
+    m_lastActivated = sub;
+    auto* child = qobject_cast<TFrmMDIChild*>(sub->widget());
+    if (child == nullptr) return;
+    try {
+        m_processingPanel->hide();
+        const bool first = !child->property("activated").toBool();
+        if (m_model.activate(child->documentId())) {
+            auto* chart = child->chart();
+            if (first) {
+                child->setProperty("activated", true);
+                m_model.repersShown = false;
+                for (TFrmMDIChild* c : children()) c->chart()->setReperDisplay(1);
+                chart->setElementSymbols();
+            }
+            chart->applyMarkColours(m_model.displaySettings());
+            chart->setMarksInUse();
+            const DocumentWindow* w = m_model.session().find(child->documentId());
+            const bool measuring = w != nullptr && w->documentPath == m_model.state().measurementDocumentPath;
+            chart->applyDesign(m_model.graphDesign(), measuring);
+        }
+    } catch (const std::exception& e) {
+        m_model.dialogs().errorBox(e.what());
+    }
+    refresh();
+}
+
+void TForm_main::redrawDocument(DocumentWindow& w) {
+    for (TFrmMDIChild* c : children())
+        if (c->documentId() == w.id) c->redraw();
+}
+
+void TForm_main::later(const QString& caption) {
+    const QString text = caption + QStringLiteral(": эта команда появится в следующей версии программы.");
+    m_operations->setText(QStringLiteral("Операции : ") + text);
+    m_model.dialogs().showMessage(text.toStdString());
+}
+
+void TForm_main::runCommand(Cmd cmd, int param) {
+    // Nothing thrown by a command may leave the event handler.
+    try {
+        const CommandInfo* info = findCommand(cmd, param);
+        if (info != nullptr && !info->ready) {
+            later(qs(info->caption).remove(QLatin1Char('&')).trimmed());
+            refresh();
+            return;
+        }
+        documentCommand(cmd);
+        if (cmd == Cmd::Recent) addChildWindow(m_model.openRecent(param));
+    } catch (const std::exception& e) {
+        m_model.dialogs().errorBox(e.what());
+    }
+    refresh();
+}
+
+void TForm_main::documentCommand(Cmd cmd) {
+    TFrmMDIChild* child = activeChild();
+    auto& session = m_model.session();
+    DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
+    document::VoltammogramChart* chart = child != nullptr ? child->chart() : nullptr;
+    const bool fileCommand = cmd == Cmd::New || cmd == Cmd::Open || cmd == Cmd::Save || cmd == Cmd::SaveAs ||
+                             cmd == Cmd::Recent || cmd == Cmd::Duplicate;
+    if (fileCommand) m_buttons.value(QStringLiteral("Кросс"))->setChecked(false);
+    switch (cmd) {
+    case Cmd::New: addChildWindow(m_model.newProtocol()); break;
+    case Cmd::Open: addChildWindow(m_model.openProtocol()); break;
+    case Cmd::Duplicate: addChildWindow(m_model.duplicate()); break;
+    case Cmd::Close:
+        if (w != nullptr && session.closeCommand(*w)) m_mdi->activeSubWindow()->close();
+        break;
+    case Cmd::Save:
+        if (w) session.save(*w);
+        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
+        break;
+    case Cmd::SaveAs:
+        if (w) session.saveAs(*w);
+        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
+        break;
+    case Cmd::Exit:
+        if (m_model.exitCommand()) close();
+        break;
+    case Cmd::TileY:
+    case Cmd::TileX: {
+        const auto subs = m_mdi->subWindowList();
+        const int n = static_cast<int>(subs.size());
+        for (int i = 0; i < n; ++i) {
+            const QRect r = m_mdi->viewport()->rect();
+            if (cmd == Cmd::TileY) subs[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() / n);
+            else subs[i]->setGeometry(r.width() * i / n, 0, r.width() / n, r.height());
+        }
+        break;
+    }
+    case Cmd::Cascade: m_mdi->cascadeSubWindows(); break;
+    case Cmd::ArrangeIcons: m_mdi->tileSubWindows(); break;
+    case Cmd::HideKind: if (w) session.hideLastKind(*w); break;
+    case Cmd::ShowKind: if (w) session.showNextKind(*w); break;
+    case Cmd::ToggleAllKinds: if (w) session.toggleAllKinds(*w); break;
+    case Cmd::ViewUp: if (chart) chart->moveView(Qt::Vertical, -10); break;
+    case Cmd::ViewDown: if (chart) chart->moveView(Qt::Vertical, 10); break;
+    case Cmd::ViewLeft: if (chart) chart->moveView(Qt::Horizontal, 10); break;
+    case Cmd::ViewRight: if (chart) chart->moveView(Qt::Horizontal, -10); break;
+    case Cmd::View3D: if (chart) chart->set3D(!chart->is3D()); break;
+    case Cmd::CrossColour:
+        if (chart) {
+            const QColor c = QColorDialog::getColor(chart->crossColour(), this, QStringLiteral("Цвет кросса"));
+            if (c.isValid()) chart->setCrossColour(c);
+        }
+        break;
+    case Cmd::ToolPanel: m_toolPanel->setVisible(!m_toolPanel->isVisible()); break;
+    case Cmd::Rescale: if (chart) chart->rescale(); break;
+    case Cmd::ZoomIn: if (chart) chart->zoom(115); break;
+    case Cmd::ZoomOut: if (chart) chart->zoom(85); break;
+    case Cmd::ZoomInY: if (chart) chart->stepY(-1); break;
+    case Cmd::ZoomOutY: if (chart) chart->stepY(1); break;
+    case Cmd::ZoomInX: if (chart) chart->stepX(-1); break;
+    case Cmd::ZoomOutX: if (chart) chart->stepX(1); break;
+    case Cmd::AnimatedZoom:
+        m_model.animatedZoom = !m_model.animatedZoom;
+        for (TFrmMDIChild* c : children()) c->chart()->setAnimatedZoom(m_model.animatedZoom);
+        break;
+    case Cmd::Settings:
+        m_model.settingsCommand(m_portBox->text().toStdString(), [this] { return m_portBox->text().toStdString(); });
+        if (child) onSubWindowActivated((m_lastActivated = nullptr, m_mdi->activeSubWindow()));
+        break;
+    case Cmd::Calculator: {
+        for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+            const QString exe = QStandardPaths::findExecutable(QString::fromUtf8(name));
+            if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
+        }
+        m_model.dialogs().showMessage("Калькулятор не найден в системе.");
+        break;
+    }
+    case Cmd::Memory: m_model.dialogs().showMemoryInfo(); break;
+    case Cmd::Editor: m_model.editorCommand(); break;
+    case Cmd::Report: m_model.reportCommand(); break;
+    case Cmd::MeasurementMode: {
+        m_model.toggleMeasurementMode();
+        if (QMdiSubWindow* sub = m_mdi->activeSubWindow()) {
+            if (m_model.state().measurementOn) sub->showMaximized();
+            else sub->showNormal();
+        }
+        if (chart && w) chart->applyDesign(m_model.graphDesign(), m_model.state().measurementOn);
+        m_portBox->setText(m_model.state().measurementOn
+                               ? QStringLiteral("com %1").arg(m_model.displaySettings().portNumber)
+                               : QStringLiteral("N/A"));
+        break;
+    }
+    case Cmd::Repers:
+        m_model.repersShown = !m_model.repersShown;
+        for (TFrmMDIChild* c : children()) c->chart()->setReperDisplay(m_model.repersShown ? 2 : 1);
+        break;
+    case Cmd::MoveRepers:
+        m_model.moveRangesWithReper = !m_model.moveRangesWithReper;
+        for (TFrmMDIChild* c : children()) c->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper);
+        break;
+    case Cmd::HelpAbout: m_model.helpCommand(ui::kHelpAbout); break;
+    case Cmd::HelpGuide: m_model.helpCommand(ui::kHelpGuide); break;
+    case Cmd::HelpMeasurement: m_model.helpCommand(ui::kHelpMeasurement); break;
+    default: break;
+    }
+}
+
+void TForm_main::refresh() {
+    const auto& st = m_model.state();
+    for (const CommandInfo& c : commandTable()) {
+        QAction* a = action(c.cmd, c.param);
+        if (a == nullptr) continue;
+        a->setEnabled(m_model.enabled(c.cmd));
+        if (c.checkable) a->setChecked(m_model.checked(c.cmd));
+    }
+    if (QAction* a = action(Cmd::HideKind)) a->setEnabled(st.mode != 1 && st.removeShownEnabled);
+    if (QAction* a = action(Cmd::ShowKind)) a->setEnabled(st.mode != 1 && st.addShownEnabled);
+    for (const char* b : {"Измерение", "Обработка", "Сохранить", "Отчет"})
+        m_buttons.value(QString::fromUtf8(b))->setEnabled(m_model.toolButtonEnabled(b));
+    m_buttons.value(QStringLiteral("Измерение"))->setChecked(st.measurementButtonDown);
+    m_buttons.value(QStringLiteral("Обработка"))->setChecked(st.processingButtonDown);
+    m_buttons.value(QStringLiteral("Реперы"))->setChecked(m_model.repersShown);
+    for (const char* b : {"Реперы", "Удалить", "Показать", "Масштаб", "Кросс"})
+        m_buttons.value(QString::fromUtf8(b))->setEnabled(m_model.chartButtonsEnabled());
+    m_buttons.value(QStringLiteral("Удалить"))->setEnabled(m_model.chartButtonsEnabled() && st.removeShownEnabled);
+    m_buttons.value(QStringLiteral("Показать"))->setEnabled(m_model.chartButtonsEnabled() && st.addShownEnabled);
+    m_rightPages->setCurrentIndex(st.mode == 4 ? 1 : 0);
+    m_measurementPanel->setVisible(st.mode == 3);
+    m_processingPanel->setVisible(st.mode == 4);
+    m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QStringLiteral("Документ:")
+                                                                     : QString::fromStdString(st.toolTitle));
+    m_curveCount->setText(QString::number(st.curveCounter));
+    if (!m_model.operationText.empty()) {
+        m_operations->setText(QString::fromStdString(m_model.operationText));
+        m_model.operationText.clear();
+    }
+}
+
+void TForm_main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    paintPanels();
+}
+
+void TForm_main::paintPanels() { update(); }
+
+void TForm_main::closeEvent(QCloseEvent* event) {
+    bool allowed = true;
+    try {
+        allowed = m_model.closeQuery();
+    } catch (const std::exception& e) {
+        m_model.dialogs().errorBox(e.what());
+    }
+    if (allowed) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace ketra::shell

@@ -1,0 +1,80 @@
+#pragma once
+// TForm_main: the multiple-document frame. It renders the shell model (modes, enabling, labels),
+// builds the menus from the command table and forwards commands to the model, the active document
+// window and its chart.
+#include "shell/ShellModel.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QStackedWidget;
+class QToolButton;
+class QWidget;
+
+namespace ketra::document {
+class TFrmMDIChild;
+}
+
+namespace ketra::shell {
+
+class TForm_main : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+
+    ShellModel& model() { return m_model; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    document::TFrmMDIChild* activeChild() const;
+    QList<document::TFrmMDIChild*> children() const;
+    QAction* action(Cmd cmd, int param = 0) const { return m_actions.value(key(cmd, param)); }
+    QToolButton* toolButton(const QString& caption) const { return m_buttons.value(caption); }
+    QString coordinatesText() const;
+    QString operationsText() const;
+    QString toolTitleText() const;
+    // Runs the start step now (the start timer does it 4 ms after the window appears).
+    void runStartStep();
+    // Runs a command as the menus do.
+    void runCommand(Cmd cmd, int param = 0);
+    // Renders the model's state.
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    static int key(Cmd cmd, int param) { return static_cast<int>(cmd) * 100 + param; }
+    void buildMenus();
+    void buildPanels();
+    void addChildWindow(document::DocumentWindow* w);
+    void onSubWindowActivated(QMdiSubWindow* sub);
+    void redrawDocument(document::DocumentWindow& w);
+    void documentCommand(Cmd cmd);
+    void refreshRecentMenu();
+    QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
+    void later(const QString& caption);
+    void paintPanels();
+
+    ShellModel m_model;
+    QMdiArea* m_mdi;
+    QMap<int, QAction*> m_actions;
+    QMap<QString, QToolButton*> m_buttons;
+    QWidget* m_toolPanel = nullptr;
+    QStackedWidget* m_rightPages = nullptr;
+    QLabel* m_portBox = nullptr;
+    QLabel* m_curveCount = nullptr;
+    QLabel* m_coordinates = nullptr;
+    QLabel* m_reperName = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_operations = nullptr;
+    QWidget* m_measurementPanel = nullptr;
+    QWidget* m_processingPanel = nullptr;
+    QMdiSubWindow* m_lastActivated = nullptr;
+    bool m_closing = false;
+};
+
+} // namespace ketra::shell

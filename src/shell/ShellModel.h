@@ -1,0 +1,131 @@
+#pragma once
+// The main window without its widgets: start-up, the start step, the modes, the commands that do
+// not need a window of their own, the enabling rules and closing. The main window renders `state()`
+// and the document windows after each call.
+#include "document/DocumentSession.h"
+#include "document/RecentList.h"
+#include "outside/Dialogs.h"
+#include "protocol/ProtocolRecord.h"
+#include "settings_lib/SettingsFiles.h"
+#include "shell/Commands.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace ketra::shell {
+
+// Which documents there are, as the menus see them when they open.
+enum class Stage { S0, S1, S2, S3 };
+
+class ShellModel {
+public:
+    // Steps a later version fills in; while a hook is empty its command says it arrives later.
+    struct Hooks {
+        // The method list: fills the record from the chosen method; false when none was chosen.
+        std::function<bool(protocol::ProtocolRecord&)> chooseMethod;
+        // The parameter entry: false when not confirmed.
+        std::function<bool(protocol::ProtocolRecord&)> enterParameters;
+        // Closes the instrument connection's port.
+        std::function<void()> closePort;
+        // Enters or leaves the measurement link of a document (false: refused, nothing changed).
+        std::function<bool(document::DocumentWindow&, bool on)> measurementLink;
+    };
+
+    ShellModel(std::filesystem::path programDir, ui::Dialogs& dialogs);
+
+    // Window creation, steps 2..7.
+    void create();
+    // The start step (first tick of the start timer). Returns the window created, if any.
+    document::DocumentWindow* startStep();
+
+    // File commands. Each returns the window it created, if any.
+    document::DocumentWindow* newProtocol();
+    document::DocumentWindow* openProtocol();
+    document::DocumentWindow* openRecent(int n);
+    document::DocumentWindow* duplicate();
+
+    // The active child: a document window (its id) or none; the processing window counts as a child.
+    void setActive(int documentId) { m_activeId = documentId; }
+    int activeId() const { return m_activeId; }
+    document::DocumentWindow* activeDocument() { return m_session.find(m_activeId); }
+    // Activation of a document window by the view.
+    bool activate(int documentId);
+    // The window closing from its frame; true when it may close (it is then gone from the session).
+    bool closeDocument(int documentId);
+    void documentClosed(int documentId);
+
+    // "&Режим измерения" / "Измерение".
+    void toggleMeasurementMode();
+    bool runUnderWay = false;
+
+    // Settings ("Настройка"): `portBoxText` is what the port box shows before and `portBoxAfter`
+    // gives it afterwards. The plug-in call is made through `callSettings` so tests can stand in.
+    void settingsCommand(const std::string& portBoxBefore, const std::function<std::string()>& portBoxAfter);
+    // Report of the active document through the report plug-in.
+    void reportCommand();
+    // Method text editor plug-in.
+    void editorCommand();
+    void helpCommand(int topic);
+    // "Справка" tool button.
+    void helpButton();
+
+    // Closing the main window: true when it may close. The port is closed in every case.
+    bool closeQuery();
+    // "&Выход": true when the window is to be closed (it then asks again through closeQuery).
+    bool exitCommand();
+
+    // Enabling.
+    Stage stage() const;
+    bool enabled(Cmd cmd) const;
+    bool checked(Cmd cmd) const;
+    bool chartButtonsEnabled() const { return m_state.mode == 2 || m_state.mode == 3 || m_state.mode == 5; }
+    // "Измерение", "Обработка", "Сохранить", "Отчет" tool buttons.
+    bool toolButtonEnabled(std::string_view button) const;
+
+    void setMode(int mode) { document::applyMode(m_state, mode); }
+
+    // Recent menu captions, items 1..10 (UTF-8).
+    std::string recentCaption(int n) const { return m_recent.menuCaption(n); }
+    void reloadRecent() { m_recent.load(); }
+
+    document::MainState& state() { return m_state; }
+    const document::MainState& state() const { return m_state; }
+    document::DocumentSession& session() { return m_session; }
+    protocol::ProtocolRecord& mainRecord() { return m_mainRecord; }
+    settings::DisplaySettings& displaySettings() { return m_display; }
+    settings::GraphDesign& graphDesign() { return m_design; }
+    const std::filesystem::path& programDir() const { return m_state.programDir; }
+    ui::Dialogs& dialogs() { return m_dialogs; }
+    void rereadSettings();
+
+    bool repersShown = false;     // reperDisplay 2
+    bool moveRangesWithReper = false;
+    bool animatedZoom = false;
+    int portClosings = 0;
+    Hooks hooks;
+    // The operations line.
+    std::string operationText;
+
+private:
+    document::DocumentWindow* createWindow(int openMode);
+    bool refuseNewWindow();
+    int childCount() const;
+    void later(std::string_view what);
+
+    ui::Dialogs& m_dialogs;
+    document::MainState m_state;
+    document::RecentList m_recent;
+    document::DocumentSession m_session;
+    protocol::ProtocolRecord m_mainRecord;
+    settings::DisplaySettings m_display = settings::defaultDisplaySettings();
+    settings::GraphDesign m_design = settings::defaultGraphDesign();
+    bool m_closeAllowed = true;
+    bool m_started = false;
+    int m_activeId = 0;
+};
+
+// The port number shown in the port box ("com 2" -> 2), 0 when it shows none.
+int portFromBox(const std::string& text);
+
+} // namespace ketra::shell
