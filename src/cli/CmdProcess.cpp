@@ -1,0 +1,211 @@
+// ketra-cli process: automatic processing of a protocol file in place, as "Все пики" does it.
+#include "cli/Command.h"
+#include "common/CodePage.h"
+#include "common/NumberFormat.h"
+#include "processing/ProcessingSession.h"
+#include "protocol/ProtocolFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace ketra::cli {
+namespace {
+
+using namespace ketra::processing;
+
+class CollectingSink : public common::MessageSink {
+public:
+    void showMessage(std::string_view text) override {
+        if (!m_text.empty()) m_text += "; ";
+        m_text += text;
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+std::string number(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+const char* stageName(PeakStage s) {
+    switch (s) {
+    case PeakStage::GlobalExtrema: return "extrema";
+    case PeakStage::LocalMaxima: return "local-maxima";
+    case PeakStage::Tangents: return "tangents";
+    case PeakStage::None: break;
+    }
+    return "none";
+}
+
+const char* reasonText(NotStoredReason r) {
+    switch (r) {
+    case NotStoredReason::TooFewCurves: return "the protocol has fewer than three curves";
+    case NotStoredReason::NoPeakOnLastCurve: return "no peak found on the last curve";
+    case NotStoredReason::WriteFailed: return "the protocol file could not be written";
+    case NotStoredReason::None: break;
+    }
+    return "";
+}
+
+struct Summary {
+    double cell = 0;
+    bool hasSample = false;
+    double sample = 0;
+    bool hasError = false;
+    double error = 0;
+};
+
+Summary summarize(const ElementRunReport& r) {
+    Summary s;
+    const int k = r.lastKind;
+    if (k < 1) return s;
+    s.cell = r.results.cellConcentration(k, r.mode);
+    s.hasSample = r.hasSampleFactor;
+    s.sample = s.cell * r.sampleFactor;
+    s.hasError = k >= 4;
+    s.error = r.results.error(k, r.mode);
+    return s;
+}
+
+void printText(const std::vector<ElementRunReport>& reports) {
+    for (const auto& r : reports) {
+        const Summary s = summarize(r);
+        const bool area = r.mode == kSignalArea;
+        std::cout << "element " << r.element << " " << common::cp1251ToUtf8(r.symbol) << ": "
+                  << (r.stored ? "stored" : std::string("not stored (") + reasonText(r.reason) + ")") << "\n";
+        if (!r.writeError.empty()) std::cout << "  error: " << r.writeError << "\n";
+        for (int k = 1; k <= r.lastKind; ++k) {
+            const KindRunReport& kr = r.kinds[k];
+            std::cout << "  kind " << k << " " << protocol::curveKindName(k) << ": ";
+            if (kr.stage == PeakStage::None) {
+                std::cout << "no peak\n";
+                continue;
+            }
+            std::cout << "marks";
+            for (const Mark& m : kr.marks) std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
+            std::cout << " [" << stageName(kr.stage) << "] " << (area ? "S=" : "H=")
+                      << number(area ? r.results.area[k] : r.results.height[k]) << "\n";
+        }
+        std::cout << "  dC:";
+        for (int k = 2; k <= 6; ++k) std::cout << " " << number(r.results.addedConcentration[k]);
+        std::cout << "\n  cell concentration: " << number(s.cell) << "\n";
+        if (s.hasSample)
+            std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
+        if (s.hasError) std::cout << "  Пи: " << common::formatFixed(s.error, 6, 3) << " %\n";
+    }
+}
+
+void printJson(const std::string& file, const std::vector<ElementRunReport>& reports) {
+    std::ostringstream o;
+    o << "{\"file\":" << jsonString(file) << ",\"elements\":[";
+    for (std::size_t n = 0; n < reports.size(); ++n) {
+        const auto& r = reports[n];
+        const Summary s = summarize(r);
+        const bool area = r.mode == kSignalArea;
+        o << (n ? "," : "") << "{\"element\":" << r.element << ",\"symbol\":" << jsonString(common::cp1251ToUtf8(r.symbol))
+          << ",\"mode\":\"" << (area ? "area" : "height") << "\",\"stored\":" << (r.stored ? "true" : "false")
+          << ",\"reason\":" << (r.stored ? "null" : jsonString(reasonText(r.reason))) << ",\"kinds\":[";
+        for (int k = 1; k <= r.lastKind; ++k) {
+            const KindRunReport& kr = r.kinds[k];
+            o << (k > 1 ? "," : "") << "{\"kind\":" << k << ",\"found\":" << (kr.stage != PeakStage::None ? "true" : "false")
+              << ",\"stage\":\"" << stageName(kr.stage) << "\"";
+            if (kr.stage != PeakStage::None) {
+                o << ",\"marks\":[";
+                for (int j = 0; j < 3; ++j)
+                    o << (j ? "," : "") << "[" << number(kr.marks[j].potential) << "," << number(kr.marks[j].current) << "]";
+                o << "]";
+            }
+            o << ",\"" << (area ? "S" : "H") << "\":" << number(area ? r.results.area[k] : r.results.height[k]) << "}";
+        }
+        o << "],\"deltaC\":[";
+        for (int k = 2; k <= 6; ++k) o << (k > 2 ? "," : "") << number(r.results.addedConcentration[k]);
+        o << "],\"cellConcentration\":" << number(s.cell)
+          << ",\"sampleConcentration\":" << (s.hasSample ? number(s.sample) : "null")
+          << ",\"unit\":" << jsonString(r.unit) << ",\"error\":" << (s.hasError ? number(s.error) : "null") << "}";
+    }
+    o << "]}\n";
+    std::cout << o.str();
+}
+
+bool parseElements(const std::string& text, std::vector<int>& out) {
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        if (item.size() != 1 || item[0] < '1' || item[0] > '5') return false;
+        out.push_back(item[0] - '0');
+    }
+    return !out.empty();
+}
+
+int runProcess(const Args& input) {
+    Args args = input;
+    std::string elementsText, modeText;
+    const bool haveElements = takeOption(args, "--elements", elementsText);
+    takeOption(args, "--mode", modeText);
+    const bool zero = takeFlag(args, "--zero-background");
+    const bool json = takeFlag(args, "--json");
+    if (args.size() != 1 || args[0].starts_with("--"))
+        return fail("usage: process FILE [--elements 1,2,5] [--mode height|area] [--zero-background] [--json]", 2);
+    int mode = kSignalHeight;
+    if (modeText == "area")
+        mode = kSignalArea;
+    else if (!modeText.empty() && modeText != "height")
+        return fail("--mode takes height or area", 2);
+    std::vector<int> elements;
+    if (haveElements && !parseElements(elementsText, elements))
+        return fail("--elements takes element slots 1..5 separated by commas", 2);
+
+    const std::string file = args[0];
+    protocol::ProtocolRecord record;
+    CollectingSink sink;
+    protocol::readProtocolFile(file, record, sink);
+    if (record.status == protocol::kStatusReadFailed)
+        return fail("cannot read " + file + (sink.text().empty() ? "" : ": " + sink.text()));
+
+    if (!haveElements) {
+        for (int e = 1; e <= protocol::kElements; ++e)
+            if (record.elementSymbol(e).view().find_first_not_of(' ') != std::string_view::npos) elements.push_back(e);
+    }
+    ProcessingSession session(record);
+    session.setProtocolPath(file);
+    const auto reports = session.runAutomatic(elements, mode, zero);
+    if (json)
+        printJson(file, reports);
+    else
+        printText(reports);
+    for (const auto& r : reports)
+        if (r.reason == NotStoredReason::WriteFailed) return fail("cannot write " + file + ": " + r.writeError);
+    return 0;
+}
+
+CommandRegistrar reg("process",
+                     "process FILE [--elements 1,2,5] [--mode height|area] [--zero-background] [--json]  "
+                     "automatic peak processing of a protocol file",
+                     &runProcess);
+
+} // namespace
+} // namespace ketra::cli

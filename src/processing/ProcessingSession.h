@@ -1,0 +1,138 @@
+#pragma once
+// The processing of one protocol: its state and every operation of the processing window, without
+// the window. The window renders what this reports (window, marks, indicator, concentration chart)
+// and forwards clicks; the command-line tool drives the automatic run.
+#include "common/MessageSink.h"
+#include "processing/ElementResultFile.h"
+#include "processing/PeakDetection.h"
+#include "processing/StandardAdditions.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ketra::processing {
+
+enum : int { kOneElement = 1, kSelectedElements = 2, kAllElements = 3 };
+enum : int { kMarkingByHand = 1, kMarkingAutomatic = 2, kMarkingSaving = 3 };
+
+// Why an element of an automatic run has no stored result.
+enum class NotStoredReason { None, TooFewCurves, NoPeakOnLastCurve, WriteFailed };
+
+struct KindRunReport {
+    bool processed = false; // the kind exists in the protocol and was searched
+    PeakStage stage = PeakStage::None;
+    std::array<Mark, 3> marks{};
+    ConcentrationStop concentration = ConcentrationStop::NotAddition;
+};
+
+struct ElementRunReport {
+    int element = 0;
+    std::string symbol; // Windows-1251, blanks removed
+    bool stored = false;
+    NotStoredReason reason = NotStoredReason::None;
+    std::string writeError;
+    int lastKind = 0; // the protocol's curve count
+    int mode = kSignalHeight;
+    std::array<KindRunReport, 7> kinds{}; // by kind 1..6
+    ProcessingResults results;
+    bool hasSampleFactor = false;
+    double sampleFactor = 0;
+    std::string unit; // UTF-8, as the result text shows it
+};
+
+class ProcessingSession {
+public:
+    explicit ProcessingSession(protocol::ProtocolRecord record, common::OutsideDialogs* dialogs = nullptr);
+
+    // Storing writes the protocol to this file (when set) and, with a program directory, first to
+    // \Base_Pr\Base\Current.DOC; the element result files live there too.
+    void setProtocolPath(std::filesystem::path path) { m_protocolPath = std::move(path); }
+    void setProgramDir(std::filesystem::path dir) { m_programDir = std::move(dir); }
+
+    // The reset of opening the window for `kind` (1 one element, 2 selected, 3 all) and the selected
+    // elements; the lowest selected element becomes current.
+    void start(int processingKind, const std::array<bool, 5>& selected);
+
+    // Window operations.
+    void setSignalMode(int mode);
+    void setBackgroundZeroed(bool on);
+    void setPeakMessages(bool on) { m_peakMessages = on; }
+    void setStoreNotice(bool on) { m_storeNotice = on; }
+    void selectElement(int element); // the element switch
+    void selectKind(int kind);       // curve kind selection: marks dropped, window rebuilt
+    void undo();                     // back to the raw peak: MarkCount 0, window rebuilt
+    void rebuildWindow();
+    // A click on the raw-peak chart at `potential`; false when it changed nothing.
+    bool handClick(double potential);
+    void applyMarks();
+    void autoMarkCurrent(); // "Один пик"
+    int SelectNextElement();
+    // Runs only for the last curve of a protocol with at least three; false when it did not store or
+    // a file could not be written (see lastWriteError).
+    bool StoreElementResults();
+
+    // Automatic processing of every curve of each listed element slot, in slot order. Elements whose
+    // last curve gives no peak are reported and the run goes on with the next one.
+    std::vector<ElementRunReport> runAutomatic(const std::vector<int>& elements, int mode, bool zeroBackground);
+
+    const protocol::ProtocolRecord& record() const { return m_record; }
+    protocol::ProtocolRecord& record() { return m_record; }
+    const PeakWindow& window() const { return m_window; }
+    const PeakMarks& marks() const { return m_marks; }
+    const ProcessingResults& results() const { return m_results; }
+    const ElementContext& context() const { return m_context; }
+    int currentKind() const { return m_currentKind; }
+    int currentElement() const { return m_currentElement; }
+    int signalMode() const { return m_signalMode; }
+    bool backgroundZeroed() const { return m_backgroundZeroed; }
+    int markingState() const { return m_markingState; }
+    int direction() const { return m_direction; }
+    const std::string& indicatorText() const { return m_indicator; }
+    const std::optional<ConcentrationChart>& concentrationChart() const { return m_chart; }
+    // What the element switch read from the element's result file, when it held a result.
+    const std::optional<ElementFileData>& shownElementFile() const { return m_shownFile; }
+    const std::string& lastWriteError() const { return m_writeError; }
+
+private:
+    void loadElement(int element);
+    void zeroBackground();
+    // Height is taken before; area, indicator, concentration and storing follow.
+    void evaluationChain();
+    bool writeProtocol();
+
+    protocol::ProtocolRecord m_record;
+    common::OutsideDialogs* m_dialogs = nullptr;
+    std::filesystem::path m_protocolPath;
+    std::optional<std::filesystem::path> m_programDir;
+
+    int m_processingKind = kOneElement;
+    std::array<bool, 5> m_selected{};
+    int m_currentKind = 1;
+    int m_currentElement = 1;
+    int m_lastElement = 0;
+    int m_signalMode = kSignalHeight;
+    bool m_backgroundZeroed = false;
+    int m_markingState = kMarkingByHand;
+    bool m_peakMessages = false;
+    bool m_storeNotice = false;
+    int m_direction = 1;
+    bool m_headlessRun = false;
+
+    PeakWindow m_window;
+    PeakMarks m_marks;
+    ProcessingResults m_results;
+    ElementContext m_context;
+    std::string m_unit;
+    std::string m_indicator;
+    std::optional<ConcentrationChart> m_chart;
+    ConcentrationOutcome m_lastOutcome;
+    std::optional<ElementFileData> m_shownFile;
+    std::string m_writeError;
+    bool m_writeFailed = false;
+};
+
+} // namespace ketra::processing
