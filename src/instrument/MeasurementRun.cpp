@@ -377,13 +377,13 @@ void MeasurementRun::forgetRuns() {
     updateRunCheckBoxes();
 }
 
-bool MeasurementRun::askAboutOtherRuns() {
+bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
     const int previous = m_kind;
     switch (m_dialogs.question(31)) {
     case 1: averageRuns(); break;
     case 2:
         if (previous >= 1) m_view.kindCurveVisible(previous, true);
-        forgetRuns();
+        if (kindChanges) forgetRuns();
         break;
     default: return false;
     }
@@ -400,7 +400,7 @@ void MeasurementRun::startRun(int kind) {
     const int previousKind = m_kind;
     if (kind != m_kind) {
         if (kind >= 2 && anyRunSeriesHoldsCurve()) {
-            if (!askAboutOtherRuns()) return;
+            if (!askAboutOtherRuns(true)) return;
         } else if (m_runNumber > 0) {
             forgetRuns();
         }
@@ -641,7 +641,7 @@ void MeasurementRun::commonStop() {
     if (m_runUnderWay) {
         if (m_runNumber >= 1) m_view.runSeriesInLegend(m_runNumber, false);
         m_runNumber = std::max(0, m_runNumber - 1);
-        m_view.runEnded(m_kind, m_runNumber + 1, false);
+        m_view.runEnded(m_kind, m_runNumber + 1, false, m_valueCount / 2);
     }
     m_runUnderWay = false;
     m_averagingEnabled = true;
@@ -666,7 +666,7 @@ void MeasurementRun::forcedCleaning() {
     cancelContinuation();
     m_view.operationsLabelChanged(kOpForced);
     m_forcedCleaning = true;
-    if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns()) {
+    if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns(false)) {
         m_forcedCleaning = false;
         return;
     }

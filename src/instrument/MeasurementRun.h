@@ -97,8 +97,8 @@ public:
     virtual void curveDisplayRefreshed() {}
     // The additions table dialog is opened before an addition after a completed series of cycles.
     virtual void additionsTableRequested(int /*kind*/) {}
-    // A run ended: finished (stored) or not.
-    virtual void runEnded(int /*kind*/, int /*run*/, bool /*finished*/) {}
+    // A run ended: finished (stored) or not, with the number of points the analyser sent.
+    virtual void runEnded(int /*kind*/, int /*run*/, bool /*finished*/, int /*points*/) {}
 };
 
 // Only one document window is in measurement mode at a time; the main window holds this.
@@ -219,8 +219,9 @@ private:
     void updateRunCheckBoxes();
     void disableRunCheckBoxes();
     bool anyRunSeriesHoldsCurve() const;
-    // Question 31: false when the start is cancelled.
-    bool askAboutOtherRuns();
+    // Question 31: false when the start is cancelled. When the kind changes, runs of the earlier
+    // kind that were not averaged are let go.
+    bool askAboutOtherRuns(bool kindChanges);
     void forgetRuns();
     // False when the start did not begin at all (no port, question 27 declined).
     bool startRunOfKind(int kind, bool nextCycle);

@@ -29,6 +29,7 @@ void MeasurementRun::finishRun() {
     if (m_bounds.t4 > 0) m_view.progressChanged(int(m_elapsed * 100 / m_bounds.t4));
     const int run = m_runNumber;
     const int kind = m_kind;
+    const int receivedPoints = m_valueCount / 2;
 
     std::string err;
     const std::vector<double> raw(m_raw.begin(), m_raw.begin() + m_valueCount);
@@ -75,7 +76,7 @@ void MeasurementRun::finishRun() {
         commonStop();
         return;
     }
-    m_view.runEnded(kind, run, true);
+    m_view.runEnded(kind, run, true, receivedPoints);
     schedule(m_timing.storePauseMs, [this] {
         m_view.curveDisplayRefreshed();
         afterStore();

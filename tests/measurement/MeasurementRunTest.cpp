@@ -1,0 +1,554 @@
+// The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
+#include "TempDir.h"
+#include "common/AtomicFile.h"
+#include "common/BasePath.h"
+#include "instrument/MeasurementRun.h"
+#include "protocol/ProtocolFile.h"
+#include "protocol/WorkingFiles.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using namespace ketra::instrument;
+namespace protocol = ketra::protocol;
+namespace common = ketra::common;
+
+namespace {
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "measurement_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The connection as the run sees it: each takePoints hands out the next scripted batch.
+struct ScriptedLink : InstrumentLink {
+    bool openResult = true;
+    bool startResult = true;
+    int opens = 0, closes = 0, starts = 0, stops = 0;
+    std::vector<int> openedPorts;
+    InstrumentParams sentParams{};
+    RangeGainBlock sentBlock{};
+    std::deque<std::vector<float>> batches;
+
+    bool open(int port) override {
+        ++opens;
+        openedPorts.push_back(port);
+        return openResult;
+    }
+    void close() override { ++closes; }
+    bool start(const InstrumentParams& p, const RangeGainBlock& b) override {
+        ++starts;
+        sentParams = p;
+        sentBlock = b;
+        return startResult;
+    }
+    int takePoints(float* dest, int startIndex, int capacity) override {
+        if (batches.empty()) return 0;
+        std::vector<float> b = std::move(batches.front());
+        batches.pop_front();
+        const int n = std::min(int(b.size()), capacity - startIndex);
+        std::copy(b.begin(), b.begin() + n, dest + startIndex);
+        return n;
+    }
+    int takeConfig(float*) override { return 0; }
+    void stopMeasurement() override { ++stops; }
+};
+
+struct RecordingView : MeasurementView {
+    std::map<StatusField, std::string> status;
+    std::array<std::string, kParameterCount> labels;
+    RunCheckBoxes boxes{};
+    bool controls = true, averaging = true, overload = false, lampLit = false;
+    std::string portLabel, axisTitle, operations;
+    std::vector<int> additionsTables;
+    std::vector<std::pair<int, bool>> ended; // (run, finished)
+    int refreshes = 0;
+
+    void portLabelChanged(const std::string& t) override { portLabel = t; }
+    void parameterLabelsChanged(const std::array<std::string, kParameterCount>& t) override { labels = t; }
+    void controlsEnabled(bool e) override { controls = e; }
+    void runCheckBoxesChanged(const RunCheckBoxes& b) override { boxes = b; }
+    void averagingEnabled(bool e) override { averaging = e; }
+    void operationsLabelChanged(const std::string& t) override { operations = t; }
+    void overloadVisible(bool v) override {
+        overload = v;
+        lampLit = lampLit || v;
+    }
+    void statusFieldChanged(StatusField f, const std::string& t) override { status[f] = t; }
+    void potentialAxisTitleChanged(const std::string& t) override { axisTitle = t; }
+    void additionsTableRequested(int kind) override { additionsTables.push_back(kind); }
+    void runEnded(int, int run, bool finished, int) override { ended.emplace_back(run, finished); }
+    void curveDisplayRefreshed() override { ++refreshes; }
+};
+
+// A sweep of `points` points from pn toward pn + np * ap (mV in the records), currents `current`.
+std::vector<float> sweepValues(int points, double pn, double ap, int np, float current) {
+    std::vector<float> v;
+    for (int j = 0; j < points; ++j) {
+        v.push_back(current + float(j % 7));
+        v.push_back(float((pn + np * ap * j / (points - 1)) * 1000.0));
+    }
+    return v;
+}
+
+class MeasurementRunTest : public ::testing::Test {
+protected:
+    MeasurementRunTest() {
+        app();
+        record.accumulationPotential = -0.2;
+        record.sweepAmplitude = 1.0;
+        record.sweepRate = 100;
+        record.cleaningPotential = 0.1;
+        record.acAmplitude = 20;
+        record.accumulationTime = 30;
+        record.sweepDirection = "[-]";
+        record.currentRange = 100;
+        record.gain = 2;
+        record.curveCount = 0;
+        protocolFile = dir.path() / "Base_Pr" / "test.doc";
+        run = makeRun(view, dialogs);
+    }
+
+    std::unique_ptr<MeasurementRun> makeRun(RecordingView& v, common::RecordingDialogs& d) {
+        auto r = std::make_unique<MeasurementRun>(dir.path(), record, protocolFile, link, d, v, slot);
+        r->setManualTicks(true);
+        r->setClock([this] { return nowMs; });
+        r->setTiming({100, 0, 0, 1.0});
+        return r;
+    }
+
+    void writePort(int port) {
+        ASSERT_TRUE(common::writeFileAtomic(dir.path() / "Base_Pr" / "Port.dat", std::to_string(port) + "\r\n"));
+    }
+
+    // Feeds a whole sweep in batches, then quiet ticks until the run ends (at most `quietTicks`).
+    void sweep(int points, int batches = 6, int quietTicks = 10, float current = 100) {
+        const auto v = sweepValues(points, run->parameters().pn, run->parameters().ap, run->parameters().np, current);
+        const std::size_t per = (v.size() / 2 + std::size_t(batches) - 1) / std::size_t(batches) * 2;
+        for (std::size_t i = 0; i < v.size(); i += per) {
+            link.batches.emplace_back(v.begin() + long(i), v.begin() + long(std::min(v.size(), i + per)));
+            run->tick();
+        }
+        for (int q = 0; q < quietTicks && run->runUnderWay(); ++q) run->tick();
+    }
+
+    void measure(int kind, int points = 300) {
+        run->startRun(kind);
+        ASSERT_TRUE(run->runUnderWay());
+        sweep(points);
+        ASSERT_FALSE(run->runUnderWay());
+        ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+    }
+
+    ketra::testing::TempProgramDir dir;
+    protocol::ProtocolRecord record;
+    std::filesystem::path protocolFile;
+    ScriptedLink link;
+    common::RecordingDialogs dialogs;
+    RecordingView view;
+    MeasurementModeSlot slot;
+    std::int64_t nowMs = 1000000;
+    std::unique_ptr<MeasurementRun> run;
+};
+
+int count(const std::vector<int>& v, int x) { return int(std::count(v.begin(), v.end(), x)); }
+
+TEST_F(MeasurementRunTest, EnteringWithoutPortFileCreatesItWithPort2AndPreparesParameters) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    EXPECT_EQ(count(dialogs.numbered, 45), 1);
+    auto port = common::readFileBytes(dir.path() / "Base_Pr" / "Port.dat");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(*port, "2\r\n");
+    EXPECT_EQ(link.openedPorts, std::vector<int>{2});
+    EXPECT_EQ(count(dialogs.numbered, 39), 1);
+    EXPECT_EQ(dialogs.details.back(), "2");
+    EXPECT_EQ(view.portLabel, "com 2");
+    EXPECT_TRUE(run->connected());
+
+    // Tо starts equal to Tн, Tу is 16 s; the list is what the analyser is sent.
+    const auto& l = run->instrumentParameters();
+    EXPECT_FLOAT_EQ(l[0], -1200.0f);
+    EXPECT_FLOAT_EQ(l[1], -200.0f);
+    EXPECT_FLOAT_EQ(l[2], -100.0f);
+    EXPECT_FLOAT_EQ(l[3], 100.0f);
+    EXPECT_FLOAT_EQ(l[4], 20.0f);
+    EXPECT_FLOAT_EQ(l[5], 30.0f);
+    EXPECT_FLOAT_EQ(l[6], 30.0f);
+    EXPECT_FLOAT_EQ(l[7], 16.0f);
+    EXPECT_EQ(run->rangeGainBlock(), (RangeGainBlock{0x00, 0x20, 0x80, 0x20, 0x31, 0x30, 0x30, 0x32}));
+    EXPECT_EQ(run->bounds().t1, 30000);
+    EXPECT_EQ(run->bounds().t2, 60000);
+    EXPECT_EQ(run->bounds().t3, 76000);
+    EXPECT_EQ(run->bounds().t4, 86000);
+    EXPECT_EQ(view.labels[0], "Pн = -0.200");
+    EXPECT_EQ(view.labels[5], "Tо =  30.000"); // Tо has a field of 7
+    EXPECT_EQ(view.labels[8], "Нp = [-]");
+    EXPECT_EQ(view.labels[9], "Дт = 100");
+    auto prov = common::readFileBytes(dir.path() / "Base_Pr" / "Prov.dat");
+    ASSERT_TRUE(prov);
+    EXPECT_EQ(*prov, "-1200.0000\r\n-200.0000\r\n-100.0000\r\n100.0000\r\n20.0000\r\n30.0000\r\n30.0000\r\n"
+                     "16.0000\r\n     -1\r\n");
+
+    // A second window cannot enter while this one holds measurement mode.
+    RecordingView otherView;
+    common::RecordingDialogs otherDialogs;
+    auto other = makeRun(otherView, otherDialogs);
+    EXPECT_FALSE(other->enterMeasurementMode());
+    EXPECT_EQ(otherDialogs.numbered, std::vector<int>{33});
+    EXPECT_EQ(otherDialogs.details, std::vector<std::string>{"test.doc"});
+    EXPECT_TRUE(run->inMeasurementMode());
+    EXPECT_EQ(link.opens, 1);
+}
+
+TEST_F(MeasurementRunTest, PortFromFileAndFailedOpenGivesMessage40) {
+    writePort(7);
+    link.openResult = false;
+    ASSERT_TRUE(run->enterMeasurementMode());
+    EXPECT_EQ(link.openedPorts, std::vector<int>{7});
+    EXPECT_EQ(dialogs.numbered, std::vector<int>{40});
+    EXPECT_EQ(dialogs.details, std::vector<std::string>{"7"});
+    EXPECT_FALSE(run->connected());
+    // The next start tries again and, once connected, sends a prepared list.
+    link.openResult = true;
+    run->startRun(1);
+    EXPECT_TRUE(run->connected());
+    EXPECT_EQ(link.starts, 1);
+    EXPECT_FLOAT_EQ(link.sentParams[1], -200.0f);
+}
+
+TEST_F(MeasurementRunTest, EditingParametersRecomputesTheirEntriesAndWritesTheProtocol) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    ASSERT_TRUE(run->editParameter(ParameterId::Vp, labelValueText("Vp = 50.000")));
+    EXPECT_FLOAT_EQ(run->instrumentParameters()[2], -50.0f);
+    EXPECT_EQ(record.sweepRate, 50.0);
+    EXPECT_EQ(run->bounds().t4, 96000); // the sweep now takes 20 s
+
+    // The direction changes the end potential as well as the signed rate.
+    ASSERT_TRUE(run->editParameter(ParameterId::Np, "[+]"));
+    EXPECT_FLOAT_EQ(run->instrumentParameters()[2], 50.0f);
+    EXPECT_FLOAT_EQ(run->instrumentParameters()[0], 800.0f);
+    EXPECT_EQ(record.sweepDirection.str(), "[+]");
+    EXPECT_EQ(view.axisTitle, "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]");
+
+    ASSERT_TRUE(run->editParameter(ParameterId::Range, "1000"));
+    EXPECT_EQ(run->rangeGainBlock()[1], 0x40);
+    ASSERT_TRUE(run->editParameter(ParameterId::To, "5"));
+    EXPECT_EQ(run->bounds().t1, 5000);
+
+    // Values that are not the parameter's are refused and change nothing.
+    const auto before = run->instrumentParameters();
+    const auto block = run->rangeGainBlock();
+    EXPECT_FALSE(run->editParameter(ParameterId::Range, "50"));
+    EXPECT_FALSE(run->editParameter(ParameterId::Gain, "3"));
+    EXPECT_FALSE(run->editParameter(ParameterId::Pn, "-0,5"));
+    EXPECT_FALSE(run->editParameter(ParameterId::Np, "?"));
+    EXPECT_EQ(run->instrumentParameters(), before);
+    EXPECT_EQ(run->rangeGainBlock(), block);
+
+    protocol::ProtocolRecord onDisk;
+    protocol::readProtocolFile(protocolFile, onDisk, dialogs);
+    EXPECT_EQ(onDisk.sweepRate, 50.0);
+    EXPECT_EQ(onDisk.currentRange, 1000.0);
+    EXPECT_EQ(onDisk.sweepDirection.str(), "[+]");
+}
+
+// Np = -1, Pн = -0.2 V, Ap = 1.0 V: threshold -1.1 V; the run ends on the fourth quiet tick after the
+// drawn potential passed it, and is stored as the background curve.
+TEST_F(MeasurementRunTest, RunEndsOnFourthQuietTickAndIsStored) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    run->startRun(1);
+    ASSERT_TRUE(run->runUnderWay());
+    EXPECT_EQ(run->runNumber(), 1);
+    EXPECT_DOUBLE_EQ(run->endThreshold(), -1.1);
+    EXPECT_FALSE(view.controls);
+    EXPECT_EQ(view.status[StatusField::Kind], "\"Фон\"");
+
+    // Stages follow the elapsed time until the first values arrive.
+    nowMs += 31000;
+    run->tick();
+    EXPECT_EQ(run->stage(), 2);
+    EXPECT_EQ(view.status[StatusField::Action], "Накопление");
+    nowMs += 30000;
+    run->tick();
+    EXPECT_EQ(run->stage(), 3);
+
+    const auto v = sweepValues(400, -0.2, 1.0, -1, 100);
+    link.batches.emplace_back(v.begin(), v.begin() + 400);
+    link.batches.emplace_back(v.begin() + 400, v.end());
+    run->tick();
+    run->tick();
+    EXPECT_EQ(run->stage(), 0);
+    EXPECT_EQ(run->valueCount(), 800);
+    for (int q = 1; q <= 3; ++q) {
+        run->tick();
+        EXPECT_EQ(run->endCounter(), q);
+        EXPECT_TRUE(run->runUnderWay()) << "quiet tick " << q;
+    }
+    EXPECT_LT(run->lastDrawnPotential(), -1.1);
+    run->tick();
+    ASSERT_FALSE(run->runUnderWay());
+    ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+    EXPECT_EQ(count(dialogs.numbered, 47), 1);
+    EXPECT_TRUE(view.controls);
+    EXPECT_EQ(view.ended, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_GE(view.refreshes, 1);
+
+    // The run files, the kind curve file and the protocol.
+    EXPECT_TRUE(std::filesystem::exists(protocol::rawRunPath(dir.path(), 1)));
+    std::array<double, 501> c{}, p{};
+    int n = 0;
+    ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, 1), protocol::RunFileMode::WithCount, c,
+                                       p, n)
+                    .ok);
+    EXPECT_EQ(n, 400);
+    ASSERT_TRUE(protocol::readRunCurve(protocol::kindCurvePath(dir.path(), 1), protocol::RunFileMode::KindCurve, c, p,
+                                       n)
+                    .ok);
+    EXPECT_NEAR(c[0], 100, 4);
+    EXPECT_EQ(c[400], 0.0);
+    EXPECT_EQ(record.curveCount, 1);
+    EXPECT_NEAR(record.potential(1, 1), -0.2, 1e-6);
+    EXPECT_NEAR(record.potential(1, 400), -0.2 - 399 * 1.0 / 400, 1e-6);
+    EXPECT_EQ(record.current(1, 401), 0.0);
+    EXPECT_EQ(record.potential(1, 501), 0.0);
+    protocol::ProtocolRecord onDisk;
+    protocol::readProtocolFile(protocolFile, onDisk, dialogs);
+    EXPECT_EQ(onDisk.curveCount, 1);
+    EXPECT_NEAR(onDisk.current(1, 200), record.current(1, 200), 1e-3);
+    EXPECT_EQ(run->runStates()[0], RunState::Included);
+    EXPECT_TRUE(view.boxes[0].checked && view.boxes[0].enabled);
+}
+
+TEST_F(MeasurementRunTest, SustainedOverloadStopsTheRunButABriefOneOnlyLightsTheLamp) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    struct Case {
+        int values;
+        bool stops;
+    };
+    for (const Case& k : {Case{80, false}, Case{120, true}}) {
+        SCOPED_TRACE(k.values);
+        run->startRun(1);
+        ASSERT_TRUE(run->runUnderWay());
+        std::vector<float> v;
+        for (int i = 0; i < k.values / 2; ++i) {
+            v.push_back(9000);
+            v.push_back(-200.0f - i);
+        }
+        link.batches.push_back(v);
+        const int closesBefore = link.closes;
+        view.lampLit = false;
+        run->tick(); // the values arrive
+        EXPECT_FALSE(view.lampLit);
+        run->tick(); // the lamp looks at the last of them
+        EXPECT_TRUE(view.lampLit);
+        EXPECT_EQ(view.overload, !k.stops);
+        EXPECT_EQ(run->runUnderWay(), !k.stops);
+        EXPECT_EQ(link.closes - closesBefore, k.stops ? 1 : 0) << "stopped with a port reset";
+        EXPECT_EQ(run->rawValues()[0], 2048.0f) << "saturated currents are held";
+        EXPECT_EQ(run->rawValues()[2], 2048.0f);
+        if (!k.stops) run->stopWithStopCommand();
+        EXPECT_EQ(run->runNumber(), 0);
+        EXPECT_FALSE(view.overload);
+    }
+}
+
+TEST_F(MeasurementRunTest, StartBeyondTheNextKindAsksQuestion27) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    measure(1);
+    run->averageRuns(); // no runs left on the chart: question 31 does not come first
+    ASSERT_EQ(run->runNumber(), 0);
+    for (int answer : {2, 3}) {
+        dialogs.answers = {answer};
+        dialogs.nextAnswer = 0;
+        const int startsBefore = link.starts;
+        run->startRun(4); // addition 2 with only the background stored
+        EXPECT_EQ(dialogs.questions.back(), 27);
+        EXPECT_EQ(link.starts, startsBefore);
+        EXPECT_FALSE(run->runUnderWay());
+        EXPECT_TRUE(view.controls);
+        EXPECT_EQ(run->runNumber(), 0);
+        EXPECT_EQ(run->currentKind(), 1);
+    }
+    dialogs.answers = {1};
+    dialogs.nextAnswer = 0;
+    run->startRun(4);
+    EXPECT_TRUE(run->runUnderWay());
+}
+
+TEST_F(MeasurementRunTest, EleventhRunReusesRun10WithMessage46) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    for (int i = 1; i <= 10; ++i) measure(1, 60);
+    EXPECT_EQ(run->runNumber(), 10);
+    EXPECT_EQ(count(dialogs.numbered, 46), 0);
+    measure(1, 60);
+    EXPECT_EQ(run->runNumber(), 10);
+    EXPECT_EQ(count(dialogs.numbered, 46), 1);
+}
+
+TEST_F(MeasurementRunTest, StopsDiscardTheRunUnderWay) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    measure(1);
+    run->startRun(1);
+    nowMs += 40000; // accumulation
+    run->tick();
+    ASSERT_EQ(run->stage(), 2);
+    run->stopWithStopCommand();
+    EXPECT_EQ(link.stops, 1);
+    EXPECT_EQ(run->runNumber(), 1);
+    EXPECT_EQ(view.operations, "Операции : Прервать измерение");
+    EXPECT_TRUE(view.controls);
+    EXPECT_TRUE(view.status[StatusField::Action].empty());
+
+    // A start the instrument does not accept: message 42, port reset, nothing counted.
+    link.startResult = false;
+    run->startRun(1);
+    EXPECT_EQ(count(dialogs.numbered, 42), 1);
+    EXPECT_EQ(link.closes, 1);
+    EXPECT_FALSE(run->runUnderWay());
+    EXPECT_EQ(run->runNumber(), 1);
+    EXPECT_TRUE(view.controls);
+}
+
+// A forced cleaning stops the analyser once Tо has passed, without accumulation or sweep, and leaves
+// the run number as it was.
+TEST_F(MeasurementRunTest, ForcedCleaningKeepsTheRunNumber) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    run->setCycles(2);
+    run->startRun(1);
+    sweep(200);
+    ASSERT_TRUE(waitUntil([&] { return run->runUnderWay(); }));
+    sweep(200);
+    ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+    ASSERT_TRUE(run->cyclesDone());
+    ASSERT_EQ(run->runNumber(), 2);
+
+    dialogs.answers = {2}; // question 31: keep the runs, show the kind's curve
+    run->forcedCleaning();
+    EXPECT_EQ(dialogs.questions, std::vector<int>{31});
+    ASSERT_TRUE(run->runUnderWay());
+    EXPECT_TRUE(run->forcedCleaningActive());
+    EXPECT_EQ(view.operations, "Операции : Принудительная очистка");
+    nowMs += 29000;
+    run->tick();
+    EXPECT_TRUE(run->runUnderWay());
+    EXPECT_EQ(link.stops, 0);
+    nowMs += 2000; // Tо = 30 s has passed
+    run->tick();
+    EXPECT_FALSE(run->runUnderWay());
+    EXPECT_EQ(link.stops, 1);
+    EXPECT_EQ(link.starts, 3);
+    EXPECT_EQ(run->runNumber(), 2);
+    EXPECT_EQ(count(dialogs.numbered, 53), 1);
+    EXPECT_TRUE(view.controls);
+    EXPECT_TRUE(view.boxes[0].checked && view.boxes[1].checked);
+    EXPECT_FALSE(view.boxes[2].enabled);
+
+    // Cancelling question 31 cancels the cleaning.
+    dialogs.answers = {3};
+    dialogs.nextAnswer = 0;
+    run->forcedCleaning();
+    EXPECT_FALSE(run->runUnderWay());
+    EXPECT_FALSE(run->forcedCleaningActive());
+    EXPECT_EQ(link.starts, 3);
+}
+
+TEST_F(MeasurementRunTest, ThreeCyclesRunBackToBackThenMessage49) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    measure(1);
+    run->setTiming({100, 0, 30, 1.0});
+    run->setCycles(3);
+    run->startRun(2);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(waitUntil([&] { return run->runUnderWay(); }));
+        EXPECT_EQ(run->runNumber(), i);
+        EXPECT_FALSE(view.controls);
+        sweep(200);
+        ASSERT_FALSE(run->runUnderWay());
+    }
+    ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+    EXPECT_EQ(link.starts, 4);
+    EXPECT_EQ(count(dialogs.numbered, 49), 1);
+    EXPECT_EQ(count(dialogs.numbered, 47), 1) << "only the single-cycle background run";
+    EXPECT_TRUE(run->cyclesDone());
+    EXPECT_TRUE(view.controls);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(std::filesystem::exists(protocol::runCurvePath(dir.path(), 2, i)));
+
+    // After a completed series an addition first opens the additions table.
+    run->setCycles(1);
+    run->startRun(3);
+    EXPECT_EQ(view.additionsTables, std::vector<int>{3});
+}
+
+TEST_F(MeasurementRunTest, AveragingTheIncludedRunsStoresTheirMean) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    for (int i = 0; i < 4; ++i) {
+        run->startRun(1);
+        sweep(501, 6, 10, float(100 * (i + 1)));
+        ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+    }
+    ASSERT_EQ(run->runNumber(), 4);
+    run->toggleRun(2); // leave out run 2
+    EXPECT_EQ(run->runStates()[1], RunState::LeftOut);
+    EXPECT_FALSE(view.boxes[1].checked);
+
+    std::array<double, 501> sum{};
+    for (int i : {1, 3, 4}) {
+        std::array<double, 501> c{}, p{};
+        int n = 0;
+        ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, i), protocol::RunFileMode::WithCount,
+                                           c, p, n)
+                        .ok);
+        for (int j = 0; j < 501; ++j) sum[std::size_t(j)] += c[std::size_t(j)];
+    }
+    run->averageRuns();
+    for (int j : {0, 250, 500}) EXPECT_NEAR(record.curves[0].current[std::size_t(j)], sum[std::size_t(j)] / 3, 1e-9);
+    EXPECT_EQ(run->runNumber(), 0);
+    EXPECT_FALSE(view.averaging);
+    EXPECT_FALSE(view.boxes[0].enabled);
+
+    // Averaging again with no runs changes nothing in the protocol.
+    const auto before = record;
+    run->averageRuns();
+    EXPECT_EQ(record, before);
+}
+
+// A run file that cannot be written is reported; the run is given up and nothing on disk is lost.
+TEST_F(MeasurementRunTest, FailedRunFileWriteIsReportedAndTheRunGivenUp) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    measure(1);
+    const auto protocolBefore = common::readFileBytes(protocolFile);
+    ASSERT_TRUE(protocolBefore);
+    // A file where the run folder belongs makes every run file unwritable.
+    std::filesystem::remove_all(dir.path() / "Base_Pr" / "Bufer");
+    ASSERT_TRUE(common::writeFileAtomic(dir.path() / "Base_Pr" / "Bufer", "not a folder"));
+    run->startRun(1);
+    sweep(300);
+    ASSERT_FALSE(run->runUnderWay());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind("Ошибка ввода-вывода: ", 0), 0u);
+    EXPECT_EQ(run->runNumber(), 1);
+    EXPECT_TRUE(view.controls);
+    EXPECT_EQ(common::readFileBytes(protocolFile), protocolBefore);
+    EXPECT_EQ(view.ended.back(), std::make_pair(2, false));
+}
+
+} // namespace
