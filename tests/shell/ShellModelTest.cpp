@@ -1,0 +1,398 @@
+#include "Fixture.h"
+
+#include "common/AtomicFile.h"
+#include "common/CodePage.h"
+#include "outside/OutsideTexts.h"
+#include "outside/PluginLoader.h"
+#include "outside/ScriptedDialogs.h"
+#include "report_lib/ReportRequest.h"
+#include "shell/ShellModel.h"
+
+#include <gtest/gtest.h>
+
+namespace ketra::shell {
+namespace {
+
+using document::ActivationDecision;
+using testing::ProgramDir;
+using testing::readBack;
+using testing::sampleRecord;
+
+struct Shell {
+    explicit Shell(const ProgramDir& dir) : model(dir.path(), dialogs) {
+        // Stand-ins for the method list and the parameter entry.
+        model.hooks.chooseMethod = [](protocol::ProtocolRecord& r) {
+            r = sampleRecord(3);
+            r.status = 1;
+            return true;
+        };
+        model.hooks.enterParameters = [](protocol::ProtocolRecord& r) {
+            r.status = 1;
+            return true;
+        };
+        model.create();
+    }
+    document::DocumentWindow* open(const std::string& path) {
+        dialogs.openPaths.push_back(path);
+        auto* w = model.openProtocol();
+        if (w) model.activate(w->id);
+        return w;
+    }
+    ui::ScriptedDialogs dialogs;
+    ShellModel model;
+};
+
+TEST(ShellStartup, MissingSettingsFileShowsTheErrorBoxAndStillReachesTheStartDialog) {
+    ProgramDir dir(false);
+    Shell shell(dir);
+    const auto expected = "Файла: \"\"" + settings::displaySettingsPath(dir.path()).string() +
+                          "\"\" Нет в данном каталоге. Возможно Вы его уничтожели!";
+    ASSERT_EQ(shell.dialogs.errors.size(), 1u);
+    EXPECT_EQ(shell.dialogs.errors[0], expected);
+    EXPECT_EQ(shell.model.state().mode, 1);
+    shell.model.startStep();
+    EXPECT_EQ(shell.dialogs.startDialogs, 1);
+    EXPECT_TRUE(shell.model.session().windows().empty()); // no choice: no window, mode 1
+    EXPECT_EQ(shell.model.state().mode, 1);
+}
+
+TEST(ShellStartup, SettingsAreReadWhenPresent) {
+    ProgramDir dir;
+    auto display = settings::defaultDisplaySettings();
+    display.portNumber = 3;
+    display.mainMarkFill = settings::rgb(1, 2, 3);
+    settings::writeDisplaySettings(dir.path(), display);
+    Shell shell(dir);
+    EXPECT_TRUE(shell.dialogs.errors.empty());
+    EXPECT_EQ(shell.model.displaySettings(), display);
+}
+
+TEST(ShellStartup, ContinuingWithAMissingCurrentDocShowsTheReadErrorInAnEmptyWindow) {
+    ProgramDir dir;
+    Shell shell(dir);
+    const auto messagesBefore = shell.dialogs.boxes.size();
+    shell.dialogs.startChoices.push_back(ui::kStartContinue);
+    auto* w = shell.model.startStep();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->bound);
+    EXPECT_GT(shell.dialogs.boxes.size(), messagesBefore);
+    // Activating the empty window must not read (and complain) again.
+    const auto after = shell.dialogs.boxes.size();
+    EXPECT_FALSE(shell.model.activate(w->id));
+    EXPECT_EQ(shell.dialogs.boxes.size(), after);
+}
+
+TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
+    ProgramDir dir;
+    const auto path = dir.writeProtocol("exm.doc", sampleRecord(4));
+    Shell shell(dir);
+    shell.dialogs.startChoices.push_back(ui::kStartOpenFile);
+    shell.dialogs.startPaths.push_back(common::utf8ToCp1251(path));
+    auto* w = shell.model.startStep();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->bound);
+    EXPECT_EQ(w->documentPath, path);
+    EXPECT_EQ(w->caption.rfind("exm.doc - Протокол измерения (Мeтодика №12 Zn Cd Zn", 0), 0u) << w->caption;
+    EXPECT_EQ(w->caption.back(), ')');
+    EXPECT_EQ(shell.model.state().curveCounter, 4);
+    EXPECT_EQ(shell.model.state().toolTitle, "Документ: exm.doc");
+}
+
+TEST(DocumentWindows, EachActivationRereadsItsFileAndNamesItInNDoc) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    const auto b = dir.writeProtocol("b.doc", sampleRecord(2));
+    Shell shell(dir);
+    auto* wa = shell.open(a);
+    auto* wb = shell.open(b);
+    ASSERT_TRUE(wa && wb);
+    EXPECT_EQ(shell.model.session().documentRecord.curveCount, 2);
+    EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, b);
+
+    // Someone else writes a.doc meanwhile: switching back shows what is on disk.
+    protocol::writeProtocolFile(a, sampleRecord(5));
+    ASSERT_TRUE(shell.model.activate(wa->id));
+    EXPECT_EQ(shell.model.session().documentRecord.curveCount, 5);
+    EXPECT_EQ(wa->shownCount, 5);
+    EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, a);
+}
+
+TEST(DocumentWindows, NewProtocolsAreNoNameOneAndTwoAndSavingAsksForANameThenWritesInPlace) {
+    ProgramDir dir;
+    Shell shell(dir);
+    auto* w1 = shell.model.newProtocol();
+    auto* w2 = shell.model.newProtocol();
+    ASSERT_TRUE(w1 && w2);
+    EXPECT_EQ(document::fileNameOf(w1->documentPath), "NoName1.doc");
+    EXPECT_EQ(document::fileNameOf(w2->documentPath), "NoName2.doc");
+    // A new protocol keeps the prepared parameters but no curves.
+    const auto stored = readBack(w2->documentPath);
+    EXPECT_EQ(stored.curveCount, 0);
+    EXPECT_EQ(stored.elementSymbol(2).view(), "Cd");
+
+    shell.model.activate(w2->id);
+    const auto chosen = (dir.base() / "mine.doc").string();
+    shell.dialogs.savePaths.push_back(chosen);
+    shell.model.session().save(*w2);
+    ASSERT_EQ(shell.dialogs.fileChoices.size(), 1u);
+    EXPECT_EQ(shell.dialogs.fileChoices[0].title, " Запись протокола измерений в *.DOC файл");
+    EXPECT_EQ(w2->documentPath, chosen);
+    EXPECT_EQ(w2->caption.rfind("mine.doc - Протокол измерения", 0), 0u);
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_TRUE(std::filesystem::exists(dir.base() / "NoName2.doc")); // the old file stays
+    document::RecentList recent(dir.path());
+    recent.load();
+    EXPECT_EQ(recent.entry(1), chosen);
+
+    // Bound to a real name now: Save writes in place without a dialog.
+    shell.model.session().documentRecord.accumulationTime = 77;
+    shell.model.session().save(*w2);
+    EXPECT_EQ(shell.dialogs.fileChoices.size(), 1u);
+    EXPECT_EQ(readBack(chosen).accumulationTime, 77);
+}
+
+TEST(DocumentWindows, DuplicateKeepsTheCurves) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(3));
+    Shell shell(dir);
+    shell.open(a);
+    auto* copy = shell.model.duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(document::fileNameOf(copy->documentPath), "NoName1.doc");
+    EXPECT_EQ(readBack(copy->documentPath).curveCount, 3);
+    EXPECT_EQ(readBack(copy->documentPath).current(3, 10), readBack(a).current(3, 10));
+}
+
+TEST(DocumentWindows, SaveAsOntoAnExistingFileWritesACopyAndKeepsTheBinding) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(2));
+    const auto other = dir.writeProtocol("other.doc", sampleRecord(6));
+    Shell shell(dir);
+    auto* w = shell.open(a);
+    const auto caption = w->caption;
+    shell.dialogs.savePaths.push_back(other);
+    shell.dialogs.answers = {1};
+    shell.model.session().saveAs(*w);
+    ASSERT_EQ(shell.dialogs.questions.size(), 1u);
+    EXPECT_EQ(shell.dialogs.questions[0], (ui::ScriptedDialogs::Numbered{1, "other.doc"}));
+    EXPECT_EQ(readBack(other).curveCount, 2);
+    EXPECT_EQ(w->documentPath, a);
+    EXPECT_EQ(w->caption, caption);
+
+    // Answering no leaves the existing file alone.
+    protocol::writeProtocolFile(other, sampleRecord(6));
+    shell.dialogs.savePaths.push_back(other);
+    shell.dialogs.answers = {2};
+    shell.model.session().saveAs(*w);
+    EXPECT_EQ(readBack(other).curveCount, 6);
+}
+
+TEST(DocumentWindows, ClosingRules) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("my file.doc", sampleRecord(2));
+    Shell shell(dir);
+    auto* w = shell.open(a);
+    // The processed document stays open with message 56 (file name without blanks).
+    shell.model.state().processingDocumentPath = a;
+    EXPECT_FALSE(shell.model.closeDocument(w->id));
+    ASSERT_EQ(shell.dialogs.messages.size(), 1u);
+    EXPECT_EQ(shell.dialogs.messages[0], (ui::ScriptedDialogs::Numbered{56, "myfile.doc"}));
+    EXPECT_NE(shell.model.session().find(w->id), nullptr);
+
+    // Closing the measured document takes the main window out of measurement mode.
+    shell.model.state().processingDocumentPath.clear();
+    shell.model.toggleMeasurementMode();
+    ASSERT_EQ(shell.model.state().measurementDocumentPath, a);
+    EXPECT_TRUE(shell.model.closeDocument(w->id));
+    EXPECT_TRUE(shell.model.state().measurementDocumentPath.empty());
+    EXPECT_FALSE(shell.model.state().measurementOn);
+    EXPECT_EQ(shell.model.state().mode, 1);
+
+    // A NoName window asks question 16: cancel keeps it, no closes it without saving.
+    auto* n = shell.model.newProtocol();
+    shell.model.activate(n->id);
+    const auto choicesBefore = shell.dialogs.fileChoices.size();
+    shell.dialogs.answers = {3, 2};
+    EXPECT_FALSE(shell.model.closeDocument(n->id));
+    EXPECT_TRUE(shell.model.closeDocument(n->id));
+    EXPECT_EQ(shell.dialogs.questionNumbers(), (std::vector<int>{16, 16}));
+    EXPECT_EQ(shell.dialogs.fileChoices.size(), choicesBefore); // answer 2 saves nothing
+}
+
+TEST(DocumentWindows, RecentListOrderAndPathsWithBlanksReopen) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    const auto b = dir.writeProtocol("b with blanks.doc", sampleRecord(2));
+    Shell shell(dir);
+    EXPECT_EQ(shell.model.recentCaption(1), "1.Файл: Нет");
+    shell.open(a);
+    shell.open(b);
+    shell.open(a);
+    shell.model.reloadRecent();
+    EXPECT_EQ(shell.model.recentCaption(1), a);
+    EXPECT_EQ(shell.model.recentCaption(2), b);
+    EXPECT_EQ(shell.model.recentCaption(3), a);
+    auto* w = shell.model.openRecent(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->bound);
+    EXPECT_EQ(w->documentPath, b);
+    EXPECT_EQ(shell.model.session().documentRecord.curveCount, 2);
+}
+
+TEST(DocumentWindows, ActivationModeTable) {
+    using M = ActivationDecision::Measurement;
+    using P = ActivationDecision::Processing;
+    const std::string d = "/d.doc", o = "/o.doc", none;
+    struct Row {
+        std::string meas, proc;
+        ActivationDecision expected;
+    };
+    const Row rows[] = {
+        {none, none, {2, M::Reset, P::Keep}},
+        {none, d, {2, M::Keep, P::Enable}},
+        {none, o, {2, M::Keep, P::Disable}},
+        {d, none, {3, M::Enable, P::Keep}},
+        {o, none, {2, M::Disable, P::Keep}},
+        {d, d, {3, M::Enable, P::Enable}},
+        {d, o, {3, M::Enable, P::Disable}},
+        {o, d, {2, M::Keep, P::Enable}},
+        {o, o, {2, M::Disable, P::Disable}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(document::activationDecision(d, r.meas, r.proc), r.expected) << r.meas << " | " << r.proc;
+}
+
+TEST(MainWindowCommands, EnablingFollowsStagesAndModes) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(2));
+    Shell shell(dir);
+    auto& m = shell.model;
+    // S0, mode 1.
+    EXPECT_EQ(m.stage(), Stage::S0);
+    for (Cmd c : {Cmd::Close, Cmd::Save, Cmd::SaveAs, Cmd::Repers, Cmd::Stop, Cmd::Settings, Cmd::Report,
+                  Cmd::MeasurementMode, Cmd::Calculator})
+        EXPECT_FALSE(m.enabled(c)) << static_cast<int>(c);
+    EXPECT_TRUE(m.enabled(Cmd::New));
+    EXPECT_FALSE(m.toolButtonEnabled("Измерение"));
+    EXPECT_FALSE(m.chartButtonsEnabled());
+    // S1, mode 2.
+    shell.open(a);
+    EXPECT_EQ(m.stage(), Stage::S1);
+    EXPECT_EQ(m.state().mode, 2);
+    for (Cmd c : {Cmd::Close, Cmd::Save, Cmd::Repers, Cmd::MoveRepers, Cmd::Settings, Cmd::MeasurementMode})
+        EXPECT_TRUE(m.enabled(c)) << static_cast<int>(c);
+    for (Cmd c : {Cmd::MeasureKind, Cmd::Stop, Cmd::ForcedCleaning, Cmd::Averaging, Cmd::Smoothing, Cmd::Manual})
+        EXPECT_FALSE(m.enabled(c)) << static_cast<int>(c);
+    // S2, mode 3.
+    m.toggleMeasurementMode();
+    EXPECT_EQ(m.stage(), Stage::S2);
+    EXPECT_EQ(m.state().mode, 3);
+    EXPECT_TRUE(m.state().measurementButtonDown);
+    for (Cmd c : {Cmd::MeasureKind, Cmd::Stop, Cmd::ForcedCleaning, Cmd::Averaging, Cmd::Smoothing})
+        EXPECT_TRUE(m.enabled(c)) << static_cast<int>(c);
+    EXPECT_FALSE(m.enabled(Cmd::Manual));
+    // While a run is under way the mode cannot be left.
+    m.runUnderWay = true;
+    m.toggleMeasurementMode();
+    EXPECT_TRUE(m.state().measurementOn);
+    m.runUnderWay = false;
+    // New and open are refused in measurement mode.
+    EXPECT_EQ(m.newProtocol(), nullptr);
+    EXPECT_EQ(m.openProtocol(), nullptr);
+    EXPECT_EQ(shell.dialogs.messageNumbers(), (std::vector<int>{58, 58}));
+    m.toggleMeasurementMode();
+    // S3, mode 4 and 5.
+    m.state().processingDocumentPath = a;
+    m.setMode(4);
+    EXPECT_EQ(m.stage(), Stage::S3);
+    EXPECT_TRUE(m.enabled(Cmd::Manual));
+    EXPECT_TRUE(m.enabled(Cmd::Smoothing));
+    EXPECT_FALSE(m.enabled(Cmd::Settings));
+    EXPECT_FALSE(m.chartButtonsEnabled());
+    m.setMode(5);
+    EXPECT_FALSE(m.enabled(Cmd::Manual));
+    EXPECT_FALSE(m.enabled(Cmd::ProcessingMode));
+    EXPECT_TRUE(m.enabled(Cmd::RestorePeak));
+    EXPECT_FALSE(m.toolButtonEnabled("Обработка"));
+}
+
+TEST(MainWindowCommands, TenChildWindowsRefuseAnEleventhWithMessage36) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    Shell shell(dir);
+    for (int i = 0; i < 10; ++i) ASSERT_NE(shell.open(a), nullptr);
+    shell.dialogs.openPaths.push_back(a);
+    EXPECT_EQ(shell.model.openProtocol(), nullptr);
+    EXPECT_EQ(shell.model.newProtocol(), nullptr);
+    EXPECT_EQ(shell.dialogs.messageNumbers(), (std::vector<int>{36, 36}));
+    EXPECT_EQ(shell.model.session().windows().size(), 10u);
+}
+
+TEST(MainWindowCommands, ClosingAsksQuestionThreeAndAlwaysClosesThePort) {
+    ProgramDir dir;
+    Shell shell(dir);
+    int closed = 0;
+    shell.model.hooks.closePort = [&] { ++closed; };
+    shell.dialogs.answers = {2, 1};
+    EXPECT_FALSE(shell.model.closeQuery());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(shell.model.closeQuery());
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(shell.dialogs.questionNumbers(), (std::vector<int>{3, 3}));
+    // While a protocol is processed the program closes without asking.
+    shell.model.state().processingDocumentPath = "/x.doc";
+    EXPECT_TRUE(shell.model.closeQuery());
+    EXPECT_FALSE(shell.model.exitCommand());
+    EXPECT_EQ(shell.dialogs.questions.size(), 2u);
+}
+
+TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    Shell shell(dir);
+    shell.open(a);
+    shell.model.reportCommand();
+    shell.model.editorCommand();
+    ASSERT_EQ(shell.dialogs.errors.size(), 2u);
+    EXPECT_EQ(shell.dialogs.errors[0], "DLL не загрузилась !!!2");
+    EXPECT_EQ(shell.dialogs.errors[1], "DLL не загрузилась !!!2");
+    // The report request was written before the library was asked for.
+    EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, a);
+}
+
+TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExport) {
+    ProgramDir dir;
+    const auto dllDir = dir.path() / "Base_Pr" / "DLLKTR";
+    std::filesystem::copy_file(KETRA_FAKE_PLUGIN, dllDir / "Edvira.so");
+    std::filesystem::copy_file(KETRA_FAKE_PLUGIN, dllDir / "Tunvik.so");
+    Shell shell(dir);
+    shell.model.mainRecord().methodNumber = "7";
+    shell.model.editorCommand();
+    EXPECT_TRUE(shell.dialogs.errors.empty());
+    const auto seen = common::readFileBytes(dir.path() / "redit-call.txt");
+    ASSERT_TRUE(seen.has_value());
+    // Method number, program directory, and the current directory during the call.
+    EXPECT_EQ(*seen, "7|" + dir.path().string() + "|" + dir.path().string());
+
+    try {
+        ui::PluginLibrary lib(dir.path(), "Tunvik");
+        lib.symbol("Tunvikka");
+        FAIL() << "the export does not exist";
+    } catch (const ui::PluginError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Адресс не присвоен !!!", 0), 0u);
+        EXPECT_EQ(e.what(), "Адресс не присвоен !!!" + std::to_string(e.code()));
+    }
+}
+
+TEST(OutsideTexts, EveryNumberInUseHasItsOwnTextAndTakesItsArgument) {
+    for (int n : {1, 3, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 27, 31, 33, 34, 36, 39, 40, 42, 43, 44, 45,
+                  46, 47, 49, 53, 54, 55, 56, 58})
+        EXPECT_FALSE(ui::messageText(n).empty()) << "message " << n;
+    for (int n : {1, 3, 5, 7, 8, 10, 12, 15, 16, 27, 30, 31}) EXPECT_FALSE(ui::questionText(n).empty()) << "question " << n;
+    EXPECT_EQ(ui::composeMessage(40, "3"), "Не удалось открыть порт соединения COM3.");
+    EXPECT_NE(ui::composeMessage(99, "x").find("99"), std::string::npos);
+    EXPECT_NE(ui::composeMessage(13, "extra").find("extra"), std::string::npos);
+}
+
+} // namespace
+} // namespace ketra::shell
