@@ -1,0 +1,79 @@
+#include "LibraryFixture.h"
+#include "common/MessageSink.h"
+#include "protocol/ProtocolFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace ketra::methods::test {
+namespace {
+
+const std::string kCli = std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli";
+
+class MethodCliTest : public LibraryDir {
+protected:
+    int run(const std::string& args) {
+        const std::string cmd = kCli + " " + args + " --base '" + dir.string() + "' >'" + (dir / "out").string() +
+                                "' 2>&1";
+        const int rc = std::system(cmd.c_str());
+        output = fileText(dir / "out");
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string output;
+};
+
+TEST_F(MethodCliTest, NewProtocolFromAMethod) {
+    MethodRecord m = sampleMethod("3", "Zn");
+    m.extraSymbols = {"Cd", "Pb", "-", "-"};
+    addMethod(m);
+    const auto file = dir / "new.doc";
+    ASSERT_EQ(run("new '" + file.string() +
+                  "' --method 3 --sample-kind Сухая --additions 'zn=1.5:0.1,0.2,0.3,0.4; Pb=0.5:0.05'"),
+              0)
+        << output;
+    auto r = std::make_unique<protocol::ProtocolRecord>();
+    common::RecordingDialogs sink;
+    protocol::readProtocolFile(file, *r, sink);
+    ASSERT_NE(r->status, protocol::kStatusReadFailed) << output;
+    EXPECT_EQ(r->methodNumber.str(), "3");
+    EXPECT_EQ(r->elementSymbol(3).str(), "Pb");
+    EXPECT_EQ(r->sampleKind.str(), cp("Сухая"));
+    EXPECT_DOUBLE_EQ(r->additionConcentration(1), 1.5);
+    EXPECT_DOUBLE_EQ(r->additionVolume(1, 4), 0.4);
+    EXPECT_DOUBLE_EQ(r->additionConcentration(3), 0.5);
+    EXPECT_DOUBLE_EQ(r->additionVolume(3, 1), 0.05);
+    EXPECT_DOUBLE_EQ(r->accumulationPotential, -1.3);
+
+    // An existing file is not replaced without --force; bad additions are refused.
+    EXPECT_NE(run("new '" + file.string() + "' --method 3"), 0);
+    EXPECT_NE(run("new '" + (dir / "b.doc").string() + "' --method 3 --additions 'Cu=1:0.1'"), 0);
+    EXPECT_NE(run("new '" + (dir / "c.doc").string() + "' --method 3 --additions 'Zn=x'"), 0);
+    EXPECT_NE(run("new '" + (dir / "d.doc").string() + "' --method 9"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.doc"));
+}
+
+TEST_F(MethodCliTest, ListImportDelete) {
+    addMethod(sampleMethod("1", "Zn"));
+    addMethod(sampleMethod("2", "Cd"));
+    ASSERT_EQ(run("methods list --element Zn --json"), 0) << output;
+    EXPECT_NE(output.find("\"number\": \"1\""), std::string::npos) << output;
+    EXPECT_EQ(output.find("\"number\": \"2\""), std::string::npos) << output;
+    EXPECT_NE(output.find("\"sweepDirection\": \"[+]\""), std::string::npos) << output;
+
+    ASSERT_TRUE(common::writeFileAtomic(dir / "x.met", methodParameterFileText(sampleMethod("40", "Cu"))));
+    ASSERT_TRUE(common::writeFileAtomic(dir / "x.txt", "x"));
+    ASSERT_EQ(run("methods import '" + (dir / "x.met").string() + "' '" + (dir / "x.txt").string() + "'"), 0)
+        << output;
+    EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"1", "2", "3"}));
+    ASSERT_EQ(run("methods show 3"), 0) << output;
+    EXPECT_NE(output.find("Cu"), std::string::npos);
+
+    ASSERT_EQ(run("methods delete 1"), 0) << output;
+    EXPECT_NE(run("methods delete 1"), 0);
+    EXPECT_NE(run("methods delete ../x"), 0);
+    EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"2", "3"}));
+}
+
+} // namespace
+} // namespace ketra::methods::test
