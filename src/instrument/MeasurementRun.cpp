@@ -170,6 +170,10 @@ bool MeasurementRun::writeProtocol() {
 }
 
 bool MeasurementRun::readPortFile() {
+    if (m_fixedPort > 0) {
+        m_port = m_fixedPort;
+        return true;
+    }
     const auto path = common::resolveUnder(m_programDir, "\\Base_Pr\\Port.dat");
     auto reader = common::TextReader::open(path);
     if (reader) {
@@ -477,6 +481,7 @@ bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
     updatePotentialAxis();
     m_view.overloadVisible(false);
     startTimer();
+    m_view.runStarted(kind, m_runNumber);
     return true;
 }
 

@@ -97,6 +97,8 @@ public:
     virtual void curveDisplayRefreshed() {}
     // The additions table dialog is opened before an addition after a completed series of cycles.
     virtual void additionsTableRequested(int /*kind*/) {}
+    // A run began: the analyser accepted the start.
+    virtual void runStarted(int /*kind*/, int /*run*/) {}
     // A run ended: finished (stored) or not, with the number of points the analyser sent.
     virtual void runEnded(int /*kind*/, int /*run*/, bool /*finished*/, int /*points*/) {}
 };
@@ -159,6 +161,8 @@ public:
     void setClock(std::function<std::int64_t()> clock);
     // With manual ticks no timer runs: the caller calls tick() (tests).
     void setManualTicks(bool manual);
+    // A port number given by the caller (the command-line tool) instead of Port.dat; 0 reads the file.
+    void setPortNumber(int port) { m_fixedPort = port; }
 
     // Returns false when another window holds measurement mode (message 33).
     bool enterMeasurementMode();
@@ -266,6 +270,7 @@ private:
     double m_endThreshold = 0;
 
     int m_port = 2;
+    int m_fixedPort = 0;
     bool m_connected = false;
     bool m_running = false;
     bool m_runUnderWay = false;

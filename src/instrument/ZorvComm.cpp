@@ -320,6 +320,12 @@ void TZorvComm::handleRxChar(unsigned)
     }
 
     log(4, "Unexpected Incoming!");
+    if (m_mode == ModeStop) {
+        // The analyser is still sending the run that is being stopped: drop that data but keep the
+        // stop going, or the stop would be lost exactly when it is needed.
+        t->Purge();
+        return;
+    }
     setRtsLogged(false);
     t->Purge();
     m_mode = ModeIdle;

@@ -294,18 +294,6 @@ struct AnalyserSimulator::Impl {
                 next = t;
         };
 
-        if (ctsChange) {
-            if (ctsChange->first <= now) {
-                if (cts != ctsChange->second) {
-                    cts = ctsChange->second;
-                    pending |= serial::kEventCtsChange;
-                }
-                ctsChange.reset();
-            } else {
-                consider(ctsChange->first);
-            }
-        }
-
         while (!fromHost.empty()) {
             HostItem& item = fromHost.front();
             if (item.isRts) {
@@ -335,6 +323,18 @@ struct AnalyserSimulator::Impl {
                 break;
             fromHost.pop_front();
         }
+        if (ctsChange) {
+            if (ctsChange->first <= now) {
+                if (cts != ctsChange->second) {
+                    cts = ctsChange->second;
+                    pending |= serial::kEventCtsChange;
+                }
+                ctsChange.reset();
+            } else {
+                consider(ctsChange->first);
+            }
+        }
+
         const bool bytesLeft =
             std::any_of(fromHost.begin(), fromHost.end(), [](const HostItem& i) { return !i.isRts; });
         if (txBusy && !bytesLeft) {

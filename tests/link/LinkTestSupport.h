@@ -1,0 +1,85 @@
+#pragma once
+// Helpers for the transceiver and connection tests: an event loop, a condition wait that keeps
+// the loop turning, and a pseudo-terminal that plays the far end of the line.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace linktest {
+
+inline void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "link_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// Runs the event loop until `cond` holds; false when it does not within `ms`.
+template <typename Cond>
+bool waitUntil(Cond cond, int ms = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    std::string slaveName;
+    PtyPair()
+    {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
+            slaveName = name;
+    }
+    ~PtyPair()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    void send(const std::string& bytes) const
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else {
+                pollfd p{master, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+            }
+        }
+    }
+};
+
+// Maps a port number to a device for the duration of a test.
+struct PortMapping {
+    std::string name;
+    PortMapping(int port, const std::string& device) : name("KETRA_COM" + std::to_string(port))
+    {
+        ::setenv(name.c_str(), device.c_str(), 1);
+    }
+    ~PortMapping() { ::unsetenv(name.c_str()); }
+};
+
+} // namespace linktest

@@ -1,0 +1,154 @@
+// The termios backend on a pseudo-terminal pair: the slave side is opened as the port, the test
+// plays the far end on the master side.
+#include "instrument/SerialDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace ketra::serial;
+
+namespace {
+
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    std::string slaveName;
+    PtyPair()
+    {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
+            slaveName = name;
+    }
+    ~PtyPair()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    std::string readMaster(std::size_t want, int timeoutMs = 3000)
+    {
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (out.size() < want && std::chrono::steady_clock::now() < end) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char buf[256];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    out.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        return out;
+    }
+};
+
+// Waits (by the device's own event wait) until `n` bytes are queued.
+bool waitQueued(SerialDevice& dev, long n)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (dev.inputQueueLength() < n) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        dev.waitEvent(kEventRxChar, 50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TermiosDevice, OpensWithRawLineSettingsAndMovesBytesBothWays)
+{
+    PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    std::string error;
+    auto dev = openSerialDevice(pty.slaveName, LineSettings{}, &error);
+    ASSERT_TRUE(dev) << error;
+    EXPECT_TRUE(dev->isOpen());
+
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), B9600);
+    EXPECT_EQ(tio.c_cflag & CSIZE, unsigned(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+
+    // Host to far end, with bytes a cooked line would alter (CR, ^C, 0x00).
+    const std::uint8_t out[] = {0x01, 0x0D, 0x03, 0x00, 0x81, 0x0A};
+    EXPECT_EQ(dev->write(out, sizeof out, 1000), long(sizeof out));
+    EXPECT_EQ(pty.readMaster(sizeof out), std::string(reinterpret_cast<const char*>(out), sizeof out));
+
+    // Far end to host: the wait wakes for received data, and a read returns at once with it.
+    std::uint8_t buf[64];
+    EXPECT_EQ(dev->read(buf, sizeof buf), 0);
+    const char reply[] = "START  +  123 -   45 XY\x00\x01   ";
+    ASSERT_EQ(::write(pty.master, reply, sizeof reply - 1), ssize_t(sizeof reply - 1));
+    ASSERT_TRUE(waitQueued(*dev, long(sizeof reply - 1)));
+    EXPECT_EQ(dev->read(buf, sizeof buf), long(sizeof reply - 1));
+    EXPECT_EQ(std::memcmp(buf, reply, sizeof reply - 1), 0);
+
+    // Purge drops what is queued.
+    ASSERT_EQ(::write(pty.master, "abcdef", 6), 6);
+    ASSERT_TRUE(waitQueued(*dev, 6));
+    EXPECT_TRUE(dev->purge(true, true));
+    EXPECT_EQ(dev->inputQueueLength(), 0);
+    EXPECT_EQ(dev->read(buf, sizeof buf), 0);
+}
+
+TEST(TermiosDevice, ModemLinesOnAPseudoTerminalFailCleanly)
+{
+    PtyPair pty;
+    auto dev = openSerialDevice(pty.slaveName, LineSettings{});
+    ASSERT_TRUE(dev);
+    EXPECT_FALSE(dev->setRts(true));
+    EXPECT_NE(dev->lastError().find("modem lines"), std::string::npos) << dev->lastError();
+    bool on = true;
+    EXPECT_FALSE(dev->cts(on));
+    EXPECT_FALSE(on);
+    // Watching for CTS changes on such a device does not hang: the wait times out.
+    EXPECT_EQ(dev->waitEvent(kEventCtsChange, 30), unsigned(kEventTimeout));
+}
+
+TEST(TermiosDevice, CloseWakesABlockedWaiter)
+{
+    PtyPair pty;
+    auto dev = openSerialDevice(pty.slaveName, LineSettings{});
+    ASSERT_TRUE(dev);
+    auto waiter = std::async(std::launch::async, [&] { return dev->waitEvent(kEventRxChar | kEventCtsChange, -1); });
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    dev->close();
+    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    EXPECT_EQ(waiter.get(), unsigned(kEventClosed));
+    EXPECT_FALSE(dev->isOpen());
+    std::uint8_t b = 0;
+    EXPECT_EQ(dev->write(&b, 1, 10), -1);
+    EXPECT_EQ(dev->read(&b, 1), -1);
+}
+
+TEST(TermiosDevice, MissingOrUnsuitableDeviceFails)
+{
+    struct Case {
+        const char* path;
+        OpenFailure failure;
+    };
+    const Case cases[] = {{"/nonexistent/ttyX9", OpenFailure::Device}, {"", OpenFailure::Device},
+                          {"/dev/null", OpenFailure::ReadSettings}};
+    for (const Case& c : cases) {
+        std::string error;
+        OpenFailure failure = OpenFailure::None;
+        EXPECT_FALSE(openSerialDevice(c.path, LineSettings{}, &error, &failure)) << c.path;
+        EXPECT_EQ(failure, c.failure) << c.path;
+        EXPECT_FALSE(error.empty()) << c.path;
+    }
+}
