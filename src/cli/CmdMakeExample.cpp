@@ -82,8 +82,8 @@ ProtocolRecord exampleProtocol() {
             const double e = r.accumulationPotential + (i - 1) * step;
             // Sloping background with the rise of hydrogen at the cathodic end and of mercury
             // dissolution at the anodic end.
-            double c = 25.0 + 18.0 * (e - r.accumulationPotential) + 60.0 * std::exp((r.accumulationPotential - e) / 0.06) +
-                       40.0 * std::exp((e - 0.1) / 0.05);
+            double c = 25.0 + 18.0 * (e - r.accumulationPotential) +
+                       60.0 * std::exp((r.accumulationPotential - e) / 0.06) + 40.0 * std::exp((e - 0.15) / 0.03);
             for (const Element& el : kElementsOfExample) {
                 // The background electrolyte carries a trace of each element.
                 const double height = k == 1 ? 0.04 * el.sample : el.sample + additions * el.perAddition;
