@@ -14,17 +14,29 @@ namespace {
 
 using namespace ketra::methods;
 
-std::string u8(std::string_view cp1251) { return common::cp1251ToUtf8(cp1251); }
+std::string u8(std::string_view cp1251) {
+    return common::cp1251ToUtf8(cp1251);
+}
 
 std::string jsonString(std::string_view utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 static const char* hex = "0123456789abcdef";
@@ -39,9 +51,9 @@ std::string jsonString(std::string_view utf8) {
     return out + "\"";
 }
 
-const char* kParameterKeys[kParameterTexts] = {"accumulationPotential", "accumulationTime", "acAmplitude",
-                                               "sweepRate", "sweepAmplitude", "currentRange",
-                                               "cleaningPotential", "cellSampleVolume", "sweepDirection"};
+const char* kParameterKeys[kParameterTexts] = {
+    "accumulationPotential", "accumulationTime",  "acAmplitude",      "sweepRate",     "sweepAmplitude",
+    "currentRange",          "cleaningPotential", "cellSampleVolume", "sweepDirection"};
 
 void printJson(const MethodList& list) {
     std::cout << "[";
@@ -52,8 +64,8 @@ void printJson(const MethodList& list) {
                   << ", \"name\": " << jsonString(u8(trimRight(row[2]))) << ", \"extraSymbols\": [";
         const std::string& extras = row[3];
         for (int k = 0; k < 4; ++k) {
-            const std::string_view field =
-                std::string_view(extras).substr(std::min<std::size_t>(extras.size(), 3 * std::size_t(k)), k < 3 ? 3 : 6);
+            const std::string_view field = std::string_view(extras).substr(
+                std::min<std::size_t>(extras.size(), 3 * std::size_t(k)), k < 3 ? 3 : 6);
             std::cout << (k ? ", " : "") << jsonString(u8(removeBlanks(field)));
         }
         std::cout << "], \"ranges\": [";
@@ -64,7 +76,8 @@ void printJson(const MethodList& list) {
         }
         std::cout << "], \"parameters\": {";
         for (int p = 0; p < kParameterTexts; ++p)
-            std::cout << (p ? ", " : "") << "\"" << kParameterKeys[p] << "\": " << jsonString(removeBlanks(row[19 + p]));
+            std::cout << (p ? ", " : "") << "\"" << kParameterKeys[p]
+                      << "\": " << jsonString(removeBlanks(row[19 + p]));
         std::cout << "}}";
         first = false;
     }
@@ -79,7 +92,8 @@ int list(Args& args, const std::string& base) {
     std::string error;
     auto lines = readMethodIndex(base, &error);
     if (!lines) return fail(error);
-    const MethodList l = buildMethodList(*lines, hasElement ? common::utf8ToCp1251(element) : allMethodsText());
+    const MethodList l =
+        buildMethodList(*lines, hasElement ? common::utf8ToCp1251(element) : allMethodsText());
     if (json) {
         printJson(l);
         return 0;
@@ -98,13 +112,16 @@ int show(Args& args, const std::string& base) {
     if (!m) return fail(error);
     std::cout << "  №" << args[0] << "  " << u8(removeBlanks(m->mainSymbol)) << " - "
               << u8(removeBlanks(m->elementName));
-    for (const auto& s : m->extraSymbols) std::cout << " " << u8(removeBlanks(s));
+    for (const auto& s : m->extraSymbols)
+        std::cout << " " << u8(removeBlanks(s));
     std::cout << "\n" << u8(m->name) << "\n";
     static const char* rangeNames[3] = {"Dmin", "Dmax", "Pвос"};
     for (int e = 1; e <= 5; ++e) {
         const std::string symbol = e == 1 ? m->mainSymbol : m->extraSymbols[std::size_t(e - 2)];
-        std::cout << (e == 1 ? "Оэ  " : "Сэ" + std::to_string(e - 1) + " ") << u8(removeBlanks(symbol)) << ":";
-        for (int k = 0; k < 3; ++k) std::cout << "  " << rangeNames[k] << " " << removeBlanks(m->range(e, k));
+        std::cout << (e == 1 ? "Оэ  " : "Сэ" + std::to_string(e - 1) + " ") << u8(removeBlanks(symbol))
+                  << ":";
+        for (int k = 0; k < 3; ++k)
+            std::cout << "  " << rangeNames[k] << " " << removeBlanks(m->range(e, k));
         std::cout << "\n";
     }
     static const char* paramNames[kParameterTexts] = {"Pн", "Тн", "Ап", "Vp", "Ар", "Dт", "Рэхо", "Оя", "Np"};
@@ -139,8 +156,8 @@ int deleteMethod(Args& args, const std::string& base) {
     auto r = DeleteMethod(base, args[0], &error);
     if (!r) return fail(error);
     if (!r->found) return fail("методики №" + args[0] + " нет в библиотеке; ничего не изменено");
-    std::cout << "Методика №" << args[0] << " удалена; методик с элементом " << u8(r->symbol) << " осталось: "
-              << r->remaining << "\n";
+    std::cout << "Методика №" << args[0] << " удалена; методик с элементом " << u8(r->symbol)
+              << " осталось: " << r->remaining << "\n";
     return 0;
 }
 

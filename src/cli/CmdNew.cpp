@@ -17,14 +17,17 @@ std::vector<std::string> split(std::string_view text, char sep) {
     std::size_t pos = 0;
     while (true) {
         const std::size_t end = text.find(sep, pos);
-        out.emplace_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        out.emplace_back(
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         if (end == std::string_view::npos) break;
         pos = end + 1;
     }
     return out;
 }
 
-std::optional<double> number(std::string_view text) { return common::parseReal(methods::removeBlanks(text)); }
+std::optional<double> number(std::string_view text) {
+    return common::parseReal(methods::removeBlanks(text));
+}
 
 // "Zn=1.0:0.1,0.1,0.1,0.1;Cd=0.5:0.05" — concentration of the standard, then up to four volumes.
 bool applyAdditions(std::string_view spec, protocol::ProtocolRecord& r, std::string& error) {
@@ -38,7 +41,8 @@ bool applyAdditions(std::string_view spec, protocol::ProtocolRecord& r, std::str
         const std::string symbol = common::utf8ToCp1251(methods::removeBlanks(item.substr(0, eq)));
         int slot = 0;
         for (int e = 1; e <= protocol::kElements && !slot; ++e)
-            if (!r.elementSymbol(e).empty() && common::cp1251EqualsNoCase(r.elementSymbol(e).view(), symbol)) slot = e;
+            if (!r.elementSymbol(e).empty() && common::cp1251EqualsNoCase(r.elementSymbol(e).view(), symbol))
+                slot = e;
         if (!slot) {
             error = "element " + item.substr(0, eq) + " is not among the method's elements";
             return false;
@@ -60,7 +64,8 @@ bool applyAdditions(std::string_view spec, protocol::ProtocolRecord& r, std::str
         for (std::size_t j = 0; j < volumes.size(); ++j) {
             const auto v = number(volumes[j]);
             if (!v) {
-                error = "addition volume \"" + volumes[j] + "\" of " + item.substr(0, eq) + " is not a number";
+                error =
+                    "addition volume \"" + volumes[j] + "\" of " + item.substr(0, eq) + " is not a number";
                 return false;
             }
             r.additionVolume(slot, int(j) + 1) = *v;
@@ -92,14 +97,16 @@ int run(const Args& input) {
     if (haveAdditions && !applyAdditions(additions, *record, error)) return fail(error, 2);
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
-    std::cout << "Протокол " << file.string() << " создан по методике №" << record->methodNumber.utf8() << "\n";
+    std::cout << "Протокол " << file.string() << " создан по методике №" << record->methodNumber.utf8()
+              << "\n";
     return 0;
 }
 
-CommandRegistrar reg("new",
-                     "new FILE --method N [--sample-kind Жидкая|Сухая] [--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] "
-                     "[--base DIR] [--force]",
-                     &run);
+CommandRegistrar
+    reg("new",
+        "new FILE --method N [--sample-kind Жидкая|Сухая] [--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] "
+        "[--base DIR] [--force]",
+        &run);
 
 } // namespace
 } // namespace ketra::cli

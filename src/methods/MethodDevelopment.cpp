@@ -7,40 +7,41 @@
 namespace ketra::methods {
 namespace {
 
-std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8); }
+std::string cp(std::string_view utf8) {
+    return common::utf8ToCp1251(utf8);
+}
 
 std::string lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = common::cp1251ToLower(c);
+    for (char& c : out)
+        c = common::cp1251ToLower(c);
     return out;
 }
 
 // Each range text holds at most 15 characters.
-std::string cut15(std::string_view text) { return std::string(text.substr(0, 15)); }
+std::string cut15(std::string_view text) {
+    return std::string(text.substr(0, 15));
+}
 
 constexpr const char* kGridUtf8[10][kGridColumns] = {
-        {"  №№ ", " Параметр ", "   Наименование парметра              ", "Ед. измер.", "Значение "},
-        {"  1  ", "   Pн     ", "   Потенциал накопления               ", "   вольт  ", "-1.300   "},
-        {"  2  ", "   Tн     ", "   Время накопления                   ", "   сек    ", " 60      "},
-        {"  3  ", "   Ап     ", "   Амплитуда переменного тока         ", "   вольт  ", " 20      "},
-        {"  4  ", "   Vp     ", "   Скорость развертки                 ", "   мв/сек ", " 50      "},
-        {"  5  ", "   Ap     ", "   Амплитуда развертки                ", "   вольт  ", " 1.300   "},
-        {"  6  ", "   Dт     ", "   Диапазон тока                      ", "   ма     ", " 100     "},
-        {"  7  ", "   Pэхо   ", "   Потенциал электрохимическо очистки ", "   вольт  ", " 0       "},
-        {"  8  ", "   Oя     ", "   Обьем пробы в ячейке поляpографа   ", "   см3    ", " 20      "},
-        {"  9  ", "   Нр     ", "   Направление развертки  (+/-)       ", "    -     ", " [+]     "},
+    {"  №№ ", " Параметр ", "   Наименование парметра              ", "Ед. измер.", "Значение "},
+    {"  1  ", "   Pн     ", "   Потенциал накопления               ", "   вольт  ", "-1.300   "},
+    {"  2  ", "   Tн     ", "   Время накопления                   ", "   сек    ", " 60      "},
+    {"  3  ", "   Ап     ", "   Амплитуда переменного тока         ", "   вольт  ", " 20      "},
+    {"  4  ", "   Vp     ", "   Скорость развертки                 ", "   мв/сек ", " 50      "},
+    {"  5  ", "   Ap     ", "   Амплитуда развертки                ", "   вольт  ", " 1.300   "},
+    {"  6  ", "   Dт     ", "   Диапазон тока                      ", "   ма     ", " 100     "},
+    {"  7  ", "   Pэхо   ", "   Потенциал электрохимическо очистки ", "   вольт  ", " 0       "},
+    {"  8  ", "   Oя     ", "   Обьем пробы в ячейке поляpографа   ", "   см3    ", " 20      "},
+    {"  9  ", "   Нр     ", "   Направление развертки  (+/-)       ", "    -     ", " [+]     "},
 };
 
 constexpr const char* kRowLabelsUtf8[9][2] = {
-        {"Pн", "Потенциал накопления"},
-        {"Тн", "Время накопления"},
-        {"Ап", "Амплитуда перемен. тока"},
-        {"Vp", "Скорость развертки"},
-        {"Ар", "Амплитуда развертки"},
-        {"Dт", "Диапазон тока"},
-        {"Рэхо", "Потенциал электрох.очис."},
-        {"Оя", "Обьем пробы в яч. поляp."},
-        {"Hp", "Направление развертки"},
+    {"Pн", "Потенциал накопления"},       {"Тн", "Время накопления"},
+    {"Ап", "Амплитуда перемен. тока"},    {"Vp", "Скорость развертки"},
+    {"Ар", "Амплитуда развертки"},        {"Dт", "Диапазон тока"},
+    {"Рэхо", "Потенциал электрох.очис."}, {"Оя", "Обьем пробы в яч. поляp."},
+    {"Hp", "Направление развертки"},
 };
 
 } // namespace
@@ -55,13 +56,14 @@ std::string& MethodDevelopment::heldMethodName() {
 std::array<MethodDevelopment::GridRow, 10> MethodDevelopment::defaultGrid() {
     std::array<GridRow, 10> g;
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < kGridColumns; ++c) g[r][c] = cp(kGridUtf8[r][c]);
+        for (int c = 0; c < kGridColumns; ++c)
+            g[r][c] = cp(kGridUtf8[r][c]);
     return g;
 }
 
 std::string MethodDevelopment::parameterRowLabel(int row) {
-    return std::to_string(row) + " " + cp(kRowLabelsUtf8[row - 1][0]) + " - \"" + cp(kRowLabelsUtf8[row - 1][1]) +
-           "\"";
+    return std::to_string(row) + " " + cp(kRowLabelsUtf8[row - 1][0]) + " - \"" +
+           cp(kRowLabelsUtf8[row - 1][1]) + "\"";
 }
 
 std::vector<std::string> MethodDevelopment::parameterChoices(int row) {
@@ -115,7 +117,8 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
         }
         m_grid = defaultGrid();
         if (base)
-            for (int row = 1; row <= 9; ++row) setParameterValue(row, base->parameters[std::size_t(row - 1)]);
+            for (int row = 1; row <= 9; ++row)
+                setParameterValue(row, base->parameters[std::size_t(row - 1)]);
         m_name = heldMethodName();
     }
 
@@ -145,7 +148,8 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
 
     if (base) {
         m_slots[0].symbol = base->mainSymbol;
-        for (int k = 0; k < 4; ++k) m_slots[std::size_t(k + 1)].symbol = base->extraSymbols[std::size_t(k)];
+        for (int k = 0; k < 4; ++k)
+            m_slots[std::size_t(k + 1)].symbol = base->extraSymbols[std::size_t(k)];
         for (int s = 1; s <= kSlots; ++s) {
             Slot& slot = m_slots[std::size_t(s - 1)];
             slot.dmin = cut15(base->range(s, 0));
@@ -154,7 +158,8 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
         }
         m_slots[0].name = m_elementName;
         for (int s = 2; s <= kSlots; ++s) {
-            const LookupEntry* e = findInLookup(upperFirst(lower(removeBlanks(m_slots[std::size_t(s - 1)].symbol))));
+            const LookupEntry* e =
+                findInLookup(upperFirst(lower(removeBlanks(m_slots[std::size_t(s - 1)].symbol))));
             m_slots[std::size_t(s - 1)].name = e ? e->name : std::string();
         }
     } else {
@@ -213,9 +218,15 @@ bool MethodDevelopment::changeSymbol(int tab, std::string_view text) {
     return true;
 }
 
-bool MethodDevelopment::changeDmin(int tab, std::string_view text) { return changeRange(tab, text, 0); }
-bool MethodDevelopment::changeDmax(int tab, std::string_view text) { return changeRange(tab, text, 1); }
-bool MethodDevelopment::changePv(int tab, std::string_view text) { return changeRange(tab, text, 2); }
+bool MethodDevelopment::changeDmin(int tab, std::string_view text) {
+    return changeRange(tab, text, 0);
+}
+bool MethodDevelopment::changeDmax(int tab, std::string_view text) {
+    return changeRange(tab, text, 1);
+}
+bool MethodDevelopment::changePv(int tab, std::string_view text) {
+    return changeRange(tab, text, 2);
+}
 
 bool MethodDevelopment::changeRange(int tab, std::string_view text, int which) {
     if (!readNumber(text)) return false;
@@ -256,7 +267,8 @@ bool MethodDevelopment::copyFromRow(int row, common::OutsideDialogs& dialogs, st
         slot.name = e ? e->name : std::string();
     }
     if (m_grid[0][0].empty()) m_grid = defaultGrid();
-    for (int r = 1; r <= 9; ++r) setParameterValue(r, m->parameters[std::size_t(r - 1)]);
+    for (int r = 1; r <= 9; ++r)
+        setParameterValue(r, m->parameters[std::size_t(r - 1)]);
     return true;
 }
 
@@ -275,13 +287,15 @@ MethodDevelopment::WriteResult MethodDevelopment::write(common::OutsideDialogs& 
     m.number = numberToWrite();
     m.elementName = m_elementName;
     m.mainSymbol = m_slots[0].symbol;
-    for (int k = 0; k < 4; ++k) m.extraSymbols[std::size_t(k)] = m_slots[std::size_t(k + 1)].symbol;
+    for (int k = 0; k < 4; ++k)
+        m.extraSymbols[std::size_t(k)] = m_slots[std::size_t(k + 1)].symbol;
     for (int s = 1; s <= kSlots; ++s) {
         m.range(s, 0) = m_slots[std::size_t(s - 1)].dmin;
         m.range(s, 1) = m_slots[std::size_t(s - 1)].dmax;
         m.range(s, 2) = m_slots[std::size_t(s - 1)].pv;
     }
-    for (int r = 1; r <= 9; ++r) m.parameters[std::size_t(r - 1)] = parameterValue(r);
+    for (int r = 1; r <= 9; ++r)
+        m.parameters[std::size_t(r - 1)] = parameterValue(r);
     m.name = m_name.substr(0, kNameWidth);
     const std::string label = removeBlanks(m_elementLabel);
     w.symbolDashName = label.size() > 2 ? label.substr(2) : std::string();

@@ -17,7 +17,9 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-std::string shown(const Path& p) { return p.string(); }
+std::string shown(const Path& p) {
+    return p.string();
+}
 
 std::optional<std::string> readBytes(const Path& p, std::string* error) {
     auto bytes = common::readFileBytes(p);
@@ -38,8 +40,12 @@ bool writeBytes(const Path& p, std::string_view bytes, std::string* error) {
     return true;
 }
 
-std::string indexNumberOf(std::string_view line) { return indexLineNumberText(line); }
-std::string elementListNumberOf(std::string_view line) { return elementListNumberText(line); }
+std::string indexNumberOf(std::string_view line) {
+    return indexLineNumberText(line);
+}
+std::string elementListNumberOf(std::string_view line) {
+    return elementListNumberText(line);
+}
 
 // Deletes a file when present; a missing one is not an error.
 void removeIfPresent(const Path& p) {
@@ -96,9 +102,11 @@ long long nextFreeNumber(const std::vector<std::string>& indexLines) {
     // Taken from the set of numbers rather than by walking the lines, so an unsorted or duplicated
     // index still gives a number nobody uses.
     std::set<long long> used;
-    for (const auto& l : indexLines) used.insert(fieldNumber(indexLineNumberText(l)));
+    for (const auto& l : indexLines)
+        used.insert(fieldNumber(indexLineNumberText(l)));
     long long n = 1;
-    while (used.count(n)) ++n;
+    while (used.count(n))
+        ++n;
     return n;
 }
 
@@ -106,7 +114,8 @@ void sortIndexLines(std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::size_t smallest = i;
         for (std::size_t k = i + 1; k < lines.size(); ++k)
-            if (fieldNumber(indexLineNumberText(lines[k])) < fieldNumber(indexLineNumberText(lines[smallest])))
+            if (fieldNumber(indexLineNumberText(lines[k])) <
+                fieldNumber(indexLineNumberText(lines[smallest])))
                 smallest = k;
         if (smallest != i) std::swap(lines[i], lines[smallest]);
     }
@@ -169,8 +178,8 @@ bool SortMethodIndex(const Path& programDir, std::string* error) {
     return writeBytes(path, text, error);
 }
 
-bool AddToMethodIndex(const Path& programDir, const std::string& line, std::string_view number, IndexMode mode,
-                      std::string* error) {
+bool AddToMethodIndex(const Path& programDir, const std::string& line, std::string_view number,
+                      IndexMode mode, std::string* error) {
     auto lines = readMethodIndex(programDir, error);
     if (!lines) return false;
     insertByNumber(*lines, line, number, mode, &indexNumberOf);
@@ -185,7 +194,8 @@ bool AddToElementList(const Path& programDir, const std::string& line, std::stri
     return writeBytes(elementListPath(programDir), joinLines(*lines), error);
 }
 
-std::optional<DeleteResult> DeleteMethod(const Path& programDir, std::string_view number, std::string* error) {
+std::optional<DeleteResult> DeleteMethod(const Path& programDir, std::string_view number,
+                                         std::string* error) {
     if (!checkNumber(number, error)) return std::nullopt;
     // Both files are read before anything changes, so a missing one leaves the library as it was.
     auto index = readMethodIndex(programDir, error);
@@ -259,7 +269,8 @@ void applyMethodRecord(const MethodRecord& m, protocol::ProtocolRecord& r) {
     r.sampleKind.assignUtf8("Жидкая");
     r.totalSampleVolume = 1.0;
     r.initialAmount = 1.0;
-    for (auto& a : r.additions) a = protocol::ElementAdditions{};
+    for (auto& a : r.additions)
+        a = protocol::ElementAdditions{};
     r.gain = 1.0;
 }
 
@@ -271,8 +282,8 @@ bool ApplyMethodToProtocol(const Path& programDir, std::string_view number, prot
     return true;
 }
 
-std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile, const Path& textFile,
-                                        std::string* error) {
+std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile,
+                                        const Path& textFile, std::string* error) {
     auto params = readBytes(parameterFile, error);
     if (!params) return std::nullopt;
     auto text = readBytes(textFile, error);

@@ -46,15 +46,15 @@ std::optional<std::vector<std::string>> readElementList(const Path& programDir, 
 
 std::optional<std::string> NextFreeMethodNumber(const Path& programDir, std::string* error = nullptr);
 bool SortMethodIndex(const Path& programDir, std::string* error = nullptr);
-bool AddToMethodIndex(const Path& programDir, const std::string& line, std::string_view number, IndexMode mode,
-                      std::string* error = nullptr);
+bool AddToMethodIndex(const Path& programDir, const std::string& line, std::string_view number,
+                      IndexMode mode, std::string* error = nullptr);
 bool AddToElementList(const Path& programDir, const std::string& line, std::string_view number,
                       std::string* error = nullptr);
 
 struct DeleteResult {
-    bool found = false;  // false: the number is not in the index and nothing changed
-    std::string symbol;  // main symbol of the deleted method, blanks removed
-    int remaining = 0;   // index lines that still carry that symbol
+    bool found = false; // false: the number is not in the index and nothing changed
+    std::string symbol; // main symbol of the deleted method, blanks removed
+    int remaining = 0;  // index lines that still carry that symbol
 };
 std::optional<DeleteResult> DeleteMethod(const Path& programDir, std::string_view number,
                                          std::string* error = nullptr);
@@ -70,8 +70,8 @@ bool ApplyMethodToProtocol(const Path& programDir, std::string_view number, prot
 void applyMethodRecord(const MethodRecord& method, protocol::ProtocolRecord& record);
 
 // Adds a method from a parameter file and a text file under the next free number; returns it.
-std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile, const Path& textFile,
-                                        std::string* error = nullptr);
+std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile,
+                                        const Path& textFile, std::string* error = nullptr);
 
 // Writing a developed method: parameter file, index line (mode new for a new method, edit when the
 // base itself is edited), element list line for a new method, and its text: one empty line without a
@@ -80,9 +80,10 @@ struct DevelopedMethodWrite {
     MethodRecord method;        // number, element name, symbols, ranges, parameters, name
     std::string symbolDashName; // e.g. "Zn-Цинк" for the element list
     bool hasBase = false;
-    bool editBase = false;      // development mode 2
+    bool editBase = false; // development mode 2
     std::string baseNumber;
 };
-bool writeDevelopedMethod(const Path& programDir, const DevelopedMethodWrite& w, std::string* error = nullptr);
+bool writeDevelopedMethod(const Path& programDir, const DevelopedMethodWrite& w,
+                          std::string* error = nullptr);
 
 } // namespace ketra::methods

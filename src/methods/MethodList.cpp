@@ -7,19 +7,24 @@
 namespace ketra::methods {
 namespace {
 
-std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8); }
+std::string cp(std::string_view utf8) {
+    return common::utf8ToCp1251(utf8);
+}
 
-template <std::size_t N>
-std::array<std::string, N> cpArray(const std::array<const char*, N>& utf8) {
+template <std::size_t N> std::array<std::string, N> cpArray(const std::array<const char*, N>& utf8) {
     std::array<std::string, N> out;
-    for (std::size_t i = 0; i < N; ++i) out[i] = cp(utf8[i]);
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = cp(utf8[i]);
     return out;
 }
 
 // Column widths of the list are measured on this string's first characters.
-constexpr std::string_view kDigits = "12345678910234567892023456789302345678940234567895023456789602345678970";
+constexpr std::string_view kDigits =
+    "12345678910234567892023456789302345678940234567895023456789602345678970";
 
-std::string digitsWidthText(std::size_t a) { return std::string(kDigits.substr(0, a)) + " "; }
+std::string digitsWidthText(std::size_t a) {
+    return std::string(kDigits.substr(0, a)) + " ";
+}
 
 } // namespace
 
@@ -30,21 +35,30 @@ const std::string& allMethodsText() {
 
 const std::array<std::string, kIndexFields>& developmentListHeaders() {
     static const auto headers = cpArray<kIndexFields>({
-        "  №      ", "  Основной элемент ОЭ", " Название методики ", "  Сопутствующие элементы СЭ",
-        " Dmin ОЭ  ", " Dmax ОЭ ", " Рв ОЭ   ", " Dmin СЭ1 ", " Dmax СЭ1", " Рв СЭ1  ", " Dmin СЭ2 ",
-        " Dmax СЭ2", " Рв СЭ2  ", " Dmin СЭ3 ", " Dmax СЭ3", " Рв СЭ3  ", " Dmin СЭ4 ", " Dmax СЭ4",
-        " Рв СЭ4  ", " Pн      ", "  Тн     ", "  Ат     ", " Vр      ", "  Ар     ", "  Dт     ",
-        " Рэхо    ", "  Оя     ", "  Нр     ",
+        "  №      ",           "  Основной элемент ОЭ",
+        " Название методики ", "  Сопутствующие элементы СЭ",
+        " Dmin ОЭ  ",          " Dmax ОЭ ",
+        " Рв ОЭ   ",           " Dmin СЭ1 ",
+        " Dmax СЭ1",           " Рв СЭ1  ",
+        " Dmin СЭ2 ",          " Dmax СЭ2",
+        " Рв СЭ2  ",           " Dmin СЭ3 ",
+        " Dmax СЭ3",           " Рв СЭ3  ",
+        " Dmin СЭ4 ",          " Dmax СЭ4",
+        " Рв СЭ4  ",           " Pн      ",
+        "  Тн     ",           "  Ат     ",
+        " Vр      ",           "  Ар     ",
+        "  Dт     ",           " Рэхо    ",
+        "  Оя     ",           "  Нр     ",
     });
     return headers;
 }
 
 const std::array<std::string, kIndexFields>& shortListHeaders() {
     static const auto headers = cpArray<kIndexFields>({
-        " №№ ", " Название ", " Осн.Эл. ", " Соп.Э. ", " Dmin ОЭ ", " Dmax ОЭ ", " Рв ОЭ ", " Dmin СЭ1 ",
-        " Dmax СЭ1 ", " Рв СЭ1 ", " Dmin СЭ2 ", " Dmax СЭ2 ", " Рв СЭ2 ", " Dmin СЭ3 ", " Dmax СЭ3 ",
-        " Рв СЭ3 ", " Dmin СЭ4 ", " Dmax СЭ4 ", " Рв СЭ4 ", "  Pн  ", "  Тн  ", "  Ат  ", "  Vр  ",
-        "  Ар  ", "  Dт  ", " Рэхо ", "  Оя  ", "  Нр  ",
+        " №№ ",       " Название ", " Осн.Эл. ",  " Соп.Э. ",   " Dmin ОЭ ",  " Dmax ОЭ ", " Рв ОЭ ",
+        " Dmin СЭ1 ", " Dmax СЭ1 ", " Рв СЭ1 ",   " Dmin СЭ2 ", " Dmax СЭ2 ", " Рв СЭ2 ",  " Dmin СЭ3 ",
+        " Dmax СЭ3 ", " Рв СЭ3 ",   " Dmin СЭ4 ", " Dmax СЭ4 ", " Рв СЭ4 ",   "  Pн  ",    "  Тн  ",
+        "  Ат  ",     "  Vр  ",     "  Ар  ",     "  Dт  ",     " Рэхо ",     "  Оя  ",    "  Нр  ",
     });
     return headers;
 }
@@ -60,7 +74,9 @@ std::string MethodList::developmentCountText() const {
     return cp("Для элемента ") + filter + "  =  " + std::to_string(count());
 }
 
-std::string MethodList::listCountText() const { return " " + std::to_string(all ? indexLines : count()); }
+std::string MethodList::listCountText() const {
+    return " " + std::to_string(all ? indexLines : count());
+}
 
 MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText) {
     MethodList list;
@@ -76,7 +92,8 @@ MethodList buildMethodList(const std::vector<std::string>& indexLines, std::stri
 
 ColumnFlags defaultColumnFlags() {
     ColumnFlags f{};
-    for (int k : {1, 2, 3, 4, 29}) f[k - 1] = true;
+    for (int k : {1, 2, 3, 4, 29})
+        f[k - 1] = true;
     return f;
 }
 
@@ -84,7 +101,8 @@ std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFl
     std::vector<ListColumn> columns;
     auto field = [&list](int f) {
         std::vector<std::string> cells;
-        for (const auto& r : list.rows) cells.push_back(r[f]);
+        for (const auto& r : list.rows)
+            cells.push_back(r[f]);
         return cells;
     };
     if (flags[0]) {
@@ -94,7 +112,8 @@ std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFl
     if (flags[28]) {
         ListColumn c{29, cp("Название методики"), field(2), {}, 0};
         std::size_t a = 17;
-        for (const auto& cell : c.cells) a = std::max(a, trimRight(cell).size());
+        for (const auto& cell : c.cells)
+            a = std::max(a, trimRight(cell).size());
         c.widthText = std::string(kDigits.substr(0, a));
         columns.push_back(std::move(c));
     }
@@ -114,7 +133,8 @@ std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFl
         if (!flags[k - 1]) continue;
         ListColumn c{k, shortListHeaders()[k - 1], field(k - 1), {}, 0};
         std::size_t a = trimRight(c.header).size();
-        for (const auto& cell : c.cells) a = std::max(a, trimRight(cell).size());
+        for (const auto& cell : c.cells)
+            a = std::max(a, trimRight(cell).size());
         if (a > 2)
             c.widthText = digitsWidthText(a);
         else

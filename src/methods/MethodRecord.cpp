@@ -26,16 +26,20 @@ std::string fitText(std::string_view text, std::size_t width) {
 }
 
 std::string trimRight(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return std::string(text);
 }
 
 std::string trimBoth(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
     return trimRight(text);
 }
 
-std::optional<double> readNumber(std::string_view text) { return common::parseReal(removeBlanks(text)); }
+std::optional<double> readNumber(std::string_view text) {
+    return common::parseReal(removeBlanks(text));
+}
 
 long long fieldNumber(std::string_view field) {
     const std::string t = removeBlanks(field);
@@ -74,9 +78,12 @@ std::string methodParameterFileText(const MethodRecord& m) {
     line(m.number);
     line(m.elementName);
     line(upperFirst(removeBlanks(m.mainSymbol)));
-    for (const auto& s : m.extraSymbols) line(removeBlanks(s));
-    for (const auto& r : m.ranges) line(rangeFileText(r));
-    for (const auto& p : m.parameters) line(p);
+    for (const auto& s : m.extraSymbols)
+        line(removeBlanks(s));
+    for (const auto& r : m.ranges)
+        line(rangeFileText(r));
+    for (const auto& p : m.parameters)
+        line(p);
     line("");
     line(m.name);
     return out;
@@ -89,9 +96,12 @@ MethodRecord parseMethodParameterFile(std::string_view bytes) {
     m.number = next();
     m.elementName = next();
     m.mainSymbol = next();
-    for (auto& s : m.extraSymbols) s = next();
-    for (auto& s : m.ranges) s = next();
-    for (auto& s : m.parameters) s = next();
+    for (auto& s : m.extraSymbols)
+        s = next();
+    for (auto& s : m.ranges)
+        s = next();
+    for (auto& s : m.parameters)
+        s = next();
     next();
     m.name = next();
     return m;
@@ -107,8 +117,10 @@ std::string methodIndexLine(const MethodRecord& m) {
     out += fitText(removeBlanks(m.extraSymbols[1]), 3);
     out += fitText(removeBlanks(m.extraSymbols[2]), 3);
     out += fitText(removeBlanks(m.extraSymbols[3]), 6);
-    for (const auto& r : m.ranges) out += rangeIndexField(r);
-    for (const auto& p : m.parameters) out += fitText(removeBlanks(p), 9);
+    for (const auto& r : m.ranges)
+        out += rangeIndexField(r);
+    for (const auto& p : m.parameters)
+        out += fitText(removeBlanks(p), 9);
     return out;
 }
 
@@ -127,7 +139,8 @@ std::array<std::string, kIndexFields> splitIndexLine(std::string_view line) {
     f[1] = cut(6, 6);
     f[2] = cut(12, 70);
     f[3] = cut(82, 15);
-    for (int i = 0; i < 24; ++i) f[4 + i] = cut(97 + 9 * std::size_t(i), 9);
+    for (int i = 0; i < 24; ++i)
+        f[4 + i] = cut(97 + 9 * std::size_t(i), 9);
     return f;
 }
 
@@ -138,7 +151,9 @@ bool isMethodNumber(std::string_view text) {
     return true;
 }
 
-std::string indexLineNumberText(std::string_view line) { return removeBlanks(line.substr(0, 6)); }
+std::string indexLineNumberText(std::string_view line) {
+    return removeBlanks(line.substr(0, 6));
+}
 
 std::string elementListNumberText(std::string_view line) {
     return line.size() > kElementListField ? removeBlanks(line.substr(kElementListField, 5)) : std::string();

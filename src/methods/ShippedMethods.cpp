@@ -285,7 +285,9 @@ HCl 1 моль/дм3 (допустима смесь H2SO4 0,5 моль/дм3 и 
 )"},
 };
 
-std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8); }
+std::string cp(std::string_view utf8) {
+    return common::utf8ToCp1251(utf8);
+}
 
 std::string crlfText(std::string_view utf8) {
     std::string out;
@@ -298,7 +300,9 @@ std::string crlfText(std::string_view utf8) {
 
 } // namespace
 
-int shippedMethodCount() { return int(std::size(kShipped)); }
+int shippedMethodCount() {
+    return int(std::size(kShipped));
+}
 
 bool writeShippedLibrary(const std::filesystem::path& programDir, std::string* error) {
     for (const auto& path : {methodIndexPath(programDir), elementListPath(programDir)}) {
@@ -317,13 +321,15 @@ bool writeShippedLibrary(const std::filesystem::path& programDir, std::string* e
         m.number = std::to_string(number);
         m.elementName = entry->name;
         m.mainSymbol = s.symbol;
-        for (int k = 0; k < 4; ++k) m.extraSymbols[std::size_t(k)] = s.extras[k];
+        for (int k = 0; k < 4; ++k)
+            m.extraSymbols[std::size_t(k)] = s.extras[k];
         for (int e = 1; e <= 5; ++e) {
             m.range(e, 0) = s.ranges[e - 1].dmin;
             m.range(e, 1) = s.ranges[e - 1].dmax;
             m.range(e, 2) = s.ranges[e - 1].pv;
         }
-        for (int p = 0; p < kParameterTexts; ++p) m.parameters[std::size_t(p)] = s.parameters[p];
+        for (int p = 0; p < kParameterTexts; ++p)
+            m.parameters[std::size_t(p)] = s.parameters[p];
         m.name = cp(s.name);
         w.symbolDashName = entry->symbol + "-" + removeBlanks(entry->name);
         if (!writeDevelopedMethod(programDir, w, error)) return false;

@@ -13,9 +13,13 @@
 
 namespace ketra::methods::test {
 
-inline std::string cp(std::string_view utf8) { return common::utf8ToCp1251(utf8); }
+inline std::string cp(std::string_view utf8) {
+    return common::utf8ToCp1251(utf8);
+}
 
-inline std::string fileText(const std::filesystem::path& p) { return common::readFileBytes(p).value_or("<missing>"); }
+inline std::string fileText(const std::filesystem::path& p) {
+    return common::readFileBytes(p).value_or("<missing>");
+}
 
 // A method record with the given number, main symbol and Dmin of the main element.
 inline MethodRecord sampleMethod(const std::string& number, const std::string& symbol,
@@ -25,7 +29,8 @@ inline MethodRecord sampleMethod(const std::string& number, const std::string& s
     m.elementName = cp("Цинк       ");
     m.mainSymbol = symbol;
     m.extraSymbols = {"cd", "pb", "-", "-"};
-    for (auto& r : m.ranges) r = "0.000";
+    for (auto& r : m.ranges)
+        r = "0.000";
     m.range(1, 0) = dmin;
     m.range(1, 1) = "-0.5";
     m.range(1, 2) = "-0.7";
@@ -60,15 +65,16 @@ protected:
         ASSERT_TRUE(common::writeFileAtomic(methodTextPath(dir, m.number), text));
         std::string error;
         ASSERT_TRUE(AddToMethodIndex(dir, methodIndexLine(m), m.number, IndexMode::New, &error)) << error;
-        ASSERT_TRUE(AddToElementList(dir, elementListLine(m.mainSymbol + "-" + cp("Цинк"), m.number), m.number,
-                                     &error))
+        ASSERT_TRUE(AddToElementList(dir, elementListLine(m.mainSymbol + "-" + cp("Цинк"), m.number),
+                                     m.number, &error))
             << error;
     }
     std::vector<std::string> indexLines() { return splitLines(fileText(dir / "Base_Pr" / "metodiki.dat")); }
     std::vector<std::string> elementLines() { return splitLines(fileText(dir / "Base_Pr" / "spelem.dat")); }
     std::vector<std::string> indexNumbers() {
         std::vector<std::string> out;
-        for (const auto& l : indexLines()) out.push_back(indexLineNumberText(l));
+        for (const auto& l : indexLines())
+            out.push_back(indexLineNumberText(l));
         return out;
     }
 

@@ -14,8 +14,8 @@ const std::string kCli = std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli";
 class MethodCliTest : public LibraryDir {
 protected:
     int run(const std::string& args) {
-        const std::string cmd = kCli + " " + args + " --base '" + dir.string() + "' >'" + (dir / "out").string() +
-                                "' 2>&1";
+        const std::string cmd =
+            kCli + " " + args + " --base '" + dir.string() + "' >'" + (dir / "out").string() + "' 2>&1";
         const int rc = std::system(cmd.c_str());
         output = fileText(dir / "out");
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "methods/MethodDevelopment.h"
+#include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -13,12 +13,13 @@ TEST(MethodFiles, RangeIndexFieldBlankRule) {
         const char* field;
     };
     const Case cases[] = {
-        {"-0.6", "-0.6     "},      {"0.1", " 0.1     "},      {"-0.000", " -0.000  "}, {"abc", " abc     "},
-        {".5", " .5      "},        {"1,5", " 1,5     "},      {"+1", " +1      "},     {"1e-3", " 1e-3    "},
-        {" - 0. 6 ", "-0.6     "},  {"", "         "},       {"0.123456789", " 0.123456"},
-        {"-0.123456789", "-0.123456"},
+        {"-0.6", "-0.6     "}, {"0.1", " 0.1     "},         {"-0.000", " -0.000  "},
+        {"abc", " abc     "},  {".5", " .5      "},          {"1,5", " 1,5     "},
+        {"+1", " +1      "},   {"1e-3", " 1e-3    "},        {" - 0. 6 ", "-0.6     "},
+        {"", "         "},     {"0.123456789", " 0.123456"}, {"-0.123456789", "-0.123456"},
     };
-    for (const auto& c : cases) EXPECT_EQ(rangeIndexField(c.in), c.field) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(rangeIndexField(c.in), c.field) << c.in;
 }
 
 TEST(MethodFiles, IndexLineColumns) {
@@ -87,7 +88,8 @@ TEST(MethodFiles, FileNames) {
     EXPECT_EQ(methodTextFileName("12345"), "Met12345.txt");
     EXPECT_EQ(methodParameterFileName("42"), "metod42.met");
     EXPECT_TRUE(isMethodNumber("12345"));
-    for (const char* bad : {"", "123456", "1a", "../1", "-1", " 1"}) EXPECT_FALSE(isMethodNumber(bad)) << bad;
+    for (const char* bad : {"", "123456", "1a", "../1", "-1", " 1"})
+        EXPECT_FALSE(isMethodNumber(bad)) << bad;
 }
 
 TEST(ElementTables, EntriesAsListed) {
@@ -101,7 +103,8 @@ TEST(ElementTables, EntriesAsListed) {
     EXPECT_EQ(elementAt(92).name, cp("Протактиний"));
     EXPECT_EQ(elementAt(104).symbol, "Lr");
     EXPECT_EQ(elementAt(104).mass, "262.110");
-    for (const auto& e : t) EXPECT_EQ(e.name.size(), kElementNameWidth) << e.symbol;
+    for (const auto& e : t)
+        EXPECT_EQ(e.name.size(), kElementNameWidth) << e.symbol;
 
     const auto& l = elementNameLookup();
     EXPECT_EQ(l[0].symbol, "-");

@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "methods/MethodLibrary.h"
+#include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,17 @@ TEST_F(MethodLibraryTest, NextFreeNumber) {
         std::vector<std::string> numbers;
         const char* expected;
     };
-    const Case cases[] = {{{"1", "2", "4"}, "3"}, {{"1", "2", "3"}, "4"}, {{}, "1"}, {{"2", "3"}, "1"},
+    const Case cases[] = {{{"1", "2", "4"}, "3"},
+                          {{"1", "2", "3"}, "4"},
+                          {{}, "1"},
+                          {{"2", "3"}, "1"},
                           // Unsorted or duplicated numbers still give a number nobody uses.
-                          {{"2", "1", "3"}, "4"}, {{"1", "1", "3"}, "2"}};
+                          {{"2", "1", "3"}, "4"},
+                          {{"1", "1", "3"}, "2"}};
     for (const auto& c : cases) {
         std::vector<std::string> lines;
-        for (const auto& n : c.numbers) lines.push_back(indexLine(n));
+        for (const auto& n : c.numbers)
+            lines.push_back(indexLine(n));
         setIndex(lines);
         std::string error;
         EXPECT_EQ(NextFreeMethodNumber(dir, &error).value_or("error: " + error), c.expected);
@@ -58,7 +63,8 @@ TEST_F(MethodLibraryTest, AddToIndexModes) {
 
 TEST_F(MethodLibraryTest, MoreThanFiveHundredMethodsAreKept) {
     std::vector<std::string> lines;
-    for (int n = 1; n <= 520; ++n) lines.push_back(indexLine(std::to_string(n)));
+    for (int n = 1; n <= 520; ++n)
+        lines.push_back(indexLine(std::to_string(n)));
     setIndex(lines);
     std::string error;
     ASSERT_TRUE(AddToMethodIndex(dir, indexLine("521"), "521", IndexMode::New, &error)) << error;
@@ -213,7 +219,8 @@ TEST_F(MethodLibraryTest, ImportRefusesBadInputWithoutChangingTheLibrary) {
 TEST_F(MethodLibraryTest, FilesAreFoundWithoutRegardToCase) {
     MethodRecord m = sampleMethod("4", "Zn");
     addMethod(m);
-    std::filesystem::rename(dir / "Base_Pr" / "Metod" / "metod4.met", dir / "Base_Pr" / "Metod" / "METOD4.MET");
+    std::filesystem::rename(dir / "Base_Pr" / "Metod" / "metod4.met",
+                            dir / "Base_Pr" / "Metod" / "METOD4.MET");
     std::filesystem::rename(dir / "Base_Pr" / "Metod", dir / "Base_Pr" / "metod");
     auto read = readMethod(dir, "4");
     ASSERT_TRUE(read);

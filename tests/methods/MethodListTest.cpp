@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "methods/MethodList.h"
+#include "LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +55,17 @@ TEST(MethodList, DefaultColumns) {
     EXPECT_EQ(columns[3].cells[1], cp("Фосфор"));
     EXPECT_EQ(columns[3].cells[3], cp("Лоуренсий"));
     // The name column is as wide as the longest name (here 47 characters), at least 17.
-    EXPECT_EQ(columns[1].widthText,
-              std::string("12345678910234567892023456789302345678940234567895023456789602345678970").substr(0, 47));
+    EXPECT_EQ(
+        columns[1].widthText,
+        std::string("12345678910234567892023456789302345678940234567895023456789602345678970").substr(0, 47));
     EXPECT_EQ(columns[4].cells[0], "cd pb -  -     ");
 }
 
 TEST(MethodList, ColumnWidthRules) {
     ColumnFlags flags{};
     flags[28] = flags[4] = flags[27] = true; // name, Dmin of the main element, Np
-    const MethodList shortNames = buildMethodList({methodIndexLine(sampleMethod("1", "Zn"))}, allMethodsText());
+    const MethodList shortNames =
+        buildMethodList({methodIndexLine(sampleMethod("1", "Zn"))}, allMethodsText());
     auto columns = layoutListColumns(shortNames, flags);
     ASSERT_EQ(columns.size(), 3u);
     EXPECT_EQ(columns[0].widthText, "12345678910234567"); // a name shorter than 17
@@ -71,7 +73,6 @@ TEST(MethodList, ColumnWidthRules) {
     EXPECT_EQ(columns[1].widthText, "12345678 "); // " Dmin ОЭ " is 8 without its trailing blank
     EXPECT_EQ(columns[2].flag, 28);
     EXPECT_EQ(columns[2].widthText, "1234 "); // "  Нр" is wider than "[+]"
-
 }
 
 using MethodListControllerTest = LibraryDir;

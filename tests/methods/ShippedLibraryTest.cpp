@@ -64,8 +64,8 @@ TEST(ShippedLibrary, RegeneratesByteForByte) {
 
 // Stripping potentials vs Ag/AgCl the methods must catch.
 TEST(ShippedLibrary, MethodsAreChemicallyConsistent) {
-    const std::pair<const char*, double> peaks[] = {{"Zn", -1.0}, {"Cd", -0.7}, {"Pb", -0.5},
-                                                    {"Cu", -0.05}, {"Hg", 0.3}, {"As", 0.0}};
+    const std::pair<const char*, double> peaks[] = {{"Zn", -1.0},  {"Cd", -0.7}, {"Pb", -0.5},
+                                                    {"Cu", -0.05}, {"Hg", 0.3},  {"As", 0.0}};
     const auto index = readMethodIndex(kShippedDir);
     ASSERT_TRUE(index);
     std::vector<std::string> mains;
