@@ -129,6 +129,7 @@ TCOMTransceiver::TCOMTransceiver(QObject* owner)
     : QObject(owner), m_ring(kRingSize), m_timer(new QTimer(this)), m_programDir(std::filesystem::current_path())
 {
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_timer->stop();
         if (OnTimeOut) {

@@ -1,0 +1,209 @@
+// The simulator driven as a serial device, the way the program and the exchange library use it.
+#include "instrument/WireEncoding.h"
+#include "simulator/AnalyserSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace ketra::simulator;
+using namespace ketra::instrument;
+using namespace ketra::serial;
+
+namespace {
+
+std::string readUntil(AnalyserSimulator& sim, const std::string& end, int timeoutMs = 10000)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.find(end) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        sim.waitEvent(kEventRxChar, 50);
+        std::uint8_t buf[512];
+        const long n = sim.read(buf, sizeof buf);
+        if (n > 0)
+            got.append(reinterpret_cast<char*>(buf), static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+bool waitCts(AnalyserSimulator& sim, bool want)
+{
+    for (int i = 0; i < 100; ++i) {
+        bool on = !want;
+        sim.cts(on);
+        if (on == want)
+            return true;
+        sim.waitEvent(kEventCtsChange, 20);
+    }
+    return false;
+}
+
+std::string measurementCommand(const InstrumentParams& p, const RangeGainBlock& b)
+{
+    std::string cmd(1, '\x01');
+    const auto block = encodeParameterBlock(p);
+    cmd.append(block.begin(), block.end());
+    cmd.append(b.begin(), b.end());
+    return cmd;
+}
+
+long send(AnalyserSimulator& sim, const std::string& bytes, int timeoutMs = 2000)
+{
+    return sim.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), timeoutMs);
+}
+
+// A field as the exchange library reads it: leading blanks, digits, trailing blanks in five bytes.
+bool fiveCharField(const std::string& f)
+{
+    std::size_t i = 0;
+    while (i < f.size() && f[i] == ' ')
+        ++i;
+    const std::size_t digits = i;
+    while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+        ++i;
+    if (i == digits)
+        return false;
+    while (i < f.size() && f[i] == ' ')
+        ++i;
+    return i == f.size();
+}
+
+} // namespace
+
+TEST(SimulatorWire, ProgramFramingRunsAMeasurement)
+{
+    SimOptions o;
+    o.speed = 50;
+    o.pacing = false;
+    auto cell = std::make_shared<SimCell>();
+    cell->addSample({{"Cd", 0.01}}, 0);
+    AnalyserSimulator sim(o, cell);
+
+    ASSERT_TRUE(sim.setRts(true));
+    ASSERT_TRUE(waitCts(sim, true));
+    ASSERT_TRUE(sim.setRts(false));
+    const InstrumentParams p{-200.0f, -1000.0f, 400.0f, 0.0f, 25.0f, 2.0f, 3.0f, 1.0f, 0.0f};
+    ASSERT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1))), 41);
+    EXPECT_EQ(sim.waitEvent(kEventTxEmpty, 2000) & kEventTxEmpty, unsigned(kEventTxEmpty));
+    const std::string stream = readUntil(sim, "STOP   ");
+
+    ASSERT_EQ(stream.rfind("START  ", 0), 0u);
+    ASSERT_GE(stream.size(), 14u);
+    ASSERT_EQ(stream.substr(stream.size() - 7), "STOP   ");
+    const std::string records = stream.substr(7, stream.size() - 14);
+    ASSERT_EQ(records.size() % kPointRecordSize, 0u);
+    const std::size_t count = records.size() / kPointRecordSize;
+    EXPECT_NEAR(double(count), 800.0 / 400.0 / (210.0 / 9600.0), 2.0); // as many as the line carries
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string r = records.substr(i * kPointRecordSize, kPointRecordSize);
+        ASSERT_TRUE(r[0] == '+' || r[0] == '-') << i;
+        ASSERT_TRUE(fiveCharField(r.substr(1, 5)) && r[6] == ' ') << i << ": " << r;
+        ASSERT_TRUE(fiveCharField(r.substr(8, 5)) && r[13] == ' ') << i << ": " << r;
+        ASSERT_EQ(r.substr(14, 2), "XY");
+        ASSERT_EQ((unsigned(std::uint8_t(r[16])) << 8) | std::uint8_t(r[17]), i + 1);
+        ASSERT_EQ(r.substr(18), "   ");
+    }
+    const auto* first = reinterpret_cast<const std::uint8_t*>(records.data());
+    EXPECT_EQ(decodeRecordNumber(first), -1000.0f);
+    EXPECT_NEAR(decodeRecordNumber(first + records.size() - kPointRecordSize), -200.0f, 1.0f);
+    EXPECT_EQ(sim.commandsTaken(), std::vector<int>{1});
+    EXPECT_EQ(sim.state(), AnalyserSimulator::State::Idle);
+}
+
+TEST(SimulatorWire, ExchangeLibraryFramingWithFlowControl)
+{
+    SimOptions o;
+    o.speed = 20;
+    AnalyserSimulator sim(o, std::make_shared<SimCell>());
+    sim.setCtsFlowControl(true);
+
+    // CTS is off until RTS is raised: a flow-controlled write runs into its time-out.
+    const std::uint8_t zero = 0;
+    EXPECT_EQ(sim.write(&zero, 1, 60), 0);
+
+    ASSERT_TRUE(sim.setRts(true));
+    EXPECT_EQ(sim.write(&zero, 1, 2000), 1); // waits for CTS, then goes
+    std::string lines(1, '\x02');
+    lines += std::string("Line one\0\0\0\0\0\0\0\0Line two\0\0\0\0\0\0\0\0", 32);
+    EXPECT_EQ(send(sim, lines), 33);
+    ASSERT_TRUE(sim.setRts(false));
+
+    // Command 3 carries 32 payload bytes; their zeros are data, not stop commands.
+    ASSERT_TRUE(sim.setRts(true));
+    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    EXPECT_EQ(send(sim, std::string(1, '\x03') + std::string(32, '\0')), 33);
+    ASSERT_TRUE(sim.setRts(false));
+    std::string reply;
+    for (int i = 0; i < 100 && std::count(reply.begin(), reply.end(), '\n') < 9; ++i)
+        reply += readUntil(sim, "\n", 100);
+    EXPECT_EQ(std::count(reply.begin(), reply.end(), '\n'), 9) << reply;
+    EXPECT_EQ(sim.commandsTaken(), (std::vector<int>{2, 3}));
+    const auto shown = sim.displayLines();
+    EXPECT_EQ(std::string(shown.begin(), shown.begin() + 8), "Line one");
+    EXPECT_EQ(std::string(shown.begin() + 16, shown.begin() + 24), "Line two");
+
+    // A measurement in this framing, then a lone 0x00 under RTS (as on closing) stops it.
+    ASSERT_TRUE(sim.setRts(true));
+    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    const InstrumentParams p{0.0f, -1200.0f, 20.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(100, 1))), 41);
+    ASSERT_TRUE(sim.setRts(false));
+    EXPECT_EQ(readUntil(sim, "START  ").find("START  "), 0u);
+    ASSERT_TRUE(sim.setRts(true));
+    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    ASSERT_TRUE(sim.setRts(false));
+    for (int i = 0; i < 100 && sim.state() != AnalyserSimulator::State::Idle; ++i)
+        sim.waitEvent(kEventCtsChange, 20);
+    EXPECT_EQ(sim.state(), AnalyserSimulator::State::Idle);
+    EXPECT_EQ(sim.commandsTaken(), (std::vector<int>{2, 3, 1, 0}));
+}
+
+TEST(SimulatorWire, AbsentAnalyserNeverRaisesCts)
+{
+    SimOptions o;
+    o.present = false;
+    AnalyserSimulator sim(o, std::make_shared<SimCell>());
+    sim.setRts(true);
+    EXPECT_EQ(sim.waitEvent(kEventCtsChange, 100), unsigned(kEventTimeout));
+    bool on = true;
+    EXPECT_TRUE(sim.cts(on));
+    EXPECT_FALSE(on);
+}
+
+// At speed 1 with pacing the bytes leave at the line rate: 9600 baud, 10 bits a byte.
+TEST(SimulatorWire, PacedStreamRunsAtTheLineRate)
+{
+    AnalyserSimulator sim(SimOptions{}, std::make_shared<SimCell>());
+    sim.setRts(true);
+    ASSERT_TRUE(waitCts(sim, true));
+    sim.setRts(false);
+    const InstrumentParams p{-600.0f, -1000.0f, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1)));
+
+    std::size_t total = 0;
+    std::chrono::steady_clock::time_point first, last;
+    std::string tail;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tail.find("STOP   ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        sim.waitEvent(kEventRxChar, 100);
+        std::uint8_t buf[256];
+        const long n = sim.read(buf, sizeof buf);
+        if (n <= 0)
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (total == 0)
+            first = now;
+        last = now;
+        total += static_cast<std::size_t>(n);
+        tail = (tail + std::string(reinterpret_cast<char*>(buf), static_cast<std::size_t>(n)));
+        tail = tail.substr(tail.size() > 16 ? tail.size() - 16 : 0);
+    }
+    ASSERT_NE(tail.find("STOP   "), std::string::npos);
+    ASSERT_GT(total, 900u);
+    const double seconds = std::chrono::duration<double>(last - first).count();
+    const double rate = (total - 1) / seconds;
+    // Never faster than the line; a loaded machine may make it a little slower.
+    EXPECT_LE(rate, 960 * 1.02);
+    EXPECT_GE(rate, 960 * 0.85);
+}
