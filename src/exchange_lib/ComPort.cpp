@@ -33,6 +33,7 @@ serial::LineSettings instrumentLineSettings() {
     settings.dataBits = 8;
     settings.parity = 'N';
     settings.stopBits = 2;
+    settings.ctsFlowControl = true;
     return settings;
 }
 
