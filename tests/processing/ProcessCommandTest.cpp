@@ -1,0 +1,136 @@
+// End to end through `ketra-cli process`: generated protocol files processed in place.
+#include "ProtocolGenerator.h"
+#include "common/AtomicFile.h"
+#include "protocol/ProtocolFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+namespace kt = ketra::testing;
+using ketra::protocol::ProtocolRecord;
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out;
+};
+
+CliRun cli(const std::string& args) {
+    const std::string cmd = std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli " + args + " 2>/dev/null";
+    CliRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ProcessCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ketra_process_cli_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+std::vector<kt::GeneratedElement> elements() {
+    std::vector<kt::GeneratedElement> els = {
+        {"Cd", -0.65, 0.02, 600}, {"Pb", -0.45, 0.03, 500}, {"Cu", -0.15, 0.04, 300}};
+    for (auto& e : els) e.blank = e.cellConcentration * 0.1;
+    return els;
+}
+
+} // namespace
+
+TEST_F(ProcessCommand, ProcessesGeneratedProtocolsInPlace) {
+    struct Case {
+        int direction;
+        const char* mode;
+        double noise;
+        double tolerance;
+    };
+    const Case cases[] = {{1, "height", 0, 0.02}, {-1, "area", 0, 0.02}, {-1, "height", 0.03, 0.05}};
+    const auto els = elements();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.mode << " " << c.noise);
+        kt::GeneratorOptions o;
+        o.direction = c.direction;
+        o.noise = c.noise;
+        o.slope = 6;
+        const fs::path file = dir / "gen.doc";
+        ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, kt::generateProtocol(els, o)));
+        const CliRun r = cli("process " + file.string() + " --mode " + c.mode + " --json");
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find("\"symbol\":\"Pb\""), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"stored\":true"), std::string::npos);
+        EXPECT_EQ(r.out.find("\"stored\":false"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\"unit\":\" мг/Дм3\""), std::string::npos);
+
+        ProtocolRecord back;
+        ketra::common::RecordingDialogs sink;
+        ketra::protocol::readProtocolFile(file, back, sink);
+        ASSERT_NE(back.status, ketra::protocol::kStatusReadFailed);
+        const bool area = std::string(c.mode) == "area";
+        EXPECT_EQ(back.processingMode, area ? 2 : 1);
+        for (int e = 1; e <= 3; ++e) {
+            const double c0 = els[e - 1].cellConcentration;
+            EXPECT_NEAR(area ? back.concByArea[e - 1] : back.concByHeight[e - 1], c0, c.tolerance * c0) << e;
+        }
+    }
+}
+
+TEST_F(ProcessCommand, SelectedElementsOnlyAndTextOutput) {
+    const fs::path file = dir / "sel.doc";
+    ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, kt::generateProtocol(elements(), {})));
+    const CliRun r = cli("process " + file.string() + " --elements 2 --zero-background");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("element 2 Pb: stored"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("element 1"), std::string::npos);
+    EXPECT_NE(r.out.find("in sample: "), std::string::npos);
+    EXPECT_NE(r.out.find("Пи: "), std::string::npos);
+    ProtocolRecord back;
+    ketra::common::RecordingDialogs sink;
+    ketra::protocol::readProtocolFile(file, back, sink);
+    EXPECT_EQ(back.concByHeight[0], 0.0);
+    EXPECT_NE(back.concByHeight[1], 0.0);
+    EXPECT_EQ(back.peakHeight(2, 1), 0.0);
+}
+
+TEST_F(ProcessCommand, FailuresExitNonZeroAndLeaveTheFile) {
+    EXPECT_NE(cli("process " + (dir / "missing.doc").string()).code, 0);
+    const fs::path bad = dir / "bad.doc";
+    ASSERT_TRUE(ketra::common::writeFileAtomic(bad, "not a protocol\r\n"));
+    EXPECT_NE(cli("process " + bad.string()).code, 0);
+    EXPECT_EQ(ketra::common::readFileBytes(bad), std::optional<std::string>("not a protocol\r\n"));
+    EXPECT_EQ(cli("process " + bad.string() + " --mode sideways").code, 2);
+    EXPECT_EQ(cli("process " + bad.string() + " --elements 7").code, 2);
+
+}
+
+TEST_F(ProcessCommand, WriteFailureExitsNonZeroAndKeepsTheOldFile) {
+    // A name one short of the file-name limit: the file itself can be made, but not the temporary file
+    // beside it that the atomic replacement needs.
+    const fs::path file = dir / (std::string(250, 'p') + ".doc");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << ketra::protocol::protocolFileText(kt::generateProtocol(elements(), {}));
+    }
+    const auto before = ketra::common::readFileBytes(file);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(cli("process " + file.string()).code, 1);
+    EXPECT_EQ(ketra::common::readFileBytes(file), before);
+}
