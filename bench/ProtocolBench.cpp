@@ -27,7 +27,8 @@ ProtocolRecord fullRecord() {
         r.rangeMax(e) = -0.82 + 0.1 * e;
         r.reductionPotential(e) = -0.96 + 0.1 * e;
         r.additionConcentration(e) = 10.0 / e;
-        for (int k = 1; k <= kCurveKinds; ++k) r.peakHeight(e, k) = 12.5 * k + e;
+        for (int k = 1; k <= kCurveKinds; ++k)
+            r.peakHeight(e, k) = 12.5 * k + e;
     }
     for (int k = 1; k <= kCurveKinds; ++k) {
         for (int i = 1; i <= kPoints; ++i) {
@@ -35,13 +36,16 @@ ProtocolRecord fullRecord() {
             r.current(k, i) = 30.0 + 100.0 * std::exp(-0.5 * std::pow((i - 200.0) / 15.0, 2)) + 0.37 * k;
         }
     }
-    for (auto& c : r.commentLines) c = "comment line";
+    for (auto& c : r.commentLines)
+        c = "comment line";
     r.curveCount = 6;
     r.processingMode = 1;
     return r;
 }
 
-fs::path benchFile() { return fs::temp_directory_path() / ("ketra_bench_" + std::to_string(::getpid()) + ".doc"); }
+fs::path benchFile() {
+    return fs::temp_directory_path() / ("ketra_bench_" + std::to_string(::getpid()) + ".doc");
+}
 
 struct NullSink : ketra::common::MessageSink {
     void showMessage(std::string_view) override {}
@@ -60,7 +64,8 @@ BENCHMARK(BM_WriteProtocolFile)->Unit(benchmark::kMicrosecond);
 // The text alone, without the disk.
 void BM_ProtocolFileText(benchmark::State& state) {
     const ProtocolRecord r = fullRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(protocolFileText(r));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(protocolFileText(r));
 }
 BENCHMARK(BM_ProtocolFileText)->Unit(benchmark::kMicrosecond);
 
@@ -82,7 +87,8 @@ BENCHMARK(BM_ReadProtocolFile)->Unit(benchmark::kMicrosecond);
 
 void BM_ToImage(benchmark::State& state) {
     const ProtocolRecord r = fullRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(r.toImage());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.toImage());
 }
 BENCHMARK(BM_ToImage)->Unit(benchmark::kMicrosecond);
 

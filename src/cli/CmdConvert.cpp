@@ -25,7 +25,8 @@ struct CollectingSink : common::MessageSink {
 
 std::string lowerExtension(const fs::path& p) {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -57,8 +58,8 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
         const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes->data()),
                                                   bytes->size());
         if (!record.fromImage(image))
-            return "\"" + in.string() + "\" holds " + std::to_string(bytes->size()) + " bytes, not one record image of " +
-                   std::to_string(protocol::kImageSize);
+            return "\"" + in.string() + "\" holds " + std::to_string(bytes->size()) +
+                   " bytes, not one record image of " + std::to_string(protocol::kImageSize);
         return {};
     }
     if (ext == ".cva") {
@@ -115,7 +116,9 @@ int runConvert(const Args& input) {
     const fs::path out = args[1];
     const std::string outExt = lowerExtension(out);
     if (outExt != ".doc" && outExt != ".new" && outExt != ".cva" && outExt != ".csv")
-        return fail("cannot tell the format to write from \"" + out.string() + "\" (use .doc, .new, .cva or .csv)", 2);
+        return fail("cannot tell the format to write from \"" + out.string() +
+                        "\" (use .doc, .new, .cva or .csv)",
+                    2);
 
     ProtocolRecord record;
     if (const std::string error = load(in, runKind, record); !error.empty()) return fail(error);

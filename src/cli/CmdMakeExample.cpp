@@ -15,9 +15,9 @@ using protocol::ProtocolRecord;
 struct Element {
     const char* symbol;
     const char* label;
-    double peak;       // peak potential, V
-    double width;      // Gaussian sigma, V
-    double sample;     // peak height of the sample, current units
+    double peak;        // peak potential, V
+    double width;       // Gaussian sigma, V
+    double sample;      // peak height of the sample, current units
     double perAddition; // height added by each standard addition
     double rangeMin, rangeMax, reduction;
     double concentration; // of the addition solution, mg/dm3
@@ -66,7 +66,8 @@ ProtocolRecord exampleProtocol() {
         r.rangeMax(e) = el.rangeMax;
         r.reductionPotential(e) = el.reduction;
         r.additionConcentration(e) = el.concentration;
-        for (int j = 1; j <= 4; ++j) r.additionVolume(e, j) = 0.02;
+        for (int j = 1; j <= 4; ++j)
+            r.additionVolume(e, j) = 0.02;
     }
     r.commentLines[0].assignUtf8("Пример протокола: инверсионная вольтамперометрия,");
     r.commentLines[1].assignUtf8("цинк, кадмий, свинец и медь; проба и четыре добавки.");
@@ -83,7 +84,8 @@ ProtocolRecord exampleProtocol() {
             // Sloping background with the rise of hydrogen at the cathodic end and of mercury
             // dissolution at the anodic end.
             double c = 25.0 + 18.0 * (e - r.accumulationPotential) +
-                       60.0 * std::exp((r.accumulationPotential - e) / 0.06) + 40.0 * std::exp((e - 0.15) / 0.03);
+                       60.0 * std::exp((r.accumulationPotential - e) / 0.06) +
+                       40.0 * std::exp((e - 0.15) / 0.03);
             for (const Element& el : kElementsOfExample) {
                 // The background electrolyte carries a trace of each element.
                 const double height = k == 1 ? 0.04 * el.sample : el.sample + additions * el.perAddition;

@@ -59,8 +59,7 @@ public:
         sep();
         m_out << v;
     }
-    template <std::size_t N>
-    void value(const protocol::ShortString<N>& s) {
+    template <std::size_t N> void value(const protocol::ShortString<N>& s) {
         sep();
         str(s.utf8());
     }
@@ -73,24 +72,23 @@ public:
         m_out << c;
         m_first = false;
     }
-    template <typename Array>
-    void array(std::string_view k, const Array& a) {
+    template <typename Array> void array(std::string_view k, const Array& a) {
         key(k);
         begin('[');
-        for (const auto& v : a) put(v);
+        for (const auto& v : a)
+            put(v);
         end(']');
     }
 
 private:
-    template <std::size_t N>
-    void put(const protocol::ShortString<N>& s) { value(s); }
+    template <std::size_t N> void put(const protocol::ShortString<N>& s) { value(s); }
     void put(double v) { value(v); }
     void put(std::int32_t v) { value(std::int64_t(v)); }
     void put(std::uint8_t v) { value(std::int64_t(v)); }
-    template <typename T, std::size_t N>
-    void put(const std::array<T, N>& a) {
+    template <typename T, std::size_t N> void put(const std::array<T, N>& a) {
         begin('[');
-        for (const auto& v : a) put(v);
+        for (const auto& v : a)
+            put(v);
         end(']');
     }
     void sep() {
@@ -133,12 +131,16 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
     j.key("measurementDate"), j.value(r.measurementDate);
     j.key("measurementTime"), j.value(r.measurementTime);
     j.key("sampleKind"), j.value(r.sampleKind);
-    const std::pair<const char*, double> params[] = {
-        {"accumulationPotential", r.accumulationPotential}, {"accumulationTime", r.accumulationTime},
-        {"acAmplitude", r.acAmplitude},                     {"sweepRate", r.sweepRate},
-        {"sweepAmplitude", r.sweepAmplitude},               {"currentRange", r.currentRange},
-        {"cleaningPotential", r.cleaningPotential},         {"cellSampleVolume", r.cellSampleVolume}};
-    for (const auto& [k, v] : params) j.key(k), j.value(v);
+    const std::pair<const char*, double> params[] = {{"accumulationPotential", r.accumulationPotential},
+                                                     {"accumulationTime", r.accumulationTime},
+                                                     {"acAmplitude", r.acAmplitude},
+                                                     {"sweepRate", r.sweepRate},
+                                                     {"sweepAmplitude", r.sweepAmplitude},
+                                                     {"currentRange", r.currentRange},
+                                                     {"cleaningPotential", r.cleaningPotential},
+                                                     {"cellSampleVolume", r.cellSampleVolume}};
+    for (const auto& [k, v] : params)
+        j.key(k), j.value(v);
     j.key("sweepDirection"), j.value(r.sweepDirection);
     j.key("totalSampleVolume"), j.value(r.totalSampleVolume);
     j.key("initialAmount"), j.value(r.initialAmount);
@@ -201,7 +203,9 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
 
 // ---- Summary ----
 
-std::string elementSlotName(int e) { return e == 1 ? "Оэ" : "Cэ" + std::to_string(e - 1); }
+std::string elementSlotName(int e) {
+    return e == 1 ? "Оэ" : "Cэ" + std::to_string(e - 1);
+}
 
 std::string trimmed(std::string s) {
     s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
@@ -217,8 +221,8 @@ void printSummary(const ProtocolRecord& r, std::ostream& out) {
     out << "Parameters\n";
     for (int n = 1; n <= 15; ++n) {
         out << "  " << n << ". " << protocol::parameterName(n, dry) << " = "
-            << protocol::parameterValueText(r, n) << " " << trimmed(std::string(protocol::parameterUnit(n, dry)))
-            << "\n";
+            << protocol::parameterValueText(r, n) << " "
+            << trimmed(std::string(protocol::parameterUnit(n, dry))) << "\n";
     }
     out << "Elements\n";
     for (int e = 1; e <= protocol::kElements; ++e) {
@@ -232,7 +236,8 @@ void printSummary(const ProtocolRecord& r, std::ostream& out) {
             << num(r.reductionPotential(e)) << " V (" << 48 + 3 * (e - 1) << ")\n";
         out << "     additions: concentration " << num(r.additionConcentration(e)) << " mg/dm3 ("
             << 21 + 5 * (e - 1) << "), volumes";
-        for (int j = 1; j <= 4; ++j) out << " " << num(r.additionVolume(e, j));
+        for (int j = 1; j <= 4; ++j)
+            out << " " << num(r.additionVolume(e, j));
         out << " cm3 (" << 22 + 5 * (e - 1) << ".." << 25 + 5 * (e - 1) << ")\n";
     }
     out << "Curves\n";
@@ -260,20 +265,22 @@ void printSummary(const ProtocolRecord& r, std::ostream& out) {
         const int i = e - 1;
         bool stored = !r.resultSymbols[std::size_t(i)].empty() || r.concByHeight[std::size_t(i)] != 0 ||
                       r.concByArea[std::size_t(i)] != 0;
-        for (int k = 1; k <= protocol::kCurveKinds; ++k) stored |= r.peakHeight(e, k) != 0 || r.peakArea(e, k) != 0;
+        for (int k = 1; k <= protocol::kCurveKinds; ++k)
+            stored |= r.peakHeight(e, k) != 0 || r.peakArea(e, k) != 0;
         if (!stored) continue;
         anyResult = true;
-        out << "  " << e << " " << trimmed(r.resultSymbols[std::size_t(i)].utf8())
-            << ": concByHeight " << num(r.concByHeight[std::size_t(i)]) << ", concByArea "
-            << num(r.concByArea[std::size_t(i)]) << ", addedConcentration "
-            << num(r.addedConcentration[std::size_t(i)]) << ", netSignal " << num(r.netSignal[std::size_t(i)])
-            << ", errorByHeight " << num(r.errorByHeight[std::size_t(i)]) << "%, errorByArea "
-            << num(r.errorByArea[std::size_t(i)]) << "%\n     peakHeights";
-        for (int k = 1; k <= protocol::kCurveKinds; ++k) out << " " << num(r.peakHeight(e, k));
+        out << "  " << e << " " << trimmed(r.resultSymbols[std::size_t(i)].utf8()) << ": concByHeight "
+            << num(r.concByHeight[std::size_t(i)]) << ", concByArea " << num(r.concByArea[std::size_t(i)])
+            << ", addedConcentration " << num(r.addedConcentration[std::size_t(i)]) << ", netSignal "
+            << num(r.netSignal[std::size_t(i)]) << ", errorByHeight " << num(r.errorByHeight[std::size_t(i)])
+            << "%, errorByArea " << num(r.errorByArea[std::size_t(i)]) << "%\n     peakHeights";
+        for (int k = 1; k <= protocol::kCurveKinds; ++k)
+            out << " " << num(r.peakHeight(e, k));
         out << "\n     peakAreas";
-        for (int k = 1; k <= protocol::kCurveKinds; ++k) out << " " << num(r.peakArea(e, k));
-        out << "\n     window " << r.windowFirst[std::size_t(i)] << ".." << r.windowLast[std::size_t(i)] << " ("
-            << r.windowCount[std::size_t(i)] << " points)\n";
+        for (int k = 1; k <= protocol::kCurveKinds; ++k)
+            out << " " << num(r.peakArea(e, k));
+        out << "\n     window " << r.windowFirst[std::size_t(i)] << ".." << r.windowLast[std::size_t(i)]
+            << " (" << r.windowCount[std::size_t(i)] << " points)\n";
     }
     if (!anyResult) out << "  none\n";
     bool comment = false;
@@ -305,8 +312,8 @@ int runShow(const Args& input) {
     return std::cout.good() ? 0 : 1;
 }
 
-CommandRegistrar reg("show", "show FILE [--json]      summary of a protocol file (or the whole record as JSON)",
-                     &runShow);
+CommandRegistrar
+    reg("show", "show FILE [--json]      summary of a protocol file (or the whole record as JSON)", &runShow);
 
 } // namespace
 } // namespace ketra::cli

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kMagic = "DOCPL2";
 
-std::uint8_t effectiveMode(std::uint8_t mode) { return mode == 2 ? 2 : 1; }
+std::uint8_t effectiveMode(std::uint8_t mode) {
+    return mode == 2 ? 2 : 1;
+}
 
 void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
     const std::uint8_t mode = effectiveMode(r.processingMode);
@@ -25,23 +27,27 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
         w.line();
     w.line();
     w.integer(r.status);
-    for (auto b : r.headerBytes) w.integer(b);
+    for (auto b : r.headerBytes)
+        w.integer(b);
     w.line(r.auxText7.view());
     w.line(r.auxText3.view());
     w.line();
     w.line(r.measurementDate.view());
     w.line(r.measurementTime.view());
     w.line(r.sampleKind.view());
-    for (double v : {r.accumulationPotential, r.accumulationTime, r.acAmplitude, r.sweepRate, r.sweepAmplitude,
-                     r.currentRange, r.cleaningPotential, r.cellSampleVolume})
+    for (double v : {r.accumulationPotential, r.accumulationTime, r.acAmplitude, r.sweepRate,
+                     r.sweepAmplitude, r.currentRange, r.cleaningPotential, r.cellSampleVolume})
         w.fixed(v, 6, 3);
     w.text(r.sweepDirection.view(), 3);
     w.fixed(r.totalSampleVolume, 6, 3);
     w.fixed(r.initialAmount, 6, 3);
     w.line();
-    for (const auto& s : r.elementSymbols) w.text(s.view(), 2);
-    for (const auto& s : r.elementLabels) w.text(s.view(), 12);
-    for (const auto& s : r.extraSymbols) w.text(s.view(), 2);
+    for (const auto& s : r.elementSymbols)
+        w.text(s.view(), 2);
+    for (const auto& s : r.elementLabels)
+        w.text(s.view(), 12);
+    for (const auto& s : r.extraSymbols)
+        w.text(s.view(), 2);
     w.line();
     for (const auto& e : r.elementRanges) {
         w.scientific(e.rangeMin);
@@ -51,23 +57,29 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
     w.line();
     for (const auto& a : r.additions) {
         w.scientific(a.additionConcentration);
-        for (double v : a.additionVolume) w.scientific(v);
+        for (double v : a.additionVolume)
+            w.scientific(v);
     }
     w.line();
     w.scientific(r.gain);
     w.line();
     for (const auto& c : r.curves) {
-        for (double v : c.current) w.fixed(v, 6, 3);
+        for (double v : c.current)
+            w.fixed(v, 6, 3);
         w.line();
-        for (double v : c.potential) w.fixed(v, 6, 3);
+        for (double v : c.potential)
+            w.fixed(v, 6, 3);
         w.line();
     }
-    for (const auto& s : r.commentLines) w.line(s.view());
+    for (const auto& s : r.commentLines)
+        w.line(s.view());
     w.line();
-    for (const auto& s : r.resultSymbols) w.line(s.view());
+    for (const auto& s : r.resultSymbols)
+        w.line(s.view());
     w.line();
     auto group = [&](const std::array<double, kElements>& values, int width, int decimals) {
-        for (double v : values) w.fixed(v, width, decimals);
+        for (double v : values)
+            w.fixed(v, width, decimals);
     };
     group(r.concByHeight, 10, 6);
     w.line();
@@ -82,39 +94,48 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
     group(r.errorByArea, 6, 3);
     w.integer(mode); // the separator line carries the mode
     for (const auto& e : r.peakHeights) {
-        for (double v : e) w.fixed(v, 6, 3);
+        for (double v : e)
+            w.fixed(v, 6, 3);
         w.line();
     }
     for (const auto& e : r.peakAreas) {
-        for (double v : e) w.fixed(v, 6, 3);
+        for (double v : e)
+            w.fixed(v, 6, 3);
         w.line();
     }
-    for (auto v : r.windowFirst) w.integer(v, 3);
+    for (auto v : r.windowFirst)
+        w.integer(v, 3);
     w.line();
-    for (auto v : r.windowLast) w.integer(v, 3);
+    for (auto v : r.windowLast)
+        w.integer(v, 3);
     w.line();
-    for (auto v : r.windowCount) w.integer(v, 1);
+    for (auto v : r.windowCount)
+        w.integer(v, 1);
     w.line();
     w.integer(r.currentElement, 1);
     w.integer(mode);
-    for (auto v : r.auxLongs) w.integer(v);
+    for (auto v : r.auxLongs)
+        w.integer(v);
     w.line();
     for (const auto& e : r.deltaConcentrations) {
-        for (double v : e) w.fixed(v, 8, 4);
+        for (double v : e)
+            w.fixed(v, 8, 4);
         w.line();
     }
-    for (double v : r.fittedSignal) w.fixed(v, 8, 4);
+    for (double v : r.fittedSignal)
+        w.fixed(v, 8, 4);
     w.line();
 }
 
 enum class ParseOutcome { Ok, BadFormat, Failed };
 
-template <std::size_t N>
-void readText(common::TextReader& in, ShortString<N>& s) {
+template <std::size_t N> void readText(common::TextReader& in, ShortString<N>& s) {
     s.assign(in.readText(N));
 }
 
-std::uint8_t lowByte(std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF); }
+std::uint8_t lowByte(std::int32_t v) {
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
+}
 
 // Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
 ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
@@ -125,7 +146,8 @@ ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
     const std::string line5 = in.readLine();
     in.skipLine();
     r.status = lowByte(in.readInt());
-    for (auto& b : r.headerBytes) b = lowByte(in.readInt());
+    for (auto& b : r.headerBytes)
+        b = lowByte(in.readInt());
     readText(in, r.auxText7);
     readText(in, r.auxText3);
     in.skipLine();
@@ -139,9 +161,12 @@ ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
     r.totalSampleVolume = in.readReal();
     r.initialAmount = in.readReal();
     in.skipLine();
-    for (auto& s : r.elementSymbols) readText(in, s);
-    for (auto& s : r.elementLabels) readText(in, s);
-    for (auto& s : r.extraSymbols) readText(in, s);
+    for (auto& s : r.elementSymbols)
+        readText(in, s);
+    for (auto& s : r.elementLabels)
+        readText(in, s);
+    for (auto& s : r.extraSymbols)
+        readText(in, s);
     in.skipLine();
     for (auto& e : r.elementRanges) {
         e.rangeMin = in.readReal();
@@ -151,23 +176,29 @@ ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
     in.skipLine();
     for (auto& a : r.additions) {
         a.additionConcentration = in.readReal();
-        for (double& v : a.additionVolume) v = in.readReal();
+        for (double& v : a.additionVolume)
+            v = in.readReal();
     }
     in.skipLine();
     r.gain = in.readReal();
     in.skipLine();
     for (auto& c : r.curves) {
-        for (double& v : c.current) v = in.readReal();
+        for (double& v : c.current)
+            v = in.readReal();
         in.skipLine();
-        for (double& v : c.potential) v = in.readReal();
+        for (double& v : c.potential)
+            v = in.readReal();
         in.skipLine();
     }
-    for (auto& s : r.commentLines) readText(in, s);
+    for (auto& s : r.commentLines)
+        readText(in, s);
     in.skipLine();
-    for (auto& s : r.resultSymbols) readText(in, s);
+    for (auto& s : r.resultSymbols)
+        readText(in, s);
     in.skipLine();
     auto group = [&](std::array<double, kElements>& values) {
-        for (double& v : values) v = in.readReal();
+        for (double& v : values)
+            v = in.readReal();
     };
     group(r.concByHeight);
     in.skipLine();
@@ -182,30 +213,38 @@ ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
     group(r.errorByArea);
     in.skipLine(); // the mode's separator line; the mode itself is taken further down
     for (auto& e : r.peakHeights) {
-        for (double& v : e) v = in.readReal();
+        for (double& v : e)
+            v = in.readReal();
         in.skipLine();
     }
     for (auto& e : r.peakAreas) {
-        for (double& v : e) v = in.readReal();
+        for (double& v : e)
+            v = in.readReal();
         in.skipLine();
     }
-    for (auto& v : r.windowFirst) v = in.readInt();
+    for (auto& v : r.windowFirst)
+        v = in.readInt();
     in.skipLine();
-    for (auto& v : r.windowLast) v = in.readInt();
+    for (auto& v : r.windowLast)
+        v = in.readInt();
     in.skipLine();
-    for (auto& v : r.windowCount) v = in.readInt();
+    for (auto& v : r.windowCount)
+        v = in.readInt();
     in.skipLine();
     r.currentElement = lowByte(in.readInt());
     if (r.currentElement >= 1 && r.currentElement <= kElements)
         r.resultSymbols[r.currentElement - 1].assign(std::string_view(line5).substr(0, 2));
     r.processingMode = effectiveMode(lowByte(in.readInt()));
-    for (auto& v : r.auxLongs) v = in.readInt();
+    for (auto& v : r.auxLongs)
+        v = in.readInt();
     in.skipLine();
     for (auto& e : r.deltaConcentrations) {
-        for (double& v : e) v = in.readReal();
+        for (double& v : e)
+            v = in.readReal();
         in.skipLine();
     }
-    for (double& v : r.fittedSignal) v = in.readReal();
+    for (double& v : r.fittedSignal)
+        v = in.readReal();
     return in.failed() ? ParseOutcome::Failed : ParseOutcome::Ok;
 }
 
@@ -259,8 +298,8 @@ void readProtocolText(std::string text, const std::string& displayName, const st
 void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record, common::MessageSink& sink) {
     // A missing or unreadable file reads as an empty first line: the format message.
     auto bytes = common::readFileBytes(path);
-    readProtocolText(bytes ? std::move(*bytes) : std::string(), path.filename().string(), path.string(), record,
-                     sink);
+    readProtocolText(bytes ? std::move(*bytes) : std::string(), path.filename().string(), path.string(),
+                     record, sink);
 }
 
 void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord& record,

@@ -89,26 +89,44 @@ std::string_view parameterUnit(int n, bool drySample) {
     return kParameters[n - 1].second;
 }
 
-bool isDrySample(const ProtocolRecord& record) { return record.sampleKind.utf8() == "Сухая"; }
+bool isDrySample(const ProtocolRecord& record) {
+    return record.sampleKind.utf8() == "Сухая";
+}
 
 std::string parameterValueText(const ProtocolRecord& r, int n) {
     switch (n) {
-    case 1: return r.measurementDate.utf8();
-    case 2: return r.measurementTime.utf8();
-    case 3: return r.sampleKind.utf8();
-    case 4: return shortest(r.accumulationPotential);
-    case 5: return shortest(r.accumulationTime);
-    case 6: return shortest(r.acAmplitude);
-    case 7: return shortest(r.sweepRate);
-    case 8: return shortest(r.sweepAmplitude);
-    case 9: return shortest(r.currentRange);
-    case 10: return shortest(r.cleaningPotential);
-    case 11: return shortest(r.cellSampleVolume);
-    case 12: return r.sweepDirection.utf8();
-    case 13: return shortest(r.totalSampleVolume);
-    case 14: return shortest(r.initialAmount);
-    case 15: return shortest(r.gain);
-    default: break;
+    case 1:
+        return r.measurementDate.utf8();
+    case 2:
+        return r.measurementTime.utf8();
+    case 3:
+        return r.sampleKind.utf8();
+    case 4:
+        return shortest(r.accumulationPotential);
+    case 5:
+        return shortest(r.accumulationTime);
+    case 6:
+        return shortest(r.acAmplitude);
+    case 7:
+        return shortest(r.sweepRate);
+    case 8:
+        return shortest(r.sweepAmplitude);
+    case 9:
+        return shortest(r.currentRange);
+    case 10:
+        return shortest(r.cleaningPotential);
+    case 11:
+        return shortest(r.cellSampleVolume);
+    case 12:
+        return r.sweepDirection.utf8();
+    case 13:
+        return shortest(r.totalSampleVolume);
+    case 14:
+        return shortest(r.initialAmount);
+    case 15:
+        return shortest(r.gain);
+    default:
+        break;
     }
     if (n >= 16 && n <= 20) return r.elementSymbol(n - 15).utf8();
     if (n >= 21 && n <= 45) {

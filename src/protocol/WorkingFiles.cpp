@@ -16,11 +16,13 @@ namespace fs = std::filesystem;
 // Folder and file-name prefix of each kind's processed run files, and the kind curve file names.
 constexpr std::array<std::string_view, kCurveKinds> kRunFolders = {"Fon", "Prb", "Db1", "Db2", "Db3", "Db4"};
 constexpr std::array<std::string_view, kCurveKinds> kRunPrefixes = {"fon_", "prb_", "db1_",
-                                                                     "db2_", "db3_", "db4_"};
-constexpr std::array<std::string_view, kCurveKinds> kKindCurveFiles = {"Fon_tk.izm", "Prb_tk.izm", "Db1_tk.izm",
-                                                                       "Db2_tk.izm", "Db3_tk.izm", "Db4_tk.izm"};
+                                                                    "db2_", "db3_", "db4_"};
+constexpr std::array<std::string_view, kCurveKinds> kKindCurveFiles = {
+    "Fon_tk.izm", "Prb_tk.izm", "Db1_tk.izm", "Db2_tk.izm", "Db3_tk.izm", "Db4_tk.izm"};
 
-int kindIndex(int kind) { return std::clamp(kind, 1, kCurveKinds) - 1; }
+int kindIndex(int kind) {
+    return std::clamp(kind, 1, kCurveKinds) - 1;
+}
 
 bool saveText(const fs::path& path, const std::string& text, std::string* error) {
     if (!common::ensureParentDir(path)) {
@@ -52,7 +54,8 @@ fs::path runCurvePath(const fs::path& programDir, int kind, int run) {
 }
 
 fs::path kindCurvePath(const fs::path& programDir, int kind) {
-    return common::resolveUnder(programDir, "\\Base_Pr\\Bufer\\" + std::string(kKindCurveFiles[kindIndex(kind)]));
+    return common::resolveUnder(programDir,
+                                "\\Base_Pr\\Bufer\\" + std::string(kKindCurveFiles[kindIndex(kind)]));
 }
 
 fs::path clipboardPath(const fs::path& programDir) {
@@ -82,11 +85,12 @@ bool readPreparedProtocol(const fs::path& programDir, ProtocolRecord& record, st
         if (error) *error = "cannot read \"" + path.string() + "\"";
         return false;
     }
-    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                              bytes->size());
     if (!record.fromImage(image)) {
         if (error)
-            *error = "\"" + path.string() + "\" holds " + std::to_string(bytes->size()) + " bytes instead of " +
-                     std::to_string(kImageSize);
+            *error = "\"" + path.string() + "\" holds " + std::to_string(bytes->size()) +
+                     " bytes instead of " + std::to_string(kImageSize);
         return false;
     }
     return true;
@@ -101,7 +105,8 @@ std::string rawRunText(std::span<const double> values, int count) {
     common::TextWriter w;
     w.reserve(std::size_t(v) * 9 + 16);
     w.integer(v, 5);
-    for (int i = 0; i < v; ++i) w.fixed(values[std::size_t(i)], 7, 3);
+    for (int i = 0; i < v; ++i)
+        w.fixed(values[std::size_t(i)], 7, 3);
     return w.take();
 }
 
@@ -110,28 +115,34 @@ bool writeRawRun(const fs::path& programDir, int run, std::span<const double> va
     return saveText(rawRunPath(programDir, run), rawRunText(values, count), error);
 }
 
-std::string runCurveText(std::span<const double> currents, std::span<const double> potentials, int pointCount) {
+std::string runCurveText(std::span<const double> currents, std::span<const double> potentials,
+                         int pointCount) {
     const int n = std::clamp(pointCount, 0, kMaxRunValues);
     common::TextWriter w;
     w.reserve(std::size_t(n) * 18 + 16);
     w.integer(n, 7);
-    for (int i = 0; i < n; ++i) w.fixed(valueAt(currents, i), 7, 3);
+    for (int i = 0; i < n; ++i)
+        w.fixed(valueAt(currents, i), 7, 3);
     w.line();
-    for (int i = 0; i < n; ++i) w.fixed(valueAt(potentials, i), 7, 3);
+    for (int i = 0; i < n; ++i)
+        w.fixed(valueAt(potentials, i), 7, 3);
     return w.take();
 }
 
 bool writeRunCurve(const fs::path& programDir, int kind, int run, std::span<const double> currents,
                    std::span<const double> potentials, int pointCount, std::string* error) {
-    return saveText(runCurvePath(programDir, kind, run), runCurveText(currents, potentials, pointCount), error);
+    return saveText(runCurvePath(programDir, kind, run), runCurveText(currents, potentials, pointCount),
+                    error);
 }
 
 std::string kindCurveText(std::span<const double> currents, std::span<const double> potentials) {
     common::TextWriter w;
     w.reserve(kPoints * 18 + 4);
-    for (int i = 0; i < kPoints; ++i) w.fixed(valueAt(currents, i), 7, 3);
+    for (int i = 0; i < kPoints; ++i)
+        w.fixed(valueAt(currents, i), 7, 3);
     w.line();
-    for (int i = 0; i < kPoints; ++i) w.fixed(valueAt(potentials, i), 7, 3);
+    for (int i = 0; i < kPoints; ++i)
+        w.fixed(valueAt(potentials, i), 7, 3);
     return w.take();
 }
 
@@ -182,8 +193,10 @@ std::string clipboardText(const ProtocolRecord& record, int kind) {
     const auto& slot = record.curves[std::size_t(kindIndex(kind))];
     common::TextWriter w;
     w.reserve(kPoints * 18);
-    for (double v : slot.current) w.fixed(v, 7, 3);
-    for (double v : slot.potential) w.fixed(v, 7, 3);
+    for (double v : slot.current)
+        w.fixed(v, 7, 3);
+    for (double v : slot.potential)
+        w.fixed(v, 7, 3);
     return w.take();
 }
 
@@ -212,7 +225,8 @@ int pasteCurve(const fs::path& programDir, ProtocolRecord& record, int kind, std
         slot.current.fill(0.0);
         slot.potential.fill(0.0);
     }
-    if (record.curveCount < kind) record.curveCount = static_cast<std::uint8_t>(std::clamp(kind, 0, kCurveKinds));
+    if (record.curveCount < kind)
+        record.curveCount = static_cast<std::uint8_t>(std::clamp(kind, 0, kCurveKinds));
     return record.curveCount;
 }
 

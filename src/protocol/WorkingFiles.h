@@ -54,9 +54,11 @@ bool writeRawRun(const std::filesystem::path& programDir, int run, std::span<con
 std::string rawRunText(std::span<const double> values, int count);
 
 // Processed run: point count, the currents, a blank line, the potentials (fixed 7.3).
-bool writeRunCurve(const std::filesystem::path& programDir, int kind, int run, std::span<const double> currents,
-                   std::span<const double> potentials, int pointCount, std::string* error = nullptr);
-std::string runCurveText(std::span<const double> currents, std::span<const double> potentials, int pointCount);
+bool writeRunCurve(const std::filesystem::path& programDir, int kind, int run,
+                   std::span<const double> currents, std::span<const double> potentials, int pointCount,
+                   std::string* error = nullptr);
+std::string runCurveText(std::span<const double> currents, std::span<const double> potentials,
+                         int pointCount);
 
 // Kind curve file: 501 currents, a blank line, 501 potentials (fixed 7.3); no count line.
 bool writeKindCurve(const std::filesystem::path& programDir, int kind, std::span<const double> currents,
@@ -71,7 +73,7 @@ enum class RunFileMode : int {
 struct RunCurveReadResult {
     bool opened = false; // false: the file could not be opened; count and arrays were left unchanged
     bool ok = false;     // opened and read to the end without a number out of range
-    double leastCurrent = kLeastCurrentStart;      // a negative least is reported as 0
+    double leastCurrent = kLeastCurrentStart; // a negative least is reported as 0
     double greatestCurrent = kGreatestCurrentStart;
     std::string error; // the reason when !ok
 };
@@ -79,8 +81,8 @@ struct RunCurveReadResult {
 // Reads a processed run file (WithCount: the count line, limited to 0..20000) or a kind curve file
 // (KindCurve: count 501). Values go into currents/potentials from index 0; values beyond the arrays'
 // sizes are read and dropped. A number out of range stops reading and is reported.
-RunCurveReadResult readRunCurve(const std::filesystem::path& path, RunFileMode mode, std::span<double> currents,
-                                std::span<double> potentials, int& count);
+RunCurveReadResult readRunCurve(const std::filesystem::path& path, RunFileMode mode,
+                                std::span<double> currents, std::span<double> potentials, int& count);
 
 // ---- Curve clipboard (one curve) ----
 
@@ -98,18 +100,21 @@ std::string clipboardText(const ProtocolRecord& record, int kind);
 // The 6007-line text: per kind 1001 alternating lines (current 6.2, potential 6.4; no potential of
 // point 501), then curveCount.
 std::string curvesFileText(const ProtocolRecord& record);
-bool writeCurvesFile(const std::filesystem::path& path, const ProtocolRecord& record, std::string* error = nullptr);
+bool writeCurvesFile(const std::filesystem::path& path, const ProtocolRecord& record,
+                     std::string* error = nullptr);
 // A missing file reads as all zeros, curveCount included; the potential of point 501 of every kind
 // keeps its value. A number out of range stops reading silently (what was read stays). Returns true
 // when the file was there and read to the end.
 bool readCurvesFile(const std::filesystem::path& path, ProtocolRecord& record);
 
-bool saveUndo(const std::filesystem::path& programDir, const ProtocolRecord& record, std::string* error = nullptr);
+bool saveUndo(const std::filesystem::path& programDir, const ProtocolRecord& record,
+              std::string* error = nullptr);
 bool restoreUndo(const std::filesystem::path& programDir, ProtocolRecord& record);
 bool copyAllCurves(const std::filesystem::path& programDir, const ProtocolRecord& record,
                    std::string* error = nullptr);
 // saveUndo first, then Cop_All.dat into the record. Returns what readCurvesFile returns; `error`
 // receives a failed undo write.
-bool pasteAllCurves(const std::filesystem::path& programDir, ProtocolRecord& record, std::string* error = nullptr);
+bool pasteAllCurves(const std::filesystem::path& programDir, ProtocolRecord& record,
+                    std::string* error = nullptr);
 
 } // namespace ketra::protocol

@@ -29,19 +29,25 @@ CliRun cli(const std::string& args) {
     if (!p) return r;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     const int status = ::pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 const fs::path kExample = fs::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" / "Base" / "exm.dat";
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override { dir = fixtures::freshDir(std::string("cli_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void SetUp() override {
+        dir = fixtures::freshDir(std::string("cli_") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
 };

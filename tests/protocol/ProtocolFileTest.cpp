@@ -1,7 +1,7 @@
+#include "protocol/ProtocolFile.h"
 #include "RecordFixtures.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
-#include "protocol/ProtocolFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,15 +16,22 @@ namespace {
 
 const std::string kSci0 = " 0.00000000000000E+0000";
 
-std::string formatMessage(const std::string& name) { return "Файл: " + name + "\rимеет неправильный формат!!!"; }
+std::string formatMessage(const std::string& name) {
+    return "Файл: " + name + "\rимеет неправильный формат!!!";
+}
 
 // Lines 89.. hold the six curves: 501 currents, a blank, 501 potentials, a blank per kind.
-int currentLine(int kind, int point) { return 89 + 1004 * (kind - 1) + point - 1; }
-int potentialLine(int kind, int point) { return 591 + 1004 * (kind - 1) + point - 1; }
+int currentLine(int kind, int point) {
+    return 89 + 1004 * (kind - 1) + point - 1;
+}
+int potentialLine(int kind, int point) {
+    return 591 + 1004 * (kind - 1) + point - 1;
+}
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines)
+        text += l + "\r\n";
     return text;
 }
 
@@ -34,7 +41,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
 TEST(ProtocolFile, ClearedRecordFile) {
     std::map<int, std::string> expected;
     auto fill = [&](int first, int last, const std::string& s) {
-        for (int i = first; i <= last; ++i) expected[i] = s;
+        for (int i = first; i <= last; ++i)
+            expected[i] = s;
     };
     fill(1, 1, "DOCPL2");
     fill(3, 4, "0");
@@ -52,8 +60,10 @@ TEST(ProtocolFile, ClearedRecordFile) {
         fill(currentLine(k, 1), currentLine(k, 501), " 0.000");
         fill(potentialLine(k, 1), potentialLine(k, 501), " 0.000");
     }
-    for (int first : {6140, 6146, 6152}) fill(first, first + 4, "  0.000000");
-    for (int first : {6158, 6164, 6170}) fill(first, first + 4, " 0.000");
+    for (int first : {6140, 6146, 6152})
+        fill(first, first + 4, "  0.000000");
+    for (int first : {6158, 6164, 6170})
+        fill(first, first + 4, " 0.000");
     fill(6175, 6175, "1"); // processingMode 0 is written as 1
     for (int e = 0; e < 5; ++e) {
         fill(6176 + 7 * e, 6181 + 7 * e, " 0.000");
@@ -69,7 +79,8 @@ TEST(ProtocolFile, ClearedRecordFile) {
     fill(6303, 6307, "  0.0000");
 
     std::vector<std::string> lines(kProtocolFileLines);
-    for (auto& [n, s] : expected) lines[std::size_t(n - 1)] = s;
+    for (auto& [n, s] : expected)
+        lines[std::size_t(n - 1)] = s;
     EXPECT_EQ(protocolFileText(ProtocolRecord{}), joinLines(lines));
 }
 
@@ -122,7 +133,8 @@ TEST(ProtocolFile, ValuesLandOnTheirLines) {
         {6265, "1"},
         {6271, "-5"},
     };
-    for (const auto& [line, text] : cases) EXPECT_EQ(lines[std::size_t(line - 1)], text) << "line " << line;
+    for (const auto& [line, text] : cases)
+        EXPECT_EQ(lines[std::size_t(line - 1)], text) << "line " << line;
 }
 
 TEST(ProtocolFile, GeneratedRecordsRoundTrip) {
@@ -222,7 +234,8 @@ TEST(ProtocolFile, NumbersOutOfRangeFailTheRead) {
         const ProtocolRecord before = r;
         RecordingDialogs sink;
         readProtocolText(joinLines(lines), "a.doc", "/base/a.doc", r, sink);
-        EXPECT_EQ(sink.messages, std::vector<std::string>{"Попытка чтения файла \"/base/a.doc\" не удалась!"});
+        EXPECT_EQ(sink.messages,
+                  std::vector<std::string>{"Попытка чтения файла \"/base/a.doc\" не удалась!"});
         EXPECT_EQ(r.status, kStatusReadFailed);
         EXPECT_EQ(r.curves, before.curves); // nothing half-read is handed on
     }

@@ -1,5 +1,5 @@
-#include "RecordFixtures.h"
 #include "protocol/ProtocolRecord.h"
+#include "RecordFixtures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -116,9 +116,12 @@ TEST(ProtocolRecord, ImageRoundTripAndMeaninglessBytesWrittenAsZero) {
     const auto image = r.toImage();
     EXPECT_EQ(image[5], 1);
     EXPECT_EQ(image[7], 0); // past the string's length
-    for (std::size_t gap : {325u, 326u, 327u, 396u, 399u, 523u, 527u, 54871u}) EXPECT_EQ(image[gap], 0) << gap;
-    for (std::size_t i = 21; i < 277; ++i) ASSERT_EQ(image[i], 0) << "filePath byte " << i;
-    for (std::size_t i = 55136; i < kImageSize; ++i) ASSERT_EQ(image[i], 0) << "tail byte " << i;
+    for (std::size_t gap : {325u, 326u, 327u, 396u, 399u, 523u, 527u, 54871u})
+        EXPECT_EQ(image[gap], 0) << gap;
+    for (std::size_t i = 21; i < 277; ++i)
+        ASSERT_EQ(image[i], 0) << "filePath byte " << i;
+    for (std::size_t i = 55136; i < kImageSize; ++i)
+        ASSERT_EQ(image[i], 0) << "tail byte " << i;
 
     ProtocolRecord back;
     back.filePath = "kept";

@@ -1,6 +1,6 @@
+#include "protocol/WorkingFiles.h"
 #include "RecordFixtures.h"
 #include "common/AtomicFile.h"
-#include "protocol/WorkingFiles.h"
 
 #include <cmath>
 #include <filesystem>
@@ -135,7 +135,8 @@ TEST_F(WorkingFiles, RunCurveWriteAndRead) {
 
 TEST_F(WorkingFiles, KindCurveFileHasNoCountLine) {
     std::vector<double> cur(kPoints, 0.0), pot(kPoints);
-    for (int i = 0; i < kPoints; ++i) pot[std::size_t(i)] = -1.0 + i * 0.002;
+    for (int i = 0; i < kPoints; ++i)
+        pot[std::size_t(i)] = -1.0 + i * 0.002;
     cur[10] = 5.5;
     cur[20] = 7.25;
     ASSERT_TRUE(writeKindCurve(dir, 4, cur, pot));
@@ -240,7 +241,8 @@ TEST_F(WorkingFiles, CurvesFileRoundTripAndMissingFile) {
     auto lines = fixtures::splitLines(curvesFileText(r));
     lines[2] = "1e999";
     std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
+    for (const auto& l : lines)
+        text += l + "\r\n";
     ASSERT_TRUE(writeFileAtomic(file, text));
     back = other;
     EXPECT_FALSE(readCurvesFile(file, back));
