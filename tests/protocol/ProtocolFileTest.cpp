@@ -142,7 +142,7 @@ TEST(ProtocolFile, GeneratedRecordsRoundTrip) {
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         const ProtocolRecord original = fixtures::generatedRecord(seed);
-        const fs::path path = dir / ("p" + std::to_string(seed) + ".doc");
+        const fs::path path = dir / ("Протокол" + std::to_string(seed) + ".doc");
         ASSERT_TRUE(writeProtocolFile(path, original));
 
         ProtocolRecord back = fixtures::generatedRecord(seed + 100);
@@ -150,7 +150,7 @@ TEST(ProtocolFile, GeneratedRecordsRoundTrip) {
         RecordingDialogs sink;
         readProtocolFile(path, back, sink);
         EXPECT_TRUE(sink.messages.empty());
-        EXPECT_EQ(back.filePath.str(), path.string());
+        EXPECT_EQ(back.filePath.utf8(), path.string()); // held in Windows-1251
         EXPECT_EQ(back.tail, tailBefore);
 
         ProtocolRecord expected = original;
