@@ -43,12 +43,17 @@ void run(benchmark::State& state, const std::string& input) {
         parser.feed(data, input.size());
         benchmark::DoNotOptimize(sink.sum);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(input.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(input.size()));
     state.counters["values"] = static_cast<double>(sink.count);
 }
 
-void BM_ParserMeasurement(benchmark::State& state) { run(state, measurementStream(50000)); }
-void BM_ParserTableAnswers(benchmark::State& state) { run(state, tableAnswers(20000)); }
+void BM_ParserMeasurement(benchmark::State& state) {
+    run(state, measurementStream(50000));
+}
+void BM_ParserTableAnswers(benchmark::State& state) {
+    run(state, tableAnswers(20000));
+}
 
 BENCHMARK(BM_ParserMeasurement);
 BENCHMARK(BM_ParserTableAnswers);

@@ -9,7 +9,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Let the other threads at the port after each locked operation.
-inline void yieldOnce() { std::this_thread::yield(); }
+inline void yieldOnce() {
+    std::this_thread::yield();
+}
 
 } // namespace
 
@@ -41,29 +43,25 @@ serial::LineSettings instrumentLineSettings() {
 
 CComPort::CComPort(int openArgument, std::unique_ptr<serial::SerialDevice> device)
     : m_openArgument(openArgument), m_device(std::move(device)) {
-    if (!m_device || !m_device->isOpen())
-        throw EComPort(EComPort::kOpenFailed);
+    if (!m_device || !m_device->isOpen()) throw EComPort(EComPort::kOpenFailed);
 }
 
-CComPort::~CComPort() { closeDevice(); }
+CComPort::~CComPort() {
+    closeDevice();
+}
 
 void CComPort::closeDevice() {
-    if (m_device && m_device->isOpen())
-        m_device->close();
+    if (m_device && m_device->isOpen()) m_device->close();
 }
 
 bool CComPort::ReadByte(std::uint8_t& byte) {
     long n = m_device->read(&byte, 1);
-    if (n < 0)
-        throw EComPort(EComPort::kReadFailed);
-    if (n == 1)
-        return true;
+    if (n < 0) throw EComPort(EComPort::kReadFailed);
+    if (n == 1) return true;
     const unsigned events = m_device->waitEvent(serial::kEventRxChar, PortTiming::kReadTimeoutMs);
-    if (events & serial::kEventClosed)
-        throw EComPort(EComPort::kReadFailed);
+    if (events & serial::kEventClosed) throw EComPort(EComPort::kReadFailed);
     n = m_device->read(&byte, 1);
-    if (n < 0)
-        throw EComPort(EComPort::kReadFailed);
+    if (n < 0) throw EComPort(EComPort::kReadFailed);
     return n == 1;
 }
 
@@ -74,52 +72,55 @@ void CComPort::writeGated(const std::uint8_t* data, std::size_t count) {
     // CTS output flow control would.
     for (std::size_t i = 0; i < count;) {
         bool on = false;
-        if (!m_device->isOpen() || !m_device->cts(on))
-            throw EComPort(EComPort::kWriteFailed);
+        if (!m_device->isOpen() || !m_device->cts(on)) throw EComPort(EComPort::kWriteFailed);
         const auto now = Clock::now();
-        if (now >= deadline)
-            throw EComPort(EComPort::kWriteFailed);
+        if (now >= deadline) throw EComPort(EComPort::kWriteFailed);
         if (!on) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        const int leftMs = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        const int leftMs =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
         if (m_device->write(data + i, 1, leftMs > 0 ? leftMs : 1) != 1)
             throw EComPort(EComPort::kWriteFailed);
         ++i;
     }
 }
 
-void CComPort::WriteByte(std::uint8_t byte) { writeGated(&byte, 1); }
-
-void CComPort::WriteBlock(const std::uint8_t* data, std::size_t count) { writeGated(data, count); }
-
-void CComPort::purge(bool input, bool output) {
-    if (!m_device->purge(input, output))
-        throw EComPort(EComPort::kLineStateWrite);
+void CComPort::WriteByte(std::uint8_t byte) {
+    writeGated(&byte, 1);
 }
 
-void CComPort::PurgeAll() { purge(true, true); }
-void CComPort::PurgeInput() { purge(true, false); }
-void CComPort::PurgeOutput() { purge(false, true); }
+void CComPort::WriteBlock(const std::uint8_t* data, std::size_t count) {
+    writeGated(data, count);
+}
+
+void CComPort::purge(bool input, bool output) {
+    if (!m_device->purge(input, output)) throw EComPort(EComPort::kLineStateWrite);
+}
+
+void CComPort::PurgeAll() {
+    purge(true, true);
+}
+void CComPort::PurgeInput() {
+    purge(true, false);
+}
+void CComPort::PurgeOutput() {
+    purge(false, true);
+}
 
 void CComPort::LowerRts() {
-    if (!m_device->setRts(false))
-        throw EComPort(EComPort::kLineStateWrite);
+    if (!m_device->setRts(false)) throw EComPort(EComPort::kLineStateWrite);
 }
 
 void CComPort::RaiseRts() {
-    if (!m_device->setRts(true))
-        throw EComPort(EComPort::kLineStateWrite);
+    if (!m_device->setRts(true)) throw EComPort(EComPort::kLineStateWrite);
 }
 
 bool CComPort::WaitCts(int delayMs, bool expected) {
-    if (delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     bool on = false;
-    if (!m_device->cts(on))
-        throw EComPort(EComPort::kLineStateRead);
+    if (!m_device->cts(on)) throw EComPort(EComPort::kLineStateRead);
     return on == expected;
 }
 
@@ -128,7 +129,9 @@ bool CComPort::WaitCts(int delayMs, bool expected) {
 CComPortEvent::CComPortEvent(int openArgument, std::unique_ptr<serial::SerialDevice> device)
     : CComPort(openArgument, std::move(device)) {}
 
-CComPortEvent::~CComPortEvent() { Shutdown(); }
+CComPortEvent::~CComPortEvent() {
+    Shutdown();
+}
 
 void CComPortEvent::StartThread() {
     try {
@@ -140,15 +143,13 @@ void CComPortEvent::StartThread() {
 
 void CComPortEvent::Shutdown() {
     std::lock_guard<std::mutex> once(m_shutdownLock);
-    if (m_shutDown)
-        return;
+    if (m_shutDown) return;
     m_shutDown = true;
     {
         std::lock_guard<std::mutex> lock(m_stopLock);
         m_stop = true;
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
     ClearQueue();
     std::lock_guard<FairLock> io(m_ioLock);
     closeDevice();
@@ -170,8 +171,7 @@ void CComPortEvent::receiveLoop() {
                     std::lock_guard<FairLock> command(m_commandLock);
                     got = ReadByte(byte);
                 }
-                if (stopRequested())
-                    return;
+                if (stopRequested()) return;
             }
             parser.step(byte);
         }
@@ -208,19 +208,29 @@ void CComPortEvent::WriteBlock(const std::uint8_t* data, std::size_t count) {
     yieldOnce();
 }
 
-#define KETRA_LINE_OPERATION(call)                                                                    \
-    {                                                                                                 \
-        std::lock_guard<FairLock> io(m_ioLock);                                                       \
-        std::lock_guard<std::mutex> line(m_lineLock);                                                 \
-        call;                                                                                         \
-    }                                                                                                 \
+#define KETRA_LINE_OPERATION(call)                                                                           \
+    {                                                                                                        \
+        std::lock_guard<FairLock> io(m_ioLock);                                                              \
+        std::lock_guard<std::mutex> line(m_lineLock);                                                        \
+        call;                                                                                                \
+    }                                                                                                        \
     yieldOnce();
 
-void CComPortEvent::PurgeAll() { KETRA_LINE_OPERATION(CComPort::PurgeAll()) }
-void CComPortEvent::PurgeInput() { KETRA_LINE_OPERATION(CComPort::PurgeInput()) }
-void CComPortEvent::PurgeOutput() { KETRA_LINE_OPERATION(CComPort::PurgeOutput()) }
-void CComPortEvent::LowerRts() { KETRA_LINE_OPERATION(CComPort::LowerRts()) }
-void CComPortEvent::RaiseRts() { KETRA_LINE_OPERATION(CComPort::RaiseRts()) }
+void CComPortEvent::PurgeAll() {
+    KETRA_LINE_OPERATION(CComPort::PurgeAll())
+}
+void CComPortEvent::PurgeInput() {
+    KETRA_LINE_OPERATION(CComPort::PurgeInput())
+}
+void CComPortEvent::PurgeOutput() {
+    KETRA_LINE_OPERATION(CComPort::PurgeOutput())
+}
+void CComPortEvent::LowerRts() {
+    KETRA_LINE_OPERATION(CComPort::LowerRts())
+}
+void CComPortEvent::RaiseRts() {
+    KETRA_LINE_OPERATION(CComPort::RaiseRts())
+}
 
 bool CComPortEvent::WaitCts(int delayMs, bool expected) {
     bool result = false;

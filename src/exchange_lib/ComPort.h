@@ -52,8 +52,8 @@ private:
 
 // Line set-up and time-outs of the instrument port.
 struct PortTiming {
-    static constexpr int kReadTimeoutMs = 3;            // one-byte read: interval 1 + 2 per byte
-    static constexpr int kWriteConstantMs = 2000;       // write: 2000 + 3 per byte
+    static constexpr int kReadTimeoutMs = 3;      // one-byte read: interval 1 + 2 per byte
+    static constexpr int kWriteConstantMs = 2000; // write: 2000 + 3 per byte
     static constexpr int kWritePerByteMs = 3;
 };
 serial::LineSettings instrumentLineSettings(); // 9600 baud, 8 data bits, no parity, two stop bits

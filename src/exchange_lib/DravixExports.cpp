@@ -12,8 +12,7 @@ namespace {
 using ketra::exchange::ExchangeLibrary;
 
 std::unique_ptr<ketra::serial::SerialDevice> openInstrumentPort(int portNumber) {
-    if (portNumber < 1)
-        return nullptr;
+    if (portNumber < 1) return nullptr;
     const std::string device = ketra::serial::resolvePortDevice(portNumber, std::filesystem::current_path());
     return ketra::serial::openSerialDevice(device, ketra::exchange::instrumentLineSettings());
 }

@@ -9,8 +9,12 @@ namespace ketra::exchange {
 
 namespace {
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-inline void yieldOnce() { std::this_thread::yield(); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+inline void yieldOnce() {
+    std::this_thread::yield();
+}
 
 constexpr std::size_t kTableCommandLength = 41;
 constexpr std::size_t kLinesCommandLength = 33;
@@ -49,8 +53,7 @@ ExchangeLibrary::ExchangeLibrary(PortOpener opener) : m_opener(std::move(opener)
 
 ExchangeLibrary::~ExchangeLibrary() {
     // Unloaded with an exchange still open: stop the thread before the code it runs goes away.
-    if (auto port = release())
-        port->Shutdown();
+    if (auto port = release()) port->Shutdown();
 }
 
 std::shared_ptr<CComPortEvent> ExchangeLibrary::current() {
@@ -63,7 +66,9 @@ std::shared_ptr<CComPortEvent> ExchangeLibrary::release() {
     return std::exchange(m_port, nullptr);
 }
 
-bool ExchangeLibrary::isOpen() { return current() != nullptr; }
+bool ExchangeLibrary::isOpen() {
+    return current() != nullptr;
+}
 
 std::array<std::uint8_t, ExchangeLibrary::kSendBufferSize> ExchangeLibrary::sendBuffer() {
     std::lock_guard<std::mutex> lock(m_sendLock);
@@ -72,8 +77,7 @@ std::array<std::uint8_t, ExchangeLibrary::kSendBufferSize> ExchangeLibrary::send
 
 int ExchangeLibrary::sendCommand(std::size_t length, bool purgeInput) {
     const auto port = current();
-    if (!port)
-        return -1;
+    if (!port) return -1;
     {
         std::lock_guard<FairLock> command(port->commandLock());
         try {
@@ -88,8 +92,7 @@ int ExchangeLibrary::sendCommand(std::size_t length, bool purgeInput) {
         }
     }
     yieldOnce();
-    if (purgeInput)
-        port->PurgeInput();
+    if (purgeInput) port->PurgeInput();
     return 1;
 }
 
@@ -154,8 +157,7 @@ int ExchangeLibrary::closeSequence(CComPortEvent& port) {
 
 int ExchangeLibrary::closeObmen() {
     const auto port = release();
-    if (!port)
-        return -1;
+    if (!port) return -1;
     const int result = closeSequence(*port);
     // Released also when the close sequence failed, so the port and the thread do not linger.
     port->Shutdown();
@@ -184,8 +186,7 @@ int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) 
 }
 
 int ExchangeLibrary::writeStroki(const std::uint8_t* first, const std::uint8_t* second) {
-    if (!first || !second)
-        return -1;
+    if (!first || !second) return -1;
     try {
         std::lock_guard<std::mutex> lock(m_sendLock);
         std::memcpy(m_sendBuffer.data() + 1, first, 16);
@@ -212,8 +213,7 @@ int ExchangeLibrary::readTable(float* values) {
         }
         yieldOnce();
         sleepMs(kPollMs);
-        if (!busy)
-            break;
+        if (!busy) break;
     }
 
     int result = -1;
@@ -233,13 +233,11 @@ int ExchangeLibrary::readTable(float* values) {
                 bool taken = false;
                 for (int attempt = 0; attempt < kTableTries && !taken; ++attempt) {
                     taken = port->TakeValue(values[i]);
-                    if (!taken && port->receiveFailed())
-                        break; // nothing more can arrive
+                    if (!taken && port->receiveFailed()) break; // nothing more can arrive
                     sleepMs(kPollMs);
                 }
                 port->LowerRts();
-                if (!taken)
-                    result = -1;
+                if (!taken) result = -1;
             }
         } catch (...) {
             lowerRtsQuietly(*port);
@@ -257,13 +255,11 @@ int ExchangeLibrary::readTable(float* values) {
 
 int ExchangeLibrary::readIzmerenie(float* values, int index) {
     const auto port = current();
-    if (!port || !values)
-        return 0;
+    if (!port || !values) return 0;
     {
         // Checked and claimed in one step: a second caller, or a running table read, gets 0.
         std::lock_guard<std::mutex> lock(m_globalLock);
-        if (m_tableReadBusy || m_measurementReadBusy)
-            return 0;
+        if (m_tableReadBusy || m_measurementReadBusy) return 0;
         m_measurementReadBusy = true;
     }
     yieldOnce();

@@ -8,8 +8,12 @@ constexpr char kStart[] = "START  ";
 constexpr int kStartLength = 7;
 constexpr float kTenth = 0.1f;
 
-inline bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
-inline float digitValue(std::uint8_t c) { return static_cast<float>(c - '0'); }
+inline bool isDigit(std::uint8_t c) {
+    return c >= '0' && c <= '9';
+}
+inline float digitValue(std::uint8_t c) {
+    return static_cast<float>(c - '0');
+}
 
 } // namespace
 
@@ -53,15 +57,16 @@ StreamParser::FieldResult StreamParser::field(std::uint8_t c, bool reset, float&
         }
         break;
     case FieldState::FieldTrail:
-        if (c == ' ')
-            result = FieldResult::Accepted;
+        if (c == ' ') result = FieldResult::Accepted;
         break;
     }
     ++m_fieldCount;
     return result;
 }
 
-void StreamParser::emit() { m_sink.pushValue(m_plus ? m_value : -m_value); }
+void StreamParser::emit() {
+    m_sink.pushValue(m_plus ? m_value : -m_value);
+}
 
 void StreamParser::startNumber(std::uint8_t signChar) {
     m_plus = signChar == '+';
@@ -161,8 +166,7 @@ void StreamParser::step(std::uint8_t c) {
     case State::MatchStart:
         if (c == static_cast<std::uint8_t>(kStart[m_matchIndex])) {
             ++m_matchIndex;
-            if (m_matchIndex >= kStartLength)
-                m_state = State::RecordStart;
+            if (m_matchIndex >= kStartLength) m_state = State::RecordStart;
         } else {
             m_state = State::Idle;
         }
@@ -248,8 +252,7 @@ void StreamParser::step(std::uint8_t c) {
 
     case State::Trailer:
         if (c == ' ') {
-            if (--m_trailer == 0)
-                m_state = State::RecordStart;
+            if (--m_trailer == 0) m_state = State::RecordStart;
         } else {
             // Unlike the other faults, an "S" here does not look for STOP.
             m_damaged = true;

@@ -9,8 +9,7 @@ namespace ketra::exchange {
 
 void ValueQueue::PushValue(float value) {
     try {
-        if (m_blocks.empty() || m_blocks.back().count >= kBlockSize)
-            m_blocks.emplace_back();
+        if (m_blocks.empty() || m_blocks.back().count >= kBlockSize) m_blocks.emplace_back();
     } catch (const std::bad_alloc&) {
         throw EComPort(EComPort::kNoMemory);
     }
@@ -19,8 +18,7 @@ void ValueQueue::PushValue(float value) {
 }
 
 bool ValueQueue::TakeBlock(std::uint8_t& count, float* values) {
-    if (m_blocks.empty())
-        return false;
+    if (m_blocks.empty()) return false;
     const Block& head = m_blocks.front();
     std::copy_n(head.values, head.count, values);
     count = static_cast<std::uint8_t>(head.count);
@@ -31,11 +29,9 @@ bool ValueQueue::TakeBlock(std::uint8_t& count, float* values) {
 }
 
 bool ValueQueue::TakeValue(float& value) {
-    if (m_blocks.empty())
-        return false;
+    if (m_blocks.empty()) return false;
     const Block& head = m_blocks.front();
-    if (m_readPosition >= head.count)
-        return false;
+    if (m_readPosition >= head.count) return false;
     value = head.values[m_readPosition++];
     if (m_readPosition >= head.count) {
         m_blocks.pop_front();

@@ -10,7 +10,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 TEST(DravixExports, WriteTableWithNothingOpenFailsAfterThreeSeconds) {
     const float table[8] = {};

@@ -22,12 +22,14 @@ using ketra::exchange::testing::FakeLine;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 std::string pointRecord(int x, int y) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%5d %c%5d XY\x01\x02   ", x < 0 ? '-' : '+', x < 0 ? -x : x, y < 0 ? '-' : '+',
-                  y < 0 ? -y : y);
+    std::snprintf(buf, sizeof buf, "%c%5d %c%5d XY\x01\x02   ", x < 0 ? '-' : '+', x < 0 ? -x : x,
+                  y < 0 ? '-' : '+', y < 0 ? -y : y);
     return std::string(buf, 21);
 }
 
@@ -65,8 +67,7 @@ class ExchangeTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeLine> line(int port) {
         auto& l = m_lines[port];
-        if (!l)
-            l = std::make_shared<FakeLine>();
+        if (!l) l = std::make_shared<FakeLine>();
         return l;
     }
 
@@ -83,8 +84,8 @@ protected:
 
 TEST(InstrumentReal, EncodesAsExponentFirstMbf) {
     const std::vector<std::pair<float, std::array<std::uint8_t, 4>>> cases = {
-        {1.0f, {0x81, 0x00, 0x00, 0x00}},    {-1.0f, {0x81, 0x80, 0x00, 0x00}},
-        {0.5f, {0x80, 0x00, 0x00, 0x00}},    {1000.0f, {0x8A, 0x7A, 0x00, 0x00}},
+        {1.0f, {0x81, 0x00, 0x00, 0x00}}, {-1.0f, {0x81, 0x80, 0x00, 0x00}},
+        {0.5f, {0x80, 0x00, 0x00, 0x00}}, {1000.0f, {0x8A, 0x7A, 0x00, 0x00}},
         {0.0f, {0x00, 0x00, 0x00, 0x00}},
     };
     for (const auto& [value, expected] : cases)
@@ -151,8 +152,7 @@ TEST_F(ExchangeTest, WriteStrokiThenReadTableSendsTheLinesAndCollectsNineValues)
     float values[9];
     std::fill(std::begin(values), std::end(values), -99.0f);
     EXPECT_EQ(m_lib.readTable(values), 1);
-    EXPECT_EQ(std::vector<float>(values, values + 9),
-              (std::vector<float>{12, 13, -1, 0, 12345, 1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<float>(values, values + 9), (std::vector<float>{12, 13, -1, 0, 12345, 1, 2, 3, 4}));
 
     const auto f = frames(*l);
     ASSERT_EQ(f.size(), 3u); // greeting, lines, table request
@@ -174,8 +174,7 @@ TEST_F(ExchangeTest, ReadTableWithOnlyFiveValuesFailsAndKeepsThem) {
     auto l = line(1);
     l->onInputPurge = [](FakeLine& fl) {
         const auto f = frames(fl);
-        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3)
-            fl.feed("+1\n+2\n+3\n+4\n+5\n");
+        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3) fl.feed("+1\n+2\n+3\n+4\n+5\n");
     };
     ASSERT_EQ(m_lib.openObmen(1), 1);
     float values[9];
@@ -183,7 +182,8 @@ TEST_F(ExchangeTest, ReadTableWithOnlyFiveValuesFailsAndKeepsThem) {
     const auto t0 = Clock::now();
     EXPECT_EQ(m_lib.readTable(values), -1);
     EXPECT_GE(secondsSince(t0), 1.0); // twenty tries of 50 ms for the sixth value
-    EXPECT_EQ(std::vector<float>(values, values + 9), (std::vector<float>{1, 2, 3, 4, 5, -99, -99, -99, -99}));
+    EXPECT_EQ(std::vector<float>(values, values + 9),
+              (std::vector<float>{1, 2, 3, 4, 5, -99, -99, -99, -99}));
     EXPECT_EQ(m_lib.closeObmen(), 1);
 }
 
@@ -191,8 +191,7 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
     auto l = line(3);
     l->onInputPurge = [](FakeLine& fl) {
         const auto f = frames(fl);
-        if (f.empty() || f.back().bytes.size() != 41)
-            return;
+        if (f.empty() || f.back().bytes.size() != 41) return;
         std::string run = "START  ";
         for (int i = 0; i < 125; ++i)
             run += pointRecord(i, -i);
@@ -208,9 +207,10 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
 
     const auto f = frames(*l);
     ASSERT_EQ(f.size(), 2u);
-    const Bytes expected = {0x01, 0x81, 0x00, 0x00, 0x00, 0x81, 0x80, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x8A,
-                            0x7A, 0x00, 0x00, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-                            0,    0,    0,    0,    0,    0x00, 0x10, 0x81, 0x20, 0x20, 0x31, 0x30, 0x34};
+    const Bytes expected = {0x01, 0x81, 0x00, 0x00, 0x00, 0x81, 0x80, 0x00, 0x00, 0x80, 0x00,
+                            0x00, 0x00, 0x8A, 0x7A, 0x00, 0x00, 0,    0,    0,    0,    0,
+                            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                            0x00, 0x10, 0x81, 0x20, 0x20, 0x31, 0x30, 0x34};
     EXPECT_EQ(f[1].bytes, expected);
     EXPECT_TRUE(f[1].allUnderRts);
     EXPECT_GE(f[1].gapMs, 49.0);
@@ -238,8 +238,7 @@ TEST_F(ExchangeTest, MeasurementReadGivesNothingWhileATableReadRuns) {
     std::promise<void> requested;
     l->onInputPurge = [&](FakeLine& fl) {
         const auto f = frames(fl);
-        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3)
-            requested.set_value();
+        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3) requested.set_value();
     };
     ASSERT_EQ(m_lib.openObmen(1), 1);
     std::string run = "START  ";

@@ -25,8 +25,8 @@ struct WrittenByte {
 struct FakeLine {
     std::mutex mutex;
     std::condition_variable changed;
-    bool present = true;      // CTS follows RTS
-    bool readsFail = false;   // the device is gone
+    bool present = true;    // CTS follows RTS
+    bool readsFail = false; // the device is gone
     bool closed = false;
     bool rts = false;
     std::deque<std::uint8_t> input;
@@ -78,27 +78,23 @@ public:
     long write(const std::uint8_t* data, std::size_t size, int /*timeoutMs*/) override {
         {
             std::lock_guard<std::mutex> lock(m_line->mutex);
-            if (m_line->closed || m_line->readsFail)
-                return -1;
+            if (m_line->closed || m_line->readsFail) return -1;
             for (std::size_t i = 0; i < size; ++i)
                 m_line->written.push_back({data[i], m_line->rts, std::chrono::steady_clock::now()});
         }
-        if (m_line->onWrite)
-            m_line->onWrite(*m_line);
+        if (m_line->onWrite) m_line->onWrite(*m_line);
         return static_cast<long>(size);
     }
     long read(std::uint8_t* data, std::size_t size) override {
         std::lock_guard<std::mutex> lock(m_line->mutex);
-        if (m_line->closed || m_line->readsFail)
-            return -1;
+        if (m_line->closed || m_line->readsFail) return -1;
         std::size_t n = 0;
         while (n < size && !m_line->input.empty()) {
             data[n++] = m_line->input.front();
             m_line->input.pop_front();
             ++m_line->bytesRead;
         }
-        if (m_line->input.empty())
-            m_line->changed.notify_all();
+        if (m_line->input.empty()) m_line->changed.notify_all();
         return static_cast<long>(n);
     }
     long inputQueueLength() override {
@@ -108,40 +104,34 @@ public:
     bool purge(bool input, bool /*output*/) override {
         {
             std::lock_guard<std::mutex> lock(m_line->mutex);
-            if (m_line->closed || m_line->readsFail)
-                return false;
-            if (!input)
-                return true;
+            if (m_line->closed || m_line->readsFail) return false;
+            if (!input) return true;
             m_line->input.clear();
             ++m_line->inputPurges;
         }
-        if (m_line->onInputPurge)
-            m_line->onInputPurge(*m_line);
+        if (m_line->onInputPurge) m_line->onInputPurge(*m_line);
         return true;
     }
     bool setRts(bool on) override {
         std::lock_guard<std::mutex> lock(m_line->mutex);
-        if (m_line->closed || m_line->readsFail)
-            return false;
+        if (m_line->closed || m_line->readsFail) return false;
         m_line->rts = on;
         return true;
     }
     bool cts(bool& on) override {
         std::lock_guard<std::mutex> lock(m_line->mutex);
-        if (m_line->closed || m_line->readsFail)
-            return false;
+        if (m_line->closed || m_line->readsFail) return false;
         on = m_line->present && m_line->rts;
         return true;
     }
     unsigned waitEvent(unsigned mask, int timeoutMs) override {
         std::unique_lock<std::mutex> lock(m_line->mutex);
         const bool woke = m_line->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-            return m_line->closed || m_line->readsFail || ((mask & serial::kEventRxChar) && !m_line->input.empty());
+            return m_line->closed || m_line->readsFail ||
+                   ((mask & serial::kEventRxChar) && !m_line->input.empty());
         });
-        if (!woke)
-            return serial::kEventTimeout;
-        if (m_line->closed || m_line->readsFail)
-            return serial::kEventClosed;
+        if (!woke) return serial::kEventTimeout;
+        if (m_line->closed || m_line->readsFail) return serial::kEventClosed;
         return serial::kEventRxChar;
     }
     std::string lastError() const override { return "fake"; }

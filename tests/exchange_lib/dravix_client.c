@@ -11,14 +11,14 @@
 
 static int failures = 0;
 
-#define CHECK(cond, ...)                                                                              \
-    do {                                                                                              \
-        if (!(cond)) {                                                                                \
-            fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #cond);                  \
-            fprintf(stderr, __VA_ARGS__);                                                             \
-            fputc('\n', stderr);                                                                      \
-            ++failures;                                                                               \
-        }                                                                                             \
+#define CHECK(cond, ...)                                                                                     \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            fprintf(stderr, "%s:%d: check failed: %s: ", __FILE__, __LINE__, #cond);                         \
+            fprintf(stderr, __VA_ARGS__);                                                                    \
+            fputc('\n', stderr);                                                                             \
+            ++failures;                                                                                      \
+        }                                                                                                    \
     } while (0)
 
 static double now_seconds(void) {
@@ -59,18 +59,18 @@ int main(int argc, char** argv) {
         n = PolarografReadIzmerenie(values, total);
         CHECK(n >= 0 && n <= 100, "count %d", n);
         total += n;
-        if (total >= 2 && values[total - 2] == table[0])
-            break;
-        if (n == 0)
-            pause_ms(20);
+        if (total >= 2 && values[total - 2] == table[0]) break;
+        if (n == 0) pause_ms(20);
     }
-    CHECK(total >= 2 && values[total - 2] == table[0], "measurement did not reach the end potential (%d values)",
-          total);
+    CHECK(total >= 2 && values[total - 2] == table[0],
+          "measurement did not reach the end potential (%d values)", total);
     CHECK(total % 2 == 0, "X, Y pairs: %d values", total);
     CHECK(total > 20, "a sweep has more than ten points: %d values", total);
-    CHECK(total > 0 && values[0] == table[1], "first X %g is the start potential", total > 0 ? values[0] : 0.0);
+    CHECK(total > 0 && values[0] == table[1], "first X %g is the start potential",
+          total > 0 ? values[0] : 0.0);
     for (i = 2; i + 1 < total; i += 2)
-        CHECK(values[i] >= values[i - 2], "X rises along the sweep at %d: %g after %g", i, values[i], values[i - 2]);
+        CHECK(values[i] >= values[i - 2], "X rises along the sweep at %d: %g after %g", i, values[i],
+              values[i - 2]);
     for (i = 1; i < total; i += 2)
         CHECK(fabsf(values[i]) < 2048.0f, "Y within the range at %d: %g", i, values[i]);
 
