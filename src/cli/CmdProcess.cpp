@@ -53,20 +53,28 @@ std::string jsonString(std::string_view s) {
 
 const char* stageName(PeakStage s) {
     switch (s) {
-    case PeakStage::GlobalExtrema: return "extrema";
-    case PeakStage::LocalMaxima: return "local-maxima";
-    case PeakStage::Tangents: return "tangents";
-    case PeakStage::None: break;
+    case PeakStage::GlobalExtrema:
+        return "extrema";
+    case PeakStage::LocalMaxima:
+        return "local-maxima";
+    case PeakStage::Tangents:
+        return "tangents";
+    case PeakStage::None:
+        break;
     }
     return "none";
 }
 
 const char* reasonText(NotStoredReason r) {
     switch (r) {
-    case NotStoredReason::TooFewCurves: return "the protocol has fewer than three curves";
-    case NotStoredReason::NoPeakOnLastCurve: return "no peak found on the last curve";
-    case NotStoredReason::WriteFailed: return "the protocol file could not be written";
-    case NotStoredReason::None: break;
+    case NotStoredReason::TooFewCurves:
+        return "the protocol has fewer than three curves";
+    case NotStoredReason::NoPeakOnLastCurve:
+        return "no peak found on the last curve";
+    case NotStoredReason::WriteFailed:
+        return "the protocol file could not be written";
+    case NotStoredReason::None:
+        break;
     }
     return "";
 }
@@ -106,12 +114,14 @@ void printText(const std::vector<ElementRunReport>& reports) {
                 continue;
             }
             std::cout << "marks";
-            for (const Mark& m : kr.marks) std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
+            for (const Mark& m : kr.marks)
+                std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
             std::cout << " [" << stageName(kr.stage) << "] " << (area ? "S=" : "H=")
                       << number(area ? r.results.area[k] : r.results.height[k]) << "\n";
         }
         std::cout << "  dC:";
-        for (int k = 2; k <= 6; ++k) std::cout << " " << number(r.results.addedConcentration[k]);
+        for (int k = 2; k <= 6; ++k)
+            std::cout << " " << number(r.results.addedConcentration[k]);
         std::cout << "\n  cell concentration: " << number(s.cell) << "\n";
         if (s.hasSample)
             std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
@@ -126,26 +136,32 @@ void printJson(const std::string& file, const std::vector<ElementRunReport>& rep
         const auto& r = reports[n];
         const Summary s = summarize(r);
         const bool area = r.mode == kSignalArea;
-        o << (n ? "," : "") << "{\"element\":" << r.element << ",\"symbol\":" << jsonString(common::cp1251ToUtf8(r.symbol))
-          << ",\"mode\":\"" << (area ? "area" : "height") << "\",\"stored\":" << (r.stored ? "true" : "false")
+        o << (n ? "," : "") << "{\"element\":" << r.element
+          << ",\"symbol\":" << jsonString(common::cp1251ToUtf8(r.symbol)) << ",\"mode\":\""
+          << (area ? "area" : "height") << "\",\"stored\":" << (r.stored ? "true" : "false")
           << ",\"reason\":" << (r.stored ? "null" : jsonString(reasonText(r.reason))) << ",\"kinds\":[";
         for (int k = 1; k <= r.lastKind; ++k) {
             const KindRunReport& kr = r.kinds[k];
-            o << (k > 1 ? "," : "") << "{\"kind\":" << k << ",\"found\":" << (kr.stage != PeakStage::None ? "true" : "false")
-              << ",\"stage\":\"" << stageName(kr.stage) << "\"";
+            o << (k > 1 ? "," : "") << "{\"kind\":" << k
+              << ",\"found\":" << (kr.stage != PeakStage::None ? "true" : "false") << ",\"stage\":\""
+              << stageName(kr.stage) << "\"";
             if (kr.stage != PeakStage::None) {
                 o << ",\"marks\":[";
                 for (int j = 0; j < 3; ++j)
-                    o << (j ? "," : "") << "[" << number(kr.marks[j].potential) << "," << number(kr.marks[j].current) << "]";
+                    o << (j ? "," : "") << "[" << number(kr.marks[j].potential) << ","
+                      << number(kr.marks[j].current) << "]";
                 o << "]";
             }
-            o << ",\"" << (area ? "S" : "H") << "\":" << number(area ? r.results.area[k] : r.results.height[k]) << "}";
+            o << ",\"" << (area ? "S" : "H")
+              << "\":" << number(area ? r.results.area[k] : r.results.height[k]) << "}";
         }
         o << "],\"deltaC\":[";
-        for (int k = 2; k <= 6; ++k) o << (k > 2 ? "," : "") << number(r.results.addedConcentration[k]);
+        for (int k = 2; k <= 6; ++k)
+            o << (k > 2 ? "," : "") << number(r.results.addedConcentration[k]);
         o << "],\"cellConcentration\":" << number(s.cell)
           << ",\"sampleConcentration\":" << (s.hasSample ? number(s.sample) : "null")
-          << ",\"unit\":" << jsonString(r.unit) << ",\"error\":" << (s.hasError ? number(s.error) : "null") << "}";
+          << ",\"unit\":" << jsonString(r.unit) << ",\"error\":" << (s.hasError ? number(s.error) : "null")
+          << "}";
     }
     o << "]}\n";
     std::cout << o.str();
@@ -169,7 +185,8 @@ int runProcess(const Args& input) {
     const bool zero = takeFlag(args, "--zero-background");
     const bool json = takeFlag(args, "--json");
     if (args.size() != 1 || args[0].starts_with("--"))
-        return fail("usage: process FILE [--elements 1,2,5] [--mode height|area] [--zero-background] [--json]", 2);
+        return fail(
+            "usage: process FILE [--elements 1,2,5] [--mode height|area] [--zero-background] [--json]", 2);
     int mode = kSignalHeight;
     if (modeText == "area")
         mode = kSignalArea;
@@ -188,7 +205,8 @@ int runProcess(const Args& input) {
 
     if (!haveElements) {
         for (int e = 1; e <= protocol::kElements; ++e)
-            if (record.elementSymbol(e).view().find_first_not_of(' ') != std::string_view::npos) elements.push_back(e);
+            if (record.elementSymbol(e).view().find_first_not_of(' ') != std::string_view::npos)
+                elements.push_back(e);
     }
     ProcessingSession session(record);
     session.setProtocolPath(file);
@@ -198,7 +216,8 @@ int runProcess(const Args& input) {
     else
         printText(reports);
     for (const auto& r : reports)
-        if (r.reason == NotStoredReason::WriteFailed) return fail("cannot write " + file + ": " + r.writeError);
+        if (r.reason == NotStoredReason::WriteFailed)
+            return fail("cannot write " + file + ": " + r.writeError);
     return 0;
 }
 

@@ -52,7 +52,9 @@ common::TextWriter buildElementFile(const ElementFileData& d) {
 
 } // namespace
 
-std::string elementFileText(const ElementFileData& d) { return buildElementFile(d).take(); }
+std::string elementFileText(const ElementFileData& d) {
+    return buildElementFile(d).take();
+}
 
 bool writeElementFile(const std::filesystem::path& programDir, int element, const ElementFileData& data,
                       std::string* error) {

@@ -16,9 +16,9 @@ struct ElementFileData {
     int kind = 0;
     double currentAdded = 0;
     double sampleFactor = 0;
-    PeakMarks marks;            // all three marks of every kind, with MarkCount and MarkMode
-    ProcessingResults results;  // heights, areas, estimates, concentrations, errors, ΔC
-    std::string elementName;    // Windows-1251
+    PeakMarks marks;           // all three marks of every kind, with MarkCount and MarkMode
+    ProcessingResults results; // heights, areas, estimates, concentrations, errors, ΔC
+    std::string elementName;   // Windows-1251
 };
 
 std::filesystem::path elementFilePath(const std::filesystem::path& programDir, int element);

@@ -15,7 +15,9 @@ constexpr ext kChordFactor = 0.99999999L;
 constexpr ext kStageOneFactor = 0.3L;
 constexpr ext kPenalty = 1e20L;
 
-int sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int sign(float v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 void reverseWindow(PeakWindow& w, int c) {
     for (int i = 1; i <= c / 2; ++i) {
@@ -48,10 +50,12 @@ bool positionValid(const PeakWindow& w, int p, int k) {
 
 } // namespace
 
-int directionFromText(std::string_view sweepDirection) { return sweepDirection == "[-]" ? -1 : 1; }
+int directionFromText(std::string_view sweepDirection) {
+    return sweepDirection == "[-]" ? -1 : 1;
+}
 
-void BuildPeakWindow(PeakWindow& w, const protocol::ProtocolRecord& record, int kind, double dmin, double dmax,
-                     int direction) {
+void BuildPeakWindow(PeakWindow& w, const protocol::ProtocolRecord& record, int kind, double dmin,
+                     double dmax, int direction) {
     int n = 0;
     int first = 0;
     int last = 0;
@@ -122,10 +126,12 @@ int NextLocalMaximum(const PeakWindow& w, int n, int a) {
     if (i >= n) return -1;
     while (i < n) {
         int left = i - 1;
-        while (cur[i] == cur[left] && left > 1) --left;
+        while (cur[i] == cur[left] && left > 1)
+            --left;
         if (cur[i] > cur[left]) {
             int right = i + 1;
-            while (cur[i] == cur[right] && right < n) ++right;
+            while (cur[i] == cur[right] && right < n)
+                ++right;
             if (cur[i] > cur[right]) return i;
         }
         ++i;
@@ -202,9 +208,11 @@ BasePair WidestBase(const PeakWindow& w, int n, int p) {
     // Validity of a pair splits into a test on l alone and a test on r alone, so the loops of the
     // direct form cover two fixed ranges.
     int lMin = p - 1;
-    while (lMin - 1 >= 2 && positionValid(w, p, lMin - 1)) --lMin;
+    while (lMin - 1 >= 2 && positionValid(w, p, lMin - 1))
+        --lMin;
     int rMax = p + 1;
-    while (rMax + 2 <= n && positionValid(w, p, rMax + 1)) ++rMax;
+    while (rMax + 2 <= n && positionValid(w, p, rMax + 1))
+        ++rMax;
     int witness = 0;
     for (int l = p - 1; l >= lMin; --l) {
         for (int r = p + 1; r <= rMax; ++r) {
@@ -269,9 +277,11 @@ public:
     void smooth() {
         for (int pass = 0; pass < 4; ++pass) {
             if (pass % 2 == 0) {
-                for (int i = 1; i <= m_c - 1; ++i) average(i, i + 1);
+                for (int i = 1; i <= m_c - 1; ++i)
+                    average(i, i + 1);
             } else {
-                for (int i = m_c; i >= 2; --i) average(i, i - 1);
+                for (int i = m_c; i >= 2; --i)
+                    average(i, i - 1);
             }
         }
     }
@@ -485,7 +495,8 @@ WindowTriple FindPeakByTangents(PeakWindow& w, int kind, int direction) {
     return t;
 }
 
-PeakStage AutoMarkPeak(PeakWindow& w, PeakMarks& marks, int kind, int direction, common::OutsideDialogs* dialogs) {
+PeakStage AutoMarkPeak(PeakWindow& w, PeakMarks& marks, int kind, int direction,
+                       common::OutsideDialogs* dialogs) {
     if (marks.markCount > 0 && dialogs) dialogs->numberedMessage(15);
     const auto& pot = w.potentials;
     const auto& cur = w.currents;

@@ -87,7 +87,9 @@ void ProcessingSession::rebuildWindow() {
     BuildPeakWindow(m_window, m_record, m_currentKind, m_context.dmin, m_context.dmax, m_direction);
 }
 
-void ProcessingSession::zeroBackground() { (m_signalMode == kSignalArea ? m_results.area : m_results.height)[1] = 0; }
+void ProcessingSession::zeroBackground() {
+    (m_signalMode == kSignalArea ? m_results.area : m_results.height)[1] = 0;
+}
 
 bool ProcessingSession::handClick(double potential) {
     if (m_markingState != kMarkingByHand) return false;
@@ -110,7 +112,8 @@ bool ProcessingSession::handClick(double potential) {
 }
 
 void ProcessingSession::applyMarks() {
-    if (m_marks.markMode == kMarkAutoRunning) AutoMarkPeak(m_window, m_marks, m_currentKind, m_direction, m_dialogs);
+    if (m_marks.markMode == kMarkAutoRunning)
+        AutoMarkPeak(m_window, m_marks, m_currentKind, m_direction, m_dialogs);
     if (m_marks.markMode <= kMarkAutoRunning && m_marks.markCount == 3) {
         PeakHeightFromMarks(m_marks, m_currentKind, m_results);
         evaluationChain();
@@ -138,8 +141,8 @@ void ProcessingSession::evaluationChain() {
     m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
     m_lastOutcome = ConcentrationOutcome{};
     if (k > 1 && m_marks.markCount == 3) {
-        m_lastOutcome = ComputeConcentration({m_record, m_context, k, m_signalMode, m_backgroundZeroed, m_unit},
-                                             m_results);
+        m_lastOutcome = ComputeConcentration(
+            {m_record, m_context, k, m_signalMode, m_backgroundZeroed, m_unit}, m_results);
         m_unit = m_lastOutcome.unit;
         if (m_lastOutcome.stop == ConcentrationStop::Complete) {
             m_chart = m_lastOutcome.chart;
@@ -197,7 +200,8 @@ bool ProcessingSession::StoreElementResults() {
         m_record.errorByHeight[i] = m_results.errorByHeight[k];
         m_record.errorByArea[i] = m_results.errorByArea[k];
     }
-    for (int j = 2; j <= protocol::kCurveKinds; ++j) m_record.deltaConcentration(e, j) = m_results.addedConcentration[j];
+    for (int j = 2; j <= protocol::kCurveKinds; ++j)
+        m_record.deltaConcentration(e, j) = m_results.addedConcentration[j];
     for (int j = 1; j <= protocol::kCurveKinds; ++j) {
         if (mode == kSignalArea)
             m_record.peakArea(e, j) = m_results.area[j];
@@ -218,7 +222,8 @@ int ProcessingSession::SelectNextElement() {
     auto selected = [&](int e) { return e >= 1 && e <= protocol::kElements && m_selected[e - 1]; };
     if (m_lastElement != 0) m_currentElement = m_lastElement;
     int e = m_currentElement + 1;
-    while (e < protocol::kElements && !selected(e)) ++e;
+    while (e < protocol::kElements && !selected(e))
+        ++e;
     if (selected(e)) m_lastElement = e;
     if (m_lastElement != 0 && selected(m_lastElement)) {
         selectElement(m_lastElement);

@@ -77,7 +77,8 @@ public:
 
     // Automatic processing of every curve of each listed element slot, in slot order. Elements whose
     // last curve gives no peak are reported and the run goes on with the next one.
-    std::vector<ElementRunReport> runAutomatic(const std::vector<int>& elements, int mode, bool zeroBackground);
+    std::vector<ElementRunReport> runAutomatic(const std::vector<int>& elements, int mode,
+                                               bool zeroBackground);
 
     const protocol::ProtocolRecord& record() const { return m_record; }
     protocol::ProtocolRecord& record() { return m_record; }

@@ -23,7 +23,8 @@ ElementContext elementContext(const protocol::ProtocolRecord& record, int elemen
     ctx.dmin = record.rangeMin(element);
     ctx.dmax = record.rangeMax(element);
     ctx.additionConcentration = record.additionConcentration(element);
-    for (int j = 1; j <= 4; ++j) ctx.volumes[j - 1] = record.additionVolume(element, j);
+    for (int j = 1; j <= 4; ++j)
+        ctx.volumes[j - 1] = record.additionVolume(element, j);
     return ctx;
 }
 
@@ -37,7 +38,8 @@ void PeakHeightFromMarks(const PeakMarks& marks, int kind, ProcessingResults& re
                                        (m2.potential - m1.potential));
 }
 
-void PeakAreaFromMarks(const PeakWindow& window, const PeakMarks& marks, int kind, ProcessingResults& results) {
+void PeakAreaFromMarks(const PeakWindow& window, const PeakMarks& marks, int kind,
+                       ProcessingResults& results) {
     const Mark& m1 = marks.mark(kind, 1);
     const Mark& m2 = marks.mark(kind, 2);
     const double lo = std::min(m1.potential, m2.potential);
@@ -97,8 +99,9 @@ ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode,
                            std::string_view elementNameCp1251, std::string_view unit) {
     ResultTexts t;
     const double c = results.cellConcentration(kind, mode);
-    t.concentration = "Концентрация " + common::cp1251ToUtf8(elementNameCp1251) + " в пробе: = " +
-                      withoutBlanks(common::formatFixed(c * factor, 7, 4)) + std::string(unit);
+    t.concentration = "Концентрация " + common::cp1251ToUtf8(elementNameCp1251) +
+                      " в пробе: = " + withoutBlanks(common::formatFixed(c * factor, 7, 4)) +
+                      std::string(unit);
     t.errorVisible = kind >= 4;
     if (t.errorVisible)
         t.error = "Погрешность измерения Пи: = " +
@@ -125,7 +128,8 @@ ConcentrationChart DrawConcentrationChart(const ProcessingResults& results, int 
     chart.yAxisLine = {{0, 1.5 * f}, {0, 0}};
     chart.texts = ShowResultText(results, kind, mode, factor, elementNameCp1251, unit);
     chart.points.push_back({-c, 0});
-    for (int j = 2; j <= kind; ++j) chart.points.push_back({results.addedConcentration[j], results.netSignal(j, mode)});
+    for (int j = 2; j <= kind; ++j)
+        chart.points.push_back({results.addedConcentration[j], results.netSignal(j, mode)});
     chart.complete = true;
     return chart;
 }
@@ -179,7 +183,8 @@ ConcentrationOutcome ComputeConcentration(const ConcentrationInput& in, Processi
     const double ns = r.netSignal(2, in.mode);
     const double nk = r.netSignal(k, in.mode);
     double vsum = 0;
-    for (int j = 1; j <= k - 2; ++j) vsum += in.context.volumes[j - 1];
+    for (int j = 1; j <= k - 2; ++j)
+        vsum += in.context.volumes[j - 1];
     if (nk - ns == 0) {
         out.stop = ConcentrationStop::EqualSignals;
         return out;
@@ -194,11 +199,13 @@ ConcentrationOutcome ComputeConcentration(const ConcentrationInput& in, Processi
 
     const int n = k - 2;
     double sum = 0;
-    for (int j = 3; j <= k; ++j) sum += r.singleEstimate[j];
+    for (int j = 3; j <= k; ++j)
+        sum += r.singleEstimate[j];
     const double mean = sum / n;
     if (k > 3) {
         double squares = 0;
-        for (int j = 3; j <= k; ++j) squares += (r.singleEstimate[j] - mean) * (r.singleEstimate[j] - mean);
+        for (int j = 3; j <= k; ++j)
+            squares += (r.singleEstimate[j] - mean) * (r.singleEstimate[j] - mean);
         const double sd = std::sqrt(squares / (n - 1));
         if (mean != 0) (in.mode == kSignalArea ? r.errorByArea : r.errorByHeight)[k] = 100 * sd / mean;
     }

@@ -30,7 +30,9 @@ struct ProcessingResults {
     double cellConcentration(int kind, int mode) const {
         return mode == kSignalArea ? cellByArea[kind] : cellByHeight[kind];
     }
-    double error(int kind, int mode) const { return mode == kSignalArea ? errorByArea[kind] : errorByHeight[kind]; }
+    double error(int kind, int mode) const {
+        return mode == kSignalArea ? errorByArea[kind] : errorByHeight[kind];
+    }
     // Signal of a kind minus that of the background.
     double netSignal(int kind, int mode) const {
         return mode == kSignalArea ? area[kind] - area[1] : height[kind] - height[1];
@@ -50,7 +52,8 @@ ElementContext elementContext(const protocol::ProtocolRecord& record, int elemen
 // Sets height[kind] from the three marks; leaves it when the base points share a potential.
 void PeakHeightFromMarks(const PeakMarks& marks, int kind, ProcessingResults& results);
 // Sets area[kind]: the area between the window's curve and the chord of the base marks.
-void PeakAreaFromMarks(const PeakWindow& window, const PeakMarks& marks, int kind, ProcessingResults& results);
+void PeakAreaFromMarks(const PeakWindow& window, const PeakMarks& marks, int kind,
+                       ProcessingResults& results);
 
 // (total volume with electrolyte) / (initial volume or mass); false when the denominator is 0.
 bool sampleFactor(const protocol::ProtocolRecord& record, double& factor);
@@ -94,8 +97,9 @@ struct ConcentrationChart {
     // file is not rewritten.
     bool complete = false;
 };
-ConcentrationChart DrawConcentrationChart(const ProcessingResults& results, int kind, int mode, double sampleFactor,
-                                          std::string_view elementNameCp1251, std::string_view unit);
+ConcentrationChart DrawConcentrationChart(const ProcessingResults& results, int kind, int mode,
+                                          double sampleFactor, std::string_view elementNameCp1251,
+                                          std::string_view unit);
 
 // Where ComputeConcentration stopped.
 enum class ConcentrationStop {

@@ -1,5 +1,5 @@
-#include "ProtocolGenerator.h"
 #include "processing/PeakDetection.h"
+#include "ProtocolGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST(BuildPeakWindow, BoundsAndCountsForBothDirections) {
         {-1, -2.0, -1.5, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " range " << c.dmin << ".." << c.dmax);
+        SCOPED_TRACE(testing::Message()
+                     << "direction " << c.direction << " range " << c.dmin << ".." << c.dmax);
         const ProtocolRecord r = rampRecord(c.direction);
         PeakWindow w;
         BuildPeakWindow(w, r, 1, c.dmin, c.dmax, c.direction);
@@ -256,7 +257,8 @@ TEST(FindPeakByTangents, FallingSweepMarksTheSamePhysicalPoints) {
     EXPECT_EQ(falling.potentials[down.peak], rising.potentials[up.peak]);
     EXPECT_EQ(falling.currents[down.peak], rising.currents[up.peak]);
     // The window is back in its own order (currents smoothed in place).
-    for (int i = 1; i <= c; ++i) ASSERT_EQ(falling.potentials[i], fallingBefore.potentials[i]);
+    for (int i = 1; i <= c; ++i)
+        ASSERT_EQ(falling.potentials[i], fallingBefore.potentials[i]);
     EXPECT_NE(falling.currents[10], fallingBefore.currents[10]);
 }
 
@@ -265,6 +267,7 @@ TEST(SnapToCurve, TakesTheFirstPointPastThePotentialInSweepDirection) {
     EXPECT_EQ(SnapToCurve(w, -0.4945, 1), float(106));
     EXPECT_EQ(SnapToCurve(w, -0.2, 1), 0.0);
     PeakWindow f = w;
-    for (int i = 1; i <= 10; ++i) f.potentials[i] = w.potentials[11 - i];
+    for (int i = 1; i <= 10; ++i)
+        f.potentials[i] = w.potentials[11 - i];
     EXPECT_EQ(SnapToCurve(f, -0.4945, -1), float(106)); // position 6 holds -0.495
 }

@@ -30,7 +30,8 @@ CliRun cli(const std::string& args) {
     if (!p) return r;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -50,7 +51,8 @@ protected:
 std::vector<kt::GeneratedElement> elements() {
     std::vector<kt::GeneratedElement> els = {
         {"Cd", -0.65, 0.02, 600}, {"Pb", -0.45, 0.03, 500}, {"Cu", -0.15, 0.04, 300}};
-    for (auto& e : els) e.blank = e.cellConcentration * 0.1;
+    for (auto& e : els)
+        e.blank = e.cellConcentration * 0.1;
     return els;
 }
 
@@ -118,7 +120,6 @@ TEST_F(ProcessCommand, FailuresExitNonZeroAndLeaveTheFile) {
     EXPECT_EQ(ketra::common::readFileBytes(bad), std::optional<std::string>("not a protocol\r\n"));
     EXPECT_EQ(cli("process " + bad.string() + " --mode sideways").code, 2);
     EXPECT_EQ(cli("process " + bad.string() + " --elements 7").code, 2);
-
 }
 
 TEST_F(ProcessCommand, WriteFailureExitsNonZeroAndKeepsTheOldFile) {

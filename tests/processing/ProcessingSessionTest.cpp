@@ -1,7 +1,7 @@
+#include "processing/ProcessingSession.h"
 #include "ProtocolGenerator.h"
 #include "common/AtomicFile.h"
 #include "processing/ElementResultFile.h"
-#include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +23,14 @@ std::vector<kt::GeneratedElement> fiveElements() {
                                              {"Pb", -0.45, 0.03, 500},
                                              {"Cu", -0.15, 0.04, 300},
                                              {"Bi", 0.05, 0.02, 500}};
-    for (auto& e : els) e.blank = e.cellConcentration * 0.15;
+    for (auto& e : els)
+        e.blank = e.cellConcentration * 0.15;
     return els;
 }
 
 fs::path freshDir(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("ketra_processing_" + name + "_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("ketra_processing_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -45,12 +47,14 @@ TEST(AutomaticProcessing, RecoversTheCellConcentrationOfGeneratedProtocols) {
         double tolerance;
     };
     const Case cases[] = {
-        {1, kSignalHeight, 0, false, 0.02}, {-1, kSignalHeight, 0, false, 0.02}, {1, kSignalArea, 0, false, 0.02},
-        {-1, kSignalArea, 0, true, 0.02},   {1, kSignalHeight, 0.05, false, 0.05}, {-1, kSignalArea, 0.05, true, 0.08},
+        {1, kSignalHeight, 0, false, 0.02},    {-1, kSignalHeight, 0, false, 0.02},
+        {1, kSignalArea, 0, false, 0.02},      {-1, kSignalArea, 0, true, 0.02},
+        {1, kSignalHeight, 0.05, false, 0.05}, {-1, kSignalArea, 0.05, true, 0.08},
     };
     const auto els = fiveElements();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " mode " << c.mode << " noise " << c.noise);
+        SCOPED_TRACE(testing::Message()
+                     << "direction " << c.direction << " mode " << c.mode << " noise " << c.noise);
         kt::GeneratorOptions o;
         o.direction = c.direction;
         o.noise = c.noise;
@@ -71,15 +75,18 @@ TEST(AutomaticProcessing, RecoversTheCellConcentrationOfGeneratedProtocols) {
             EXPECT_EQ(rec.resultSymbols[i].str(), els[i].symbol);
             EXPECT_NEAR(rec.deltaConcentration(r.element, 6), kt::addedConcentration(els[i], 9.9, 4), 1e-12);
             EXPECT_EQ(rec.addedConcentration[i], rec.deltaConcentration(r.element, 6));
-            const double signal6 = c.mode == kSignalArea ? rec.peakArea(r.element, 6) : rec.peakHeight(r.element, 6);
-            const double signal1 = c.mode == kSignalArea ? rec.peakArea(r.element, 1) : rec.peakHeight(r.element, 1);
+            const double signal6 =
+                c.mode == kSignalArea ? rec.peakArea(r.element, 6) : rec.peakHeight(r.element, 6);
+            const double signal1 =
+                c.mode == kSignalArea ? rec.peakArea(r.element, 1) : rec.peakHeight(r.element, 1);
             EXPECT_EQ(rec.netSignal[i], signal6 - signal1);
             EXPECT_GT(signal6, 0.0);
             // The window stored is that of the last curve as its search left it.
             EXPECT_GT(rec.windowCount[i], 50);
             const PeakStage st = r.kinds[6].stage;
             const int lowered = st == PeakStage::GlobalExtrema ? 0 : (st == PeakStage::LocalMaxima ? 1 : 2);
-            EXPECT_EQ(c.direction == 1 ? rec.windowLast[i] - rec.windowFirst[i] : rec.windowFirst[i] - rec.windowLast[i],
+            EXPECT_EQ(c.direction == 1 ? rec.windowLast[i] - rec.windowFirst[i]
+                                       : rec.windowFirst[i] - rec.windowLast[i],
                       rec.windowCount[i] + lowered);
             EXPECT_EQ(rec.errorByHeight[i], r.results.errorByHeight[6]);
         }
@@ -184,7 +191,8 @@ TEST(ProcessingWindowLogic, HandMarkingThroughStoringWritesAllFiles) {
         // The top snaps to the first window point at or past the click.
         const double top = s.marks().mark(kind, 3).current;
         int pos = 1;
-        while (s.window().potentials[pos] < -0.65) ++pos;
+        while (s.window().potentials[pos] < -0.65)
+            ++pos;
         EXPECT_EQ(top, double(s.window().currents[pos]));
     }
     EXPECT_EQ(dialogs.numbered, (std::vector<int>{17, 18, 17, 18, 17, 18}));
@@ -264,6 +272,7 @@ TEST(ElementResultFile, WrittenReadBackAndCleared) {
 
     ASSERT_TRUE(ClearElementFiles(dir));
     EXPECT_EQ(ketra::common::readFileBytes(elementFilePath(dir, 4)), std::optional<std::string>("0\r\n"));
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(ReadElementFile(dir, n), std::nullopt);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(ReadElementFile(dir, n), std::nullopt);
     fs::remove_all(dir);
 }

@@ -12,14 +12,14 @@
 namespace ketra::testing {
 
 struct GeneratedElement {
-    std::string symbol;      // Windows-1251 (ASCII symbols here)
-    double peakPotential;    // V
+    std::string symbol;       // Windows-1251 (ASCII symbols here)
+    double peakPotential;     // V
     double cellConcentration; // C0 in the cell
-    double sensitivity;      // peak amplitude per unit of concentration
-    double halfWidth = 0.02; // V
-    double blank = 0.0;      // concentration seen on the background curve
+    double sensitivity;       // peak amplitude per unit of concentration
+    double halfWidth = 0.02;  // V
+    double blank = 0.0;       // concentration seen on the background curve
     double additionConcentration = 1.0;
-    double volume = 0.1;     // each addition, cm³
+    double volume = 0.1; // each addition, cm³
 };
 
 struct GeneratorOptions {
@@ -63,12 +63,14 @@ inline protocol::ProtocolRecord generateProtocol(const std::vector<GeneratedElem
         r.rangeMin(e) = el.peakPotential - 0.12;
         r.rangeMax(e) = el.peakPotential + 0.12;
         r.additionConcentration(e) = el.additionConcentration;
-        for (int j = 1; j <= 4; ++j) r.additionVolume(e, j) = el.volume;
+        for (int j = 1; j <= 4; ++j)
+            r.additionVolume(e, j) = el.volume;
     }
     for (int kind = 1; kind <= o.curveCount; ++kind) {
         for (int i = 1; i <= protocol::kPoints; ++i) {
             const double t = double(i - 1) / (protocol::kPoints - 1);
-            const double x = o.direction == -1 ? o.end + (o.start - o.end) * t : o.start + (o.end - o.start) * t;
+            const double x =
+                o.direction == -1 ? o.end + (o.start - o.end) * t : o.start + (o.end - o.start) * t;
             double y = o.baseline + o.slope * (x - o.start);
             for (const auto& el : elements) {
                 const double conc = kind == 1 ? el.blank

@@ -26,9 +26,11 @@ struct Fixture {
         ctx.volumes = {0.1, 0.1, 0.1, 0.1};
     }
     // Heights by kind 1..n; runs ComputeConcentration for kinds 2..n in order.
-    ConcentrationOutcome run(std::initializer_list<double> heights, bool zeroBackground = false, int mode = 1) {
+    ConcentrationOutcome run(std::initializer_list<double> heights, bool zeroBackground = false,
+                             int mode = 1) {
         int k = 1;
-        for (double h : heights) (mode == kSignalArea ? r.area : r.height)[k++] = h;
+        for (double h : heights)
+            (mode == kSignalArea ? r.area : r.height)[k++] = h;
         ConcentrationOutcome last;
         for (int kind = 2; kind < k; ++kind)
             last = ComputeConcentration({record, ctx, kind, mode, zeroBackground, ""}, r);
@@ -65,7 +67,8 @@ TEST(ComputeConcentration, AdditionsOnAnExactLineGiveZeroError) {
         EXPECT_NEAR(f.r.singleEstimate[k], 0.02, 1e-12) << k;
         EXPECT_NEAR(f.r.cellByHeight[k], 0.02, 1e-9) << k;
     }
-    for (int k = 4; k <= 6; ++k) EXPECT_NEAR(f.r.errorByHeight[k], 0.0, 1e-6) << k;
+    for (int k = 4; k <= 6; ++k)
+        EXPECT_NEAR(f.r.errorByHeight[k], 0.0, 1e-6) << k;
     EXPECT_EQ(out.chart.texts.concentration, "Концентрация Cd в пробе: = 0.0400 мг/Дм3");
     EXPECT_TRUE(out.chart.texts.errorVisible);
     EXPECT_EQ(out.chart.texts.error, "Погрешность измерения Пи: = 0.000 %");
