@@ -187,6 +187,14 @@ TEST(FindPeakByExtrema, FastBaseSearchGivesTheSameResultAsDirectEvaluation) {
                     (noise > 0 ? n(rng) : 0) + (trial % 5 == 0 ? std::round(u(rng)) : 0);
         }
         PeakWindow fast = makeWindow(count, [&](int i) { return ys[i]; });
+        if (trial % 2 == 1) {
+            // Potentials as a measured sweep gives them (not exact in 32 bits), and a domed baseline
+            // under which many chords stay below the curve, so float costs of different pairs can tie.
+            for (int i = 1; i <= count + 1; ++i) {
+                fast.potentials[i] = static_cast<float>(-1.2 + 1.4 * (i - 1) / 500.0);
+                fast.currents[i] += static_cast<float>(-0.002 * (i - count / 2.0) * (i - count / 2.0));
+            }
+        }
         PeakWindow direct = fast;
         SCOPED_TRACE(trial);
         EXPECT_EQ(FindPeakByExtrema(fast, false), FindPeakByExtrema(direct, true));
