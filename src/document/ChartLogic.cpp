@@ -110,7 +110,9 @@ std::array<bool, protocol::kElements> marksInUse(const ProtocolRecord& record) {
         bool clash = false;
         for (int f = 1; f < e && !clash; ++f)
             clash = use[f - 1] && record.elementSymbol(f) == record.elementSymbol(e);
-        use[e - 1] = !clash;
+        // An empty slot has no element to mark.
+        const bool blank = record.elementSymbol(e).view().find_first_not_of(' ') == std::string_view::npos;
+        use[e - 1] = !clash && !blank;
     }
     return use;
 }

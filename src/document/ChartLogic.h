@@ -50,7 +50,7 @@ Extent zoomExtent(Extent e, double percent);
 std::string bottomAxisTitle(const protocol::ProtocolRecord& record);
 
 // Which elements' marks are in use: the main element always; an accompanying one unless its symbol
-// equals that of the main element or of an earlier accompanying element still in use.
+// equals that of the main element or of an earlier accompanying element still in use, or is blank.
 std::array<bool, protocol::kElements> marksInUse(const protocol::ProtocolRecord& record);
 
 // A mark at pixel px is placed when it lies strictly inside the plot shrunk by 2 pixels each side.

@@ -262,8 +262,9 @@ void VoltammogramChart::drawProtocol(int shownCount) {
             g->removeFromLegend();
             continue;
         }
-        g->setVisible(true);
-        g->addToLegend();
+        g->setVisible(m_kindAllowed[k - 1]);
+        if (m_kindAllowed[k - 1]) g->addToLegend();
+        else g->removeFromLegend();
         // Pseudo-depth: each kind stands a little further back in 3D.
         const double dx = depth / 1000.0 * (xr.max - xr.min) * (k - 1);
         const double dy = depth / 1000.0 * (yr.max - yr.min) * (k - 1);
@@ -484,7 +485,7 @@ void VoltammogramChart::applyDesign(const settings::GraphDesign& d, bool measure
     // 2. Curves; the run series take the colour of kind 1, or of the kind being measured.
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
         QCPGraph* g = m_kinds[k - 1];
-        visibleFlag(d.curveVisible[k - 1], [&](bool v) { g->setVisible(v && k <= m_shownCount); });
+        visibleFlag(d.curveVisible[k - 1], [&](bool v) { m_kindAllowed[k - 1] = v; });
         g->setPen(penFrom(d.curveColours[k - 1], d.curvePenStyles[k - 1], d.curveWidths[k - 1]));
     }
     const int runKind = measurementView && measuredKind >= 1 && measuredKind <= 6 ? measuredKind : 1;

@@ -131,6 +131,8 @@ private:
     protocol::ProtocolRecord* m_record = nullptr;
     std::array<QCPGraph*, protocol::kCurveKinds> m_kinds{};
     std::array<QCPGraph*, 10> m_runs{};
+    // Kinds the look lets show (visible flags of GraphDesign).
+    std::array<bool, protocol::kCurveKinds> m_kindAllowed{true, true, true, true, true, true};
     std::array<Marks, protocol::kElements> m_marks;
     std::array<bool, protocol::kElements> m_inUse{true, false, false, false, false};
     QCPItemLine* m_crossV = nullptr;

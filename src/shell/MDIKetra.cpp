@@ -71,6 +71,12 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     QTimer::singleShot(4, this, &TForm_main::runStartStep);
 }
 
+TForm_main::~TForm_main() {
+    // The sub-windows go after this object's members: they must not call back into it.
+    m_mdi->disconnect(this);
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) s->disconnect(this);
+}
+
 QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, bool toggle) {
     auto* b = new QToolButton(parent);
     b->setText(caption);

@@ -25,6 +25,7 @@ class TForm_main : public QMainWindow {
     Q_OBJECT
 public:
     TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm_main() override;
 
     ShellModel& model() { return m_model; }
     QMdiArea* mdiArea() const { return m_mdi; }

@@ -1,0 +1,248 @@
+// The chart and the windows, offscreen, with scripted outside dialogs.
+#include "Fixture.h"
+
+#include "document/ChildMDI.h"
+#include "document/DocumentSession.h"
+#include "document/VoltammogramChart.h"
+#include "outside/QtDialogs.h"
+#include "outside/ScriptedDialogs.h"
+#include "shell/MDIKetra.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ketra;
+using testing::ProgramDir;
+using testing::readBack;
+using testing::sampleRecord;
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drawingClampsAndLeavesGaps();
+    void rescaleTakesEmptyPotentialsAndYStepsShrinkTheAxis();
+    void cathodicXStepGrowsTowardsLowerPotentials();
+    void rangeOutsideThePlotHidesItsMarks();
+    void designFieldsReachTheChart();
+    void draggingTheMainReperMovesItsRangeAndWritesOnRelease();
+    void mainWindowStartsOpensAndFollowsModes();
+    void everyHelpTopicHasAShippedPage();
+};
+
+void WindowsTest::everyHelpTopicHasAShippedPage() {
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument, ui::kHelpReport, 7}) {
+        const QString html = ui::helpPageHtml(shipped, topic);
+        QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
+        QVERIFY(!html.contains(QChar::ReplacementCharacter));
+    }
+    QVERIFY(ui::helpPageHtml(shipped, 20).contains(QStringLiteral("Режим измерения")));
+}
+
+void WindowsTest::drawingClampsAndLeavesGaps() {
+    protocol::ProtocolRecord r = sampleRecord(1);
+    r.current(1, 10) = 3000;
+    r.current(1, 20) = 0;
+    document::VoltammogramChart chart;
+    chart.setRecord(&r);
+    chart.drawProtocol(1);
+    QCPGraph* g = chart.kindGraph(1);
+    QCOMPARE(g->dataCount(), protocol::kPoints - 1);
+    double top = 0;
+    for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) top = std::max(top, it->value);
+    QCOMPARE(top, 2048.0);
+    QVERIFY(!chart.kindGraph(2)->visible());
+}
+
+void WindowsTest::rescaleTakesEmptyPotentialsAndYStepsShrinkTheAxis() {
+    protocol::ProtocolRecord r = sampleRecord(2);
+    // Kind 2 has only 300 points: the unused potentials are 0 V and the axis reaches 0 mV.
+    for (int i = 301; i <= protocol::kPoints; ++i) {
+        r.potential(2, i) = 0;
+        r.current(2, i) = 0;
+    }
+    for (int i = 1; i <= protocol::kPoints; ++i) r.potential(1, i) = -1.0 + (i - 1) / 1000.0;
+    document::VoltammogramChart chart;
+    chart.setRecord(&r);
+    chart.drawProtocol(2);
+    QCOMPARE(chart.potentialAxis().min, -1000.0);
+    QCOMPARE(chart.potentialAxis().max, 0.0);
+    QCOMPARE(chart.currentAxis().max, 100.0 + 501); // kind 2 stops at 200 + 300
+    const double scaleMax = chart.scaleMax();
+    for (int i = 0; i < 3; ++i) chart.stepY(-1);
+    QCOMPARE(chart.currentAxis().max, 0.7 * scaleMax);
+    QCOMPARE(chart.currentAxis().min, chart.scaleMin());
+    chart.rescale();
+    QCOMPARE(chart.yStep(), 0);
+    QCOMPARE(chart.currentAxis().max, 100.0 + 501);
+}
+
+void WindowsTest::cathodicXStepGrowsTowardsLowerPotentials() {
+    protocol::ProtocolRecord r = sampleRecord(1);
+    r.sweepDirection = "[-]";
+    r.accumulationPotential = 0.2;
+    r.sweepAmplitude = 1.0;
+    document::VoltammogramChart chart;
+    chart.setRecord(&r);
+    chart.drawProtocol(1);
+    chart.stepX(1);
+    QCOMPARE(chart.potentialAxis().max, 200.0);
+    QVERIFY(qAbs(chart.potentialAxis().min - (200.0 - 1100.0)) < 1e-9);
+    chart.setAxisTitles();
+    QCOMPARE(chart.plot()->xAxis->label(),
+             QStringLiteral("U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]"));
+}
+
+void WindowsTest::rangeOutsideThePlotHidesItsMarks() {
+    protocol::ProtocolRecord r = sampleRecord(1);
+    document::VoltammogramChart chart;
+    chart.resize(800, 500);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setRecord(&r);
+    chart.drawProtocol(1);
+    chart.setMarksInUse();
+    QVERIFY(chart.referenceMarkVisible(1));
+    QVERIFY(chart.rangeMarksVisible(1));
+    QVERIFY(!chart.referenceMarkVisible(3)); // the same symbol as the main element
+    r.rangeMax(1) = 0.5; // beyond the potential axis
+    chart.placeMarks();
+    QVERIFY(!chart.rangeMarksVisible(1));
+    QVERIFY(chart.referenceMarkVisible(1));
+}
+
+void WindowsTest::designFieldsReachTheChart() {
+    protocol::ProtocolRecord r = sampleRecord(2);
+    document::VoltammogramChart chart;
+    chart.setRecord(&r);
+    chart.drawProtocol(2);
+    auto d = settings::defaultGraphDesign();
+    d.curveColours[1] = settings::rgb(10, 20, 30);
+    d.curveWidths[1] = 4;
+    d.curvePenStyles[1] = settings::kPenDot;
+    d.curveVisible[0] = 0;
+    d.curveVisible[1] = settings::kUnchanged;
+    d.frameRasterMode = 11;
+    d.leftTitleShown = 1;
+    d.bottomTitleShown = 0;
+    d.leftNumberFormat = 9; // "#,##0.00"
+    chart.applyDesign(d, false);
+    QCOMPARE(chart.kindGraph(2)->pen().color(), QColor(10, 20, 30));
+    QCOMPARE(chart.kindGraph(2)->pen().width(), 4);
+    QCOMPARE(chart.kindGraph(2)->pen().style(), Qt::DotLine);
+    QVERIFY(!chart.kindGraph(1)->visible());
+    QVERIFY(chart.kindGraph(2)->visible()); // 255 leaves it as it was
+    QCOMPARE(chart.frameCompositionMode(), QPainter::RasterOp_SourceXorDestination);
+    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амплитуда тока"));
+    QVERIFY(chart.plot()->xAxis->label().isEmpty());
+    QVector<double> ticks;
+    QVector<QString> labels;
+    chart.plot()->yAxis->ticker()->generate(QCPRange(1000, 3000), QLocale(), QLatin1Char('f'), 0, ticks, nullptr,
+                                            &labels);
+    QVERIFY(labels.contains(QStringLiteral("2 000.00")));
+}
+
+void WindowsTest::draggingTheMainReperMovesItsRangeAndWritesOnRelease() {
+    ProgramDir dir;
+    const auto path = dir.writeProtocol("drag.doc", sampleRecord(1));
+    document::MainState main;
+    main.programDir = dir.path();
+    main.currentPath = path;
+    main.openMode = document::kOpenCurrentPath;
+    ui::ScriptedDialogs dialogs;
+    document::RecentList recent(dir.path());
+    document::DocumentSession session(main, dialogs, recent);
+    document::DocumentWindow& w = session.create();
+    QVERIFY(w.bound);
+    document::TFrmMDIChild child(session, w.id);
+    child.resize(900, 500);
+    child.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&child));
+    session.activate(w);
+    child.redraw();
+    auto* chart = child.chart();
+    chart->setMarksInUse();
+    chart->setMoveRangesWithReper(true);
+    chart->placeMarks();
+    QSignalSpy moved(chart, &document::VoltammogramChart::marksMoved);
+
+    QWidget* plot = chart->plot();
+    const QPoint start = chart->referenceMarkPoint(1);
+    const int dx = static_cast<int>(std::lround(chart->pixelOfPotential(-450) - chart->pixelOfPotential(-500)));
+    QTest::mousePress(plot, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), plot->mapToGlobal(QPointF(start + QPoint(dx, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(plot, &move);
+    QCOMPARE(readBack(path).reductionPotential(1), -0.5); // nothing written while dragging
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    QCOMPARE(moved.count(), 1);
+
+    const auto stored = readBack(path);
+    const double tol = 2.0 * 1000.0 / plot->width() / 1000.0; // two pixels in volts
+    QVERIFY2(qAbs(stored.reductionPotential(1) - -0.45) < tol, qPrintable(QString::number(stored.reductionPotential(1))));
+    const double shiftMin = stored.rangeMin(1) - -0.6, shiftMax = stored.rangeMax(1) - -0.4;
+    QVERIFY(qAbs(shiftMin - 0.05) < tol);
+    QVERIFY(qAbs(shiftMin - shiftMax) < 1e-6);
+}
+
+void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("exm.doc", sampleRecord(6));
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(a));
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.children().size(), 1);
+    QCOMPARE(window.toolTitleText(), QStringLiteral("Документ: exm.doc"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("curveCount"))->text(), QStringLiteral("6"));
+    QVERIFY(window.action(shell::Cmd::Save)->isEnabled());
+    QCOMPARE(window.action(shell::Cmd::Save)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(!window.action(shell::Cmd::Stop)->isEnabled());
+
+    // Measurement mode through the tool button: panel shown, run commands enabled.
+    window.toolButton(QStringLiteral("Измерение"))->click();
+    QVERIFY(window.toolButton(QStringLiteral("Измерение"))->isChecked());
+    QVERIFY(window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
+    QVERIFY(window.action(shell::Cmd::Stop)->isEnabled());
+    window.toolButton(QStringLiteral("Измерение"))->click();
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
+
+    // Purpose text of a tool button.
+    QTest::mousePress(window.toolButton(QStringLiteral("Открыть")), Qt::LeftButton);
+    QCOMPARE(window.operationsText(), QStringLiteral("Назначение, операции: Загрузить протокол (файл *.DOC)"));
+    QTest::mouseRelease(window.toolButton(QStringLiteral("Открыть")), Qt::LeftButton);
+    // Cancelled open dialog: nothing more.
+    QCOMPARE(window.children().size(), 1);
+
+    // A later command says so instead of doing nothing.
+    const auto boxes = dialogs.boxes.size();
+    window.runCommand(shell::Cmd::Comments);
+    QCOMPARE(dialogs.boxes.size(), boxes + 1);
+    QVERIFY(window.operationsText().contains(QStringLiteral("следующей версии")));
+
+    if (const QByteArray shot = qgetenv("KETRA_SCREENSHOT"); !shot.isEmpty()) {
+        // The picture for the README: the shipped example protocol with its marks.
+        dialogs.openPaths.push_back(std::filesystem::path(KETRA_SOURCE_DIR) / "data/Base_Pr/Base/exm.dat");
+        window.runCommand(shell::Cmd::Open);
+        window.runCommand(shell::Cmd::Repers);
+        window.mdiArea()->activeSubWindow()->showMaximized();
+        window.resize(1280, 800);
+        QTest::qWait(50);
+        QVERIFY(window.grab().save(QString::fromLocal8Bit(shot)));
+    }
+    dialogs.answers = {1};
+    window.close();
+}
+
+QTEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"
