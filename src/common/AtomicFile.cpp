@@ -69,6 +69,13 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         ::unlink(tmpl.c_str());
         return fail("cannot replace", err);
     }
+    // Make the rename itself durable.
+    const std::string dir = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
     return true;
 }
 

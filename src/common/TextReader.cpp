@@ -3,7 +3,10 @@
 #include "common/AtomicFile.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace ketra::common {
 
@@ -143,7 +146,11 @@ std::optional<double> parseReal(std::string_view t, bool* outOfRange) {
             if (outOfRange) *outOfRange = true;
             return std::nullopt;
         }
-        return negative ? -0.0 : 0.0;
+        // Below the normal range: the C locale's strtod gives the subnormal value (or zero).
+        static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string copy(body);
+        const double tiny = cLocale ? ::strtod_l(copy.c_str(), nullptr, cLocale) : 0.0;
+        return negative ? -tiny : tiny;
     }
     if (r.ec != std::errc() || r.ptr != body.data() + body.size()) return std::nullopt;
     if (std::isinf(v)) {

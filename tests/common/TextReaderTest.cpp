@@ -36,6 +36,10 @@ TEST(TextReader, OutOfRangeIsAFailure) {
     TextReader c("1e-400\r\n");
     EXPECT_EQ(c.readReal(), 0.0); // underflow is no failure
     EXPECT_FALSE(c.failed());
+    TextReader d("4.9406564584124654E-0324\r\n-2.2250738585072014E-0308\r\n");
+    EXPECT_EQ(d.readReal(), 4.9406564584124654e-324); // subnormals survive a round trip
+    EXPECT_EQ(d.readReal(), -2.2250738585072014e-308);
+    EXPECT_FALSE(d.failed());
 }
 
 TEST(TextReader, NumberSyntax) {
