@@ -32,7 +32,8 @@ public:
     virtual bool open(int portNumber) = 0;
     virtual void close() = 0;
     virtual bool start(const InstrumentParams& params, const RangeGainBlock& block) = 0;
-    // Copies waiting values to dest[startIndex..]; never past dest[capacity - 1].
+    // Copies waiting values to dest[startIndex..] as pairs of current and potential (mV); never past
+    // dest[capacity - 1].
     virtual int takePoints(float* dest, int startIndex, int capacity) = 0;
     virtual int takeConfig(float* dest) = 0;
     virtual void stopMeasurement() = 0;
