@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 #include "methods/ElementTable.h"
 #include "methods/ShippedMethods.h"
+#include "simulator/AnalyserSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,8 @@ TEST(ShippedLibrary, RegeneratesByteForByte) {
     std::filesystem::remove_all(tmp);
 }
 
-// Stripping potentials vs Ag/AgCl the methods must catch.
+// Every shipped method catches the peaks the simulated analyser produces for its elements.
 TEST(ShippedLibrary, MethodsAreChemicallyConsistent) {
-    const std::pair<const char*, double> peaks[] = {{"Zn", -1.0},  {"Cd", -0.7}, {"Pb", -0.5},
-                                                    {"Cu", -0.05}, {"Hg", 0.3},  {"As", 0.0}};
     const auto index = readMethodIndex(kShippedDir);
     ASSERT_TRUE(index);
     std::vector<std::string> mains;
@@ -82,11 +81,12 @@ TEST(ShippedLibrary, MethodsAreChemicallyConsistent) {
             const std::string symbol = r->elementSymbol(e).str();
             if (symbol.empty()) continue;
             ++elements;
-            const auto peak = std::find_if(std::begin(peaks), std::end(peaks),
-                                           [&](const auto& p) { return symbol == p.first; });
-            ASSERT_NE(peak, std::end(peaks)) << number << " " << symbol;
-            EXPECT_LT(r->rangeMin(e), peak->second) << number << " " << symbol;
-            EXPECT_GT(r->rangeMax(e), peak->second) << number << " " << symbol;
+            // The analyser simulator's peak must lie inside the method's range, clear of its edges.
+            const auto* peak = simulator::findElementLine(symbol);
+            ASSERT_NE(peak, nullptr) << number << " " << symbol;
+            const double margin = peak->halfWidthMv / 1000.0;
+            EXPECT_LT(r->rangeMin(e), peak->potentialV - margin) << number << " " << symbol;
+            EXPECT_GT(r->rangeMax(e), peak->potentialV + margin) << number << " " << symbol;
             EXPECT_GT(r->reductionPotential(e), r->rangeMin(e));
             EXPECT_LT(r->reductionPotential(e), r->rangeMax(e));
             EXPECT_LT(r->accumulationPotential, r->rangeMin(e)) << number << " " << symbol;
