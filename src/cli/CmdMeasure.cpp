@@ -48,9 +48,9 @@ class CliView : public instrument::MeasurementView {
 public:
     void runStarted(int, int) override { clock.start(); }
     void runEnded(int kind, int run, bool finished, int points) override {
-        std::cout << protocol::curveKindName(kind) << ": run " << run << (finished ? " finished, " : " stopped, ")
-                  << points << " points, " << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s"
-                  << std::endl;
+        std::cout << protocol::curveKindName(kind) << ": run " << run
+                  << (finished ? " finished, " : " stopped, ") << points << " points, "
+                  << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s" << std::endl;
         finished ? ++finishedRuns : ++stoppedRuns;
     }
     QElapsedTimer clock;
@@ -62,12 +62,14 @@ bool parseKinds(const std::string& text, std::vector<int>& kinds) {
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t comma = text.find(',', pos);
-        const std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string part =
+            text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         const std::size_t dash = part.find('-');
         const auto a = common::parseInt(part.substr(0, dash));
         const auto b = dash == std::string::npos ? a : common::parseInt(part.substr(dash + 1));
         if (!a || !b || *a < 1 || *b > 6 || *a > *b) return false;
-        for (int k = *a; k <= *b; ++k) kinds.push_back(k);
+        for (int k = *a; k <= *b; ++k)
+            kinds.push_back(k);
         if (comma == std::string::npos) break;
         pos = comma + 1;
     }
@@ -122,7 +124,8 @@ bool waitIdle(MeasurementRun& run, qint64 limitMs) {
     clock.start();
     bool timedOut = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (run.idle()) loop.quit();
+        if (run.idle())
+            loop.quit();
         else if (clock.elapsed() > limitMs) {
             timedOut = true;
             loop.quit();
@@ -141,19 +144,22 @@ int measure(const Args& input) {
     const bool haveSample = takeOption(args, "--sample", sampleText);
     takeOption(args, "--cycles", cyclesText);
     takeOption(args, "--base", base);
-    if (args.size() != 1) return fail("usage: measure FILE --port N [--kinds 1-6] [--sample ...] [--cycles C]", 2);
+    if (args.size() != 1)
+        return fail("usage: measure FILE --port N [--kinds 1-6] [--sample ...] [--cycles C]", 2);
     const std::filesystem::path file = args[0];
 
     const auto port = common::parseInt(portText);
     if (!port || *port < 1 || *port > 255) return fail("measure: bad port number \"" + portText + "\"", 2);
     std::vector<int> kinds;
-    if (!parseKinds(kindsText, kinds)) return fail("measure: bad kinds \"" + kindsText + "\" (e.g. 1-6 or 2,3)", 2);
+    if (!parseKinds(kindsText, kinds))
+        return fail("measure: bad kinds \"" + kindsText + "\" (e.g. 1-6 or 2,3)", 2);
     const auto cycles = common::parseInt(cyclesText);
     if (!cycles || *cycles < 1 || *cycles > 10) return fail("measure: cycles must be 1 to 10", 2);
     std::map<std::string, double> sample;
     if (haveSample && !parseSample(sampleText, sample))
         return fail("measure: bad sample \"" + sampleText + "\" (e.g. Zn=0.05,Cd=0.002)", 2);
-    const std::filesystem::path programDir = base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
+    const std::filesystem::path programDir =
+        base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
 
     CliDialogs dialogs;
     protocol::ProtocolRecord record;
@@ -167,7 +173,8 @@ int measure(const Args& input) {
     if (record.initialAmount != 0 && record.totalSampleVolume != 0)
         sampleFactor = record.totalSampleVolume / record.initialAmount;
     std::map<std::string, double> cellSample;
-    for (const auto& [sym, c] : sample) cellSample[sym] = c / sampleFactor;
+    for (const auto& [sym, c] : sample)
+        cellSample[sym] = c / sampleFactor;
 
     int argc = 1;
     char name[] = "ketra-cli";
@@ -200,7 +207,8 @@ int measure(const Args& input) {
     if (sim) {
         timing.timeScale = sim->options().speed;
         for (const auto& [sym, c] : sample)
-            if (!simulator::findElementLine(sym)) std::cerr << "ketra-cli: the simulator has no line of " << sym << "\n";
+            if (!simulator::findElementLine(sym))
+                std::cerr << "ketra-cli: the simulator has no line of " << sym << "\n";
     } else if (haveSample) {
         std::cerr << "ketra-cli: --sample applies to the simulator only; the port is a real device\n";
     }
@@ -215,7 +223,8 @@ int measure(const Args& input) {
         if (sim) setCellForKind(sim->cell(), record, cellSample, kind);
         const int stoppedBefore = view.stoppedRuns;
         run.startRun(kind);
-        if (!run.runUnderWay()) return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
+        if (!run.runUnderWay())
+            return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
         if (!waitIdle(run, limitMs)) {
             run.stopWithStopCommand();
             return fail("measure: the analyser went silent during kind " + std::to_string(kind));
@@ -234,10 +243,11 @@ int measure(const Args& input) {
     return dialogs.errors > 0 ? 1 : 0;
 }
 
-CommandRegistrar reg("measure",
-                     "measure FILE --port N [--kinds 1-6] [--sample \"Zn=0.05,Cd=0.002\"] [--cycles C] [--base DIR]"
-                     "  record curves from the analyser (or the simulator) into a protocol file",
-                     &measure);
+CommandRegistrar
+    reg("measure",
+        "measure FILE --port N [--kinds 1-6] [--sample \"Zn=0.05,Cd=0.002\"] [--cycles C] [--base DIR]"
+        "  record curves from the analyser (or the simulator) into a protocol file",
+        &measure);
 
 } // namespace
 } // namespace ketra::cli

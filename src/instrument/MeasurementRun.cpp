@@ -47,18 +47,25 @@ std::string kindFieldText(int kind) {
 
 // ---- The program's connection ----
 
-bool ConnectionLink::open(int portNumber) { return InstrumentOpen(portNumber) == 1; }
-void ConnectionLink::close() { InstrumentClose(); }
+bool ConnectionLink::open(int portNumber) {
+    return InstrumentOpen(portNumber) == 1;
+}
+void ConnectionLink::close() {
+    InstrumentClose();
+}
 bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock& block) {
     return InstrumentStart(params, block) == 1;
 }
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
     const int n = InstrumentTakePoints(dest, startIndex, capacity);
     // A point record carries the potential as X and the current as Y; a run keeps the current first.
-    for (int i = startIndex; i + 1 < startIndex + n; i += 2) std::swap(dest[i], dest[i + 1]);
+    for (int i = startIndex; i + 1 < startIndex + n; i += 2)
+        std::swap(dest[i], dest[i + 1]);
     return n;
 }
-int ConnectionLink::takeConfig(float* dest) { return InstrumentTakeConfig(dest); }
+int ConnectionLink::takeConfig(float* dest) {
+    return InstrumentTakeConfig(dest);
+}
 void ConnectionLink::stopMeasurement() {
     if (TZorvComm* c = instrumentConnection()) c->StopMeasurement();
 }
@@ -108,7 +115,8 @@ std::string labelValueText(std::string_view label) {
     std::size_t pos = 0;
     for (int chars = 0; chars < 5 && pos < label.size(); ++chars) {
         ++pos;
-        while (pos < label.size() && (static_cast<unsigned char>(label[pos]) & 0xC0) == 0x80) ++pos;
+        while (pos < label.size() && (static_cast<unsigned char>(label[pos]) & 0xC0) == 0x80)
+            ++pos;
     }
     std::string out;
     for (char c : label.substr(pos))
@@ -118,7 +126,8 @@ std::string labelValueText(std::string_view label) {
 
 std::string provFileText(const InstrumentParams& list, int np) {
     common::TextWriter w;
-    for (int i = 0; i < 8; ++i) w.fixed(list[std::size_t(i)], 7, 4);
+    for (int i = 0; i < 8; ++i)
+        w.fixed(list[std::size_t(i)], 7, 4);
     w.integer(np, 7);
     return w.take();
 }
@@ -127,8 +136,8 @@ std::string provFileText(const InstrumentParams& list, int np) {
 
 MeasurementRun::MeasurementRun(std::filesystem::path programDir, protocol::ProtocolRecord& record,
                                std::filesystem::path protocolFile, InstrumentLink& link,
-                               common::OutsideDialogs& dialogs, MeasurementView& view, MeasurementModeSlot& slot,
-                               QObject* parent)
+                               common::OutsideDialogs& dialogs, MeasurementView& view,
+                               MeasurementModeSlot& slot, QObject* parent)
     : QObject(parent), m_programDir(std::move(programDir)), m_record(record),
       m_protocolFile(std::move(protocolFile)), m_link(link), m_dialogs(dialogs), m_view(view), m_slot(slot),
       m_raw(std::size_t(kRunValueCapacity), 0.0f) {
@@ -157,9 +166,13 @@ void MeasurementRun::setTiming(const MeasurementTiming& timing) {
     m_timer->setInterval(m_timing.tickMs);
 }
 
-void MeasurementRun::setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
+void MeasurementRun::setClock(std::function<std::int64_t()> clock) {
+    m_clock = std::move(clock);
+}
 
-void MeasurementRun::setManualTicks(bool manual) { m_manualTicks = manual; }
+void MeasurementRun::setManualTicks(bool manual) {
+    m_manualTicks = manual;
+}
 
 void MeasurementRun::reportIoError(const std::string& what) {
     m_dialogs.showMessage("Ошибка ввода-вывода: " + what);
@@ -261,7 +274,9 @@ bool MeasurementRun::writeProv() {
     return false;
 }
 
-void MeasurementRun::refreshLabels() { m_view.parameterLabelsChanged(parameterLabelTexts(m_params)); }
+void MeasurementRun::refreshLabels() {
+    m_view.parameterLabelsChanged(parameterLabelTexts(m_params));
+}
 
 void MeasurementRun::updatePotentialAxis() {
     m_view.potentialAxisChanged(m_params.pn * 1000.0, (m_params.np * m_params.ap + m_params.pn) * 1000.0);
@@ -275,21 +290,40 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
     for (char c : valueText)
         if (c != ' ') text.push_back(c);
     if (id == ParameterId::Np) {
-        if (text == "[+]" || text == "+" || text == "+1" || text == "1") p.np = 1;
-        else if (text == "[-]" || text == "-" || text == "-1") p.np = -1;
-        else return false;
+        if (text == "[+]" || text == "+" || text == "+1" || text == "1")
+            p.np = 1;
+        else if (text == "[-]" || text == "-" || text == "-1")
+            p.np = -1;
+        else
+            return false;
     } else {
         const auto v = parseNumber(text);
         if (!v) return false;
         switch (id) {
-        case ParameterId::Pn: p.pn = *v; break;
-        case ParameterId::Ap: p.ap = *v; break;
-        case ParameterId::Vp: p.vp = *v; break;
-        case ParameterId::Po: p.po = *v; break;
-        case ParameterId::Aac: p.aac = *v; break;
-        case ParameterId::To: p.to = *v; break;
-        case ParameterId::Tn: p.tn = *v; break;
-        case ParameterId::Tu: p.tu = *v; break;
+        case ParameterId::Pn:
+            p.pn = *v;
+            break;
+        case ParameterId::Ap:
+            p.ap = *v;
+            break;
+        case ParameterId::Vp:
+            p.vp = *v;
+            break;
+        case ParameterId::Po:
+            p.po = *v;
+            break;
+        case ParameterId::Aac:
+            p.aac = *v;
+            break;
+        case ParameterId::To:
+            p.to = *v;
+            break;
+        case ParameterId::Tn:
+            p.tn = *v;
+            break;
+        case ParameterId::Tu:
+            p.tu = *v;
+            break;
         case ParameterId::Range:
             p.range = int(std::trunc(*v));
             if (p.range != 10 && p.range != 100 && p.range != 1000 && p.range != 5000) return false;
@@ -298,7 +332,8 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
             p.gain = int(std::trunc(*v));
             if (p.gain != 1 && p.gain != 2 && p.gain != 4) return false;
             break;
-        case ParameterId::Np: break;
+        case ParameterId::Np:
+            break;
         }
     }
     const InstrumentParams full = instrumentParameterList(p);
@@ -330,15 +365,20 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
         m_list[0] = full[0];
         m_list[2] = full[2];
         r.sweepDirection = p.np < 0 ? "[-]" : "[+]";
-        m_view.potentialAxisTitleChanged(std::string("U - Развертка - значения развертки  [мв] - ") +
-                                         (p.np < 0 ? "\"Катодная развертка\" [-]" : "\"Анодная развертка\" [+]"));
+        m_view.potentialAxisTitleChanged(
+            std::string("U - Развертка - значения развертки  [мв] - ") +
+            (p.np < 0 ? "\"Катодная развертка\" [-]" : "\"Анодная развертка\" [+]"));
         break;
-    case ParameterId::To: m_list[5] = full[5]; break;
+    case ParameterId::To:
+        m_list[5] = full[5];
+        break;
     case ParameterId::Tn:
         m_list[6] = full[6];
         r.accumulationTime = p.tn;
         break;
-    case ParameterId::Tu: m_list[7] = full[7]; break;
+    case ParameterId::Tu:
+        m_list[7] = full[7];
+        break;
     case ParameterId::Range:
         setRangeCode(m_block, p.range);
         r.currentRange = p.range;
@@ -363,11 +403,14 @@ void MeasurementRun::setCycles(int cycles) {
 
 // ---- Run check boxes and series ----
 
-void MeasurementRun::updateRunCheckBoxes() { m_view.runCheckBoxesChanged(updateRunStates(m_states, m_runNumber)); }
+void MeasurementRun::updateRunCheckBoxes() {
+    m_view.runCheckBoxesChanged(updateRunStates(m_states, m_runNumber));
+}
 
 void MeasurementRun::disableRunCheckBoxes() {
     RunCheckBoxes boxes = updateRunStates(m_states, m_runNumber);
-    for (auto& b : boxes) b.enabled = false;
+    for (auto& b : boxes)
+        b.enabled = false;
     m_view.runCheckBoxesChanged(boxes);
 }
 
@@ -379,7 +422,8 @@ bool MeasurementRun::anyRunSeriesHoldsCurve() const {
 
 void MeasurementRun::forgetRuns() {
     // Runs of one kind never enter the average of another: their processed files are named by kind.
-    for (int i = 1; i <= kRunSlots; ++i) m_view.runSeriesVisible(i, false);
+    for (int i = 1; i <= kRunSlots; ++i)
+        m_view.runSeriesVisible(i, false);
     m_runNumber = 0;
     updateRunCheckBoxes();
 }
@@ -387,12 +431,15 @@ void MeasurementRun::forgetRuns() {
 bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
     const int previous = m_kind;
     switch (m_dialogs.question(31)) {
-    case 1: averageRuns(); break;
+    case 1:
+        averageRuns();
+        break;
     case 2:
         if (previous >= 1) m_view.kindCurveVisible(previous, true);
         if (kindChanges) forgetRuns();
         break;
-    default: return false;
+    default:
+        return false;
     }
     return true;
 }
@@ -492,7 +539,9 @@ void MeasurementRun::startTimer() {
     if (!m_manualTicks) m_timer->start(m_timing.tickMs);
 }
 
-void MeasurementRun::stopTimer() { m_timer->stop(); }
+void MeasurementRun::stopTimer() {
+    m_timer->stop();
+}
 
 std::int64_t MeasurementRun::elapsedNow() const {
     const double scaled = double(m_clock() - m_startMs) * m_timing.timeScale;
@@ -547,8 +596,8 @@ void MeasurementRun::tick() {
             drawLive();
             m_drawCounter = 0;
         }
-        const bool beyond = m_params.np >= 0 ? m_lastDrawnPotential > m_endThreshold
-                                             : m_lastDrawnPotential < m_endThreshold;
+        const bool beyond =
+            m_params.np >= 0 ? m_lastDrawnPotential > m_endThreshold : m_lastDrawnPotential < m_endThreshold;
         if (beyond) ++m_endCounter;
         if (m_endCounter > 3) {
             finishRun();
@@ -599,7 +648,8 @@ void MeasurementRun::drawLive() {
         const double first = m_raw[1];
         const double last = m_raw[std::size_t(2 * n - 1)];
         const double s = (first - last) / n;
-        for (int j = 0; j < n; ++j) m_raw[std::size_t(2 * j + 1)] = float(m_params.pn * 1000.0 - j * s);
+        for (int j = 0; j < n; ++j)
+            m_raw[std::size_t(2 * j + 1)] = float(m_params.pn * 1000.0 - j * s);
     }
     auto& series = m_series[std::size_t(m_runNumber - 1)];
     series.clear();
@@ -615,7 +665,8 @@ void MeasurementRun::drawLive() {
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
     m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::formatFixed(lastPoint.current, 0, 1));
-    m_view.statusFieldChanged(StatusField::Potential, "Up: " + common::formatFixed(lastPoint.potentialMv, 0, 1));
+    m_view.statusFieldChanged(StatusField::Potential,
+                              "Up: " + common::formatFixed(lastPoint.potentialMv, 0, 1));
     m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
 }
 
@@ -706,7 +757,8 @@ void MeasurementRun::endForcedCleaning() {
 void MeasurementRun::takeInstrumentData() {
     std::array<float, 16> cfg{};
     const int n = std::clamp(m_link.takeConfig(cfg.data()), 0, int(m_list.size()));
-    for (int i = 0; i < n; ++i) m_list[std::size_t(i)] = cfg[std::size_t(i)];
+    for (int i = 0; i < n; ++i)
+        m_list[std::size_t(i)] = cfg[std::size_t(i)];
     if (n != 1) {
         m_dialogs.numberedMessage(44);
         return;

@@ -242,7 +242,8 @@ private:
 
     // Finishing (run processing).
     void finishRun();
-    bool storeCurve(const std::array<double, kCurvePoints>& current, const std::array<double, kCurvePoints>& potential);
+    bool storeCurve(const std::array<double, kCurvePoints>& current,
+                    const std::array<double, kCurvePoints>& potential);
     void afterStore();
     void nextCycleStep();
     void endOfRunControls();

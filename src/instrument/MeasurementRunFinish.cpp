@@ -150,7 +150,8 @@ void MeasurementRun::nextCycleStep() {
 void MeasurementRun::averageRuns() {
     if (m_running || m_runUnderWay) return;
     if (m_kind < 1) m_kind = 1;
-    for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i) m_view.runSeriesVisible(i, false);
+    for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i)
+        m_view.runSeriesVisible(i, false);
     const RunAverage avg = averageRunFiles(m_programDir, m_kind, m_runNumber, m_states);
     if (avg.runsRead > 0) {
         m_working.count = kCurvePoints;
@@ -159,7 +160,8 @@ void MeasurementRun::averageRuns() {
         if (storeCurve(avg.current, avg.potential))
             QTimer::singleShot(m_timing.storePauseMs, this, [this] { m_view.curveDisplayRefreshed(); });
         m_runNumber = 0;
-        for (int i = 1; i <= kRunSlots; ++i) m_view.runSeriesVisible(i, false);
+        for (int i = 1; i <= kRunSlots; ++i)
+            m_view.runSeriesVisible(i, false);
         updateRunCheckBoxes();
         m_averagingEnabled = false;
         m_view.averagingEnabled(false);
@@ -178,8 +180,8 @@ void MeasurementRun::toggleRun(int run) {
         auto& series = m_series[std::size_t(run - 1)];
         series.clear();
         if (m_kind >= 1) {
-            protocol::readRunCurve(protocol::runCurvePath(m_programDir, m_kind, run), protocol::RunFileMode::WithCount,
-                                   cur, pot, count);
+            protocol::readRunCurve(protocol::runCurvePath(m_programDir, m_kind, run),
+                                   protocol::RunFileMode::WithCount, cur, pot, count);
             count = std::clamp(count, 0, kCurvePoints);
             std::vector<float> c(cur.begin(), cur.begin() + count);
             std::vector<float> p(pot.begin(), pot.begin() + count);

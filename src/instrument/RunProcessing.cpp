@@ -66,8 +66,10 @@ void thinTo501(std::vector<float>& currents) {
 void smoothTwice(std::span<float> x) {
     if (x.empty()) return;
     const double d = std::exp(-1.0);
-    for (std::size_t j = 1; j < x.size(); ++j) x[j] = float(d * x[j - 1] + (1.0 - d) * x[j]);
-    for (std::size_t j = x.size() - 1; j-- > 0;) x[j] = float(d * x[j + 1] + (1.0 - d) * x[j]);
+    for (std::size_t j = 1; j < x.size(); ++j)
+        x[j] = float(d * x[j - 1] + (1.0 - d) * x[j]);
+    for (std::size_t j = x.size() - 1; j-- > 0;)
+        x[j] = float(d * x[j + 1] + (1.0 - d) * x[j]);
 }
 
 void holdSaturation(std::span<float> c) {
@@ -82,7 +84,8 @@ WorkingCurve buildRunCurve(std::span<const float> raw, int valueCount, double pn
     valueCount = std::clamp(valueCount, 0, int(raw.size()));
     const int n = valueCount / 2; // an odd count drops its last value
     w.current.reserve(std::size_t(n));
-    for (int j = 0; j < n; ++j) w.current.push_back(raw[std::size_t(2 * j)]);
+    for (int j = 0; j < n; ++j)
+        w.current.push_back(raw[std::size_t(2 * j)]);
     const double dir = np < 0 ? -1.0 : 1.0;
     int points = n;
     if (n > kCurvePoints) {
@@ -93,7 +96,8 @@ WorkingCurve buildRunCurve(std::span<const float> raw, int valueCount, double pn
     w.potential.resize(std::size_t(points));
     if (points > 0) {
         const double step = dir * ap / points;
-        for (int j = 0; j < points; ++j) w.potential[std::size_t(j)] = float(pn + j * step);
+        for (int j = 0; j < points; ++j)
+            w.potential[std::size_t(j)] = float(pn + j * step);
     }
     w.count = points;
     smoothTwice(w.current);
@@ -134,12 +138,14 @@ RunAverage averageRunFiles(const std::filesystem::path& programDir, int kind, in
         const auto r = protocol::readRunCurve(protocol::runCurvePath(programDir, kind, i),
                                               protocol::RunFileMode::WithCount, cur, pot, count);
         if (!r.ok) continue;
-        for (int j = 0; j < kCurvePoints; ++j) sum[std::size_t(j)] += cur[std::size_t(j)];
+        for (int j = 0; j < kCurvePoints; ++j)
+            sum[std::size_t(j)] += cur[std::size_t(j)];
         avg.potential = pot;
         ++avg.runsRead;
     }
     if (avg.runsRead > 0) {
-        for (int j = 0; j < kCurvePoints; ++j) avg.current[std::size_t(j)] = sum[std::size_t(j)] / avg.runsRead;
+        for (int j = 0; j < kCurvePoints; ++j)
+            avg.current[std::size_t(j)] = sum[std::size_t(j)] / avg.runsRead;
     }
     return avg;
 }

@@ -26,7 +26,9 @@ struct CliResult {
     std::string output;
 };
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 CliResult runCli(const std::string& args) {
     CliResult r;
@@ -34,7 +36,8 @@ CliResult runCli(const std::string& args) {
     if (!p) return r;
     char buf[4096];
     std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
@@ -42,7 +45,8 @@ CliResult runCli(const std::string& args) {
 
 int countOf(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) ++n;
+    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+        ++n;
     return n;
 }
 
@@ -67,8 +71,8 @@ TEST(MeasurementEndToEnd, SixKindsFromTheSimulatorProcessBackToTheSample) {
     // is left out: its line lies on the edge of the example's lead window, where marking is unsure.
     const std::map<std::string, double> sample{{"Zn", 0.008}, {"Cd", 0.0012}, {"Cu", 0.006}};
     ::setenv("KETRA_COM9", "sim:speed=100,seed=7", 1);
-    const CliResult m = runCli("measure " + quoted(file.string()) + " --port 9 --base " + quoted(dir.path().string()) +
-                               " --sample \"Zn=0.008,Cd=0.0012,Cu=0.006\"");
+    const CliResult m = runCli("measure " + quoted(file.string()) + " --port 9 --base " +
+                               quoted(dir.path().string()) + " --sample \"Zn=0.008,Cd=0.0012,Cu=0.006\"");
     ASSERT_EQ(m.status, 0) << m.output;
     EXPECT_EQ(countOf(m.output, " finished, "), 6) << m.output;
 
@@ -87,7 +91,8 @@ TEST(MeasurementEndToEnd, SixKindsFromTheSimulatorProcessBackToTheSample) {
     // addition.
     const int zinc = 135;
     EXPECT_GT(got.current(2, zinc), got.current(1, zinc) + 50);
-    for (int kind = 3; kind <= 6; ++kind) EXPECT_GT(got.current(kind, zinc), got.current(kind - 1, zinc) + 10);
+    for (int kind = 3; kind <= 6; ++kind)
+        EXPECT_GT(got.current(kind, zinc), got.current(kind - 1, zinc) + 10);
 
     const CliResult help = runCli("help");
     if (help.output.find("  process ") == std::string::npos) {

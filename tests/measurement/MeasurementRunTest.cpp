@@ -1,8 +1,8 @@
 // The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
+#include "instrument/MeasurementRun.h"
 #include "TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
-#include "instrument/MeasurementRun.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
 
@@ -136,18 +136,21 @@ protected:
     }
 
     void writePort(int port) {
-        ASSERT_TRUE(common::writeFileAtomic(dir.path() / "Base_Pr" / "Port.dat", std::to_string(port) + "\r\n"));
+        ASSERT_TRUE(
+            common::writeFileAtomic(dir.path() / "Base_Pr" / "Port.dat", std::to_string(port) + "\r\n"));
     }
 
     // Feeds a whole sweep in batches, then quiet ticks until the run ends (at most `quietTicks`).
     void sweep(int points, int batches = 6, int quietTicks = 10, float current = 100) {
-        const auto v = sweepValues(points, run->parameters().pn, run->parameters().ap, run->parameters().np, current);
+        const auto v =
+            sweepValues(points, run->parameters().pn, run->parameters().ap, run->parameters().np, current);
         const std::size_t per = (v.size() / 2 + std::size_t(batches) - 1) / std::size_t(batches) * 2;
         for (std::size_t i = 0; i < v.size(); i += per) {
             link.batches.emplace_back(v.begin() + long(i), v.begin() + long(std::min(v.size(), i + per)));
             run->tick();
         }
-        for (int q = 0; q < quietTicks && run->runUnderWay(); ++q) run->tick();
+        for (int q = 0; q < quietTicks && run->runUnderWay(); ++q)
+            run->tick();
     }
 
     void measure(int kind, int points = 300) {
@@ -169,7 +172,9 @@ protected:
     std::unique_ptr<MeasurementRun> run;
 };
 
-int count(const std::vector<int>& v, int x) { return int(std::count(v.begin(), v.end(), x)); }
+int count(const std::vector<int>& v, int x) {
+    return int(std::count(v.begin(), v.end(), x));
+}
 
 TEST_F(MeasurementRunTest, EnteringWithoutPortFileCreatesItWithPort2AndPreparesParameters) {
     ASSERT_TRUE(run->enterMeasurementMode());
@@ -315,12 +320,12 @@ TEST_F(MeasurementRunTest, RunEndsOnFourthQuietTickAndIsStored) {
     EXPECT_TRUE(std::filesystem::exists(protocol::rawRunPath(dir.path(), 1)));
     std::array<double, 501> c{}, p{};
     int n = 0;
-    ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, 1), protocol::RunFileMode::WithCount, c,
-                                       p, n)
+    ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, 1),
+                                       protocol::RunFileMode::WithCount, c, p, n)
                     .ok);
     EXPECT_EQ(n, 400);
-    ASSERT_TRUE(protocol::readRunCurve(protocol::kindCurvePath(dir.path(), 1), protocol::RunFileMode::KindCurve, c, p,
-                                       n)
+    ASSERT_TRUE(protocol::readRunCurve(protocol::kindCurvePath(dir.path(), 1),
+                                       protocol::RunFileMode::KindCurve, c, p, n)
                     .ok);
     EXPECT_NEAR(c[0], 100, 4);
     EXPECT_EQ(c[400], 0.0);
@@ -395,7 +400,8 @@ TEST_F(MeasurementRunTest, StartBeyondTheNextKindAsksQuestion27) {
 
 TEST_F(MeasurementRunTest, EleventhRunReusesRun10WithMessage46) {
     ASSERT_TRUE(run->enterMeasurementMode());
-    for (int i = 1; i <= 10; ++i) measure(1, 60);
+    for (int i = 1; i <= 10; ++i)
+        measure(1, 60);
     EXPECT_EQ(run->runNumber(), 10);
     EXPECT_EQ(count(dialogs.numbered, 46), 0);
     measure(1, 60);
@@ -490,7 +496,8 @@ TEST_F(MeasurementRunTest, ThreeCyclesRunBackToBackThenMessage49) {
     EXPECT_EQ(count(dialogs.numbered, 47), 1) << "only the single-cycle background run";
     EXPECT_TRUE(run->cyclesDone());
     EXPECT_TRUE(view.controls);
-    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(std::filesystem::exists(protocol::runCurvePath(dir.path(), 2, i)));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(std::filesystem::exists(protocol::runCurvePath(dir.path(), 2, i)));
 
     // After a completed series an addition first opens the additions table.
     run->setCycles(1);
@@ -514,13 +521,15 @@ TEST_F(MeasurementRunTest, AveragingTheIncludedRunsStoresTheirMean) {
     for (int i : {1, 3, 4}) {
         std::array<double, 501> c{}, p{};
         int n = 0;
-        ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, i), protocol::RunFileMode::WithCount,
-                                           c, p, n)
+        ASSERT_TRUE(protocol::readRunCurve(protocol::runCurvePath(dir.path(), 1, i),
+                                           protocol::RunFileMode::WithCount, c, p, n)
                         .ok);
-        for (int j = 0; j < 501; ++j) sum[std::size_t(j)] += c[std::size_t(j)];
+        for (int j = 0; j < 501; ++j)
+            sum[std::size_t(j)] += c[std::size_t(j)];
     }
     run->averageRuns();
-    for (int j : {0, 250, 500}) EXPECT_NEAR(record.curves[0].current[std::size_t(j)], sum[std::size_t(j)] / 3, 1e-9);
+    for (int j : {0, 250, 500})
+        EXPECT_NEAR(record.curves[0].current[std::size_t(j)], sum[std::size_t(j)] / 3, 1e-9);
     EXPECT_EQ(run->runNumber(), 0);
     EXPECT_FALSE(view.averaging);
     EXPECT_FALSE(view.boxes[0].enabled);

@@ -1,5 +1,5 @@
-#include "TempDir.h"
 #include "instrument/RunProcessing.h"
+#include "TempDir.h"
 #include "protocol/WorkingFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ TEST(RunCurve, PointCountsAndPotentialRamp) {
         bool thinned;
     };
     const double pn = -0.2, ap = 1.0;
-    for (const Case& k : {Case{800, 400, false}, Case{801, 400, false}, Case{1002, 501, false},
-                          Case{2000, 501, true}}) {
+    for (const Case& k :
+         {Case{800, 400, false}, Case{801, 400, false}, Case{1002, 501, false}, Case{2000, 501, true}}) {
         for (int np : {1, -1}) {
             SCOPED_TRACE(testing::Message() << k.values << " values, np " << np);
             std::vector<float> raw = countingRun(k.values / 2 + 1);
@@ -94,7 +94,8 @@ TEST(Smoothing, ForwardThenBackwardOverTheForwardResult) {
 
     std::vector<float> flat(50, 123.5f);
     smoothTwice(flat);
-    for (float v : flat) EXPECT_NEAR(v, 123.5f, 1e-3);
+    for (float v : flat)
+        EXPECT_NEAR(v, 123.5f, 1e-3);
     std::vector<float> empty;
     smoothTwice(empty);
 }
@@ -125,7 +126,8 @@ TEST(RunStates, UpdateLeavesOutWhatIsNotIncludedOrBeyondTheRunNumber) {
     EXPECT_TRUE(!b[3].checked && !b[3].enabled);
     EXPECT_EQ(s[2], RunState::LeftOut);
     EXPECT_EQ(s[3], RunState::LeftOut);
-    for (int i = 4; i < kRunSlots; ++i) EXPECT_EQ(s[std::size_t(i)], RunState::LeftOut);
+    for (int i = 4; i < kRunSlots; ++i)
+        EXPECT_EQ(s[std::size_t(i)], RunState::LeftOut);
 }
 
 class Averaging : public ::testing::Test {
@@ -133,7 +135,8 @@ protected:
     void writeRun(int kind, int run, double current, int points = 501) {
         const auto size = static_cast<std::size_t>(points);
         std::vector<double> c(size, current), p(size);
-        for (int j = 0; j < points; ++j) p[std::size_t(j)] = -0.2 - j * 0.002;
+        for (int j = 0; j < points; ++j)
+            p[std::size_t(j)] = -0.2 - j * 0.002;
         p[0] = -0.2 + run; // tells which file the potentials came from
         ASSERT_TRUE(protocol::writeRunCurve(dir.path(), kind, run, c, p, points));
     }
@@ -141,7 +144,8 @@ protected:
 };
 
 TEST_F(Averaging, IncludedRunsOnlyAndUnreadableFilesLeftOutOfSumAndDivisor) {
-    for (int run = 1; run <= 4; ++run) writeRun(2, run, run * 10.0);
+    for (int run = 1; run <= 4; ++run)
+        writeRun(2, run, run * 10.0);
     RunStates s{};
     s.fill(RunState::Included);
     s[3] = RunState::LeftOut; // run 4 (current 40) left out
