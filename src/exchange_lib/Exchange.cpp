@@ -1,5 +1,7 @@
 #include "exchange_lib/Exchange.h"
 
+#include "instrument/WireEncoding.h"
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -35,19 +37,6 @@ void lowerRtsQuietly(CComPort& port) {
 }
 
 } // namespace
-
-std::array<std::uint8_t, 4> instrumentReal(float value) {
-    const float scaled = value * 4.0f;
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &scaled, sizeof bits);
-    const auto b0 = static_cast<std::uint8_t>(bits);
-    const auto b1 = static_cast<std::uint8_t>(bits >> 8);
-    const auto b2 = static_cast<std::uint8_t>(bits >> 16);
-    const auto b3 = static_cast<std::uint8_t>(bits >> 24);
-    const auto exponent = static_cast<std::uint8_t>((b3 << 1) | (b2 >> 7));
-    const auto signAndMantissa = static_cast<std::uint8_t>((b2 & 0x7F) | (b3 & 0x80));
-    return {exponent, signAndMantissa, b1, b0};
-}
 
 ExchangeLibrary::ExchangeLibrary(PortOpener opener) : m_opener(std::move(opener)) {}
 
@@ -170,7 +159,7 @@ int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) 
         try {
             std::lock_guard<std::mutex> lock(m_sendLock);
             for (int i = 0; i < 8; ++i) {
-                const auto real = instrumentReal(values[i]);
+                const auto real = instrument::encodeInstrumentReal(values[i]);
                 std::memcpy(m_sendBuffer.data() + 1 + 4 * i, real.data(), real.size());
             }
             std::memcpy(m_sendBuffer.data() + 33, block, 8);

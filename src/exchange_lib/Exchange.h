@@ -13,9 +13,6 @@
 
 namespace ketra::exchange {
 
-// The instrument's real: MBF single precision of value x 4, exponent byte first.
-std::array<std::uint8_t, 4> instrumentReal(float value);
-
 // Opens the device for a port number, or null.
 using PortOpener = std::function<std::unique_ptr<serial::SerialDevice>(int portNumber)>;
 

@@ -9,7 +9,7 @@ add_library(ketra::dravix_impl ALIAS dravix_impl)
 target_include_directories(dravix_impl PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 # Values are built step by step in single precision; a fused multiply-add would round differently.
 target_compile_options(dravix_impl PRIVATE -ffp-contract=off)
-target_link_libraries(dravix_impl PUBLIC Threads::Threads)
+target_link_libraries(dravix_impl PUBLIC Threads::Threads PRIVATE ketra_core)
 
 if(TARGET ketra_serial)
     add_library(Dravix SHARED ${CMAKE_CURRENT_LIST_DIR}/DravixExports.cpp)

@@ -2,6 +2,8 @@
 
 #include "exchange_lib/Exchange.h"
 
+#include "instrument/WireEncoding.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ketra::exchange::ExchangeLibrary;
-using ketra::exchange::instrumentReal;
+using ketra::instrument::encodeInstrumentReal;
 using ketra::exchange::testing::FakeDevice;
 using ketra::exchange::testing::FakeLine;
 using Clock = std::chrono::steady_clock;
@@ -89,7 +91,7 @@ TEST(InstrumentReal, EncodesAsExponentFirstMbf) {
         {0.0f, {0x00, 0x00, 0x00, 0x00}},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(instrumentReal(value), expected) << value;
+        EXPECT_EQ(encodeInstrumentReal(value), expected) << value;
 }
 
 TEST_F(ExchangeTest, OpenGreetsTheInstrumentAndCloseSaysGoodbyeOnce) {
