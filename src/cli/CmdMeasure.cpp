@@ -116,8 +116,8 @@ void setCellForKind(simulator::SimCell& cell, const protocol::ProtocolRecord& r,
     }
 }
 
-// Runs the event loop until the controller is idle or the time is up.
-bool waitIdle(MeasurementRun& run, qint64 limitMs) {
+// Runs the event loop until the controller is idle, the connection faults or the time is up.
+bool waitIdle(MeasurementRun& run, qint64 limitMs, const bool& fault) {
     QEventLoop loop;
     QTimer poll;
     QElapsedTimer clock;
@@ -126,7 +126,7 @@ bool waitIdle(MeasurementRun& run, qint64 limitMs) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (run.idle())
             loop.quit();
-        else if (clock.elapsed() > limitMs) {
+        else if (fault || clock.elapsed() > limitMs) {
             timedOut = true;
             loop.quit();
         }
@@ -185,6 +185,10 @@ int measure(const Args& input) {
     instrument::TZorvComm connection;
     connection.setProgramDir(programDir);
     instrument::setInstrumentConnection(&connection);
+    // The window waits for a silent analyser until the operator stops; the tool gives up at once
+    // when the handshake fails.
+    bool fault = false;
+    connection.OnFault = [&fault] { fault = true; };
     struct Detach {
         ~Detach() { instrument::setInstrumentConnection(nullptr); }
     } detach;
@@ -196,9 +200,8 @@ int measure(const Args& input) {
     run.setPortNumber(*port);
     run.enterMeasurementMode();
     if (!run.connected()) {
-        std::string why;
-        if (auto* t = connection.transceiver()) why = " (" + t->deviceName() + ": " + t->lastError() + ")";
-        return fail("measure: cannot open port " + portText + why);
+        return fail("measure: cannot open port " + portText + " (" +
+                    serial::resolvePortDevice(*port, programDir) + ")");
     }
 
     simulator::AnalyserSimulator* sim = nullptr;
@@ -225,16 +228,17 @@ int measure(const Args& input) {
         run.startRun(kind);
         if (!run.runUnderWay())
             return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
-        if (!waitIdle(run, limitMs)) {
+        if (!waitIdle(run, limitMs, fault)) {
             run.stopWithStopCommand();
-            return fail("measure: the analyser went silent during kind " + std::to_string(kind));
+            return fail(fault ? "measure: the analyser does not answer (no CTS)"
+                              : "measure: the analyser went silent during kind " + std::to_string(kind));
         }
         if (view.stoppedRuns != stoppedBefore || dialogs.errors > 0)
             return fail("measure: the run of kind " + std::to_string(kind) + " did not finish");
         // The curve of a kind measured in several cycles is the average of its runs.
         if (*cycles > 1) {
             run.averageRuns();
-            waitIdle(run, 5000);
+            waitIdle(run, 5000, fault);
         }
     }
     run.leaveMeasurementMode();

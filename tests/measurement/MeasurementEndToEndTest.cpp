@@ -2,6 +2,7 @@
 // the measurement controller, the connection and the transceiver, then processed back to the sample
 // composition the simulator was given.
 #include "TempDir.h"
+#include "common/AtomicFile.h"
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
@@ -113,6 +114,24 @@ TEST(MeasurementEndToEnd, SixKindsFromTheSimulatorProcessBackToTheSample) {
         ++checked;
     }
     EXPECT_EQ(checked, 3);
+}
+
+// A switched-off analyser never raises CTS: the tool gives up at once and the protocol stays as it was.
+TEST(MeasurementEndToEnd, SilentAnalyserFailsAndLeavesTheProtocolAlone) {
+    ketra::testing::TempProgramDir dir;
+    const auto file = dir.path() / "Base_Pr" / "Base" / "e2e.doc";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::copy_file(KETRA_SOURCE_DIR "/data/Base_Pr/Base/exm.dat", file);
+    const auto before = ketra::common::readFileBytes(file);
+    ::setenv("KETRA_COM8", "sim:present=no", 1);
+    const CliResult m = runCli("measure " + quoted(file.string()) + " --port 8 --kinds 1 --base " +
+                               quoted(dir.path().string()));
+    EXPECT_EQ(m.status, 1) << m.output;
+    EXPECT_NE(m.output.find("does not answer"), std::string::npos) << m.output;
+    EXPECT_EQ(ketra::common::readFileBytes(file), before);
+
+    const CliResult bad = runCli("measure " + quoted(file.string()) + " --port 8 --kinds 0-7");
+    EXPECT_EQ(bad.status, 2) << bad.output;
 }
 
 } // namespace
