@@ -16,13 +16,11 @@
 namespace ketra::fuzz {
 
 // A program directory under the temporary folder, made once per process and removed at exit.
-inline const std::filesystem::path& scratchDir()
-{
+inline const std::filesystem::path& scratchDir() {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        if (ec)
-            base = "/tmp";
+        if (ec) base = "/tmp";
         std::string templ = (base / "ketra-fuzz-XXXXXX").string();
         if (!::mkdtemp(templ.data())) {
             std::perror("ketra fuzz: mkdtemp");
@@ -38,8 +36,7 @@ inline const std::filesystem::path& scratchDir()
 }
 
 // Replaces `path` with exactly these bytes (its folders are made as needed).
-inline void putFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
-{
+inline void putFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -51,14 +48,12 @@ inline void putFile(const std::filesystem::path& path, const std::uint8_t* data,
     }
 }
 
-inline void putFile(const std::filesystem::path& path, std::string_view bytes)
-{
+inline void putFile(const std::filesystem::path& path, std::string_view bytes) {
     putFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Stops the process when a property the readers promise does not hold.
-inline void check(bool ok, const char* what)
-{
+inline void check(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "ketra fuzz: property broken: %s\n", what);
         std::abort();

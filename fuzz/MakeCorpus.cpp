@@ -29,24 +29,19 @@ namespace {
 
 fs::path g_out;
 
-void seed(const std::string& target, const std::string& name, const std::string& bytes)
-{
+void seed(const std::string& target, const std::string& name, const std::string& bytes) {
     fuzz::putFile(g_out / target / name, bytes);
 }
 
-std::string picked(int reader, const std::string& bytes)
-{
+std::string picked(int reader, const std::string& bytes) {
     return std::string(1, char(reader)) + bytes;
 }
 
-template <typename Image>
-std::string asText(const Image& image)
-{
+template <typename Image> std::string asText(const Image& image) {
     return std::string(image.begin(), image.end());
 }
 
-std::string readShipped(const fs::path& file)
-{
+std::string readShipped(const fs::path& file) {
     auto bytes = common::readFileBytes(file);
     if (!bytes) {
         std::fprintf(stderr, "fuzz_make_corpus: cannot read %s\n", file.c_str());
@@ -56,16 +51,14 @@ std::string readShipped(const fs::path& file)
 }
 
 // The first lines of a text: a file cut short.
-std::string firstLines(const std::string& text, int lines)
-{
+std::string firstLines(const std::string& text, int lines) {
     std::size_t at = 0;
     for (int i = 0; i < lines && at != std::string::npos; ++i)
         at = text.find('\n', at + 1);
     return at == std::string::npos ? text : text.substr(0, at + 1);
 }
 
-std::string pointRecords(int count)
-{
+std::string pointRecords(int count) {
     std::string out = instrument::kStartRecord;
     for (int i = 0; i < count; ++i) {
         const auto r = instrument::encodePointRecord(-1200 + 40 * i, 300 - 7 * i * i, std::uint16_t(i + 1));
@@ -74,8 +67,7 @@ std::string pointRecords(int count)
     return out + instrument::kStopRecord;
 }
 
-std::string configLines()
-{
+std::string configLines() {
     std::string out;
     for (int i = 0; i < 9; ++i) {
         const auto l = instrument::encodeConfigLine(i * 125 - 500);
@@ -86,8 +78,7 @@ std::string configLines()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <source dir> <corpus dir>\n", argv[0]);
         return 2;

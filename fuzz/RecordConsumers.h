@@ -8,8 +8,7 @@
 
 namespace ketra::fuzz {
 
-inline void useRecord(const protocol::ProtocolRecord& record)
-{
+inline void useRecord(const protocol::ProtocolRecord& record) {
     for (int kind = 1; kind <= protocol::kCurveKinds; ++kind)
         document::kindPoints(record, kind);
     document::computeScale(record, record.curveCount);

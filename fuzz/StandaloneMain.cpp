@@ -33,25 +33,21 @@ const std::uint8_t* g_current = nullptr;
 std::size_t g_currentSize = 0;
 char g_crashFile[4096] = "fuzz-crash-input";
 
-void writeAll(int fd, const void* data, std::size_t size)
-{
+void writeAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
-        if (n <= 0)
-            return;
+        if (n <= 0) return;
         p += n;
         size -= std::size_t(n);
     }
 }
 
 // Only async-signal-safe calls: save the input, say where, then die with the default action.
-extern "C" void onFatalSignal(int sig)
-{
+extern "C" void onFatalSignal(int sig) {
     const int fd = ::open(g_crashFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
-        if (g_current)
-            writeAll(fd, g_current, g_currentSize);
+        if (g_current) writeAll(fd, g_current, g_currentSize);
         ::close(fd);
     }
     static const char msg[] = "\nfuzz replay: fatal signal; input saved to ";
@@ -66,8 +62,7 @@ extern "C" void onFatalSignal(int sig)
 class Random {
 public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next()
-    {
+    std::uint64_t next() {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -87,34 +82,28 @@ constexpr std::uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, '\r', '\n
 
 // Texts a number field may be replaced with: huge, tiny, signed, malformed, non-finite.
 const char* const kNumberTexts[] = {
-    "0",     "-1",   "1",      "2147483647", "-2147483648", "4294967296", "99999999999999999999",
-    "1e308", "1e309", "-1e-320", "nan",      "inf",         "-",          "+",
-    ".",     "1.",   "0x10",   "20001",      "501",         "255",        "65536"};
+    "0",     "-1",    "1",       "2147483647", "-2147483648", "4294967296", "99999999999999999999",
+    "1e308", "1e309", "-1e-320", "nan",        "inf",         "-",          "+",
+    ".",     "1.",    "0x10",    "20001",      "501",         "255",        "65536"};
 
-bool isDigit(std::uint8_t c)
-{
+bool isDigit(std::uint8_t c) {
     return c >= '0' && c <= '9';
 }
 
-void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::size_t maxLen)
-{
+void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::size_t maxLen) {
     const std::size_t n = b.size();
     switch (rnd.below(11)) {
     case 0: // flip one bit
-        if (n)
-            b[rnd.below(n)] ^= std::uint8_t(1u << rnd.below(8));
+        if (n) b[rnd.below(n)] ^= std::uint8_t(1u << rnd.below(8));
         break;
     case 1: // any byte
-        if (n)
-            b[rnd.below(n)] = std::uint8_t(rnd.next());
+        if (n) b[rnd.below(n)] = std::uint8_t(rnd.next());
         break;
     case 2: // an interesting byte
-        if (n)
-            b[rnd.below(n)] = kInteresting[rnd.below(std::size(kInteresting))];
+        if (n) b[rnd.below(n)] = kInteresting[rnd.below(std::size(kInteresting))];
         break;
     case 3: { // delete a range
-        if (!n)
-            break;
+        if (!n) break;
         const std::size_t at = rnd.below(n);
         const std::size_t len = 1 + rnd.below(std::min<std::size_t>(n - at, rnd.chance(4) ? n : 16));
         b.erase(b.begin() + long(at), b.begin() + long(at + len));
@@ -130,8 +119,7 @@ void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::si
         break;
     }
     case 5: { // duplicate a range somewhere else
-        if (!n)
-            break;
+        if (!n) break;
         const std::size_t from = rnd.below(n);
         const std::size_t len = 1 + rnd.below(std::min<std::size_t>(n - from, 64));
         const Bytes piece(b.begin() + long(from), b.begin() + long(from + len));
@@ -140,12 +128,10 @@ void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::si
         break;
     }
     case 6: // cut the end off
-        if (n)
-            b.resize(rnd.below(n));
+        if (n) b.resize(rnd.below(n));
         break;
     case 7: { // replace a run of digits (or any spot) with a number text
-        if (!n)
-            break;
+        if (!n) break;
         std::size_t at = rnd.below(n);
         for (std::size_t i = 0; i < 64 && !isDigit(b[at]); ++i)
             at = (at + 1) % n;
@@ -163,16 +149,14 @@ void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::si
         break;
     }
     case 8: { // drop or repeat one line
-        if (!n)
-            break;
+        if (!n) break;
         std::size_t start = rnd.below(n);
         while (start > 0 && b[start - 1] != '\n')
             --start;
         std::size_t end = start;
         while (end < n && b[end] != '\n')
             ++end;
-        if (end < n)
-            ++end;
+        if (end < n) ++end;
         if (rnd.chance(2)) {
             b.erase(b.begin() + long(start), b.begin() + long(end));
         } else {
@@ -191,8 +175,7 @@ void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::si
     }
     default: { // overwrite a range with a copy of another part of another input
         const Bytes& other = corpus[rnd.below(corpus.size())];
-        if (!n || other.empty())
-            break;
+        if (!n || other.empty()) break;
         const std::size_t at = rnd.below(n);
         const std::size_t from = rnd.below(other.size());
         const std::size_t len = std::min({n - at, other.size() - from, std::size_t(1) + rnd.below(32)});
@@ -200,21 +183,17 @@ void mutateOnce(Bytes& b, const std::vector<Bytes>& corpus, Random& rnd, std::si
         break;
     }
     }
-    if (b.size() > maxLen)
-        b.resize(maxLen);
+    if (b.size() > maxLen) b.resize(maxLen);
 }
 
-bool readFile(const std::filesystem::path& path, Bytes& out)
-{
+bool readFile(const std::filesystem::path& path, Bytes& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-void run(const Bytes& input)
-{
+void run(const Bytes& input) {
     g_current = input.data();
     g_currentSize = input.size();
     LLVMFuzzerTestOneInput(input.data(), input.size());
@@ -222,16 +201,15 @@ void run(const Bytes& input)
     g_currentSize = 0;
 }
 
-int usage(const char* self)
-{
-    std::fprintf(stderr, "usage: %s [--mutations N] [--seed S] [--max-len L] [--crash-file F] path...\n", self);
+int usage(const char* self) {
+    std::fprintf(stderr, "usage: %s [--mutations N] [--seed S] [--max-len L] [--crash-file F] path...\n",
+                 self);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     long mutations = 2000;
     std::uint64_t seed = 20240315;
     std::size_t maxLen = 1 << 20;
@@ -252,8 +230,7 @@ int main(int argc, char** argv)
         else
             paths.emplace_back(a);
     }
-    if (paths.empty() || mutations < 0 || maxLen == 0)
-        return usage(argv[0]);
+    if (paths.empty() || mutations < 0 || maxLen == 0) return usage(argv[0]);
 
     for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, onFatalSignal);
@@ -264,8 +241,7 @@ int main(int argc, char** argv)
         std::error_code ec;
         if (std::filesystem::is_directory(p, ec)) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(p, ec))
-                if (e.is_regular_file())
-                    files.push_back(e.path());
+                if (e.is_regular_file()) files.push_back(e.path());
         } else if (std::filesystem::is_regular_file(p, ec)) {
             files.push_back(p);
         } else {
@@ -282,8 +258,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fuzz replay: cannot read %s\n", f.c_str());
             return 2;
         }
-        if (b.size() > maxLen)
-            b.resize(maxLen);
+        if (b.size() > maxLen) b.resize(maxLen);
         corpus.push_back(std::move(b));
     }
     if (corpus.empty()) {

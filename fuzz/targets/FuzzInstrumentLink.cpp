@@ -39,13 +39,11 @@ struct Link {
     std::size_t logLines = 0;
     float taken[TZorvComm::kPointStoreSize] = {};
 
-    Link()
-    {
+    Link() {
         static int argc = 1;
         static char name[] = "fuzz_instrument_link";
         static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         char slaveName[256] = {};
         if (::openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) {
             std::perror("fuzz_instrument_link: openpty");
@@ -60,23 +58,17 @@ struct Link {
         open();
     }
 
-    void open()
-    {
-        fuzz::check(comm->OpenPort(kPort), "the pseudo-terminal opens as a port");
-    }
+    void open() { fuzz::check(comm->OpenPort(kPort), "the pseudo-terminal opens as a port"); }
 
-    bool drained() const
-    {
+    bool drained() const {
         const instrument::TCOMTransceiver* t = comm->transceiver();
-        if (!t || !t->IsOpen())
-            return true;
+        if (!t || !t->IsOpen()) return true;
         return t->device()->inputQueueLength() <= 0 && t->Available() == 0;
     }
 
     // Runs the event loop until the bytes sent are through the terminal and the ring. The terminal
     // hands bytes on a moment after they are written, so "empty" must hold a little while.
-    void settle()
-    {
+    void settle() {
         int quiet = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (quiet < 3 && std::chrono::steady_clock::now() < end) {
@@ -86,8 +78,7 @@ struct Link {
         }
     }
 
-    void send(const std::uint8_t* data, std::size_t size)
-    {
+    void send(const std::uint8_t* data, std::size_t size) {
         while (size > 0) {
             const ssize_t n = ::write(master, data, size);
             if (n > 0) {
@@ -103,14 +94,12 @@ struct Link {
     }
 };
 
-Link& link()
-{
+Link& link() {
     static Link* l = new Link; // never destroyed: the receive thread may outlive static destruction
     return *l;
 }
 
-void decodeFields(const std::uint8_t* data, std::size_t size)
-{
+void decodeFields(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i + 7 <= size; ++i) {
         const float v = instrument::decodeRecordNumber(data + i);
         fuzz::check(std::fabs(v) <= 999999.0f, "a record number has at most six digits");
@@ -119,22 +108,18 @@ void decodeFields(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     static constexpr int kModes[] = {TZorvComm::ModeMeasure, TZorvComm::ModeConfig, TZorvComm::ModeStop,
                                      TZorvComm::ModeIdle};
     const int mode = kModes[data[0] % 4];
     ++data;
     --size;
-    if (size > kMaxBytes)
-        size = kMaxBytes;
+    if (size > kMaxBytes) size = kMaxBytes;
     decodeFields(data, size);
 
     Link& l = link();
-    if (!l.comm->transceiver())
-        l.open();
+    if (!l.comm->transceiver()) l.open();
     l.comm->transceiver()->Purge();
     l.comm->ResetBuffers();
     fuzz::check(l.comm->BeginExchange(mode), "an exchange begins on an open port");
@@ -150,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(std::fabs(l.taken[i]) <= 999999.0f, "a decoded point has at most six digits");
     float config[TZorvComm::kConfigValues + 1];
     config[TZorvComm::kConfigValues] = 12345.0f;
-    fuzz::check(l.comm->TakeConfig(config) <= TZorvComm::kConfigValues && config[TZorvComm::kConfigValues] == 12345.0f,
+    fuzz::check(l.comm->TakeConfig(config) <= TZorvComm::kConfigValues &&
+                    config[TZorvComm::kConfigValues] == 12345.0f,
                 "configuration values stay within nine");
     return 0;
 }

@@ -16,8 +16,7 @@ using namespace ketra;
 
 namespace {
 
-void parameterFile(std::string_view bytes)
-{
+void parameterFile(std::string_view bytes) {
     const auto method = methods::parseMethodParameterFile(bytes);
     const std::string text = methods::methodParameterFileText(method);
     fuzz::check(methods::methodParameterFileText(methods::parseMethodParameterFile(text)) == text,
@@ -35,12 +34,12 @@ void parameterFile(std::string_view bytes)
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(methods::methodParameterPath(dir, "7"), bytes);
     const auto read = methods::readMethod(dir, "7");
-    fuzz::check(read.has_value() && methods::methodParameterFileText(*read) == methods::methodParameterFileText(method),
+    fuzz::check(read.has_value() &&
+                    methods::methodParameterFileText(*read) == methods::methodParameterFileText(method),
                 "reading the library file is parsing its bytes");
 }
 
-void indexFile(std::string_view bytes)
-{
+void indexFile(std::string_view bytes) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(methods::methodIndexPath(dir), bytes);
     const auto lines = methods::readMethodIndex(dir);
@@ -59,8 +58,9 @@ void indexFile(std::string_view bytes)
     // The lists the windows show: every method, then one element's.
     methods::ColumnFlags all;
     all.fill(true);
-    for (const std::string& filter : {methods::allMethodsText(),
-                                      lines->empty() ? std::string("Zn") : methods::splitIndexLine((*lines)[0])[1]}) {
+    for (const std::string& filter :
+         {methods::allMethodsText(),
+          lines->empty() ? std::string("Zn") : methods::splitIndexLine((*lines)[0])[1]}) {
         const auto list = methods::buildMethodList(*lines, methods::listFilter(filter));
         list.developmentCountText();
         list.listCountText();
@@ -73,8 +73,7 @@ void indexFile(std::string_view bytes)
     fuzz::check(after && *after == sorted, "the sorted index on disk is the sorted lines");
 }
 
-void elementList(std::string_view bytes)
-{
+void elementList(std::string_view bytes) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(methods::elementListPath(dir), bytes);
     const auto lines = methods::readElementList(dir);
@@ -87,10 +86,8 @@ void elementList(std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     const std::uint8_t which = data[0];
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (which % 3) {

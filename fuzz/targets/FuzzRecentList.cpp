@@ -9,11 +9,11 @@
 
 using namespace ketra;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto parsed = document::RecentList::parse(bytes);
-    fuzz::check(parsed.has_value() == (size == document::RecentList::kFileSize), "only one whole list parses");
+    fuzz::check(parsed.has_value() == (size == document::RecentList::kFileSize),
+                "only one whole list parses");
 
     const auto& dir = fuzz::scratchDir();
     document::RecentList list(dir);
@@ -22,11 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n <= document::RecentList::kEntries + 1; ++n) {
         list.entry(n);
         document::cleanMenuCaption(list.menuCaption(n));
-        if (const auto path = list.pathForItem(n))
-            fuzz::check(!path->empty(), "an item to open has a path");
+        if (const auto path = list.pathForItem(n)) fuzz::check(!path->empty(), "an item to open has a path");
     }
-    if (!parsed)
-        return 0;
+    if (!parsed) return 0;
     for (int n = 1; n <= document::RecentList::kEntries; ++n)
         fuzz::check(list.entry(n) == (*parsed)[std::size_t(n - 1)], "a loaded entry is the parsed entry");
     const auto reparsed = document::RecentList::parse(list.toBytes());

@@ -8,11 +8,11 @@
 
 using namespace ketra;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto request = report::parseReportRequest(text);
-    fuzz::check(request.protocolPath.size() <= report::kRequestPathLength, "the path is at most 255 characters");
+    fuzz::check(request.protocolPath.size() <= report::kRequestPathLength,
+                "the path is at most 255 characters");
 
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(report::reportRequestPath(dir), data, size);

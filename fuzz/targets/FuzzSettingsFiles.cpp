@@ -13,8 +13,7 @@ namespace {
 
 template <typename Record>
 void checkImage(const std::uint8_t* data, std::size_t size, settings::ReadResult result, const Record& record,
-                const Record& before)
-{
+                const Record& before) {
     if (size != Record::kSize) {
         fuzz::check(result == settings::ReadResult::WrongSize, "a record of the wrong size is refused");
         fuzz::check(record == before, "a refused record leaves the one in memory");
@@ -25,8 +24,7 @@ void checkImage(const std::uint8_t* data, std::size_t size, settings::ReadResult
     fuzz::check(std::memcmp(image.data(), data, size) == 0, "a record writes back byte for byte");
 }
 
-void displaySettings(const std::uint8_t* data, std::size_t size)
-{
+void displaySettings(const std::uint8_t* data, std::size_t size) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(settings::displaySettingsPath(dir), data, size);
     const auto before = settings::defaultDisplaySettings();
@@ -35,16 +33,14 @@ void displaySettings(const std::uint8_t* data, std::size_t size)
     checkImage(data, size, result, record, before);
 }
 
-void graphDesign(const std::uint8_t* data, std::size_t size)
-{
+void graphDesign(const std::uint8_t* data, std::size_t size) {
     const auto path = settings::graphDesignPath(fuzz::scratchDir());
     fuzz::putFile(path, data, size);
     const auto before = settings::defaultGraphDesign();
     auto record = before;
     const auto result = settings::readGraphDesign(path, record);
     checkImage(data, size, result, record, before);
-    if (result != settings::ReadResult::Ok)
-        return;
+    if (result != settings::ReadResult::Ok) return;
     // What the chart takes from the texts and pictures of the record.
     for (const auto& name : record.fontNames) {
         name.text();
@@ -54,8 +50,7 @@ void graphDesign(const std::uint8_t* data, std::size_t size)
     settings::numberFormatPattern(record.bottomNumberFormat);
 }
 
-void portNumber(const std::uint8_t* data, std::size_t size)
-{
+void portNumber(const std::uint8_t* data, std::size_t size) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(settings::portFilePath(dir), data, size);
     fuzz::check(settings::readPortNumber(dir).has_value(), "an existing port file gives a number");
@@ -63,10 +58,8 @@ void portNumber(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     const std::uint8_t which = data[0];
     ++data;
     --size;

@@ -15,8 +15,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Collect sink;
     ketra::exchange::StreamParser parser(sink);
     parser.feed(data, size);

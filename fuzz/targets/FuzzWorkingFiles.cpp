@@ -1,6 +1,7 @@
 // The working files the program reads back from disk: the prepared protocol image, processed run
 // files, kind curve files, the curve clipboard, the all-curves files and the element result files.
-// The first byte picks the reader, the rest is the file. Each reader must keep to its arrays and report what it promises.
+// The first byte picks the reader, the rest is the file. Each reader must keep to its arrays and report what
+// it promises.
 #include "FuzzSupport.h"
 #include "RecordConsumers.h"
 
@@ -16,8 +17,7 @@ using namespace ketra;
 
 namespace {
 
-void preparedProtocol(const std::uint8_t* data, std::size_t size)
-{
+void preparedProtocol(const std::uint8_t* data, std::size_t size) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(protocol::preparedProtocolPath(dir), data, size);
     auto record = std::make_unique<protocol::ProtocolRecord>();
@@ -32,12 +32,12 @@ void preparedProtocol(const std::uint8_t* data, std::size_t size)
     const auto image = record->toImage();
     fuzz::check(image.size() == protocol::kImageSize, "an image has its one size");
     auto again = std::make_unique<protocol::ProtocolRecord>();
-    fuzz::check(again->fromImage(image) && again->toImage() == image, "an image we wrote reads back unchanged");
+    fuzz::check(again->fromImage(image) && again->toImage() == image,
+                "an image we wrote reads back unchanged");
     fuzz::useRecord(*record);
 }
 
-void runCurve(const std::uint8_t* data, std::size_t size, protocol::RunFileMode mode)
-{
+void runCurve(const std::uint8_t* data, std::size_t size, protocol::RunFileMode mode) {
     const auto path = fuzz::scratchDir() / "run.dat";
     fuzz::putFile(path, data, size);
     // Arrays of one curve's size, so that longer files exercise the dropping of what does not fit;
@@ -56,15 +56,13 @@ void runCurve(const std::uint8_t* data, std::size_t size, protocol::RunFileMode 
     fuzz::check(r.ok || !r.error.empty(), "a failed run read says why");
 }
 
-void curvesFile(const std::uint8_t* data, std::size_t size)
-{
+void curvesFile(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::scratchDir() / "curves.cva";
     fuzz::putFile(path, data, size);
     auto record = std::make_unique<protocol::ProtocolRecord>();
     const bool complete = protocol::readCurvesFile(path, *record);
     fuzz::useRecord(*record);
-    if (!complete)
-        return;
+    if (!complete) return;
     // A file read to its end is saved and read again without change.
     const std::string text = protocol::curvesFileText(*record);
     fuzz::putFile(path, text);
@@ -73,8 +71,7 @@ void curvesFile(const std::uint8_t* data, std::size_t size)
     fuzz::check(protocol::curvesFileText(*again) == text, "a curves file we wrote reads back unchanged");
 }
 
-void clipboard(const std::uint8_t* data, std::size_t size)
-{
+void clipboard(const std::uint8_t* data, std::size_t size) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(protocol::clipboardPath(dir), data, size);
     auto record = std::make_unique<protocol::ProtocolRecord>();
@@ -83,13 +80,11 @@ void clipboard(const std::uint8_t* data, std::size_t size)
     fuzz::check(count >= kind, "pasting into a kind counts it");
 }
 
-void elementFile(const std::uint8_t* data, std::size_t size)
-{
+void elementFile(const std::uint8_t* data, std::size_t size) {
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(processing::elementFilePath(dir, 3), data, size);
     const auto read = processing::ReadElementFile(dir, 3);
-    if (!read)
-        return;
+    if (!read) return;
     // What the processing window draws from it.
     processing::chartFromElementFile(*read, "мг/кг");
     processing::chartFromElementFile(*read, "");
@@ -97,10 +92,8 @@ void elementFile(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
     const std::uint8_t which = data[0];
     ++data;
     --size;
