@@ -1,140 +1,11 @@
 // ketra-cli measure: records curve kinds into a protocol file with the measurement controller, as
-// the document window in measurement mode does. When the port is the simulator, its cell follows the
-// kinds: electrolyte for the background, then the sample, then each addition of the protocol.
+// the document window in measurement mode does.
 #include "cli/Command.h"
-#include "common/CodePage.h"
-#include "common/NumberFormat.h"
+#include "cli/MeasureDriver.h"
 #include "common/TextReader.h"
-#include "instrument/MeasurementRun.h"
-#include "instrument/ZorvComm.h"
-#include "outside/OutsideTexts.h"
-#include "protocol/ProtocolFile.h"
-#include "simulator/AnalyserSimulator.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
-#include <cmath>
-#include <iostream>
-#include <map>
-#include <memory>
 
 namespace ketra::cli {
 namespace {
-
-using instrument::MeasurementRun;
-
-// Messages go to the terminal; the questions get the answers an operator recording a protocol in
-// order gives: go on past a kind not yet measured (27), keep runs already stored (31).
-class CliDialogs : public common::OutsideDialogs {
-public:
-    void showMessage(std::string_view text) override {
-        std::cerr << "ketra-cli: " << text << std::endl;
-        ++errors;
-    }
-    void numberedMessage(int number) override { numberedMessageWith(number, {}); }
-    void numberedMessageWith(int number, std::string_view detail) override {
-        std::cout << "  [" << number << "] " << ui::composeMessage(number, detail) << std::endl;
-        last = number;
-    }
-    int question(int number) override { return number == 31 ? 2 : 1; }
-    int errors = 0;
-    int last = 0;
-};
-
-class CliView : public instrument::MeasurementView {
-public:
-    void runStarted(int, int) override { clock.start(); }
-    void runEnded(int kind, int run, bool finished, int points) override {
-        std::cout << protocol::curveKindName(kind) << ": run " << run
-                  << (finished ? " finished, " : " stopped, ") << points << " points, "
-                  << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s" << std::endl;
-        finished ? ++finishedRuns : ++stoppedRuns;
-    }
-    QElapsedTimer clock;
-    int finishedRuns = 0;
-    int stoppedRuns = 0;
-};
-
-bool parseKinds(const std::string& text, std::vector<int>& kinds) {
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        const std::size_t comma = text.find(',', pos);
-        const std::string part =
-            text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        const std::size_t dash = part.find('-');
-        const auto a = common::parseInt(part.substr(0, dash));
-        const auto b = dash == std::string::npos ? a : common::parseInt(part.substr(dash + 1));
-        if (!a || !b || *a < 1 || *b > 6 || *a > *b) return false;
-        for (int k = *a; k <= *b; ++k)
-            kinds.push_back(k);
-        if (comma == std::string::npos) break;
-        pos = comma + 1;
-    }
-    return !kinds.empty();
-}
-
-bool parseSample(const std::string& text, std::map<std::string, double>& out) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t comma = text.find(',', pos);
-        if (comma == std::string::npos) comma = text.size();
-        const std::string item = text.substr(pos, comma - pos);
-        const std::size_t eq = item.find('=');
-        if (eq == std::string::npos || eq == 0) return false;
-        const auto v = common::parseReal(item.substr(eq + 1));
-        if (!v || *v < 0) return false;
-        out[item.substr(0, eq)] = *v;
-        pos = comma + 1;
-    }
-    return true;
-}
-
-std::string symbolOf(const protocol::ProtocolRecord& r, int e) {
-    std::string s;
-    for (char c : common::cp1251ToUtf8(r.elementSymbol(e).str()))
-        if (c != ' ') s.push_back(c);
-    return s;
-}
-
-// The solution for a kind, built from scratch: electrolyte of the cell's volume, the sample as
-// C / SampleFactor, then the standards of the additions up to this kind.
-void setCellForKind(simulator::SimCell& cell, const protocol::ProtocolRecord& r,
-                    const std::map<std::string, double>& cellSample, int kind) {
-    const double vcell = r.cellSampleVolume > 0 ? r.cellSampleVolume : 10.0;
-    cell.setElectrolyte(vcell);
-    if (kind < 2) return;
-    cell.addSample(cellSample, 0.0);
-    for (int add = 1; add <= kind - 2; ++add) {
-        for (int e = 1; e <= protocol::kElements; ++e) {
-            const std::string sym = symbolOf(r, e);
-            if (sym.empty() || r.additionConcentration(e) <= 0) continue;
-            cell.addStandard(sym, r.additionConcentration(e), r.additionVolume(e, add));
-        }
-    }
-}
-
-// Runs the event loop until the controller is idle, the connection faults or the time is up.
-bool waitIdle(MeasurementRun& run, qint64 limitMs, const bool& fault) {
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    bool timedOut = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (run.idle())
-            loop.quit();
-        else if (fault || clock.elapsed() > limitMs) {
-            timedOut = true;
-            loop.quit();
-        }
-    });
-    poll.start(20);
-    loop.exec();
-    return !timedOut;
-}
 
 int measure(const Args& input) {
     Args args = input;
@@ -146,105 +17,21 @@ int measure(const Args& input) {
     takeOption(args, "--base", base);
     if (args.size() != 1)
         return fail("usage: measure FILE --port N [--kinds 1-6] [--sample ...] [--cycles C]", 2);
-    const std::filesystem::path file = args[0];
 
+    MeasureRequest req;
+    req.file = args[0];
     const auto port = common::parseInt(portText);
     if (!port || *port < 1 || *port > 255) return fail("measure: bad port number \"" + portText + "\"", 2);
-    std::vector<int> kinds;
-    if (!parseKinds(kindsText, kinds))
+    req.port = *port;
+    if (!parseKinds(kindsText, req.kinds))
         return fail("measure: bad kinds \"" + kindsText + "\" (e.g. 1-6 or 2,3)", 2);
     const auto cycles = common::parseInt(cyclesText);
     if (!cycles || *cycles < 1 || *cycles > 10) return fail("measure: cycles must be 1 to 10", 2);
-    std::map<std::string, double> sample;
-    if (haveSample && !parseSample(sampleText, sample))
+    req.cycles = *cycles;
+    if (haveSample && !parseSample(sampleText, req.sample))
         return fail("measure: bad sample \"" + sampleText + "\" (e.g. Zn=0.05,Cd=0.002)", 2);
-    const std::filesystem::path programDir =
-        base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
-
-    CliDialogs dialogs;
-    protocol::ProtocolRecord record;
-    protocol::readProtocolFile(file, record, dialogs);
-    if (record.status == protocol::kStatusReadFailed || dialogs.errors > 0)
-        return fail("measure: cannot read the protocol " + file.string());
-    record.status = 0;
-
-    // The sample's concentrations as processing reports them; the cell holds C / SampleFactor.
-    double sampleFactor = 1.0;
-    if (record.initialAmount != 0 && record.totalSampleVolume != 0)
-        sampleFactor = record.totalSampleVolume / record.initialAmount;
-    std::map<std::string, double> cellSample;
-    for (const auto& [sym, c] : sample)
-        cellSample[sym] = c / sampleFactor;
-
-    int argc = 1;
-    char name[] = "ketra-cli";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-
-    instrument::TZorvComm connection;
-    connection.setProgramDir(programDir);
-    instrument::setInstrumentConnection(&connection);
-    // The window waits for a silent analyser until the operator stops; the tool gives up at once
-    // when the handshake fails.
-    bool fault = false;
-    connection.OnFault = [&fault] { fault = true; };
-    struct Detach {
-        ~Detach() { instrument::setInstrumentConnection(nullptr); }
-    } detach;
-
-    instrument::ConnectionLink link;
-    CliView view;
-    instrument::MeasurementModeSlot slot;
-    MeasurementRun run(programDir, record, file, link, dialogs, view, slot);
-    run.setPortNumber(*port);
-    run.enterMeasurementMode();
-    if (!run.connected()) {
-        return fail("measure: cannot open port " + portText + " (" +
-                    serial::resolvePortDevice(*port, programDir) + ")");
-    }
-
-    simulator::AnalyserSimulator* sim = nullptr;
-    if (auto* t = connection.transceiver()) sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device());
-    instrument::MeasurementTiming timing;
-    if (sim) {
-        timing.timeScale = sim->options().speed;
-        for (const auto& [sym, c] : sample)
-            if (!simulator::findElementLine(sym))
-                std::cerr << "ketra-cli: the simulator has no line of " << sym << "\n";
-    } else if (haveSample) {
-        std::cerr << "ketra-cli: --sample applies to the simulator only; the port is a real device\n";
-    }
-    run.setTiming(timing);
-    run.setCycles(*cycles);
-
-    // A run that takes far longer than its stages and sweep means the analyser went silent.
-    const double runSeconds = run.bounds().t4 / 1000.0 / timing.timeScale;
-    const qint64 limitMs = qint64((runSeconds * 3 + 30) * 1000) * *cycles;
-
-    for (int kind : kinds) {
-        if (sim) setCellForKind(sim->cell(), record, cellSample, kind);
-        const int stoppedBefore = view.stoppedRuns;
-        run.startRun(kind);
-        if (!run.runUnderWay())
-            return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
-        if (!waitIdle(run, limitMs, fault)) {
-            run.stopWithStopCommand();
-            return fail(fault ? "measure: the analyser does not answer (no CTS)"
-                              : "measure: the analyser went silent during kind " + std::to_string(kind));
-        }
-        if (view.stoppedRuns != stoppedBefore || dialogs.errors > 0)
-            return fail("measure: the run of kind " + std::to_string(kind) + " did not finish");
-        // The curve of a kind measured in several cycles is the average of its runs.
-        if (*cycles > 1) {
-            run.averageRuns();
-            waitIdle(run, 5000, fault);
-        }
-    }
-    run.leaveMeasurementMode();
-    link.close();
-    std::cout << "stored " << kinds.size() << " kind(s) into " << file.string() << std::endl;
-    return dialogs.errors > 0 ? 1 : 0;
+    req.programDir = base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
+    return measureKinds(req);
 }
 
 CommandRegistrar

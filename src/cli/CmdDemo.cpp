@@ -1,0 +1,199 @@
+// ketra-cli demo: the road of one analysis without windows, through the controllers the windows use:
+// a new protocol from a method, the background, the sample and four additions measured on the
+// analyser simulator, automatic processing of every element, and a table of what was found against
+// what the simulator was given.
+#include "cli/Command.h"
+#include "cli/MeasureDriver.h"
+#include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "common/NumberFormat.h"
+#include "common/TextReader.h"
+#include "methods/MethodLibrary.h"
+#include "methods/MethodRecord.h"
+#include "processing/ProcessingSession.h"
+#include "protocol/ProtocolFile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <memory>
+
+namespace ketra::cli {
+namespace {
+
+constexpr int kDemoPort = 2;
+constexpr double kAdditionVolume = 0.02; // cm3 of standard per addition, as a micropipette gives
+
+int elementCount(const protocol::ProtocolRecord& r) {
+    int n = 0;
+    for (int e = 1; e <= protocol::kElements; ++e)
+        if (!methods::removeBlanks(r.elementSymbol(e).str()).empty()) ++n;
+    return n;
+}
+
+std::string symbolOf(const protocol::ProtocolRecord& r, int e) {
+    return common::cp1251ToUtf8(methods::removeBlanks(r.elementSymbol(e).str()));
+}
+
+// The method with the most elements (the shipped multi-element one); the first such in the index.
+std::string defaultMethod(const std::filesystem::path& base) {
+    const auto index = methods::readMethodIndex(base);
+    if (!index) return {};
+    std::string best;
+    int bestCount = 0;
+    for (const auto& line : *index) {
+        const std::string number = methods::removeBlanks(methods::indexLineNumberText(line));
+        auto r = std::make_unique<protocol::ProtocolRecord>();
+        if (!methods::ApplyMethodToProtocol(base, number, *r)) continue;
+        const int n = elementCount(*r);
+        if (n > bestCount) {
+            bestCount = n;
+            best = number;
+        }
+    }
+    return best;
+}
+
+// A standard solution of a round strength such that one addition roughly doubles the signal of the
+// element already in the cell.
+double standardConcentration(double cellConcentration, double cellVolume) {
+    const double wanted = cellConcentration * cellVolume / kAdditionVolume;
+    static constexpr double kStrengths[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+    double best = kStrengths[0];
+    for (double s : kStrengths)
+        if (std::fabs(std::log(s / wanted)) < std::fabs(std::log(best / wanted))) best = s;
+    return best;
+}
+
+std::string nowText(const char* format) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return buf;
+}
+
+std::string padRight(std::string text, std::size_t width) {
+    // Width in characters, not bytes: the texts are UTF-8.
+    std::size_t chars = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars < width) text.append(width - chars, ' ');
+    return text;
+}
+
+int demo(const Args& input) {
+    Args args = input;
+    std::string base, method, sampleText = "Zn=0.050,Cd=0.0020,Pb=0.010,Cu=0.030", speedText = "50",
+                              seedText = "7";
+    takeOption(args, "--base", base);
+    takeOption(args, "--method", method);
+    takeOption(args, "--sample", sampleText);
+    takeOption(args, "--speed", speedText);
+    takeOption(args, "--seed", seedText);
+    if (!args.empty())
+        return fail("usage: demo [--base DIR] [--method N] [--sample \"Zn=0.050,...\"] [--speed S] [--seed N]", 2);
+    const std::filesystem::path programDir =
+        base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
+    const auto speed = common::parseReal(speedText);
+    if (!speed || *speed < 1 || *speed > 10000) return fail("demo: --speed takes a number from 1 to 10000", 2);
+    const auto seed = common::parseInt(seedText);
+    if (!seed || *seed < 0) return fail("demo: --seed takes a whole number", 2);
+    std::map<std::string, double> sample;
+    if (!parseSample(sampleText, sample) || sample.empty())
+        return fail("demo: bad sample \"" + sampleText + "\" (e.g. Zn=0.050,Cd=0.0020)", 2);
+
+    if (method.empty()) method = defaultMethod(programDir);
+    if (method.empty()) return fail("demo: the method library under " + programDir.string() + " has no method");
+
+    // 1. A new protocol from the method, completed as the parameter entry would complete it.
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    std::string error;
+    if (!methods::ApplyMethodToProtocol(programDir, method, *record, &error)) return fail("demo: " + error);
+    record->measurementDate.assignUtf8(nowText("%d.%m.%Y"));
+    record->measurementTime.assignUtf8(nowText("%H:%M:%S"));
+    const double sampleFactor =
+        record->initialAmount != 0 ? record->totalSampleVolume / record->initialAmount : 1.0;
+    const double cellVolume = record->cellSampleVolume > 0 ? record->cellSampleVolume : 10.0;
+    std::cout << "Методика №" << record->methodNumber.utf8() << ", элементы:";
+    for (int e = 1; e <= protocol::kElements; ++e) {
+        const std::string sym = symbolOf(*record, e);
+        if (sym.empty()) continue;
+        std::cout << " " << sym;
+        const auto given = sample.find(sym);
+        const double cell = given != sample.end() && given->second > 0 ? given->second / sampleFactor : 0.01;
+        record->additionConcentration(e) = standardConcentration(cell, cellVolume);
+        for (int j = 1; j <= 4; ++j)
+            record->additionVolume(e, j) = kAdditionVolume;
+    }
+    std::cout << std::endl;
+    for (const auto& [sym, c] : sample) {
+        bool inMethod = false;
+        for (int e = 1; e <= protocol::kElements; ++e) inMethod |= symbolOf(*record, e) == sym;
+        if (!inMethod) std::cout << "  " << sym << " is not determined by this method; it stays in the cell" << std::endl;
+    }
+    record->status = protocol::kStatusAccepted;
+    const std::filesystem::path file = common::resolveUnder(programDir, "Base_Pr\\Base\\Demo.doc");
+    common::ensureParentDir(file);
+    if (!protocol::writeProtocolFile(file, *record, &error)) return fail("demo: " + error);
+    std::cout << "Протокол: " << file.string() << std::endl;
+
+    // 2. Background, sample and four additions on the simulator.
+    const std::string device = "sim:speed=" + speedText + ",seed=" + seedText;
+    ::setenv(("KETRA_COM" + std::to_string(kDemoPort)).c_str(), device.c_str(), 1);
+    MeasureRequest req;
+    req.file = file;
+    req.programDir = programDir;
+    req.port = kDemoPort;
+    req.kinds = {1, 2, 3, 4, 5, 6};
+    req.sample = sample;
+    if (const int rc = measureKinds(req); rc != 0) return rc;
+
+    // 3. Automatic processing of every element, as "Все пики" does it.
+    common::RecordingDialogs dialogs;
+    protocol::readProtocolFile(file, *record, dialogs);
+    if (record->status == protocol::kStatusReadFailed) return fail("demo: cannot read " + file.string() + " back");
+    std::vector<int> elements;
+    for (int e = 1; e <= protocol::kElements; ++e)
+        if (!symbolOf(*record, e).empty()) elements.push_back(e);
+    processing::ProcessingSession session(*record);
+    session.setProtocolPath(file);
+    session.setProgramDir(programDir);
+    const auto reports = session.runAutomatic(elements, processing::kSignalHeight, false);
+
+    // 4. What was found against what the simulator was given.
+    std::cout << "\n" << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
+              << padRight("Отклонение", 12) << "Пи" << std::endl;
+    bool allFound = true;
+    for (const auto& r : reports) {
+        const std::string sym = common::cp1251ToUtf8(r.symbol);
+        const auto given = sample.find(sym);
+        std::cout << padRight(sym, 9)
+                  << padRight(given != sample.end() ? common::formatFixed(given->second, 0, 4) : "-", 12);
+        if (!r.stored || r.lastKind < 3) {
+            allFound = false;
+            std::cout << "не найден" << std::endl;
+            continue;
+        }
+        const double cell = r.results.cellConcentration(r.lastKind, r.mode);
+        const double found = cell * (r.hasSampleFactor ? r.sampleFactor : 1.0);
+        std::cout << padRight(common::formatFixed(found, 0, 4) + r.unit, 22);
+        if (given != sample.end() && given->second > 0)
+            std::cout << padRight(common::formatFixed(100.0 * (found - given->second) / given->second, 0, 1) + " %", 12);
+        else
+            std::cout << padRight("-", 12);
+        std::cout << common::formatFixed(r.results.error(r.lastKind, r.mode), 0, 1) << " %" << std::endl;
+    }
+    if (!session.lastWriteError().empty()) return fail("demo: " + session.lastWriteError());
+    return allFound ? 0 : 1;
+}
+
+CommandRegistrar reg("demo",
+                     "demo [--base DIR] [--method N] [--sample \"Zn=0.050,Cd=0.0020,Pb=0.010,Cu=0.030\"] "
+                     "[--speed S] [--seed N]  one whole analysis against the analyser simulator",
+                     &demo);
+
+} // namespace
+} // namespace ketra::cli
