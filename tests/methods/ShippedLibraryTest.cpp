@@ -93,6 +93,20 @@ TEST(ShippedLibrary, MethodsAreChemicallyConsistent) {
             EXPECT_GE(sweepEnd, r->rangeMax(e) - 1e-9) << number << " " << symbol;
         }
         EXPECT_GE(elements, 1);
+        // On the method's current range the analyser's residual current must leave room for the
+        // peaks: well below full scale (2048 units), yet above the noise.
+        simulator::SimMeasurement m;
+        m.startMv = r->accumulationPotential * 1000;
+        m.endMv = sweepEnd * 1000;
+        m.rateMvS = r->sweepRate;
+        m.accumulationS = r->accumulationTime;
+        m.range = int(r->currentRange);
+        m.gain = 1;
+        double highest = 0;
+        for (const auto& point : simulator::simulateSweep(m, {}, 1, 0.0))
+            highest = std::max(highest, point[1]);
+        EXPECT_LT(highest, 2048 / 4) << number;
+        EXPECT_GT(highest, 10) << number;
         EXPECT_TRUE(r->currentRange == 10 || r->currentRange == 100 || r->currentRange == 1000 ||
                     r->currentRange == 5000);
         mains.push_back(r->elementSymbol(1).str());
