@@ -75,6 +75,14 @@ std::string nowText(const char* format) {
     return buf;
 }
 
+// Four significant digits at least, so that trace levels stay readable.
+std::string concentrationText(double v) {
+    const double magnitude = std::fabs(v);
+    int decimals = 4;
+    if (magnitude > 0 && magnitude < 0.1) decimals = std::min(9, 3 - int(std::floor(std::log10(magnitude))));
+    return common::formatFixed(v, 0, decimals);
+}
+
 std::string padRight(std::string text, std::size_t width) {
     // Width in characters, not bytes: the texts are UTF-8.
     std::size_t chars = 0;
@@ -171,7 +179,7 @@ int demo(const Args& input) {
         const std::string sym = common::cp1251ToUtf8(r.symbol);
         const auto given = sample.find(sym);
         std::cout << padRight(sym, 9)
-                  << padRight(given != sample.end() ? common::formatFixed(given->second, 0, 4) : "-", 12);
+                  << padRight(given != sample.end() ? concentrationText(given->second) : "-", 12);
         if (!r.stored || r.lastKind < 3) {
             allFound = false;
             std::cout << "не найден" << std::endl;
@@ -179,7 +187,7 @@ int demo(const Args& input) {
         }
         const double cell = r.results.cellConcentration(r.lastKind, r.mode);
         const double found = cell * (r.hasSampleFactor ? r.sampleFactor : 1.0);
-        std::cout << padRight(common::formatFixed(found, 0, 4) + r.unit, 22);
+        std::cout << padRight(concentrationText(found) + r.unit, 22);
         if (given != sample.end() && given->second > 0)
             std::cout << padRight(common::formatFixed(100.0 * (found - given->second) / given->second, 0, 1) + " %", 12);
         else

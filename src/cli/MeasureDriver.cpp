@@ -73,12 +73,17 @@ void setCellForKind(simulator::SimCell& cell, const protocol::ProtocolRecord& r,
     cell.setElectrolyte(vcell);
     if (kind < 2) return;
     cell.addSample(cellSample, 0.0);
+    // Elements whose additions have the same volume come from one mixed standard (the usual practice
+    // of a multi-element method); each volume is added to the cell once.
     for (int add = 1; add <= kind - 2; ++add) {
+        std::map<double, std::map<std::string, double>> byVolume;
         for (int e = 1; e <= protocol::kElements; ++e) {
             const std::string sym = symbolOf(r, e);
             if (sym.empty() || r.additionConcentration(e) <= 0) continue;
-            cell.addStandard(sym, r.additionConcentration(e), r.additionVolume(e, add));
+            byVolume[r.additionVolume(e, add)][sym] = r.additionConcentration(e);
         }
+        for (const auto& [volume, standard] : byVolume)
+            cell.addStandard(standard, volume);
     }
 }
 

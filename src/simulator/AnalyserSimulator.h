@@ -60,6 +60,8 @@ public:
     void addSample(const std::map<std::string, double>& concentrationsInCell, double volume);
     // A standard of the element at `concentration` (mg/dm3), `volume` cm3 of it.
     void addStandard(const std::string& element, double concentration, double volume);
+    // One mixed standard holding several elements (mg/dm3 each): `volume` cm3 of it.
+    void addStandard(const std::map<std::string, double>& concentrations, double volume);
 
     double volume() const;
     double concentration(const std::string& element) const; // 0 when absent

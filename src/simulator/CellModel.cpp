@@ -73,6 +73,16 @@ void SimCell::addStandard(const std::string& element, double concentration, doub
     m_volume += volume;
 }
 
+void SimCell::addStandard(const std::map<std::string, double>& concentrations, double volume)
+{
+    if (volume <= 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    for (const auto& [element, c] : concentrations)
+        m_amounts[element] += std::max(0.0, c) * volume;
+    m_volume += volume;
+}
+
 double SimCell::volume() const
 {
     std::lock_guard lock(m_mutex);

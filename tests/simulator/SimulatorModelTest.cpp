@@ -37,6 +37,11 @@ TEST(SimCell, DilutionFollowsTheVolumes)
     EXPECT_NEAR(cell.concentration("Pb"), (0.01 * 10 + 0.1) / 10.1, 1e-12);
     EXPECT_NEAR(cell.concentration("Cd"), 0.002 * 10 / 10.1, 1e-12);
     EXPECT_DOUBLE_EQ(cell.volume(), 10.1);
+    // A mixed standard dilutes once for all the elements it holds.
+    cell.addStandard({{"Pb", 1.0}, {"Cd", 0.5}}, 0.1);
+    EXPECT_DOUBLE_EQ(cell.volume(), 10.2);
+    EXPECT_NEAR(cell.concentration("Cd"), (0.002 * 10 + 0.05) / 10.2, 1e-12);
+    EXPECT_NEAR(cell.concentration("Pb"), (0.01 * 10 + 0.2) / 10.2, 1e-12);
     cell.setElectrolyte(20);
     EXPECT_TRUE(cell.concentrations().empty());
 }
