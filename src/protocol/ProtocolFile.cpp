@@ -261,6 +261,8 @@ ParseOutcome parseInto(std::string text, ProtocolRecord& record) {
     common::TextReader in(std::move(text));
     ProtocolRecord scratch = record;
     const ParseOutcome outcome = parse(in, scratch);
+    // A stored 13 would tell the caller the read failed, with no message and nothing wrong.
+    if (outcome == ParseOutcome::Ok && scratch.status == kStatusReadFailed) scratch.status = kStatusNone;
     if (outcome == ParseOutcome::Ok) record = scratch;
     return outcome;
 }
