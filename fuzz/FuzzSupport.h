@@ -16,8 +16,9 @@
 namespace ketra::fuzz {
 
 // A program directory under the temporary folder, made once per process and removed at exit.
-inline const std::filesystem::path& scratchDir() {
-    static const std::filesystem::path dir = [] {
+class ScratchDir {
+public:
+    ScratchDir() {
         std::error_code ec;
         std::filesystem::path base = std::filesystem::temp_directory_path(ec);
         if (ec) base = "/tmp";
@@ -26,13 +27,23 @@ inline const std::filesystem::path& scratchDir() {
             std::perror("ketra fuzz: mkdtemp");
             std::abort();
         }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(scratchDir(), ignored);
-        });
-        return std::filesystem::path(templ);
-    }();
-    return dir;
+        m_path = templ;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline const std::filesystem::path& scratchDir() {
+    static const ScratchDir dir;
+    return dir.path();
 }
 
 // Replaces `path` with exactly these bytes (its folders are made as needed).
