@@ -30,8 +30,8 @@ std::optional<double> number(std::string_view text) {
 }
 
 // "Zn=1.0:0.1,0.1,0.1,0.1;Cd=0.5:0.05" — concentration of the standard, then up to four volumes.
-bool applyAdditions(std::string_view spec, protocol::ProtocolRecord& r, std::string& error) {
-    for (const std::string& item : split(spec, ';')) {
+bool applyAdditions(std::string_view text, protocol::ProtocolRecord& r, std::string& error) {
+    for (const std::string& item : split(text, ';')) {
         if (methods::removeBlanks(item).empty()) continue;
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos) {
