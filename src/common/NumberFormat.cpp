@@ -61,21 +61,27 @@ void appendFixed(std::string& out, double v, int width, int decimals) {
     char buf[128];
     char* p = buf;
     if (negative) *p++ = '-';
+    // The tie is sought in the fraction alone: a large value still ties on its last binary places
+    // (1000000000000000.125 at two decimals), where scaling the whole value would lose them.
+    const double whole = std::floor(x);
     double halfUnits = 0;
-    if (isExactTie(x, decimals, halfUnits)) {
-        // Round away from zero: (halfUnits + 1) / 2 units of 10^-decimals.
-        const auto units = static_cast<std::uint64_t>((halfUnits + 1.0) / 2.0);
-        char digits[32];
-        auto r = std::to_chars(digits, digits + sizeof digits, units);
-        std::string d(digits, r.ptr);
-        if (int(d.size()) <= decimals) d.insert(0, std::size_t(decimals + 1 - int(d.size())), '0');
-        const std::size_t intLen = d.size() - std::size_t(decimals);
-        std::memcpy(p, d.data(), intLen);
-        p += intLen;
+    if (isExactTie(x - whole, decimals, halfUnits)) {
+        // Round away from zero: (halfUnits + 1) / 2 units of 10^-decimals on top of the whole part.
+        auto fracUnits = static_cast<std::uint64_t>((halfUnits + 1.0) / 2.0);
+        double intPart = whole;
+        if (fracUnits == static_cast<std::uint64_t>(kPow10[decimals])) {
+            intPart += 1.0;
+            fracUnits = 0;
+        }
+        p = std::to_chars(p, buf + sizeof buf, intPart, std::chars_format::fixed, 0).ptr;
         if (decimals > 0) {
             *p++ = '.';
-            std::memcpy(p, d.data() + intLen, std::size_t(decimals));
-            p += decimals;
+            char digits[24];
+            const auto r = std::to_chars(digits, digits + sizeof digits, fracUnits);
+            const int n = int(r.ptr - digits);
+            for (int i = n; i < decimals; ++i) *p++ = '0';
+            std::memcpy(p, digits, std::size_t(n));
+            p += n;
         }
     } else {
         auto r = std::to_chars(p, buf + sizeof buf, x, std::chars_format::fixed, decimals);
