@@ -15,39 +15,48 @@ std::uint8_t effectiveMode(std::uint8_t mode) {
     return mode == 2 ? 2 : 1;
 }
 
+// A text value is one line of the file: a CR or LF inside it would shift every later line and the
+// file would read back as a different protocol. Such bytes are written as blanks.
+std::string oneLine(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
 void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
     const std::uint8_t mode = effectiveMode(r.processingMode);
     w.line(kMagic);
-    w.line(r.methodNumber.view());
+    w.line(oneLine(r.methodNumber.view()));
     w.integer(r.curveCount);
     w.integer(r.auxByte);
     if (r.currentElement >= 1 && r.currentElement <= kElements)
-        w.line(r.resultSymbols[r.currentElement - 1].view());
+        w.line(oneLine(r.resultSymbols[r.currentElement - 1].view()));
     else
         w.line();
     w.line();
     w.integer(r.status);
     for (auto b : r.headerBytes)
         w.integer(b);
-    w.line(r.auxText7.view());
-    w.line(r.auxText3.view());
+    w.line(oneLine(r.auxText7.view()));
+    w.line(oneLine(r.auxText3.view()));
     w.line();
-    w.line(r.measurementDate.view());
-    w.line(r.measurementTime.view());
-    w.line(r.sampleKind.view());
+    w.line(oneLine(r.measurementDate.view()));
+    w.line(oneLine(r.measurementTime.view()));
+    w.line(oneLine(r.sampleKind.view()));
     for (double v : {r.accumulationPotential, r.accumulationTime, r.acAmplitude, r.sweepRate,
                      r.sweepAmplitude, r.currentRange, r.cleaningPotential, r.cellSampleVolume})
         w.fixed(v, 6, 3);
-    w.text(r.sweepDirection.view(), 3);
+    w.text(oneLine(r.sweepDirection.view()), 3);
     w.fixed(r.totalSampleVolume, 6, 3);
     w.fixed(r.initialAmount, 6, 3);
     w.line();
     for (const auto& s : r.elementSymbols)
-        w.text(s.view(), 2);
+        w.text(oneLine(s.view()), 2);
     for (const auto& s : r.elementLabels)
-        w.text(s.view(), 12);
+        w.text(oneLine(s.view()), 12);
     for (const auto& s : r.extraSymbols)
-        w.text(s.view(), 2);
+        w.text(oneLine(s.view()), 2);
     w.line();
     for (const auto& e : r.elementRanges) {
         w.scientific(e.rangeMin);
@@ -72,10 +81,10 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
         w.line();
     }
     for (const auto& s : r.commentLines)
-        w.line(s.view());
+        w.line(oneLine(s.view()));
     w.line();
     for (const auto& s : r.resultSymbols)
-        w.line(s.view());
+        w.line(oneLine(s.view()));
     w.line();
     auto group = [&](const std::array<double, kElements>& values, int width, int decimals) {
         for (double v : values)

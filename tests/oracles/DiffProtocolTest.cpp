@@ -58,7 +58,7 @@ TEST(DiffProtocolFile, WritersGiveIdenticalBytes)
         const std::string want = oracle::protocolText(r.toImage());
         ASSERT_EQ(got.size(), want.size()) << "record #" << n << ", " << firstDifference(got, want);
         ASSERT_TRUE(got == want) << "record #" << n << ", " << firstDifference(got, want);
-        ASSERT_EQ(splitLines(got).size(), 6308u);
+        ASSERT_EQ(splitLines(got).size(), 6308u) << "record #" << n;
     }
 }
 
@@ -138,12 +138,42 @@ TEST(DiffProtocolFile, ReadersAgreeOnWrittenAndDamagedFiles)
 {
     oracle::Gen g(2202);
     for (int n = 0; n < 150; ++n) {
-        const ProtocolRecord written = g.record();
+        ProtocolRecord written = g.record();
+        if (n % 13 == 5)
+            written.status = 13;
         const ProtocolRecord start = g.record();
         const std::string text = ketra::protocol::protocolFileText(written);
         const std::string damaged = n % 10 == 0 ? text : mutate(g, n % 3 == 0 ? mutate(g, text) : text);
         ASSERT_NO_FATAL_FAILURE(compareRead(damaged, start, n % 7 == 3, "file #" + std::to_string(n)));
     }
+}
+
+TEST(DiffProtocolFile, LineBreaksInsideTextsDoNotShiftTheFile)
+{
+    // A sample kind or comment holding CR or LF (from an image or an outside library) must not move
+    // the curves and results that follow it.
+    oracle::Gen g(44);
+    ProtocolRecord r = g.record();
+    r.status = 0;
+    r.processingMode = 2;
+    r.currentElement = 2;
+    r.sampleKind = std::string("a\r\nb");
+    r.commentLines[3] = std::string("line\none");
+    r.elementSymbol(1) = std::string("\n");
+    for (int i = 1; i <= 501; ++i)
+        r.current(2, i) = i * 0.5;
+    r.concByHeight[4] = 12.25;
+    const std::string text = ketra::protocol::protocolFileText(r);
+    EXPECT_EQ(splitLines(text).size(), 6308u);
+    ProtocolRecord back;
+    ketra::common::RecordingDialogs sink;
+    ketra::protocol::readProtocolText(text, "p.doc", "p.doc", back, sink);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(back.sampleKind.str(), "a  b");
+    EXPECT_EQ(back.commentLines[3].str(), "line one");
+    EXPECT_EQ(back.current(2, 501), 250.5);
+    EXPECT_EQ(back.concByHeight[4], 12.25);
+    EXPECT_EQ(back.processingMode, 2);
 }
 
 TEST(DiffProtocolFile, ReadFileSetsThePathAndKeepsTheTail)

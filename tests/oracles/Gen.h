@@ -71,6 +71,8 @@ public:
         for (std::size_t i = 0; i < n; ++i) {
             if (chance(40))
                 s += static_cast<char>(uniform(0x80, 0xFF));
+            else if (chance(2))
+                s += "\r\n\t"[uniform(0, 2)];
             else
                 s += kPool[uniform(0, static_cast<int>(sizeof kPool) - 2)];
         }

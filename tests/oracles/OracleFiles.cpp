@@ -55,6 +55,15 @@ struct Out {
     }
 };
 
+// A text value stays on its line: CR and LF inside it are written as blanks.
+std::string flat(std::string s)
+{
+    for (char& c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
 int normalisedMode(const Image& im) { return im[kMode] == 2 ? 2 : 1; }
 
 } // namespace
@@ -63,33 +72,33 @@ std::string protocolText(const Image& im)
 {
     Out o;
     o.line("DOCPL2");
-    o.line(strAt(im, kMethodNumber, 3));
+    o.line(flat(strAt(im, kMethodNumber, 3)));
     o.line(std::to_string(im[kCurveCount]));
     o.line(std::to_string(im[kAuxByte]));
     const int ce = im[kCurrentElement];
-    o.line(ce >= 1 && ce <= 5 ? strAt(im, kResultSymbols + 3 * (ce - 1), 2) : "");
+    o.line(ce >= 1 && ce <= 5 ? flat(strAt(im, kResultSymbols + 3 * (ce - 1), 2)) : "");
     o.line("");
     o.line(std::to_string(im[0]));
     for (int i = 1; i <= 4; ++i)
         o.line(std::to_string(im[i]));
-    o.line(strAt(im, kAuxText7, 7));
-    o.line(strAt(im, kAuxText3, 3));
+    o.line(flat(strAt(im, kAuxText7, 7)));
+    o.line(flat(strAt(im, kAuxText3, 3)));
     o.line("");
-    o.line(strAt(im, kDate, 15));
-    o.line(strAt(im, kTime, 15));
-    o.line(strAt(im, kSampleKind, 15));
+    o.line(flat(strAt(im, kDate, 15)));
+    o.line(flat(strAt(im, kTime, 15)));
+    o.line(flat(strAt(im, kSampleKind, 15)));
     for (int i = 0; i < 8; ++i)
         o.line(fixed(realAt(im, kFirstParam + 8 * i), 6, 3));
-    o.line(textWidth(strAt(im, kDirection, 3), 3));
+    o.line(textWidth(flat(strAt(im, kDirection, 3)), 3));
     o.line(fixed(realAt(im, kTotalVolume), 6, 3));
     o.line(fixed(realAt(im, kInitialAmount), 6, 3));
     o.line("");
     for (int e = 0; e < 5; ++e)
-        o.line(textWidth(strAt(im, kSymbols + 3 * e, 2), 2));
+        o.line(textWidth(flat(strAt(im, kSymbols + 3 * e, 2)), 2));
     for (int e = 0; e < 5; ++e)
-        o.line(textWidth(strAt(im, kLabels + 16 * e, 15), 12));
+        o.line(textWidth(flat(strAt(im, kLabels + 16 * e, 15)), 12));
     for (int j = 0; j < 4; ++j)
-        o.line(textWidth(strAt(im, kExtra + 3 * j, 2), 2));
+        o.line(textWidth(flat(strAt(im, kExtra + 3 * j, 2)), 2));
     o.line("");
     for (int i = 0; i < 15; ++i)
         o.line(scientific(realAt(im, kRanges + 8 * i)));
@@ -108,10 +117,10 @@ std::string protocolText(const Image& im)
         o.line("");
     }
     for (int j = 0; j < 20; ++j)
-        o.line(strAt(im, kComments + 256 * j, 255));
+        o.line(flat(strAt(im, kComments + 256 * j, 255)));
     o.line("");
     for (int e = 0; e < 5; ++e)
-        o.line(strAt(im, kResultSymbols + 3 * e, 2));
+        o.line(flat(strAt(im, kResultSymbols + 3 * e, 2)));
     o.line("");
     const std::pair<std::size_t, int> groups[] = {{kConcByHeight, 10}, {kConcByArea, 10}, {kAdded, 10},
                                                   {kNet, 6},           {kErrH, 6},        {kErrA, 6}};
@@ -284,6 +293,10 @@ void readProtocol(std::string_view text, Image& im, const ReadOptions& opt, std:
     for (int e = 0; e < 5; ++e)
         if (!realField(kFitted + 8 * e))
             return;
+    // A stored 13 would make every caller abandon a file that read well, with no message: it is
+    // taken as 0 (nothing pending).
+    if (im[0] == 13)
+        im[0] = 0;
 }
 
 std::string curvesText(const Image& im)
