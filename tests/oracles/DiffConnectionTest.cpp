@@ -21,22 +21,17 @@ namespace {
 
 using ketra::instrument::TZorvComm;
 
-void ensureApp()
-{
+void ensureApp() {
     static int argc = 1;
     static char name[] = "oracle_link_tests";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }
 
-template <typename Cond>
-bool waitUntil(Cond cond, int ms = 5000)
-{
+template <typename Cond> bool waitUntil(Cond cond, int ms = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -46,8 +41,7 @@ bool waitUntil(Cond cond, int ms = 5000)
 // The far end of the line: a pseudo-terminal whose slave the connection opens as port 61.
 class DiffConnection : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ensureApp();
         char name[256] = {};
         ASSERT_EQ(::openpty(&m_master, &m_slave, name, nullptr, nullptr), 0);
@@ -61,19 +55,18 @@ protected:
         c.OnConfigRead = [this] { ++configs; };
         ASSERT_TRUE(c.OpenPort(61));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         c.ClosePort();
         ::unsetenv("KETRA_COM61");
         ::close(m_master);
         ::close(m_slave);
     }
     // Sends in random pieces, letting the connection take some batches in between.
-    void send(const std::string& bytes, oracle::Gen& g)
-    {
+    void send(const std::string& bytes, oracle::Gen& g) {
         std::size_t at = 0;
         while (at < bytes.size()) {
-            const std::size_t n = std::min<std::size_t>(bytes.size() - at, static_cast<std::size_t>(g.uniform(1, 60)));
+            const std::size_t n =
+                std::min<std::size_t>(bytes.size() - at, static_cast<std::size_t>(g.uniform(1, 60)));
             std::size_t done = 0;
             while (done < n) {
                 const ssize_t w = ::write(m_master, bytes.data() + at + done, n - done);
@@ -85,8 +78,7 @@ protected:
                 }
             }
             at += n;
-            if (g.chance(50))
-                QCoreApplication::processEvents();
+            if (g.chance(50)) QCoreApplication::processEvents();
         }
     }
 
@@ -100,13 +92,11 @@ private:
     int m_slave = -1;
 };
 
-std::string measureStream(oracle::Gen& g)
-{
+std::string measureStream(oracle::Gen& g) {
     static const char kPool[] = "+-0123456789 .XY\r\nSTAR";
     std::string s;
     for (int i = g.uniform(0, 12); i > 0; --i) {
-        if (g.chance(15))
-            s += "START  ";
+        if (g.chance(15)) s += "START  ";
         std::string r(1, g.chance(80) ? '+' : '-');
         for (int k = 0; k < 6; ++k)
             r += g.chance(80) ? static_cast<char>('0' + g.uniform(0, 9)) : kPool[g.uniform(0, 22)];
@@ -119,17 +109,24 @@ std::string measureStream(oracle::Gen& g)
         r += "\r\n ";
         for (int k = g.uniform(0, 3); k > 0; --k) // damage: bytes changed, dropped or added
             switch (g.uniform(0, 2)) {
-            case 0: r[static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()) - 1))] = kPool[g.uniform(0, 22)]; break;
-            case 1: r.erase(static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()) - 1)), 1); break;
-            default: r.insert(static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()))), 1, kPool[g.uniform(0, 22)]); break;
+            case 0:
+                r[static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()) - 1))] =
+                    kPool[g.uniform(0, 22)];
+                break;
+            case 1:
+                r.erase(static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()) - 1)), 1);
+                break;
+            default:
+                r.insert(static_cast<std::size_t>(g.uniform(0, static_cast<int>(r.size()))), 1,
+                         kPool[g.uniform(0, 22)]);
+                break;
             }
         s += r;
     }
     return s;
 }
 
-TEST_F(DiffConnection, PointRecordsDecodeAlike)
-{
+TEST_F(DiffConnection, PointRecordsDecodeAlike) {
     oracle::Gen g(6161);
     for (int run = 0; run < 40; ++run) {
         std::string s;
@@ -138,8 +135,7 @@ TEST_F(DiffConnection, PointRecordsDecodeAlike)
         while (s.find("STOP   ") != std::string::npos);
         // Complete the last record with filler so that the closing STOP starts a line.
         const int endPos = oracle::measureBatch(std::vector<std::uint8_t>(s.begin(), s.end())).endPos;
-        if (endPos != 0)
-            s += std::string(static_cast<std::size_t>(21 - endPos), '#');
+        if (endPos != 0) s += std::string(static_cast<std::size_t>(21 - endPos), '#');
         s += "STOP   ";
         const auto want = oracle::measureBatch(std::vector<std::uint8_t>(s.begin(), s.end()));
         ASSERT_EQ(want.stops, 1);
@@ -159,8 +155,7 @@ TEST_F(DiffConnection, PointRecordsDecodeAlike)
     }
 }
 
-TEST_F(DiffConnection, ConfigurationLinesDecodeAlike)
-{
+TEST_F(DiffConnection, ConfigurationLinesDecodeAlike) {
     oracle::Gen g(6262);
     for (int run = 0; run < 30; ++run) {
         std::string s;
@@ -170,7 +165,8 @@ TEST_F(DiffConnection, ConfigurationLinesDecodeAlike)
             for (int k = 0; k < len; ++k) {
                 char ch;
                 do
-                    ch = g.chance(60) ? "+-0123456789 .\r"[g.uniform(0, 14)] : static_cast<char>(g.uniform(0, 255));
+                    ch = g.chance(60) ? "+-0123456789 .\r"[g.uniform(0, 14)]
+                                      : static_cast<char>(g.uniform(0, 255));
                 while (ch == '\n');
                 l += ch;
             }
@@ -185,8 +181,10 @@ TEST_F(DiffConnection, ConfigurationLinesDecodeAlike)
         float got[9] = {};
         ASSERT_EQ(c.TakeConfig(got), 9);
         for (int i = 0; i < 9; ++i)
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want.values[static_cast<std::size_t>(i)]))
-                << "run " << run << " value " << i << ": " << got[i] << " vs " << want.values[static_cast<std::size_t>(i)];
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[i]),
+                      std::bit_cast<std::uint32_t>(want.values[static_cast<std::size_t>(i)]))
+                << "run " << run << " value " << i << ": " << got[i] << " vs "
+                << want.values[static_cast<std::size_t>(i)];
     }
 }
 

@@ -12,15 +12,14 @@
 
 namespace {
 
-std::string show(double v)
-{
+std::string show(double v) {
     char b[64];
-    std::snprintf(b, sizeof b, "%.17g (0x%016llx)", v, static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
+    std::snprintf(b, sizeof b, "%.17g (0x%016llx)", v,
+                  static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
     return b;
 }
 
-TEST(DiffNumbers, FixedAndScientificAgreeDigitForDigit)
-{
+TEST(DiffNumbers, FixedAndScientificAgreeDigitForDigit) {
     oracle::Gen g(20240611);
     const std::pair<int, int> formats[] = {{6, 3}, {10, 6}, {8, 4}, {6, 2}, {6, 4}, {7, 3}};
     int mismatches = 0;
@@ -37,14 +36,14 @@ TEST(DiffNumbers, FixedAndScientificAgreeDigitForDigit)
         const std::string wantS = oracle::scientific(v);
         const std::string gotS = ketra::common::formatScientific(v);
         if (gotS != wantS) {
-            ADD_FAILURE() << "scientific of " << show(v) << ": product '" << gotS << "', oracle '" << wantS << "'";
+            ADD_FAILURE() << "scientific of " << show(v) << ": product '" << gotS << "', oracle '" << wantS
+                          << "'";
             ++mismatches;
         }
     }
 }
 
-TEST(DiffNumbers, OracleMatchesTheWrittenExamples)
-{
+TEST(DiffNumbers, OracleMatchesTheWrittenExamples) {
     // The oracle itself, held to the examples of the format description and the exact readings.
     EXPECT_EQ(oracle::fixed(-0.0004, 6, 3), "-0.000");
     EXPECT_EQ(oracle::fixed(2048.5, 6, 3), "2048.500");
@@ -61,8 +60,7 @@ TEST(DiffNumbers, OracleMatchesTheWrittenExamples)
     EXPECT_EQ(oracle::fixed(1000000000000000.125, 6, 2), "1000000000000000.13");
 }
 
-TEST(DiffNumbers, LargeValuesStillTieOnTheirLastBinaryPlaces)
-{
+TEST(DiffNumbers, LargeValuesStillTieOnTheirLastBinaryPlaces) {
     // Above 2^53 / 200 the scaled value no longer holds the fraction; the tie must still round away.
     const struct {
         double v;
@@ -80,8 +78,7 @@ TEST(DiffNumbers, LargeValuesStillTieOnTheirLastBinaryPlaces)
     }
 }
 
-TEST(DiffNumbers, IntegerAndTextWidths)
-{
+TEST(DiffNumbers, IntegerAndTextWidths) {
     oracle::Gen g(7);
     for (int n = 0; n < 2000; ++n) {
         const std::int64_t v = g.int32();
@@ -94,20 +91,60 @@ TEST(DiffNumbers, IntegerAndTextWidths)
 }
 
 // Random line soup: numbers well and badly formed, blanks, tabs, lone CRs, empty lines.
-std::string token(oracle::Gen& g)
-{
-    static const char* const kFixed[] = {
-        ".5", "5.", "-.5", "+5", "1e", "1e+", "1E5", "1.5e-3", "0x10", "+-1", "1e400", "-1e400", "1e-400",
-        "inf", "NAN", "INF", "-INF", "nan", "2147483647", "2147483648", "-2147483648", "-2147483649",
-        "99999999999999999999", "00000000000000000000000000000000000012", "1,5", "12abc", "--3", "+",
-        "-", "1.2.3", "4.9406564584124654e-324", "2.4703282292062328e-324", "1.7976931348623157e308",
-        "1.7976931348623159e308", "-0", "-0.0", "0.000", " -0.000", "1e-4000", "1d5", "½"};
+std::string token(oracle::Gen& g) {
+    static const char* const kFixed[] = {".5",
+                                         "5.",
+                                         "-.5",
+                                         "+5",
+                                         "1e",
+                                         "1e+",
+                                         "1E5",
+                                         "1.5e-3",
+                                         "0x10",
+                                         "+-1",
+                                         "1e400",
+                                         "-1e400",
+                                         "1e-400",
+                                         "inf",
+                                         "NAN",
+                                         "INF",
+                                         "-INF",
+                                         "nan",
+                                         "2147483647",
+                                         "2147483648",
+                                         "-2147483648",
+                                         "-2147483649",
+                                         "99999999999999999999",
+                                         "00000000000000000000000000000000000012",
+                                         "1,5",
+                                         "12abc",
+                                         "--3",
+                                         "+",
+                                         "-",
+                                         "1.2.3",
+                                         "4.9406564584124654e-324",
+                                         "2.4703282292062328e-324",
+                                         "1.7976931348623157e308",
+                                         "1.7976931348623159e308",
+                                         "-0",
+                                         "-0.0",
+                                         "0.000",
+                                         " -0.000",
+                                         "1e-4000",
+                                         "1d5",
+                                         "½"};
     switch (g.uniform(0, 5)) {
-    case 0: return kFixed[g.uniform(0, static_cast<int>(std::size(kFixed)) - 1)];
-    case 1: return std::to_string(g.int32());
-    case 2: return oracle::fixed(g.real(), 6, 3);
-    case 3: return oracle::scientific(g.real());
-    case 4: return std::string(static_cast<std::size_t>(g.uniform(1, 80)), static_cast<char>('0' + g.uniform(0, 9)));
+    case 0:
+        return kFixed[g.uniform(0, static_cast<int>(std::size(kFixed)) - 1)];
+    case 1:
+        return std::to_string(g.int32());
+    case 2:
+        return oracle::fixed(g.real(), 6, 3);
+    case 3:
+        return oracle::scientific(g.real());
+    case 4:
+        return std::string(static_cast<std::size_t>(g.uniform(1, 80)),
+                           static_cast<char>('0' + g.uniform(0, 9)));
     default: {
         std::string s;
         for (int i = g.uniform(1, 10); i > 0; --i)
@@ -117,22 +154,19 @@ std::string token(oracle::Gen& g)
     }
 }
 
-std::string soup(oracle::Gen& g)
-{
+std::string soup(oracle::Gen& g) {
     static const char* const kGaps[] = {"", " ", "\t", "\r\n", "\n", "\r", "\r\n\r\n", "  \r\n", "\x01"};
     std::string s;
     for (int i = g.uniform(0, 40); i > 0; --i) {
         s += kGaps[g.uniform(0, 8)];
         s += token(g);
-        if (g.chance(30))
-            s += kGaps[g.uniform(0, 8)] + token(g);
+        if (g.chance(30)) s += kGaps[g.uniform(0, 8)] + token(g);
         s += g.chance(90) ? "\r\n" : kGaps[g.uniform(0, 8)];
     }
     return s;
 }
 
-TEST(DiffNumbers, LenientReaderAgreesOnRandomLines)
-{
+TEST(DiffNumbers, LenientReaderAgreesOnRandomLines) {
     oracle::Gen g(99);
     for (int n = 0; n < 4000; ++n) {
         const std::string data = soup(g);
@@ -140,7 +174,8 @@ TEST(DiffNumbers, LenientReaderAgreesOnRandomLines)
         oracle::Reader o(data);
         for (int step = 0; step < 60; ++step) {
             const int op = g.uniform(0, 9);
-            SCOPED_TRACE("data #" + std::to_string(n) + " step " + std::to_string(step) + " op " + std::to_string(op));
+            SCOPED_TRACE("data #" + std::to_string(n) + " step " + std::to_string(step) + " op " +
+                         std::to_string(op));
             if (op < 4) {
                 const double a = p.readReal(), b = o.real();
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(a), std::bit_cast<std::uint64_t>(b))
@@ -155,8 +190,7 @@ TEST(DiffNumbers, LenientReaderAgreesOnRandomLines)
                 o.skipLine();
             }
             ASSERT_EQ(p.failed(), o.failed());
-            if (p.failed())
-                break;
+            if (p.failed()) break;
         }
     }
 }

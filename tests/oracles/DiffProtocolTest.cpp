@@ -19,8 +19,7 @@ namespace {
 using ketra::protocol::ProtocolRecord;
 namespace fs = std::filesystem;
 
-std::vector<std::string> splitLines(const std::string& text)
-{
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> out;
     std::size_t p = 0;
     while (p < text.size()) {
@@ -36,19 +35,16 @@ std::vector<std::string> splitLines(const std::string& text)
 }
 
 // Index of the first differing line, for a readable failure.
-std::string firstDifference(const std::string& a, const std::string& b)
-{
+std::string firstDifference(const std::string& a, const std::string& b) {
     const auto la = splitLines(a), lb = splitLines(b);
     for (std::size_t i = 0; i < std::max(la.size(), lb.size()); ++i) {
         const std::string x = i < la.size() ? la[i] : "<none>", y = i < lb.size() ? lb[i] : "<none>";
-        if (x != y)
-            return "line " + std::to_string(i + 1) + ": product '" + x + "' oracle '" + y + "'";
+        if (x != y) return "line " + std::to_string(i + 1) + ": product '" + x + "' oracle '" + y + "'";
     }
     return "same lines, different bytes";
 }
 
-TEST(DiffProtocolFile, WritersGiveIdenticalBytes)
-{
+TEST(DiffProtocolFile, WritersGiveIdenticalBytes) {
     oracle::Gen g(1101);
     ProtocolRecord cleared;
     EXPECT_EQ(ketra::protocol::protocolFileText(cleared), oracle::protocolText(cleared.toImage()));
@@ -63,17 +59,24 @@ TEST(DiffProtocolFile, WritersGiveIdenticalBytes)
 }
 
 // One damage to a written file.
-std::string mutate(oracle::Gen& g, const std::string& text)
-{
+std::string mutate(oracle::Gen& g, const std::string& text) {
     std::vector<std::string> lines = splitLines(text);
-    const auto pick = [&] { return static_cast<std::size_t>(g.uniform(0, static_cast<int>(lines.size()) - 1)); };
-    static const char* const kTokens[] = {"1e999",  "-1e400", "2147483648", "-2147483649", "abc", "",
+    const auto pick = [&] {
+        return static_cast<std::size_t>(g.uniform(0, static_cast<int>(lines.size()) - 1));
+    };
+    static const char* const kTokens[] = {"1e999",  "-1e400", "2147483648", "-2147483649", "abc",   "",
                                           " ",      "0x1F",   ".5",         "5.",          "12 34", "1e-400",
-                                          "\t-7\t", "+",      "NAN",        "-INF",        "300",  "-1"};
+                                          "\t-7\t", "+",      "NAN",        "-INF",        "300",   "-1"};
     switch (g.uniform(0, 9)) {
-    case 0: lines.erase(lines.begin() + static_cast<long>(pick())); break;
-    case 1: lines.insert(lines.begin() + static_cast<long>(pick()), ""); break;
-    case 2: lines[pick()] = kTokens[g.uniform(0, static_cast<int>(std::size(kTokens)) - 1)]; break;
+    case 0:
+        lines.erase(lines.begin() + static_cast<long>(pick()));
+        break;
+    case 1:
+        lines.insert(lines.begin() + static_cast<long>(pick()), "");
+        break;
+    case 2:
+        lines[pick()] = kTokens[g.uniform(0, static_cast<int>(std::size(kTokens)) - 1)];
+        break;
     case 3: { // the status, the bytes, the counts, the element and mode lines
         static const std::size_t kLines[] = {3, 4, 7, 8, 6246, 6258, 6264, 6265, 6266, 6271};
         lines[kLines[g.uniform(0, 9)] - 1] = kTokens[g.uniform(0, static_cast<int>(std::size(kTokens)) - 1)];
@@ -89,7 +92,9 @@ std::string mutate(oracle::Gen& g, const std::string& text)
         l += g.chance(50) ? std::string("\rtail") : std::string(300, 'W');
         break;
     }
-    case 6: lines.resize(pick()); break;
+    case 6:
+        lines.resize(pick());
+        break;
     default: {
         std::string out;
         for (const auto& l : lines)
@@ -108,8 +113,8 @@ std::string mutate(oracle::Gen& g, const std::string& text)
     return out;
 }
 
-void compareRead(const std::string& text, const ProtocolRecord& start, bool currentDoc, const std::string& what)
-{
+void compareRead(const std::string& text, const ProtocolRecord& start, bool currentDoc,
+                 const std::string& what) {
     ProtocolRecord got = start;
     ketra::common::RecordingDialogs sink;
     if (currentDoc) {
@@ -126,21 +131,18 @@ void compareRead(const std::string& text, const ProtocolRecord& start, bool curr
     oracle::readProtocol(text, want, {currentDoc, "p.doc", "/w/Base_Pr/Base/p.doc"}, wantMessages);
     ASSERT_EQ(sink.messages, wantMessages) << what;
     ASSERT_EQ(got.status, want[0]) << what;
-    if (got.status == 13)
-        return; // the rest of a failed read is not to be used
+    if (got.status == 13) return; // the rest of a failed read is not to be used
     const auto image = got.toImage();
     for (std::size_t i = 0; i < image.size(); ++i)
         ASSERT_EQ(image[i], want[i]) << what << ": image byte " << i;
     EXPECT_EQ(got.tail, start.tail) << what;
 }
 
-TEST(DiffProtocolFile, ReadersAgreeOnWrittenAndDamagedFiles)
-{
+TEST(DiffProtocolFile, ReadersAgreeOnWrittenAndDamagedFiles) {
     oracle::Gen g(2202);
     for (int n = 0; n < 150; ++n) {
         ProtocolRecord written = g.record();
-        if (n % 13 == 5)
-            written.status = 13;
+        if (n % 13 == 5) written.status = 13;
         const ProtocolRecord start = g.record();
         const std::string text = ketra::protocol::protocolFileText(written);
         const std::string damaged = n % 10 == 0 ? text : mutate(g, n % 3 == 0 ? mutate(g, text) : text);
@@ -148,8 +150,7 @@ TEST(DiffProtocolFile, ReadersAgreeOnWrittenAndDamagedFiles)
     }
 }
 
-TEST(DiffProtocolFile, LineBreaksInsideTextsDoNotShiftTheFile)
-{
+TEST(DiffProtocolFile, LineBreaksInsideTextsDoNotShiftTheFile) {
     // A sample kind or comment holding CR or LF (from an image or an outside library) must not move
     // the curves and results that follow it.
     oracle::Gen g(44);
@@ -176,8 +177,7 @@ TEST(DiffProtocolFile, LineBreaksInsideTextsDoNotShiftTheFile)
     EXPECT_EQ(back.processingMode, 2);
 }
 
-TEST(DiffProtocolFile, ReadFileSetsThePathAndKeepsTheTail)
-{
+TEST(DiffProtocolFile, ReadFileSetsThePathAndKeepsTheTail) {
     oracle::Gen g(33);
     const fs::path dir = fs::temp_directory_path() / ("ketra_oracle_path_" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -10,15 +10,14 @@
 
 namespace {
 
-TEST(DiffWire, InstrumentRealAgreesOnAnyFloat)
-{
+TEST(DiffWire, InstrumentRealAgreesOnAnyFloat) {
     oracle::Gen g(71);
     // The written examples first; they hold the oracle as well.
     const std::pair<float, std::array<std::uint8_t, 4>> examples[] = {{1.0f, {0x81, 0, 0, 0}},
-                                                                       {-1.0f, {0x81, 0x80, 0, 0}},
-                                                                       {0.5f, {0x80, 0, 0, 0}},
-                                                                       {1000.0f, {0x8A, 0x7A, 0, 0}},
-                                                                       {0.0f, {0, 0, 0, 0}}};
+                                                                      {-1.0f, {0x81, 0x80, 0, 0}},
+                                                                      {0.5f, {0x80, 0, 0, 0}},
+                                                                      {1000.0f, {0x8A, 0x7A, 0, 0}},
+                                                                      {0.0f, {0, 0, 0, 0}}};
     for (const auto& [v, bytes] : examples) {
         EXPECT_EQ(oracle::instrumentReal(v), bytes) << v;
         EXPECT_EQ(ketra::instrument::encodeInstrumentReal(v), bytes) << v;
@@ -35,8 +34,7 @@ TEST(DiffWire, InstrumentRealAgreesOnAnyFloat)
     }
 }
 
-TEST(DiffWire, RangeGainBlockAgrees)
-{
+TEST(DiffWire, RangeGainBlockAgrees) {
     oracle::Gen g(72);
     const int ranges[] = {10, 100, 1000, 5000, 0, 1, 50, 500, -10, 10000};
     const int gains[] = {1, 2, 4, 0, 3, 8, -1};
@@ -57,14 +55,14 @@ TEST(DiffWire, RangeGainBlockAgrees)
     EXPECT_EQ(ketra::instrument::makeRangeGainBlock(10, 4), tenByFour);
 }
 
-TEST(DiffWire, RecordNumbersAgreeOnAnyBytes)
-{
+TEST(DiffWire, RecordNumbersAgreeOnAnyBytes) {
     oracle::Gen g(73);
     static const char kPool[] = "+-0123456789 .\r\nXY";
     for (int n = 0; n < 200000; ++n) {
         std::uint8_t b[7];
         for (auto& c : b)
-            c = g.chance(70) ? static_cast<std::uint8_t>(kPool[g.uniform(0, 17)]) : static_cast<std::uint8_t>(g.bits());
+            c = g.chance(70) ? static_cast<std::uint8_t>(kPool[g.uniform(0, 17)])
+                             : static_cast<std::uint8_t>(g.bits());
         const float got = ketra::instrument::decodeRecordNumber(b);
         const float want = oracle::recordNumber(b);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))

@@ -21,8 +21,7 @@ public:
     bool chance(int percent) { return uniform(0, 99) < percent; }
 
     // Values that stress rounding, sign and width handling.
-    double real()
-    {
+    double real() {
         switch (uniform(0, 11)) {
         case 0: { // any bit pattern: NaN, infinities, subnormals included
             const std::uint64_t b = bits();
@@ -41,7 +40,8 @@ public:
             const double p = std::pow(10.0, uniform(-20, 36));
             return (chance(50) ? 1 : -1) * std::nextafter(p, chance(50) ? 0.0 : 1e300);
         }
-        case 4: return chance(50) ? 0.0 : -0.0;
+        case 4:
+            return chance(50) ? 0.0 : -0.0;
         case 5: // a value that rounds to zero at three decimals, negative
             return -std::uniform_real_distribution<double>(0, 0.0005)(m_rng);
         case 6: { // subnormals and the smallest normals
@@ -56,15 +56,17 @@ public:
             const int n = uniform(1, 16);
             return std::pow(10.0, uniform(-5, 8)) - 0.5 * std::pow(10.0, -n);
         }
-        case 9: return std::uniform_real_distribution<double>(-5000, 5000)(m_rng);
-        case 10: return std::uniform_real_distribution<double>(-1e6, 1e6)(m_rng);
-        default: return std::uniform_real_distribution<double>(-2, 2)(m_rng);
+        case 9:
+            return std::uniform_real_distribution<double>(-5000, 5000)(m_rng);
+        case 10:
+            return std::uniform_real_distribution<double>(-1e6, 1e6)(m_rng);
+        default:
+            return std::uniform_real_distribution<double>(-2, 2)(m_rng);
         }
     }
 
     // Windows-1251 text: letters, blanks, bytes 0x80-0xFF.
-    std::string text(std::size_t maxLen)
-    {
+    std::string text(std::size_t maxLen) {
         static const char kPool[] = "AZaz09 .-+[]Kk";
         std::string s;
         const std::size_t n = static_cast<std::size_t>(uniform(0, static_cast<int>(maxLen) + 2));
@@ -79,13 +81,16 @@ public:
         return s;
     }
 
-    std::int32_t int32()
-    {
+    std::int32_t int32() {
         switch (uniform(0, 3)) {
-        case 0: return std::numeric_limits<std::int32_t>::min();
-        case 1: return std::numeric_limits<std::int32_t>::max();
-        case 2: return uniform(-1000, 1000);
-        default: return static_cast<std::int32_t>(bits());
+        case 0:
+            return std::numeric_limits<std::int32_t>::min();
+        case 1:
+            return std::numeric_limits<std::int32_t>::max();
+        case 2:
+            return uniform(-1000, 1000);
+        default:
+            return static_cast<std::int32_t>(bits());
         }
     }
 
@@ -95,8 +100,7 @@ private:
     std::mt19937_64 m_rng;
 };
 
-inline ketra::protocol::ProtocolRecord Gen::record()
-{
+inline ketra::protocol::ProtocolRecord Gen::record() {
     ketra::protocol::ProtocolRecord r;
     r.status = static_cast<std::uint8_t>(bits());
     for (auto& b : r.headerBytes)

@@ -14,9 +14,9 @@ using Image = std::vector<std::uint8_t>;
 std::string protocolText(const Image& image);
 
 struct ReadOptions {
-    bool currentDoc = false;  // the current.doc reader: other format message, status kept on it
-    std::string displayName;  // file name in the format message
-    std::string fullPath;     // path in the read-failure message
+    bool currentDoc = false; // the current.doc reader: other format message, status kept on it
+    std::string displayName; // file name in the format message
+    std::string fullPath;    // path in the read-failure message
 };
 // Reads into `image`; messages (UTF-8) are appended to `messages`.
 void readProtocol(std::string_view text, Image& image, const ReadOptions& options,
@@ -53,9 +53,15 @@ std::int32_t intAt(const Image& im, std::size_t off);
 void setInt(Image& im, std::size_t off, std::int32_t v);
 
 inline constexpr std::size_t kImage = 55176;
-inline std::size_t curveOff(int kind) { return 856 + 8016 * static_cast<std::size_t>(kind - 1); }
-inline std::size_t potentialOff(int kind, int i) { return curveOff(kind) + 8 * static_cast<std::size_t>(i - 1); }
-inline std::size_t currentOff(int kind, int i) { return curveOff(kind) + 4008 + 8 * static_cast<std::size_t>(i - 1); }
+inline std::size_t curveOff(int kind) {
+    return 856 + 8016 * static_cast<std::size_t>(kind - 1);
+}
+inline std::size_t potentialOff(int kind, int i) {
+    return curveOff(kind) + 8 * static_cast<std::size_t>(i - 1);
+}
+inline std::size_t currentOff(int kind, int i) {
+    return curveOff(kind) + 4008 + 8 * static_cast<std::size_t>(i - 1);
+}
 inline constexpr std::size_t kCurveCount = 54072;
 
 } // namespace oracle

@@ -9,16 +9,13 @@
 namespace oracle {
 namespace {
 
-std::string pad(std::string s, int width)
-{
-    if (static_cast<int>(s.size()) < width)
-        s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+std::string pad(std::string s, int width) {
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
 }
 
 // Adds one unit in the last place of a string of decimal digits; true when it overflowed.
-bool incrementDigits(std::string& digits)
-{
+bool incrementDigits(std::string& digits) {
     for (std::size_t i = digits.size(); i-- > 0;) {
         if (digits[i] == '9') {
             digits[i] = '0';
@@ -31,21 +28,16 @@ bool incrementDigits(std::string& digits)
     return true;
 }
 
-std::string special(double v)
-{
-    if (std::isnan(v))
-        return "NAN";
+std::string special(double v) {
+    if (std::isnan(v)) return "NAN";
     return std::signbit(v) ? "-INF" : "INF";
 }
 
 } // namespace
 
-std::string fixed(double v, int width, int decimals)
-{
-    if (!std::isfinite(v))
-        return pad(special(v), width);
-    if (std::fabs(v) >= 1e36)
-        return scientific(v);
+std::string fixed(double v, int width, int decimals) {
+    if (!std::isfinite(v)) return pad(special(v), width);
+    if (std::fabs(v) >= 1e36) return scientific(v);
     // glibc prints the exact binary value when asked for enough digits; a double has at most 1074.
     std::vector<char> buf(1500);
     std::snprintf(buf.data(), buf.size(), "%.1100f", std::fabs(v));
@@ -55,20 +47,16 @@ std::string fixed(double v, int width, int decimals)
     std::string frac = all.substr(dot + 1);
     const bool up = frac[static_cast<std::size_t>(decimals)] >= '5'; // half away from zero
     std::string kept = intPart + frac.substr(0, static_cast<std::size_t>(decimals));
-    if (up)
-        incrementDigits(kept);
+    if (up) incrementDigits(kept);
     const std::size_t intLen = kept.size() - static_cast<std::size_t>(decimals);
     std::string out = std::signbit(v) ? "-" : "";
     out += kept.substr(0, intLen);
-    if (decimals > 0)
-        out += "." + kept.substr(intLen);
+    if (decimals > 0) out += "." + kept.substr(intLen);
     return pad(out, width);
 }
 
-std::string scientific(double v)
-{
-    if (!std::isfinite(v))
-        return special(v);
+std::string scientific(double v) {
+    if (!std::isfinite(v)) return special(v);
     std::string mant = "000000000000000";
     int exp10 = 0;
     if (v != 0) {
@@ -91,32 +79,31 @@ std::string scientific(double v)
     return out;
 }
 
-std::string intWidth(long long v, int width) { return pad(std::to_string(v), width); }
+std::string intWidth(long long v, int width) {
+    return pad(std::to_string(v), width);
+}
 
-std::string textWidth(std::string_view s, int width) { return pad(std::string(s), width); }
+std::string textWidth(std::string_view s, int width) {
+    return pad(std::string(s), width);
+}
 
-std::string Reader::text(std::size_t maxLen)
-{
+std::string Reader::text(std::size_t maxLen) {
     std::string s;
     while (m_p < m_d.size() && m_d[m_p] != '\r' && m_d[m_p] != '\n') {
-        if (s.size() < maxLen)
-            s += m_d[m_p];
+        if (s.size() < maxLen) s += m_d[m_p];
         ++m_p;
     }
     skipLine();
     return s;
 }
 
-void Reader::skipLine()
-{
+void Reader::skipLine() {
     while (m_p < m_d.size() && m_d[m_p] != '\n')
         ++m_p;
-    if (m_p < m_d.size())
-        ++m_p;
+    if (m_p < m_d.size()) ++m_p;
 }
 
-std::string_view Reader::token(std::size_t maxLen)
-{
+std::string_view Reader::token(std::size_t maxLen) {
     while (m_p < m_d.size() && static_cast<unsigned char>(m_d[m_p]) <= 32)
         ++m_p;
     const std::size_t start = m_p;
@@ -128,11 +115,12 @@ std::string_view Reader::token(std::size_t maxLen)
 }
 
 namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the digit run starting at i.
-std::size_t digitsAt(std::string_view t, std::size_t i)
-{
+std::size_t digitsAt(std::string_view t, std::size_t i) {
     std::size_t n = 0;
     while (i + n < t.size() && isDigit(t[i + n]))
         ++n;
@@ -140,13 +128,11 @@ std::size_t digitsAt(std::string_view t, std::size_t i)
 }
 } // namespace
 
-std::int32_t Reader::integer()
-{
+std::int32_t Reader::integer() {
     const std::string_view t = token(32);
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     const std::size_t n = digitsAt(t, i);
-    if (n == 0 || i + n != t.size())
-        return 0;
+    if (n == 0 || i + n != t.size()) return 0;
     long long mag = 0;
     for (std::size_t k = i; k < t.size(); ++k) {
         mag = mag * 10 + (t[k] - '0');
@@ -163,31 +149,25 @@ std::int32_t Reader::integer()
     return static_cast<std::int32_t>(v);
 }
 
-double Reader::real()
-{
+double Reader::real() {
     const std::string_view t = token(64);
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     std::size_t n = digitsAt(t, i);
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     i += n;
     if (i < t.size() && t[i] == '.') {
         n = digitsAt(t, i + 1);
-        if (n == 0)
-            return 0;
+        if (n == 0) return 0;
         i += 1 + n;
     }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         n = digitsAt(t, i);
-        if (n == 0)
-            return 0;
+        if (n == 0) return 0;
         i += n;
     }
-    if (i != t.size())
-        return 0;
+    if (i != t.size()) return 0;
     const std::string s(t);
     errno = 0;
     const double v = std::strtod(s.c_str(), nullptr);

@@ -7,8 +7,7 @@
 
 namespace oracle {
 
-std::array<std::uint8_t, 4> instrumentReal(float value)
-{
+std::array<std::uint8_t, 4> instrumentReal(float value) {
     const float v = value * 4.0f;
     std::uint8_t b[4];
     std::memcpy(b, &v, 4); // little-endian: b[3] holds the sign and the high exponent bits
@@ -17,34 +16,54 @@ std::array<std::uint8_t, 4> instrumentReal(float value)
     return {n3, n2, b[1], b[0]};
 }
 
-void setRange(std::array<std::uint8_t, 8>& b, int range)
-{
+void setRange(std::array<std::uint8_t, 8>& b, int range) {
     const char* text = nullptr;
     std::uint8_t code = 0;
     switch (range) {
-    case 10: code = 0x10; text = "  10"; break;
-    case 100: code = 0x20; text = " 100"; break;
-    case 1000: code = 0x40; text = "1000"; break;
-    case 5000: code = 0x80; text = "5000"; break;
-    default: return;
+    case 10:
+        code = 0x10;
+        text = "  10";
+        break;
+    case 100:
+        code = 0x20;
+        text = " 100";
+        break;
+    case 1000:
+        code = 0x40;
+        text = "1000";
+        break;
+    case 5000:
+        code = 0x80;
+        text = "5000";
+        break;
+    default:
+        return;
     }
     b[1] = code;
     for (int i = 0; i < 4; ++i)
         b[3 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(text[i]);
 }
 
-void setGain(std::array<std::uint8_t, 8>& b, int gain)
-{
+void setGain(std::array<std::uint8_t, 8>& b, int gain) {
     switch (gain) {
-    case 1: b[2] = 0x00; b[7] = '1'; break;
-    case 2: b[2] = 0x80; b[7] = '2'; break;
-    case 4: b[2] = 0x81; b[7] = '4'; break;
-    default: break;
+    case 1:
+        b[2] = 0x00;
+        b[7] = '1';
+        break;
+    case 2:
+        b[2] = 0x80;
+        b[7] = '2';
+        break;
+    case 4:
+        b[2] = 0x81;
+        b[7] = '4';
+        break;
+    default:
+        break;
     }
 }
 
-float recordNumber(const std::uint8_t* p)
-{
+float recordNumber(const std::uint8_t* p) {
     double mag = 0;
     bool any = false;
     for (int i = 1; i <= 6; ++i)
@@ -53,14 +72,12 @@ float recordNumber(const std::uint8_t* p)
             any = true;
         }
     // No digit at all is a failed conversion, which decodes as plain 0.
-    if (!any)
-        return 0.0f;
+    if (!any) return 0.0f;
     return static_cast<float>(p[0] == '+' ? mag : -mag);
 }
 
 namespace {
-std::string shortest(float v)
-{
+std::string shortest(float v) {
     // The fewest digits that give the value back, in plain or exponent form, whichever is shorter.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
@@ -68,8 +85,7 @@ std::string shortest(float v)
 }
 } // namespace
 
-MeasureResult measureBatch(const std::vector<std::uint8_t>& bytes)
-{
+MeasureResult measureBatch(const std::vector<std::uint8_t>& bytes) {
     MeasureResult r;
     std::uint8_t line[100] = {};
     int pos = 0;
@@ -101,21 +117,17 @@ MeasureResult measureBatch(const std::vector<std::uint8_t>& bytes)
     return r;
 }
 
-ConfigResult configBatch(const std::vector<std::uint8_t>& bytes)
-{
+ConfigResult configBatch(const std::vector<std::uint8_t>& bytes) {
     ConfigResult r;
     std::uint8_t line[100] = {};
     int pos = 0;
     for (std::uint8_t c : bytes) {
-        if (r.finished)
-            break;
-        if (pos < 100)
-            line[pos] = c;
+        if (r.finished) break;
+        if (pos < 100) line[pos] = c;
         if (pos >= 6 && c == '\n' && pos < 100) {
             r.values.push_back(recordNumber(line + pos - 6));
             pos = 0;
-            if (r.values.size() == 9)
-                r.finished = true;
+            if (r.values.size() == 9) r.finished = true;
         } else {
             ++pos;
         }
@@ -123,8 +135,7 @@ ConfigResult configBatch(const std::vector<std::uint8_t>& bytes)
     return r;
 }
 
-StreamOracle::R StreamOracle::field(std::uint8_t c, bool reset, float& out)
-{
+StreamOracle::R StreamOracle::field(std::uint8_t c, bool reset, float& out) {
     if (reset) {
         m_count = 0;
         m_f = F::Sign;
@@ -164,22 +175,19 @@ StreamOracle::R StreamOracle::field(std::uint8_t c, bool reset, float& out)
         }
         break;
     case F::Trail:
-        if (c == ' ')
-            r = R::Accepted;
+        if (c == ' ') r = R::Accepted;
         break;
     }
     ++m_count;
     return r;
 }
 
-void StreamOracle::resync(std::uint8_t c)
-{
+void StreamOracle::resync(std::uint8_t c) {
     m_damaged = true;
     m_s = c == 'S' ? S::SeenS : c == 'X' ? S::SeekY : S::SeekX;
 }
 
-void StreamOracle::step(std::uint8_t c)
-{
+void StreamOracle::step(std::uint8_t c) {
     static const char kStart[] = "START  ";
     const bool digit = c >= '0' && c <= '9';
     const float d = static_cast<float>(c - '0');
@@ -265,8 +273,7 @@ void StreamOracle::step(std::uint8_t c)
     case S::MatchStart:
         if (c == static_cast<std::uint8_t>(kStart[m_match])) {
             ++m_match;
-            if (m_match == 7)
-                m_s = S::RecordStart;
+            if (m_match == 7) m_s = S::RecordStart;
         } else {
             m_s = S::Idle;
         }
@@ -280,9 +287,15 @@ void StreamOracle::step(std::uint8_t c)
         break;
     case S::RecordX:
         switch (field(c, false, v)) {
-        case R::Accepted: break;
-        case R::Complete: m_x = v; m_s = S::RecordYStart; break;
-        case R::Rejected: resync(c); break;
+        case R::Accepted:
+            break;
+        case R::Complete:
+            m_x = v;
+            m_s = S::RecordYStart;
+            break;
+        case R::Rejected:
+            resync(c);
+            break;
         }
         break;
     case S::RecordYStart:
@@ -293,9 +306,15 @@ void StreamOracle::step(std::uint8_t c)
         break;
     case S::RecordY:
         switch (field(c, false, v)) {
-        case R::Accepted: break;
-        case R::Complete: m_yPending = v; m_s = S::SeekX; break;
-        case R::Rejected: resync(c); break;
+        case R::Accepted:
+            break;
+        case R::Complete:
+            m_yPending = v;
+            m_s = S::SeekX;
+            break;
+        case R::Rejected:
+            resync(c);
+            break;
         }
         break;
     case S::SeekX:
@@ -320,15 +339,16 @@ void StreamOracle::step(std::uint8_t c)
             m_s = S::SeekX;
         }
         break;
-    case S::SkipA: m_s = S::SkipB; break;
+    case S::SkipA:
+        m_s = S::SkipB;
+        break;
     case S::SkipB:
         m_trailer = 3;
         m_s = S::Trailer;
         break;
     case S::Trailer:
         if (c == ' ') {
-            if (--m_trailer == 0)
-                m_s = S::RecordStart;
+            if (--m_trailer == 0) m_s = S::RecordStart;
         } else {
             m_damaged = true;
             m_s = c == 'X' ? S::SeekY : S::SeekX;
@@ -351,8 +371,7 @@ void StreamOracle::step(std::uint8_t c)
             m_s = S::SeenS;
         } else {
             // After "STO" a stray byte does not mark the record damaged.
-            if (here != S::SeenSTO)
-                m_damaged = true;
+            if (here != S::SeenSTO) m_damaged = true;
             m_s = c == 'X' ? S::SeekY : S::SeekX;
         }
         break;

@@ -40,8 +40,26 @@ public:
     std::vector<float> values;
 
 private:
-    enum class S { Idle, NumberSign, Text, Integer, Fraction, MatchStart, RecordStart, RecordX, RecordYStart,
-                   RecordY, SeekX, SeekY, SkipA, SkipB, Trailer, SeenS, SeenST, SeenSTO };
+    enum class S {
+        Idle,
+        NumberSign,
+        Text,
+        Integer,
+        Fraction,
+        MatchStart,
+        RecordStart,
+        RecordX,
+        RecordYStart,
+        RecordY,
+        SeekX,
+        SeekY,
+        SkipA,
+        SkipB,
+        Trailer,
+        SeenS,
+        SeenST,
+        SeenSTO
+    };
     enum class F { Sign, Lead, Digits, Trail };
     enum class R { Accepted, Rejected, Complete };
     R field(std::uint8_t c, bool reset, float& out);
