@@ -87,7 +87,8 @@ Case makeCase(std::uint64_t seed) {
     const double end = direction == 1 ? high : low;
     r.accumulationPotential = d.chance(0.8) ? start : d.real(low, high);
 
-    const int curveCount = d.chance(0.05) ? d.integer(1, 2) : d.integer(3, 6);
+    int curveCount = d.chance(0.05) ? d.integer(1, 2) : d.integer(3, 6);
+    if (d.chance(0.01)) curveCount = d.chance(0.5) ? 0 : 7; // a count no curve kind matches
     r.curveCount = static_cast<std::uint8_t>(curveCount);
     r.cellSampleVolume = d.chance(0.03) ? 0.0 : d.real(5, 20);
     r.totalSampleVolume = d.real(5, 50);
@@ -102,6 +103,11 @@ Case makeCase(std::uint64_t seed) {
         if (grid > 0) x = std::round(x / grid) * grid;
         xs[i] = x;
     }
+    if (d.chance(0.05)) { // jittery potential readings, not always monotonic
+        const double jitter = d.real(1e-5, 3e-3);
+        for (int i = 1; i <= 501; ++i)
+            xs[i] += jitter * d.gauss();
+    }
 
     // Baseline and its drift from curve to curve.
     const double b0 = d.real(-2, 10);
@@ -113,17 +119,18 @@ Case makeCase(std::uint64_t seed) {
         return b0 + slope * (x - low) + curve2 * (x - mid) * (x - mid) + rise * std::exp((x - high) / 0.08);
     };
 
-    const std::vector<std::string> symbols{"Cd", "Pb", "Cu", "Zn", "Hg", "As", "Bi", "Sb", "Se", "Ni",
-                                           "Co", "Tl", "I ", " I", "In", "Sn"};
+    const std::vector<std::string> symbols{"Cd", "Pb", "Cu", "Zn", "Hg", "As", "Bi", "Sb",
+                                           "Se", "Ni", "Co", "Tl", "I ", " I", "In", "Sn"};
     const int elements = d.integer(1, 5);
     std::vector<PeakSpec> peaks;      // one per element, amplitude per unit concentration
     std::vector<double> conc0, blank; // concentration in the cell, blank on the background
     for (int e = 1; e <= elements; ++e) {
         r.elementSymbol(e) = d.pick(symbols);
         PeakSpec p{};
-        if (e > 1 && d.chance(0.3))
-            p.center = peaks[d.integer(0, e - 2)].center + d.real(-0.06, 0.06); // overlapping
-        else
+        if (e > 1 && d.chance(0.3)) {
+            const int near = d.integer(0, e - 2); // overlapping
+            p.center = peaks[near].center + d.real(-0.06, 0.06);
+        } else
             p.center = d.real(low + 0.1, high - 0.1);
         p.halfWidth = d.real(0.008, 0.06);
         p.amplitude = d.real(0.2, 30);
@@ -134,6 +141,10 @@ Case makeCase(std::uint64_t seed) {
         blank.push_back(d.chance(0.4) ? d.real(0, 0.3) : 0.0);
 
         double left = p.center - d.real(0.03, 0.2), right = p.center + d.real(0.03, 0.2);
+        if (d.chance(0.04))
+            left = p.center - d.real(0, 0.02), right = p.center + d.real(0, 0.02); // few points
+        if (d.chance(0.04)) left = low - 0.01, right = high + 0.01; // the whole sweep, over 255 points
+        if (d.chance(0.02)) left = right = xs[d.integer(1, 501)];
         if (d.chance(0.08)) right = high + d.real(0.01, 0.3); // range runs off the sweep
         if (d.chance(0.08)) left = low - d.real(0.01, 0.3);
         if (d.chance(0.02)) left = high + 0.05, right = high + 0.2; // nothing inside
@@ -147,15 +158,20 @@ Case makeCase(std::uint64_t seed) {
     // Interfering peaks of no element, the same on every curve.
     std::vector<PeakSpec> extra;
     for (int n = d.chance(0.3) ? d.integer(1, 3) : 0; n > 0; --n)
-        extra.push_back({d.real(low, high), d.real(0.005, 0.05), d.real(0.5, 20), d.real(1, 2), d.integer(0, 2)});
+        extra.push_back(
+            {d.real(low, high), d.real(0.005, 0.05), d.real(0.5, 20), d.real(1, 2), d.integer(0, 2)});
 
     const double noiseScale = d.pick(std::vector<double>{0, 0, 0.001, 0.01, 0.05, 0.2, 0.6, 1.5});
     const double currentGrid = d.chance(0.15) ? d.pick(std::vector<double>{0.01, 0.05, 0.1}) : 0.0;
     const bool flat = d.chance(0.02);
+    // Currents from microamperes to thousands, sometimes all below zero.
+    const double scale = d.chance(0.2) ? std::pow(10.0, d.real(-3, 3.5)) : 1.0;
+    const double offset = d.chance(0.1) ? -d.real(0, 50) * scale : 0.0;
+    const double spikes = d.chance(0.1) ? d.real(0.002, 0.03) : 0.0;
 
     for (int kind = 1; kind <= 6; ++kind) {
         if (kind > curveCount && d.chance(0.7)) continue; // slots past the count are usually empty
-        if (d.chance(0.04)) continue;                      // missing curve
+        if (d.chance(0.04)) continue;                     // missing curve
         const double drift = d.real(-0.3, 0.3);
         const int emptyHead = d.chance(0.12) ? d.integer(1, 12) : 0;
         const int emptyTail = d.chance(0.04) ? d.integer(1, 80) : 0;
@@ -179,8 +195,10 @@ Case makeCase(std::uint64_t seed) {
                 for (const auto& p : extra)
                     y += p.amplitude * peakShape(p, x);
                 y += noiseScale * d.gauss();
+                if (spikes > 0 && d.chance(spikes)) y += d.real(-3, 3);
+                y = y * scale + offset;
             }
-            if (currentGrid > 0) y = std::round(y / currentGrid) * currentGrid;
+            if (currentGrid > 0) y = std::round(y / (currentGrid * scale)) * currentGrid * scale;
             r.potential(kind, i) = x;
             r.current(kind, i) = y;
         }
@@ -193,9 +211,10 @@ Case makeCase(std::uint64_t seed) {
     c.options.zeroBackground = d.chance(0.3);
 
     sum << "seed " << seed << ": dir " << dir << " curves " << curveCount << " elements " << elements
-        << " mode " << c.options.mode << (c.options.zeroBackground ? " zeroed" : "") << " noise " << noiseScale
-        << (grid > 0 ? " potential grid" : "") << (currentGrid > 0 ? " current grid" : "")
-        << (flat ? " flat" : "") << " extra peaks " << extra.size();
+        << " mode " << c.options.mode << (c.options.zeroBackground ? " zeroed" : "") << " noise "
+        << noiseScale << (grid > 0 ? " potential grid" : "") << (currentGrid > 0 ? " current grid" : "")
+        << (flat ? " flat" : "") << " extra peaks " << extra.size() << " scale " << scale << " offset "
+        << offset << (spikes > 0 ? " spikes" : "");
     c.summary = sum.str();
     return c;
 }
@@ -234,11 +253,12 @@ struct Tally {
 std::vector<std::string> compareCase(const Case& c, const fs::path& file, int maxLines, Tally& tally) {
     std::vector<std::string> diffs;
     std::string error;
-    if (!ketra::protocol::writeProtocolFile(file, c.record, &error)) return {"cannot write fixture: " + error};
+    if (!ketra::protocol::writeProtocolFile(file, c.record, &error))
+        return {"cannot write fixture: " + error};
 
     ketra::processing::ProcessingSession session(c.record);
     session.setProtocolPath(file);
-    session.runAutomatic(c.options.elements, c.options.mode, c.options.zeroBackground);
+    const auto reports = session.runAutomatic(c.options.elements, c.options.mode, c.options.zeroBackground);
     const auto product = ketra::common::readFileBytes(file);
     if (!product) return {"product file unreadable"};
 
@@ -254,7 +274,60 @@ std::vector<std::string> compareCase(const Case& c, const fs::path& file, int ma
         diffs.push_back("line counts " + std::to_string(a.size()) + " / " + std::to_string(b.size()));
     for (std::size_t i = 0; i < std::min(a.size(), b.size()) && int(diffs.size()) < maxLines; ++i)
         if (a[i] != b[i])
-            diffs.push_back("line " + std::to_string(i + 1) + ": product '" + a[i] + "' oracle '" + b[i] + "'");
+            diffs.push_back("line " + std::to_string(i + 1) + ": product '" + a[i] + "' oracle '" + b[i] +
+                            "'");
+    // The file shows few decimals; the stored values and the marks must also agree to the last bit.
+    const ProtocolRecord& got = session.record();
+    const ProtocolRecord& want = expected.fileRecord;
+    for (int e : expected.storedElements) {
+        const int i = e - 1;
+        const bool same =
+            got.concByHeight[i] == want.concByHeight[i] && got.concByArea[i] == want.concByArea[i] &&
+            got.addedConcentration[i] == want.addedConcentration[i] &&
+            got.netSignal[i] == want.netSignal[i] && got.errorByHeight[i] == want.errorByHeight[i] &&
+            got.errorByArea[i] == want.errorByArea[i] && got.peakHeights[i] == want.peakHeights[i] &&
+            got.peakAreas[i] == want.peakAreas[i] &&
+            got.deltaConcentrations[i] == want.deltaConcentrations[i] &&
+            got.fittedSignal[i] == want.fittedSignal[i] && got.windowCount[i] == want.windowCount[i];
+        if (!same && int(diffs.size()) < maxLines)
+            diffs.push_back("element " + std::to_string(e) +
+                            ": stored values differ below the file's precision");
+    }
+    for (const auto& t : expected.traces) {
+        const auto it = std::find_if(reports.begin(), reports.end(),
+                                     [&](const auto& rep) { return rep.element == t.element; });
+        for (int k = 1; k <= 6; ++k) {
+            if (it == reports.end()) break;
+            const auto& pk = it->kinds[k];
+            bool same = int(pk.stage) == t.stage[k];
+            for (int m = 0; m < 3 && same && t.stage[k] != 0; ++m)
+                same = pk.marks[m].potential == t.marks[k][m][0] && pk.marks[m].current == t.marks[k][m][1];
+            if (!same && int(diffs.size()) < maxLines)
+                diffs.push_back("element " + std::to_string(t.element) + " kind " + std::to_string(k) +
+                                ": marks differ");
+        }
+    }
+    if (!diffs.empty() && maxLines > 100) {
+        // A single case asked for: show where the marks of the two parted.
+        char buf[200];
+        for (const auto& t : expected.traces) {
+            const auto it = std::find_if(reports.begin(), reports.end(),
+                                         [&](const auto& rep) { return rep.element == t.element; });
+            for (int k = 1; k <= 6 && it != reports.end(); ++k) {
+                const auto& pk = it->kinds[k];
+                if (!pk.processed && t.stage[k] == 0) continue;
+                std::snprintf(buf, sizeof buf, "element %d kind %d: product stage %d oracle stage %d",
+                              t.element, k, int(pk.stage), t.stage[k]);
+                diffs.push_back(buf);
+                for (int m = 0; m < 3; ++m) {
+                    std::snprintf(buf, sizeof buf, "   mark %d product (%.9g, %.9g) oracle (%.9g, %.9g)",
+                                  m + 1, pk.marks[m].potential, pk.marks[m].current, t.marks[k][m][0],
+                                  t.marks[k][m][1]);
+                    diffs.push_back(buf);
+                }
+            }
+        }
+    }
     return diffs;
 }
 

@@ -105,7 +105,9 @@ void buildWindow(Window& w, const Record& r, int kind, double dmin, double dmax,
 
 // ---- Shared helpers ------------------------------------------------------------------------------
 
-int sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int sign(float v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 float guardedSlope(float a, float b) {
     if (std::fabs(a) < 1e-30f) return static_cast<float>(sign(a) * sign(b) * 1e30);
@@ -309,8 +311,14 @@ Triple findPeakByTangents(Window& w, int kind, int direction) {
         }
         if (y[i] > ymax) ymax = y[i];
     }
-    const double dY = std::fabs(ymax - ymin) / 200;
-    const double dX = std::fabs(static_cast<double>(p[C]) - p[1]) / 5;
+    // Levels and line values are kept as doubles; each expression runs in extended precision.
+    using X = long double;
+    const double dY = static_cast<double>(std::fabs(X(ymax) - X(ymin)) / 200);
+    const double dX = static_cast<double>(std::fabs(X(p[C]) - X(p[1])) / 5);
+    auto line = [&](int from, int at, int end, int k) {
+        return static_cast<double>(X(y[from]) +
+                                   X(k) * X(dY) * (X(p[at]) - X(p[from])) / (X(p[end]) - X(p[from])));
+    };
 
     auto chordHeights = [&](int from, int to, int a, int b) {
         // Heights over positions from..to above the chord through a and b.
@@ -346,16 +354,15 @@ Triple findPeakByTangents(Window& w, int kind, int direction) {
                             ended = true;
                             break;
                         }
-                        const double L = y[cur] + k * dY * (static_cast<double>(p[cur + j]) - p[cur]) /
-                                                      (static_cast<double>(p[C]) - p[cur]);
-                        const double yy = y[cur + j];
+                        const X L = line(cur, cur + j, C, k);
+                        const X yy = y[cur + j];
                         if (L > yy && yy + dY >= L) {
                             ++cur;
                             e = 0;
                             restart = true;
                             break;
                         }
-                        if (yy - L <= dY && static_cast<double>(p[cur + j]) - p[cur] > dX) {
+                        if (yy - L <= dY && X(p[cur + j]) - X(p[cur]) > dX) {
                             e = cur + j;
                             if (e - cur > 3) {
                                 over = true;
@@ -417,9 +424,8 @@ Triple findPeakByTangents(Window& w, int kind, int direction) {
                             ended = true;
                             break;
                         }
-                        const double L = y[cur] + k * dY * (static_cast<double>(p[j]) - p[cur]) /
-                                                      (static_cast<double>(p[1]) - p[cur]);
-                        if (std::fabs(y[j] - L) <= dY && std::fabs(static_cast<double>(p[j]) - p[cur]) > dX) {
+                        const X L = line(cur, j, 1, k);
+                        if (std::fabs(X(y[j]) - L) <= dY && std::fabs(X(p[j]) - X(p[cur])) > dX) {
                             e = j;
                             if (cur - e > 3) {
                                 over = true;
@@ -468,7 +474,8 @@ Triple findPeakByTangents(Window& w, int kind, int direction) {
     for (std::size_t n = 1; n < cand.size(); ++n)
         if (cand[n].score > best.score) best = cand[n];
     Triple result{best.end1, best.end2, best.peak};
-    if (best.score == 0 || (best.score <= 0.9 && kind != 1) || result.l == 0 || result.r == 0 || result.p == 0)
+    if (best.score == 0 || (best.score <= 0.9 && kind != 1) || result.l == 0 || result.r == 0 ||
+        result.p == 0)
         result = {};
     if (direction == -1) {
         reverse(w, C);
@@ -541,7 +548,9 @@ void peakArea(State& s, int kind) {
 
 // ---- Standard additions --------------------------------------------------------------------------
 
-double* signals(State& s) { return s.mode == 2 ? s.S : s.H; }
+double* signals(State& s) {
+    return s.mode == 2 ? s.S : s.H;
+}
 
 void fitAdditionLine(State& s, int k) {
     double* sig = signals(s);
@@ -635,7 +644,8 @@ void store(State& s, Record& r, int e, int k) {
 } // namespace
 
 RunOutcome runAutomatic(const protocol::ProtocolRecord& input, const RunOptions& options) {
-    RunOutcome out{input, {}};
+    RunOutcome out;
+    out.fileRecord = input;
     Record work = input;
     State s;
     const std::string_view dir = input.sweepDirection.view();
@@ -665,12 +675,22 @@ RunOutcome runAutomatic(const protocol::ProtocolRecord& input, const RunOptions&
         for (char ch : input.elementSymbol(e).view())
             if (ch != ' ') s.name += ch;
 
+        out.traces.push_back({});
+        out.traces.back().element = e;
         for (int k = 1; k <= curves && k <= 6; ++k) {
             s.markCount = 0;
             buildWindow(s.w, input, k, s.dmin, s.dmax, s.direction);
             const int stage = autoMarkPeak(s, k);
-            (stage == 1 ? out.byGlobalExtrema
-                        : stage == 2 ? out.byLocalMaxima : stage == 3 ? out.byTangents : out.noPeak) += 1;
+            (stage == 1   ? out.byGlobalExtrema
+             : stage == 2 ? out.byLocalMaxima
+             : stage == 3 ? out.byTangents
+                          : out.noPeak) += 1;
+            ElementTrace& trace = out.traces.back();
+            trace.stage[k] = stage;
+            for (int m = 1; m <= 3; ++m) {
+                trace.marks[k][m - 1][0] = s.marks[k][m].x;
+                trace.marks[k][m - 1][1] = s.marks[k][m].y;
+            }
             if (stage == 0) continue;
             peakHeight(s, k);
             if (s.mode == 2) peakArea(s, k);

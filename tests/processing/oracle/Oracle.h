@@ -14,6 +14,13 @@ struct RunOptions {
     bool zeroBackground = false;
 };
 
+// What the search gave on each curve of one element, for reading a mismatch.
+struct ElementTrace {
+    int element = 0;
+    int stage[7] = {};          // by kind: 0 no peak, else the stage that found it
+    double marks[7][3][2] = {}; // by kind: marks 1..3 as (potential, current)
+};
+
 struct RunOutcome {
     // The record as the protocol file holds it after the run: the state at the last store, or the
     // input untouched when nothing was stored.
@@ -24,6 +31,7 @@ struct RunOutcome {
     int byLocalMaxima = 0;
     int byTangents = 0;
     int noPeak = 0;
+    std::vector<ElementTrace> traces;
 };
 
 RunOutcome runAutomatic(const protocol::ProtocolRecord& input, const RunOptions& options);
