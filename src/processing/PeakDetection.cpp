@@ -32,7 +32,9 @@ bool chordIsCut(const PeakWindow& w, int l, int r, int& witness) {
     const auto& pot = w.potentials;
     const auto& cur = w.currents;
     auto cuts = [&](int k) {
-        return kChordFactor * ext(cur[k]) <= ext(ChordValue(pot[k], pot[l], cur[l], pot[r], cur[r]));
+        // "Not above" rather than "at or below": a chord that is not a number (a point beyond the
+        // 32-bit range) must not count as lying under the curve.
+        return !(kChordFactor * ext(cur[k]) > ext(ChordValue(pot[k], pot[l], cur[l], pot[r], cur[r])));
     };
     if (witness > l && witness < r && cuts(witness)) return true;
     for (int k = l + 1; k < r; ++k) {

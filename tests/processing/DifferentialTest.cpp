@@ -164,6 +164,8 @@ Case makeCase(std::uint64_t seed) {
     const double noiseScale = d.pick(std::vector<double>{0, 0, 0.001, 0.01, 0.05, 0.2, 0.6, 1.5});
     const double currentGrid = d.chance(0.15) ? d.pick(std::vector<double>{0.01, 0.05, 0.1}) : 0.0;
     const bool flat = d.chance(0.02);
+    // Values beyond the window's 32-bit range (read from a damaged file) on a few points.
+    const double wild = d.chance(0.01) ? d.real(0.001, 0.02) : 0.0;
     // Currents from microamperes to thousands, sometimes all below zero.
     const double scale = d.chance(0.2) ? std::pow(10.0, d.real(-3, 3.5)) : 1.0;
     const double offset = d.chance(0.1) ? -d.real(0, 50) * scale : 0.0;
@@ -199,6 +201,7 @@ Case makeCase(std::uint64_t seed) {
                 y = y * scale + offset;
             }
             if (currentGrid > 0) y = std::round(y / (currentGrid * scale)) * currentGrid * scale;
+            if (wild > 0 && d.chance(wild)) y = d.pick(std::vector<double>{1e39, -1e39, 1e300, 1e-50});
             r.potential(kind, i) = x;
             r.current(kind, i) = y;
         }
@@ -214,7 +217,7 @@ Case makeCase(std::uint64_t seed) {
         << " mode " << c.options.mode << (c.options.zeroBackground ? " zeroed" : "") << " noise "
         << noiseScale << (grid > 0 ? " potential grid" : "") << (currentGrid > 0 ? " current grid" : "")
         << (flat ? " flat" : "") << " extra peaks " << extra.size() << " scale " << scale << " offset "
-        << offset << (spikes > 0 ? " spikes" : "");
+        << offset << (spikes > 0 ? " spikes" : "") << (wild > 0 ? " out of range" : "");
     c.summary = sum.str();
     return c;
 }
@@ -249,6 +252,16 @@ struct Tally {
     int stage1 = 0, stage2 = 0, stage3 = 0, none = 0;
 };
 
+// Equal, or both not a number.
+bool sameValue(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+template <std::size_t N> bool sameValues(const std::array<double, N>& a, const std::array<double, N>& b) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (!sameValue(a[i], b[i])) return false;
+    return true;
+}
+
 // Runs one case through both implementations; returns the differing lines (empty when identical).
 std::vector<std::string> compareCase(const Case& c, const fs::path& file, int maxLines, Tally& tally) {
     std::vector<std::string> diffs;
@@ -281,14 +294,17 @@ std::vector<std::string> compareCase(const Case& c, const fs::path& file, int ma
     const ProtocolRecord& want = expected.fileRecord;
     for (int e : expected.storedElements) {
         const int i = e - 1;
-        const bool same =
-            got.concByHeight[i] == want.concByHeight[i] && got.concByArea[i] == want.concByArea[i] &&
-            got.addedConcentration[i] == want.addedConcentration[i] &&
-            got.netSignal[i] == want.netSignal[i] && got.errorByHeight[i] == want.errorByHeight[i] &&
-            got.errorByArea[i] == want.errorByArea[i] && got.peakHeights[i] == want.peakHeights[i] &&
-            got.peakAreas[i] == want.peakAreas[i] &&
-            got.deltaConcentrations[i] == want.deltaConcentrations[i] &&
-            got.fittedSignal[i] == want.fittedSignal[i] && got.windowCount[i] == want.windowCount[i];
+        const bool same = sameValue(got.concByHeight[i], want.concByHeight[i]) &&
+                          sameValue(got.concByArea[i], want.concByArea[i]) &&
+                          sameValue(got.addedConcentration[i], want.addedConcentration[i]) &&
+                          sameValue(got.netSignal[i], want.netSignal[i]) &&
+                          sameValue(got.errorByHeight[i], want.errorByHeight[i]) &&
+                          sameValue(got.errorByArea[i], want.errorByArea[i]) &&
+                          sameValues(got.peakHeights[i], want.peakHeights[i]) &&
+                          sameValues(got.peakAreas[i], want.peakAreas[i]) &&
+                          sameValues(got.deltaConcentrations[i], want.deltaConcentrations[i]) &&
+                          sameValue(got.fittedSignal[i], want.fittedSignal[i]) &&
+                          got.windowCount[i] == want.windowCount[i];
         if (!same && int(diffs.size()) < maxLines)
             diffs.push_back("element " + std::to_string(e) +
                             ": stored values differ below the file's precision");
@@ -301,7 +317,8 @@ std::vector<std::string> compareCase(const Case& c, const fs::path& file, int ma
             const auto& pk = it->kinds[k];
             bool same = int(pk.stage) == t.stage[k];
             for (int m = 0; m < 3 && same && t.stage[k] != 0; ++m)
-                same = pk.marks[m].potential == t.marks[k][m][0] && pk.marks[m].current == t.marks[k][m][1];
+                same = sameValue(pk.marks[m].potential, t.marks[k][m][0]) &&
+                       sameValue(pk.marks[m].current, t.marks[k][m][1]);
             if (!same && int(diffs.size()) < maxLines)
                 diffs.push_back("element " + std::to_string(t.element) + " kind " + std::to_string(k) +
                                 ": marks differ");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -104,6 +105,22 @@ TEST(GuardedSlopeAndChord, DegenerateStepsAreGuarded) {
     EXPECT_EQ(ChordValue(1.0f, 1.0f, 7.0f, 1.0f, 9.0f), 7.0f); // x2 = x1
     EXPECT_EQ(ChordValue(0.0f, 0.0f, 7.0f, 2.0f, 9.0f), 7.0f); // x = x1
     EXPECT_EQ(ChordValue(1.0f, 0.0f, 7.0f, 2.0f, 9.0f), 8.0f);
+}
+
+TEST(BaseCost, ChordThatIsNotANumberDoesNotCountAsUnderTheCurve) {
+    // A current beyond the 32-bit range becomes -inf in the window; the chord from it is not a
+    // number, so the points between are not shown to lie above it and the pair takes the penalty.
+    auto hump = [](int i) { return 10.0 - std::abs(i - 10); };
+    PeakWindow finite = makeWindow(20, hump);
+    const BaseCostValue plain = BaseCost(finite, 20, 10, 5, 15);
+    ASSERT_TRUE(plain.valid && plain.hasCost);
+    EXPECT_LT(plain.cost, 1e20f);
+
+    PeakWindow broken = finite;
+    broken.currents[5] = -std::numeric_limits<float>::infinity();
+    const BaseCostValue cut = BaseCost(broken, 20, 10, 5, 15);
+    ASSERT_TRUE(cut.valid && cut.hasCost);
+    EXPECT_GE(cut.cost, 1e20f);
 }
 
 TEST(AutoMarkPeak, AllEqualWindowFindsNothingInAnyStage) {
