@@ -148,6 +148,7 @@ Case makeCase(std::uint64_t seed) {
         if (d.chance(0.08)) right = high + d.real(0.01, 0.3); // range runs off the sweep
         if (d.chance(0.08)) left = low - d.real(0.01, 0.3);
         if (d.chance(0.02)) left = high + 0.05, right = high + 0.2; // nothing inside
+        if (d.chance(0.02)) std::swap(left, right);                 // range given upside down
         r.rangeMin(e) = left;
         r.rangeMax(e) = right;
         r.additionConcentration(e) = d.chance(0.03) ? 0.0 : d.real(0.5, 10);

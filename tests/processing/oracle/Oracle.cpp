@@ -71,35 +71,32 @@ void buildWindow(Window& w, const Record& r, int kind, double dmin, double dmax,
             if (w.first != 0) append(w, n, x, y);
             if (w.last != 0) {
                 w.count = w.last - w.first;
-                return;
+                break;
             }
         } else {
             if (x <= dmax && w.last == 0) w.last = i;
             if (x <= dmin && w.first == 0) w.first = i;
             if (w.first != 0) {
                 w.count = w.first - w.last;
-                return;
+                break;
             }
             if (w.last != 0) append(w, n, x, y);
         }
     }
-    // The far bound was never reached.
+    // A window that never started holds nothing, also when the range is given upside down and the
+    // far bound was met first.
+    if (direction == 1 ? w.first == 0 : w.last == 0) {
+        w.first = w.last = w.count = 0;
+        return;
+    }
+    if (direction == 1 ? w.last != 0 : w.first != 0) return;
+    // The far bound was never reached: the window runs to the end of the curve.
     if (direction == 1) {
-        if (w.first == 0) {
-            w.last = 0;
-            w.count = 0;
-        } else {
-            w.last = 500;
-            w.count = 501 - w.first;
-        }
+        w.last = 500;
+        w.count = 501 - w.first;
     } else {
-        if (w.last == 0) {
-            w.first = 0;
-            w.count = 0;
-        } else {
-            w.first = 500;
-            w.count = 501 - w.last;
-        }
+        w.first = 500;
+        w.count = 501 - w.last;
     }
 }
 
