@@ -1,6 +1,7 @@
 // The whole road of one analysis, headless, against the accelerated simulator: every element the
 // simulator was given is found again within 5 %.
 #include "common/AtomicFile.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-ToolRun runTool(const std::string& command) {
-    ToolRun r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ketra::test::CommandRun runTool(const std::string& command) {
+    return ketra::test::runCommand(command + " 2>&1");
 }
 
 // Rows of the final table: element -> (given, found, deviation %).
@@ -59,7 +47,7 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
     fs::create_directories(ws);
     fs::copy(fs::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", ws / "Base_Pr", fs::copy_options::recursive);
 
-    const ToolRun r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400 --seed 3");
+    const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400 --seed 3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto rows = tableRows(r.output);
     ASSERT_EQ(rows.size(), 4u) << r.output;
@@ -84,7 +72,7 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
 
 TEST(Demo, RefusesBadOptions) {
     for (const char* args : {"demo --speed 0", "demo --sample Zn", "demo extra"}) {
-        const ToolRun r = runTool(std::string(KETRA_CLI) + " " + args);
+        const auto r = runTool(std::string(KETRA_CLI) + " " + args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
     }
 }

@@ -6,6 +6,7 @@
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
+#include "support/RunCommand.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,16 +33,8 @@ std::string quoted(const std::string& s) {
 }
 
 CliResult runCli(const std::string& args) {
-    CliResult r;
-    FILE* p = popen((quoted(KETRA_CLI) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    const auto run = ketra::test::runCommand(quoted(KETRA_CLI) + " " + args + " 2>&1");
+    return {run.exitCode, run.output};
 }
 
 int countOf(const std::string& text, const std::string& what) {

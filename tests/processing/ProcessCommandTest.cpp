@@ -2,6 +2,7 @@
 #include "ProtocolGenerator.h"
 #include "common/AtomicFile.h"
 #include "protocol/ProtocolFile.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,9 @@ struct CliRun {
 };
 
 CliRun cli(const std::string& args) {
-    const std::string cmd = std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli " + args + " 2>/dev/null";
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const auto run = ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli " + args +
+                                             " 2>/dev/null");
+    return {run.exitCode, run.output};
 }
 
 class ProcessCommand : public ::testing::Test {

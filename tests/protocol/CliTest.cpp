@@ -4,6 +4,7 @@
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
+#include "support/RunCommand.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,17 +24,9 @@ struct CliRun {
 };
 
 CliRun cli(const std::string& args) {
-    const std::string cmd = std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli " + args + " 2>&1";
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.out.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    const auto run =
+        ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli " + args + " 2>&1");
+    return {run.exitCode, run.output};
 }
 
 std::string q(const fs::path& p) {
