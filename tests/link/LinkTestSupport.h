@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the transceiver and connection tests: an event loop, a condition wait that keeps
 // the loop turning, and a pseudo-terminal that plays the far end of the line.
+#include "support/PtyPair.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -40,37 +42,7 @@ bool waitUntil(Cond cond, int ms = 5000)
     return true;
 }
 
-struct PtyPair {
-    int master = -1;
-    int slave = -1;
-    std::string slaveName;
-    PtyPair()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slaveName = name;
-    }
-    ~PtyPair()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    void send(const std::string& bytes) const
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else {
-                pollfd p{master, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-            }
-        }
-    }
-};
+using PtyPair = ketra::test::PtyPair;
 
 // Maps a port number to a device for the duration of a test.
 struct PortMapping {

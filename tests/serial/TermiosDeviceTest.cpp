@@ -1,5 +1,6 @@
 // The termios backend on a pseudo-terminal pair: the slave side is opened as the port, the test
 // plays the far end on the master side.
+#include "support/PtyPair.h"
 #include "instrument/SerialDevice.h"
 
 #include <gtest/gtest.h>
@@ -20,39 +21,7 @@ using namespace ketra::serial;
 
 namespace {
 
-struct PtyPair {
-    int master = -1;
-    int slave = -1;
-    std::string slaveName;
-    PtyPair()
-    {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0)
-            slaveName = name;
-    }
-    ~PtyPair()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-    }
-    std::string readMaster(std::size_t want, int timeoutMs = 3000)
-    {
-        std::string out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < want && std::chrono::steady_clock::now() < end) {
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 50) > 0) {
-                char buf[256];
-                const ssize_t n = ::read(master, buf, sizeof buf);
-                if (n > 0)
-                    out.append(buf, static_cast<std::size_t>(n));
-            }
-        }
-        return out;
-    }
-};
+using ketra::test::PtyPair;
 
 // Waits (by the device's own event wait) until `n` bytes are queued.
 bool waitQueued(SerialDevice& dev, long n)
