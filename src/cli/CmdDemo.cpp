@@ -101,8 +101,11 @@ int demo(const Args& input) {
     takeOption(args, "--sample", sampleText);
     takeOption(args, "--speed", speedText);
     takeOption(args, "--seed", seedText);
+    const bool keepBackground = takeFlag(args, "--keep-background");
     if (!args.empty())
-        return fail("usage: demo [--base DIR] [--method N] [--sample \"Zn=0.050,...\"] [--speed S] [--seed N]", 2);
+        return fail("usage: demo [--base DIR] [--method N] [--sample \"Zn=0.050,...\"] [--speed S] [--seed N] "
+                    "[--keep-background]",
+                    2);
     const std::filesystem::path programDir =
         base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
     const auto speed = common::parseReal(speedText);
@@ -169,7 +172,12 @@ int demo(const Args& input) {
     processing::ProcessingSession session(*record);
     session.setProtocolPath(file);
     session.setProgramDir(programDir);
-    const auto reports = session.runAutomatic(elements, processing::kSignalHeight, false);
+    // The simulated electrolyte holds none of the elements, so what the background curve shows at a
+    // peak's place is noise: the chemist zeroes the background rather than subtract it.
+    const auto reports = session.runAutomatic(elements, processing::kSignalHeight, !keepBackground);
+    std::cout << (keepBackground ? "Фон вычитается из сигналов проб и добавок."
+                                 : "Фон обнулен: фоновый электролит не содержит определяемых элементов.")
+              << std::endl;
 
     // 4. What was found against what the simulator was given.
     std::cout << "\n" << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
@@ -200,7 +208,7 @@ int demo(const Args& input) {
 
 CommandRegistrar reg("demo",
                      "demo [--base DIR] [--method N] [--sample \"Zn=0.050,Cd=0.0020,Pb=0.010,Cu=0.030\"] "
-                     "[--speed S] [--seed N]  one whole analysis against the analyser simulator",
+                     "[--speed S] [--seed N] [--keep-background]  one whole analysis against the analyser simulator",
                      &demo);
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
     fs::create_directories(ws);
     fs::copy(fs::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", ws / "Base_Pr", fs::copy_options::recursive);
 
-    const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400 --seed 3");
+    const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto rows = tableRows(r.output);
     ASSERT_EQ(rows.size(), 4u) << r.output;
