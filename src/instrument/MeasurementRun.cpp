@@ -57,11 +57,8 @@ bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock&
     return InstrumentStart(params, block) == 1;
 }
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
-    const int n = InstrumentTakePoints(dest, startIndex, capacity);
-    // A point record carries the potential as X and the current as Y; a run keeps the current first.
-    for (int i = startIndex; i + 1 < startIndex + n; i += 2)
-        std::swap(dest[i], dest[i + 1]);
-    return n;
+    // Values arrive current (X), potential (Y) per point: the order the run keeps.
+    return InstrumentTakePoints(dest, startIndex, capacity);
 }
 int ConnectionLink::takeConfig(float* dest) {
     return InstrumentTakeConfig(dest);
