@@ -117,8 +117,8 @@ void printText(const std::vector<ElementRunReport>& reports) {
             for (const Mark& m : kr.marks)
                 std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
             std::cout << " [" << stageName(kr.stage) << "] " << (area ? "S=" : "H=")
-                      << number(area ? r.results.area[k] : r.results.height[k]) << (kr.clipped ? " clipped" : "")
-                      << "\n";
+                      << number(area ? r.results.area[k] : r.results.height[k])
+                      << (kr.clipped ? " clipped" : "") << "\n";
         }
         std::cout << "  dC:";
         for (int k = 2; k <= 6; ++k)

@@ -24,8 +24,7 @@ struct LiveView : MeasurementView {
 
 } // namespace
 
-TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent)
-{
+TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
     linktest::ensureApp();
     linktest::PtyPair pty;
     ASSERT_FALSE(pty.slaveName.empty());

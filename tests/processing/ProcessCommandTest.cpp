@@ -146,7 +146,8 @@ TEST_F(ProcessCommand, ClippedPeaksAreMarkedAndTheirResultsSaidInvalid) {
     // Kinds 4 to 6 of Pb, and only they, are marked.
     EXPECT_LT(lead.find("kind 4 Добавка №2: marks"), lead.find(" clipped\n")) << lead;
     std::size_t clippedLines = 0;
-    for (std::size_t at = lead.find(" clipped\n"); at != std::string::npos; at = lead.find(" clipped\n", at + 1))
+    for (std::size_t at = lead.find(" clipped\n"); at != std::string::npos;
+         at = lead.find(" clipped\n", at + 1))
         ++clippedLines;
     EXPECT_EQ(clippedLines, 3u) << lead;
     EXPECT_NE(lead.find("result not valid"), std::string::npos) << lead;

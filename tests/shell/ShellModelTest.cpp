@@ -87,8 +87,9 @@ TEST(ShellStartup, ContinuingWithAMissingCurrentDocShowsTheReadErrorInAnEmptyWin
 // with the example protocol as the current one.
 TEST(ShellStartup, ACopyOfTheShippedSkeletonStartsCleanly) {
     ProgramDir dir(false);
-    std::filesystem::copy(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", dir.path() / "Base_Pr",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    std::filesystem::copy(
+        std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", dir.path() / "Base_Pr",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     Shell shell(dir);
     EXPECT_TRUE(shell.dialogs.errors.empty());
     EXPECT_TRUE(shell.dialogs.boxes.empty()) << shell.dialogs.boxes.front();
@@ -97,14 +98,16 @@ TEST(ShellStartup, ACopyOfTheShippedSkeletonStartsCleanly) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->bound);
     EXPECT_TRUE(shell.dialogs.boxes.empty());
-    EXPECT_EQ(common::readFileBytes(dir.base() / "current.doc"), common::readFileBytes(dir.base() / "exm.dat"));
+    EXPECT_EQ(common::readFileBytes(dir.base() / "current.doc"),
+              common::readFileBytes(dir.base() / "exm.dat"));
 }
 
 // The workspace script adds the shipped current protocol only where the user has none, in any spelling.
 TEST(ShellStartup, WorkspaceScriptAddsTheCurrentProtocolOnlyWhenMissing) {
     const std::string script = std::string(KETRA_SOURCE_DIR) + "/scripts/workspace.sh";
     const auto run = [&](const std::filesystem::path& ws) {
-        return ketra::test::runCommand("bash " + script + " '" + ws.string() + "' /nonexistent 2>&1").exitCode;
+        return ketra::test::runCommand("bash " + script + " '" + ws.string() + "' /nonexistent 2>&1")
+            .exitCode;
     };
     const auto shipped = common::readFileBytes(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" /
                                                "Base" / "current.doc");
@@ -123,7 +126,8 @@ TEST(ShellStartup, WorkspaceScriptAddsTheCurrentProtocolOnlyWhenMissing) {
     ASSERT_TRUE(common::writeFileAtomic(spelled.base() / "Current.DOC", "processed\r\n"));
     ASSERT_EQ(run(spelled.path()), 0);
     EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
-    EXPECT_EQ(common::readFileBytes(spelled.base() / "Current.DOC"), std::optional<std::string>("processed\r\n"));
+    EXPECT_EQ(common::readFileBytes(spelled.base() / "Current.DOC"),
+              std::optional<std::string>("processed\r\n"));
     // A second run changes nothing either.
     ASSERT_EQ(run(spelled.path()), 0);
     EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
