@@ -181,7 +181,8 @@ int demo(const Args& input) {
 
     // 4. What was found against what the simulator was given: the classic value, then the one
     // corrected for the dilution by the additions with its interval and verdict.
-    std::cout << "\n" << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
+    std::cout << "\n"
+              << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
               << padRight("Отклонение", 12) << padRight("Пи", 9) << padRight("С учётом разбавления", 30)
               << padRight("Отклонение", 12) << "Вывод" << std::endl;
     const auto deviationText = [](double found, double given) {

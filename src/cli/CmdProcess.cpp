@@ -123,8 +123,8 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
     }
     std::cout << "  corrected for dilution: cell " << number(q.cellConcentration);
     if (q.hasSampleFactor)
-        std::cout << ", in sample " << formatWithInterval(q.sampleConcentration, q.hasInterval, q.sampleHalfWidth)
-                  << unit;
+        std::cout << ", in sample "
+                  << formatWithInterval(q.sampleConcentration, q.hasInterval, q.sampleHalfWidth) << unit;
     else
         std::cout << " ± " << number(q.cellHalfWidth);
     if (q.hasInterval)
@@ -135,8 +135,8 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
     for (const AdditionCheck& c : q.additions) {
         std::cout << "  addition " << c.kind - 2 << ": residual " << signedPercent(c.relativeResidual);
         if (c.hasSingleEstimate)
-            std::cout << ", single estimate " << number(c.singleEstimate) << " (" << signedPercent(c.singleDeviation)
-                      << ")";
+            std::cout << ", single estimate " << number(c.singleEstimate) << " ("
+                      << signedPercent(c.singleDeviation) << ")";
         if (c.hasStep) std::cout << ", step " << common::formatFixed(c.stepRatio, 0, 2);
         std::cout << "\n";
     }
@@ -148,27 +148,31 @@ std::string qualityJson(const ResultQuality& q) {
     const auto flag = [](bool b) { return b ? "true" : "false"; };
     o << "{\"available\":" << flag(q.available) << ",\"points\":" << q.points;
     if (q.available) {
-        o << ",\"cellConcentration\":" << number(q.cellConcentration) << ",\"sampleConcentration\":"
-          << (q.hasSampleFactor ? number(q.sampleConcentration) : "null");
+        o << ",\"cellConcentration\":" << number(q.cellConcentration)
+          << ",\"sampleConcentration\":" << (q.hasSampleFactor ? number(q.sampleConcentration) : "null");
         if (q.hasInterval)
-            o << ",\"standardError\":" << number(q.standardError) << ",\"degreesOfFreedom\":" << q.degreesOfFreedom
-              << ",\"t\":" << number(q.studentT) << ",\"cellHalfWidth95\":" << number(q.cellHalfWidth)
+            o << ",\"standardError\":" << number(q.standardError)
+              << ",\"degreesOfFreedom\":" << q.degreesOfFreedom << ",\"t\":" << number(q.studentT)
+              << ",\"cellHalfWidth95\":" << number(q.cellHalfWidth)
               << ",\"sampleHalfWidth95\":" << (q.hasSampleFactor ? number(q.sampleHalfWidth) : "null");
         else
             o << ",\"standardError\":null,\"cellHalfWidth95\":null,\"sampleHalfWidth95\":null";
         o << ",\"rSquared\":" << (q.hasRSquared ? number(q.rSquared) : "null") << ",\"additions\":[";
         for (std::size_t i = 0; i < q.additions.size(); ++i) {
             const AdditionCheck& c = q.additions[i];
-            o << (i ? "," : "") << "{\"kind\":" << c.kind << ",\"x\":" << number(c.x) << ",\"y\":" << number(c.y)
-              << ",\"residual\":" << number(c.residual) << ",\"relativeResidual\":" << number(c.relativeResidual)
+            o << (i ? "," : "") << "{\"kind\":" << c.kind << ",\"x\":" << number(c.x)
+              << ",\"y\":" << number(c.y) << ",\"residual\":" << number(c.residual)
+              << ",\"relativeResidual\":" << number(c.relativeResidual)
               << ",\"singleEstimate\":" << (c.hasSingleEstimate ? number(c.singleEstimate) : "null")
-              << ",\"stepRatio\":" << (c.hasStep ? number(c.stepRatio) : "null") << ",\"offLine\":" << flag(c.offLine)
-              << ",\"estimateOff\":" << flag(c.estimateOff) << ",\"stepOff\":" << flag(c.stepOff) << "}";
+              << ",\"stepRatio\":" << (c.hasStep ? number(c.stepRatio) : "null")
+              << ",\"offLine\":" << flag(c.offLine) << ",\"estimateOff\":" << flag(c.estimateOff)
+              << ",\"stepOff\":" << flag(c.stepOff) << "}";
         }
         o << "]";
     }
-    o << ",\"clipped\":" << flag(q.clipped) << ",\"verdict\":"
-      << (q.verdict == Verdict::None ? "null" : jsonString(verdictName(q.verdict))) << ",\"reasons\":[";
+    o << ",\"clipped\":" << flag(q.clipped)
+      << ",\"verdict\":" << (q.verdict == Verdict::None ? "null" : jsonString(verdictName(q.verdict)))
+      << ",\"reasons\":[";
     for (std::size_t i = 0; i < q.reasons.size(); ++i)
         o << (i ? "," : "") << jsonString(q.reasons[i]);
     o << "],\"text\":" << jsonString(q.verdictText()) << "}";

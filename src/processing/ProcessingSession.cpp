@@ -167,7 +167,8 @@ void ProcessingSession::evaluationChain() {
 }
 
 ResultQuality ProcessingSession::quality() const {
-    return assessResult(qualityInput(m_results, m_context, m_record, m_currentKind, m_signalMode, m_backgroundZeroed));
+    return assessResult(
+        qualityInput(m_results, m_context, m_record, m_currentKind, m_signalMode, m_backgroundZeroed));
 }
 
 bool ProcessingSession::writeProtocol() {
@@ -295,7 +296,8 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
             rep.reason = curves < 3 ? NotStoredReason::TooFewCurves : NotStoredReason::NoPeakOnLastCurve;
         rep.results = m_results;
         rep.backgroundZeroed = m_backgroundZeroed;
-        rep.quality = assessResult(qualityInput(m_results, m_context, m_record, curves, m_signalMode, m_backgroundZeroed));
+        rep.quality = assessResult(
+            qualityInput(m_results, m_context, m_record, curves, m_signalMode, m_backgroundZeroed));
         rep.hasSampleFactor = sampleFactor(m_record, rep.sampleFactor);
         rep.unit = sampleUnit(m_record.sampleKind.view(), m_unit);
         reports.push_back(std::move(rep));

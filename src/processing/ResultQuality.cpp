@@ -175,10 +175,11 @@ ResultQuality assessResult(const QualityInput& in) {
         if (c.offLine)
             q.reasons.push_back(additionName(p.kind) + " вне линии");
         else if (c.estimateOff)
-            q.reasons.push_back(additionName(p.kind) + ": оценка отличается на " + percentText(c.singleDeviation));
+            q.reasons.push_back(additionName(p.kind) + ": оценка отличается на " +
+                                percentText(c.singleDeviation));
         else if (c.stepOff)
-            q.reasons.push_back(additionName(p.kind) + ": шаг сигнала " + common::formatFixed(c.stepRatio, 0, 2) +
-                                " от ожидаемого");
+            q.reasons.push_back(additionName(p.kind) + ": шаг сигнала " +
+                                common::formatFixed(c.stepRatio, 0, 2) + " от ожидаемого");
         q.additions.push_back(c);
     }
     q.verdict = q.reasons.empty() ? Verdict::Reliable : Verdict::Check;
@@ -186,7 +187,8 @@ ResultQuality assessResult(const QualityInput& in) {
 }
 
 QualityInput qualityInput(const ProcessingResults& results, const ElementContext& context,
-                          const protocol::ProtocolRecord& record, int lastKind, int mode, bool backgroundZeroed) {
+                          const protocol::ProtocolRecord& record, int lastKind, int mode,
+                          bool backgroundZeroed) {
     QualityInput in;
     in.lastKind = std::min(lastKind, protocol::kCurveKinds);
     const auto& signal = mode == kSignalArea ? results.area : results.height;
@@ -207,14 +209,17 @@ QualityInput qualityInput(const ProcessingResults& results, const ElementContext
 ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) {
     if (e < 1 || e > protocol::kElements) return {};
     const int i = e - 1;
-    const bool stored = record.resultSymbols[std::size_t(i)].view().find_first_not_of(' ') != std::string_view::npos;
+    const bool stored =
+        record.resultSymbols[std::size_t(i)].view().find_first_not_of(' ') != std::string_view::npos;
     if (!stored) {
         ResultQuality q;
         q.reasons.push_back("результат не записан");
         return q;
     }
     const bool area = record.processingMode == kSignalArea;
-    const auto signal = [&](int kind) { return area ? record.peakArea(e, kind) : record.peakHeight(e, kind); };
+    const auto signal = [&](int kind) {
+        return area ? record.peakArea(e, kind) : record.peakHeight(e, kind);
+    };
     QualityInput in;
     in.lastKind = std::min<int>(record.curveCount, protocol::kCurveKinds);
     for (int k = 2; k <= in.lastKind; ++k) {
@@ -226,7 +231,8 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
         bool top = false;
         for (int p = 1; p <= protocol::kPoints && !top; ++p) {
             const double x = record.potential(k, p);
-            top = x >= record.rangeMin(e) && x <= record.rangeMax(e) && record.current(k, p) >= kClippedCurrent;
+            top =
+                x >= record.rangeMin(e) && x <= record.rangeMax(e) && record.current(k, p) >= kClippedCurrent;
         }
         in.clipped[std::size_t(k)] = top;
     }

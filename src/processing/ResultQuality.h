@@ -40,13 +40,13 @@ inline constexpr std::string_view kVerdictCheck = "проверьте";
 
 // One processed addition (curve kind 3..6) against the fitted line.
 struct AdditionCheck {
-    int kind = 0;     // 3..6; the addition's number is kind − 2
-    double x = 0;     // Cadd × Vsum / Vcell
-    double y = 0;     // net signal × (Vcell + Vsum) / Vcell
+    int kind = 0;                // 3..6; the addition's number is kind − 2
+    double x = 0;                // Cadd × Vsum / Vcell
+    double y = 0;                // net signal × (Vcell + Vsum) / Vcell
     double residual = 0;         // y − fitted value
     double relativeResidual = 0; // residual / fitted value (0 when the fitted value is 0)
     bool hasSingleEstimate = false;
-    double singleEstimate = 0; // cell concentration from the sample and this addition alone
+    double singleEstimate = 0;  // cell concentration from the sample and this addition alone
     double singleDeviation = 0; // (single estimate − fitted concentration) / fitted concentration
     bool hasStep = false;       // a previous point with a different x exists
     double stepRatio = 0;       // (y − y_prev) / (slope × (x − x_prev))
@@ -85,13 +85,13 @@ struct ResultQuality {
 
 // What the assessment needs, by curve kind 1..6 (index 0 unused).
 struct QualityInput {
-    int lastKind = 0;                    // the last kind processed (3..6 for a result)
-    std::array<double, 7> netSignal{};   // kinds 2..lastKind, background already taken off
-    std::array<bool, 7> processed{};     // the kind's peak was marked and measured
-    std::array<bool, 7> clipped{};       // kinds the result rests on with a clipped peak
-    double cellVolume = 0;               // Vcell
-    double additionConcentration = 0;    // Cadd
-    std::array<double, 4> volumes{};     // V1..V4
+    int lastKind = 0;                  // the last kind processed (3..6 for a result)
+    std::array<double, 7> netSignal{}; // kinds 2..lastKind, background already taken off
+    std::array<bool, 7> processed{};   // the kind's peak was marked and measured
+    std::array<bool, 7> clipped{};     // kinds the result rests on with a clipped peak
+    double cellVolume = 0;             // Vcell
+    double additionConcentration = 0;  // Cadd
+    std::array<double, 4> volumes{};   // V1..V4
     bool hasSampleFactor = false;
     double sampleFactor = 0;
 };
@@ -100,7 +100,8 @@ ResultQuality assessResult(const QualityInput& in);
 
 // The input from the processing state of one element (see ProcessingSession::quality).
 QualityInput qualityInput(const ProcessingResults& results, const ElementContext& context,
-                          const protocol::ProtocolRecord& record, int lastKind, int mode, bool backgroundZeroed);
+                          const protocol::ProtocolRecord& record, int lastKind, int mode,
+                          bool backgroundZeroed);
 
 // The assessment of element `element`'s result as the protocol stores it, for readers of protocol
 // files (reports): the stored heights or areas of the record's processing mode; a peak counts as

@@ -40,8 +40,8 @@ std::map<std::string, Row> tableRows(const std::string& output) {
         if (!inTable || line.empty() || line[0] == ' ') continue;
         std::istringstream fields(line);
         std::string symbol, given, found, unit, deviation, percent, pi, piPercent, corrected, pm, half;
-        fields >> symbol >> given >> found >> unit >> deviation >> percent >> pi >> piPercent >> corrected >> pm >>
-            half;
+        fields >> symbol >> given >> found >> unit >> deviation >> percent >> pi >> piPercent >> corrected >>
+            pm >> half;
         if (found == "не") continue; // "не найден": no row values
         Row row{std::stod(given), std::stod(found), std::stod(deviation), std::stod(corrected), 0, ""};
         if (pm == "±") row.halfWidth = std::stod(half);

@@ -109,9 +109,10 @@ TEST(ResultQuality, WorkedCaseOfOneAddition) {
     EXPECT_FALSE(q.hasRSquared);
     EXPECT_EQ(q.verdict, Verdict::Check);
     EXPECT_EQ(q.verdictText(), "проверьте: одна добавка: линейность и интервал не оценить");
-    EXPECT_EQ(qualitySummaryText(q, " мг/Дм3"), "С учётом разбавления: 0.02000 мг/Дм3 (интервал не определён: "
-                                                "меньше трёх точек); проверьте: одна добавка: линейность и "
-                                                "интервал не оценить");
+    EXPECT_EQ(qualitySummaryText(q, " мг/Дм3"),
+              "С учётом разбавления: 0.02000 мг/Дм3 (интервал не определён: "
+              "меньше трёх точек); проверьте: одна добавка: линейность и "
+              "интервал не оценить");
 }
 
 TEST(ResultQuality, FourAdditionsOnAnExactLineGiveTheTruth) {
@@ -122,7 +123,8 @@ TEST(ResultQuality, FourAdditionsOnAnExactLineGiveTheTruth) {
     const ResultQuality q = assessResult(ex.input(n));
     ASSERT_TRUE(q.available);
     EXPECT_NEAR(q.cellConcentration, ex.c0, 1e-12);
-    EXPECT_GT(std::fabs(ex.classicValue(n) - ex.c0), 1e-3 * ex.c0) << "the classic chain ignores the dilution";
+    EXPECT_GT(std::fabs(ex.classicValue(n) - ex.c0), 1e-3 * ex.c0)
+        << "the classic chain ignores the dilution";
     EXPECT_EQ(q.points, 5);
     EXPECT_NEAR(q.rSquared, 1.0, 1e-12);
     EXPECT_TRUE(q.hasInterval);
@@ -173,7 +175,8 @@ TEST(ResultQuality, OneAdditionOffTheLineTurnsTheVerdict) {
     const double wiggle[] = {0.02, -0.03, 0.01, 0.03, -0.02};
     for (std::size_t i = 0; i < n.size(); ++i)
         n[i] += wiggle[i];
-    EXPECT_EQ(assessResult(ex.input(n)).verdict, Verdict::Reliable) << assessResult(ex.input(n)).verdictText();
+    EXPECT_EQ(assessResult(ex.input(n)).verdict, Verdict::Reliable)
+        << assessResult(ex.input(n)).verdictText();
     n[3] *= 1.15; // addition 3 given twice over
     const ResultQuality q = assessResult(ex.input(n));
     EXPECT_EQ(q.verdict, Verdict::Check);
@@ -237,7 +240,8 @@ TEST(ResultQuality, SessionAndStoredFileAgreeAndTheFileIsUnchanged) {
         ProcessingSession s(input);
         const auto reports = s.runAutomatic({1, 2}, mode, false);
         const auto plain = ketra::oracle::runAutomatic(input, {{1, 2}, mode, false});
-        EXPECT_EQ(ketra::protocol::protocolFileText(s.record()), ketra::protocol::protocolFileText(plain.fileRecord));
+        EXPECT_EQ(ketra::protocol::protocolFileText(s.record()),
+                  ketra::protocol::protocolFileText(plain.fileRecord));
         for (const auto& r : reports) {
             SCOPED_TRACE(r.element);
             ASSERT_TRUE(r.quality.available);
