@@ -693,6 +693,9 @@ void TForm_main::startProcessing() {
 }
 
 void TForm_main::processingClosed() {
+    // The window is closing itself; its frame goes with it.
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (s->widget() == m_processing) s->deleteLater();
     auto& st = m_model.state();
     st.processingDocumentPath.clear();
     st.processingWindowOpen = false;

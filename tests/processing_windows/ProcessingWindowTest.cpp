@@ -134,6 +134,13 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY(common::readFileBytes((dir.base() / "Current.DOC").string()) ==
             common::readFileBytes(windowFile));
 
+    if (const QByteArray shot = qgetenv("KETRA_PROCESSING_SCREENSHOT"); !shot.isEmpty()) {
+        // The picture for the README: the last element of the run with its processed peak.
+        main.processingPanel()->button(QStringLiteral("Маркеры H/S"))->click();
+        QTest::qWait(50);
+        QVERIFY(main.grab().save(QString::fromLocal8Bit(shot)));
+    }
+
     // The element switch shows the stored result of the element from its result file.
     main.elementSwitch()->radio(1)->click();
     QCOMPARE(w->session()->currentElement(), 1);
@@ -144,6 +151,7 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);
     QTRY_VERIFY(main.processingWindow() == nullptr);
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
     QVERIFY(!main.toolButton(QStringLiteral("Обработка"))->isChecked());
     QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
     QVERIFY(main.model().state().processingDocumentPath.empty());
