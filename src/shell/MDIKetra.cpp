@@ -401,6 +401,15 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     refresh();
 }
 
+void TForm_main::applyLookToAllCharts() {
+    for (TFrmMDIChild* c : children()) {
+        const DocumentWindow* w = m_model.session().find(c->documentId());
+        const bool measuring = w != nullptr && w->documentPath == m_model.state().measurementDocumentPath;
+        c->chart()->applyMarkColours(m_model.displaySettings());
+        c->chart()->applyDesign(m_model.graphDesign(), measuring);
+    }
+}
+
 void TForm_main::redrawDocument(DocumentWindow& w) {
     for (TFrmMDIChild* c : children())
         if (c->documentId() == w.id) c->redraw();
@@ -495,8 +504,13 @@ void TForm_main::documentCommand(Cmd cmd) {
         for (TFrmMDIChild* c : children()) c->chart()->setAnimatedZoom(m_model.animatedZoom);
         break;
     case Cmd::Settings:
-        m_model.settingsCommand(m_portBox->text().toStdString(), [this] { return m_portBox->text().toStdString(); });
-        if (child) onSubWindowActivated((m_lastActivated = nullptr, m_mdi->activeSubWindow()));
+        m_model.settingsCommand(m_portBox->text().toStdString(), [this] {
+            // The port box shows the port of the settings just reread.
+            if (m_model.state().measurementOn)
+                m_portBox->setText(QStringLiteral("com %1").arg(m_model.displaySettings().portNumber));
+            return m_portBox->text().toStdString();
+        });
+        applyLookToAllCharts();
         break;
     case Cmd::Calculator: {
         for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
