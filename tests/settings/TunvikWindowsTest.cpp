@@ -6,6 +6,7 @@
 #include "document/ChildMDI.h"
 #include "instrument/SerialDevice.h"
 #include "outside/PluginLoader.h"
+#include "outside/QtDialogs.h"
 #include "outside/ScriptedDialogs.h"
 #include "settings_lib/windows/NST_Tool.h"
 #include "settings_lib/windows/Show_Grf.h"
@@ -161,6 +162,9 @@ void TunvikWindowsTest::previewWindowDrawsTheExampleAndMovesItsAxes() {
     QCOMPARE(w.chart()->potentialAxis().max, x.max + dx);
     w.button(QStringLiteral("Восстановить масштаб 1:1"))->click();
     QCOMPARE(w.chart()->potentialAxis().min, x.min);
+    w.button(QStringLiteral("Справочник Ketra"))->click();
+    QCOMPARE(dialogs.helpTopics, std::vector<int>{22});
+    QVERIFY(ui::helpPageHtml(std::filesystem::path(KETRA_SOURCE_DIR) / "data", 22).contains(QStringLiteral("<h2>Настройка")));
     w.button(QStringLiteral("Выход из программы"))->click();
     QVERIFY(!w.isVisible());
 }

@@ -96,16 +96,13 @@ std::int32_t& fontSize(GraphDesign& d, ChartFont f) {
     }
 }
 
-const QStringList& numberFormats() {
-    static const QStringList list{QStringLiteral("####0"),       QStringLiteral("###0"),
-                                  QStringLiteral("#,###0.####"), QStringLiteral("#,###0.0"),
-                                  QStringLiteral("#,###0.00"),   QStringLiteral("#,###0.000"),
-                                  QStringLiteral("#,##0.###"),   QStringLiteral("#,##0.0"),
-                                  QStringLiteral("#,##0.00"),    QStringLiteral("#,##0.000")};
-    return list;
+QStringList numberFormats() {
+    return {QStringLiteral("####0"),     QStringLiteral("###0"),      QStringLiteral("#,###0.####"),
+            QStringLiteral("#,###0.0"),  QStringLiteral("#,###0.00"), QStringLiteral("#,###0.000"),
+            QStringLiteral("#,##0.###"), QStringLiteral("#,##0.0"),   QStringLiteral("#,##0.00"),
+            QStringLiteral("#,##0.000")};
 }
 
-const QString kStatusTabs = QStringLiteral("Назначение : Страницы настройки");
 
 } // namespace
 
@@ -168,7 +165,7 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dial
     m_tabs->addTab(buildGraphsPage(), QStringLiteral(" Графики "));
     m_tabs->addTab(buildMorePage(), QStringLiteral(" Дополнение"));
     m_tabs->addTab(buildPortPage(), QStringLiteral(" СОМ порт "));
-    setStatusText(m_tabs->tabBar(), kStatusTabs);
+    setStatusText(m_tabs->tabBar(), QStringLiteral("Назначение : Страницы настройки"));
     left->addWidget(m_tabs, 1);
     connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int i) {
         m_tabClicked = true;
