@@ -504,14 +504,18 @@ void TForm_main::documentCommand(Cmd cmd) {
         for (TFrmMDIChild* c : children()) c->chart()->setAnimatedZoom(m_model.animatedZoom);
         break;
     case Cmd::Settings:
+    {
+        const int closings = m_model.portClosings;
         m_model.settingsCommand(m_portBox->text().toStdString(), [this] {
-            // The port box shows the port of the settings just reread.
-            if (m_model.state().measurementOn)
-                m_portBox->setText(QStringLiteral("com %1").arg(m_model.displaySettings().portNumber));
-            return m_portBox->text().toStdString();
+            // An open port is compared with the one the next run opens: the number port.dat holds now.
+            const std::string shown = m_portBox->text().toStdString();
+            if (portFromBox(shown) == 0) return shown;
+            return "com " + std::to_string(settings::readPortNumber(m_model.programDir()).value_or(0));
         });
+        if (m_model.portClosings != closings) m_portBox->setText(QStringLiteral("N/A"));
         applyLookToAllCharts();
         break;
+    }
     case Cmd::Calculator: {
         for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
             const QString exe = QStandardPaths::findExecutable(QString::fromUtf8(name));
