@@ -1,6 +1,7 @@
 #include "processing/ProcessingSession.h"
 
 #include "common/BasePath.h"
+#include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
@@ -124,6 +125,33 @@ void ProcessingSession::applyMarks() {
     }
 }
 
+void ProcessingSession::setMarkingByHand() {
+    m_markingState = kMarkingByHand;
+    if (m_marks.markCount < 3) applyMarks();
+}
+
+std::vector<ElementRunReport> ProcessingSession::autoAll() {
+    std::vector<int> elements;
+    if (m_processingKind == kOneElement) {
+        elements.push_back(m_currentElement);
+    } else {
+        for (int e = 1; e <= protocol::kElements; ++e)
+            if (m_selected[e - 1]) elements.push_back(e);
+    }
+    auto reports = runAutomatic(elements, m_signalMode, m_backgroundZeroed);
+    m_lastElement = 0;
+    if (m_processingKind >= kSelectedElements && m_dialogs) {
+        std::string text;
+        for (int e : elements) {
+            std::string name = m_record.elementLabel(e).str();
+            std::erase(name, ' ');
+            text += m_record.elementSymbol(e).str() + "-" + name + " ";
+        }
+        m_dialogs->numberedMessageWith(54, common::cp1251ToUtf8(text));
+    }
+    return reports;
+}
+
 void ProcessingSession::autoMarkCurrent() {
     m_markingState = kMarkingAutomatic;
     m_marks.markMode = kMarkAutoRunning;
@@ -138,6 +166,7 @@ void ProcessingSession::autoMarkCurrent() {
 void ProcessingSession::evaluationChain() {
     const int k = m_currentKind;
     m_results.clipped[k] = peakTopClipped(m_marks.mark(k, 3));
+    m_results.marked[k] = true;
     if (m_signalMode == kSignalArea) PeakAreaFromMarks(m_window, m_marks, k, m_results);
     m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
     m_lastOutcome = ConcentrationOutcome{};
@@ -163,6 +192,11 @@ void ProcessingSession::evaluationChain() {
         }
     }
     StoreElementResults();
+}
+
+ResultQuality ProcessingSession::quality() const {
+    return assessResult(
+        qualityInput(m_results, m_context, m_record, m_currentKind, m_signalMode, m_backgroundZeroed));
 }
 
 bool ProcessingSession::writeProtocol() {
@@ -290,6 +324,8 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
             rep.reason = curves < 3 ? NotStoredReason::TooFewCurves : NotStoredReason::NoPeakOnLastCurve;
         rep.results = m_results;
         rep.backgroundZeroed = m_backgroundZeroed;
+        rep.quality = assessResult(
+            qualityInput(m_results, m_context, m_record, curves, m_signalMode, m_backgroundZeroed));
         rep.hasSampleFactor = sampleFactor(m_record, rep.sampleFactor);
         rep.unit = sampleUnit(m_record.sampleKind.view(), m_unit);
         reports.push_back(std::move(rep));
