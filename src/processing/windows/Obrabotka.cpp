@@ -53,6 +53,7 @@ void darkChart(QCustomPlot* p) {
         a->setTickLabelColor(kInk);
         a->setLabelColor(kInk);
         a->grid()->setPen(QPen(QColor(70, 75, 100), 1, Qt::DotLine));
+        a->grid()->setZeroLinePen(Qt::NoPen);
     }
     p->legend->setBrush(QColor(40, 44, 70));
     p->legend->setTextColor(kInk);
@@ -182,6 +183,8 @@ void TForm_Obrabotka::buildUi() {
     m_errorText = new QLabel(m_right);
     m_errorText->setObjectName(QStringLiteral("error"));
     m_errorText->setFont(big);
+    m_concentrationText->setWordWrap(true);
+    m_errorText->setWordWrap(true);
     m_note = new QLabel(m_right);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
@@ -619,6 +622,15 @@ bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Obrabotka::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_splitOnce) return;
+    m_splitOnce = true;
+    // The peak charts take a little more than half of the window at first.
+    const int w = std::max(m_splitter->width(), 200);
+    m_splitter->setSizes({w * 11 / 20, w - w * 11 / 20});
 }
 
 void TForm_Obrabotka::closeEvent(QCloseEvent* event) {
