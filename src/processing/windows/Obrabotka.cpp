@@ -408,8 +408,17 @@ void TForm_Obrabotka::renderConcentration() {
 
 void TForm_Obrabotka::renderTexts() {
     m_indicator->setText(qs(m_session->indicatorText()));
-    m_note->setText(m_noteText);
-    m_note->setVisible(!m_noteText.isEmpty());
+    QStringList notes;
+    if (!m_noteText.isEmpty()) notes << m_noteText;
+    const int kind = m_session->currentKind();
+    if (m_session->marks().markCount == 3 && m_session->peakClipped(kind))
+        notes << QStringLiteral("Вершина пика на кривой \"") + kindName(kind) +
+                     QStringLiteral("\" обрезана по верхней границе шкалы.");
+    if (m_session->concentrationChart() && m_session->resultClipped())
+        notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
+                                "измерьте на более широком диапазоне тока.");
+    m_note->setText(notes.join(QLatin1Char('\n')));
+    m_note->setVisible(!notes.isEmpty());
 }
 
 QString TForm_Obrabotka::indicatorText() const {
@@ -422,7 +431,7 @@ QString TForm_Obrabotka::errorText() const {
     return m_errorText->isHidden() ? QString() : m_errorText->text();
 }
 QString TForm_Obrabotka::noteText() const {
-    return m_noteText;
+    return m_note->text();
 }
 QString TForm_Obrabotka::kindLabelText() const {
     return m_kindLabel->text();
