@@ -30,4 +30,9 @@ void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord
 void readProtocolText(std::string text, const std::string& displayName, const std::string& fullPath,
                       ProtocolRecord& record, common::MessageSink& sink);
 
+// The report library's own reading: the first line is taken but not checked, nothing is shown, and
+// every line is read into `record` as far as it converts (filePath is left alone). False when a
+// number did not fit; the record then keeps what was read.
+bool readProtocolTextUnchecked(std::string text, ProtocolRecord& record);
+
 } // namespace ketra::protocol
