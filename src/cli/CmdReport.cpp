@@ -62,14 +62,18 @@ int runReport(const Args& argsIn) {
     takeOption(args, "--png", pngDir);
     takeOption(args, "--xlsx", xlsx);
     takeOption(args, "--base", base);
-    if (args.size() != 1) return fail("usage: report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT", 2);
-    if (pdf.empty() + pngDir.empty() + xlsx.empty() != 2) return fail("give exactly one of --pdf, --png, --xlsx", 2);
+    if (args.size() != 1)
+        return fail(
+            "usage: report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT", 2);
+    if (pdf.empty() + pngDir.empty() + xlsx.empty() != 2)
+        return fail("give exactly one of --pdf, --png, --xlsx", 2);
 
     report::ReportRequest request;
     request.protocolPath = common::utf8ToCp1251(std::filesystem::absolute(args[0]).string());
     if (hasElements && !parseElements(elements, request.flags))
         return fail("--elements takes element slots 1 to 5 separated by commas", 2);
-    report::ReportDocument doc(base.empty() ? std::filesystem::current_path() : std::filesystem::path(base), request);
+    report::ReportDocument doc(base.empty() ? std::filesystem::current_path() : std::filesystem::path(base),
+                               request);
     if (doc.readFresh() == report::ReadOutcome::NotOpened) return fail("невозможно прочитать " + args[0]);
     if (doc.record().curveCount == 0) return fail("Недостаточное количество В/А для Отчета");
 

@@ -86,8 +86,9 @@ std::array<std::string, kParameterGroups> column(const ProtocolRecord& r, int e)
     v[5] = r.measurementDate.str();
     v[6] = r.measurementTime.str();
     v[7] = r.sampleKind.str();
-    const double numbers[] = {r.accumulationPotential, r.accumulationTime, r.acAmplitude, r.sweepRate,
-                              r.sweepAmplitude,        r.currentRange,     r.cleaningPotential, r.cellSampleVolume};
+    const double numbers[] = {
+        r.accumulationPotential, r.accumulationTime, r.acAmplitude,       r.sweepRate,
+        r.sweepAmplitude,        r.currentRange,     r.cleaningPotential, r.cellSampleVolume};
     for (int i = 0; i < 8; ++i)
         v[8 + i] = generalFormat5(numbers[i]);
     v[16] = r.sweepDirection.str();
@@ -120,7 +121,8 @@ int exchangeMode(int tabCount) {
 }
 
 std::filesystem::path exchangeFolder(const std::filesystem::path& programDir, int mode) {
-    return common::resolveUnder(programDir, mode == 2 ? "\\Base_Pr\\Excel\\Excel2" : "\\Base_Pr\\Excel\\Excel1");
+    return common::resolveUnder(programDir,
+                                mode == 2 ? "\\Base_Pr\\Excel\\Excel2" : "\\Base_Pr\\Excel\\Excel1");
 }
 
 std::string generalFormat5(double v) {
@@ -139,7 +141,8 @@ std::string generalFormat5(double v) {
         }
         return m;
     };
-    if (exponent >= 5 || std::fabs(v) < 0.00001) return trimZeros(s.substr(0, ePos)) + "E" + std::to_string(exponent);
+    if (exponent >= 5 || std::fabs(v) < 0.00001)
+        return trimZeros(s.substr(0, ePos)) + "E" + std::to_string(exponent);
     const int decimals = 4 - exponent;
     std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, v);
     return trimZeros(buf);

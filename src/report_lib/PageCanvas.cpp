@@ -109,7 +109,8 @@ void PageCanvas::polyline(const std::vector<QPoint>& points, Colour colour, int 
     m_painter.drawPolyline(mapped.data(), static_cast<int>(mapped.size()));
 }
 
-void PageCanvas::polygon(const std::vector<QPoint>& points, Colour fill, Colour outline, int width, Hatch hatch) {
+void PageCanvas::polygon(const std::vector<QPoint>& points, Colour fill, Colour outline, int width,
+                         Hatch hatch) {
     if (points.empty()) return;
     std::vector<QPoint> mapped;
     mapped.reserve(points.size());

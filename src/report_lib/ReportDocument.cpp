@@ -74,21 +74,33 @@ constexpr ParameterRow kParameterRows[15] = {
 
 std::string parameterValue(const ProtocolRecord& r, int row, int e) {
     switch (row) {
-    case 1: return fixedNoBlanks(r.accumulationPotential, 6, 3);
-    case 2: return fixedNoBlanks(r.accumulationTime, 6, 3);
-    case 3: return fixedNoBlanks(r.acAmplitude, 6, 3);
-    case 4: return fixedNoBlanks(r.sweepRate, 6, 3);
-    case 5: return fixedNoBlanks(r.sweepAmplitude, 6, 3);
-    case 6: return fixedNoBlanks(r.currentRange, 6, 3);
-    case 7: return fixedNoBlanks(r.cleaningPotential, 6, 3);
-    case 8: return fixedNoBlanks(r.cellSampleVolume, 6, 3);
-    case 9: return utf8(r.sweepDirection.view());
-    case 10: return fixedNoBlanks(r.additionConcentration(e), 6, 3);
+    case 1:
+        return fixedNoBlanks(r.accumulationPotential, 6, 3);
+    case 2:
+        return fixedNoBlanks(r.accumulationTime, 6, 3);
+    case 3:
+        return fixedNoBlanks(r.acAmplitude, 6, 3);
+    case 4:
+        return fixedNoBlanks(r.sweepRate, 6, 3);
+    case 5:
+        return fixedNoBlanks(r.sweepAmplitude, 6, 3);
+    case 6:
+        return fixedNoBlanks(r.currentRange, 6, 3);
+    case 7:
+        return fixedNoBlanks(r.cleaningPotential, 6, 3);
+    case 8:
+        return fixedNoBlanks(r.cellSampleVolume, 6, 3);
+    case 9:
+        return utf8(r.sweepDirection.view());
+    case 10:
+        return fixedNoBlanks(r.additionConcentration(e), 6, 3);
     case 11:
     case 12:
     case 13:
-    case 14: return fixedNoBlanks(r.additionVolume(e, row - 10), 6, 3);
-    default: return utf8(r.sampleKind.view());
+    case 14:
+        return fixedNoBlanks(r.additionVolume(e, row - 10), 6, 3);
+    default:
+        return utf8(r.sampleKind.view());
     }
 }
 
@@ -188,9 +200,15 @@ void ReportDocument::draw(int report, PageCanvas& c) {
     reread();
     c.box(0, 0, kPageWidth, kPageHeight, kWhite, kWhite, 1);
     switch (report) {
-    case 1: drawReport1(c); break;
-    case 2: drawReport2(c); break;
-    default: drawReport3(c); break;
+    case 1:
+        drawReport1(c);
+        break;
+    case 2:
+        drawReport2(c);
+        break;
+    default:
+        drawReport3(c);
+        break;
     }
 }
 
@@ -235,7 +253,8 @@ void ReportDocument::drawGeneralInfo(PageCanvas& c) {
     }
 }
 
-void ReportDocument::drawLegend(PageCanvas& c, int count, int captionY, int rowY, int boxBottom, bool twoRows) {
+void ReportDocument::drawLegend(PageCanvas& c, int count, int captionY, int rowY, int boxBottom,
+                                bool twoRows) {
     const RFont f = textFont(8);
     c.text(50, captionY, "Окраска кривых:", f);
     const int mode = m_settings.colouringMode();
@@ -299,7 +318,8 @@ void ReportDocument::drawShortParameterTable(PageCanvas& c) {
     for (int i = 1; i <= 10; ++i) {
         const int y = 702 + 12 * i;
         const bool kindRow = i == 10;
-        c.text(60, y, kindRow ? "10. Вид пробы ...................................." : kParameterRows[i - 1].label,
+        c.text(60, y,
+               kindRow ? "10. Вид пробы ...................................." : kParameterRows[i - 1].label,
                textFont(8));
         c.text(432, y, kindRow ? "  -   " : kParameterRows[i - 1].unit, textFont(8));
         c.text(500, y, parameterValue(m_record, kindRow ? 15 : i, element()), textFont(9));
@@ -381,7 +401,8 @@ void ReportDocument::drawCurveGraph(PageCanvas& c, Area a) {
     }
     for (int i = 0; i <= 5; ++i) {
         const std::string label = fixedNoBlanks(yMin + i * (yMax - yMin) / 5, 12, 6).substr(0, 6);
-        c.text(a.left - 45, i == 0 ? a.bottom - 10 : a.bottom - trunc(i * dy) - 7, label, m_settings.numbersFont);
+        c.text(a.left - 45, i == 0 ? a.bottom - 10 : a.bottom - trunc(i * dy) - 7, label,
+               m_settings.numbersFont);
     }
 
     if (amp != 0) m_curveScale.kx = (a.right - a.left) / amp;
@@ -443,7 +464,8 @@ void ReportDocument::drawCurveGraph(PageCanvas& c, Area a) {
         }
     }
     c.text(a.left, a.bottom + 20, "По оси Х - значения Up развертки в вольтах", m_settings.labelFont);
-    c.text(a.left, a.bottom + 30, "По оси Y - значения I(h) высоты тока в относительных ед.", m_settings.labelFont);
+    c.text(a.left, a.bottom + 30, "По оси Y - значения I(h) высоты тока в относительных ед.",
+           m_settings.labelFont);
 }
 
 void ReportDocument::drawReport1(PageCanvas& c) {
@@ -528,7 +550,8 @@ void ReportDocument::drawPeakGraph(PageCanvas& c) {
     }
     for (int i = 0; i <= 5; ++i) {
         const std::string label = fixedNoBlanks(yMin + i * (yMax - yMin) / 5, 12, 1).substr(0, 6);
-        c.text(a.left - 45, i == 0 ? a.bottom - 10 : a.bottom - trunc(i * dy) - 7, label, m_settings.numbersFont);
+        c.text(a.left - 45, i == 0 ? a.bottom - 10 : a.bottom - trunc(i * dy) - 7, label,
+               m_settings.numbersFont);
     }
     const std::size_t lastLength = n > 0 ? windows[n - 1].values.size() : 0;
     if (lastLength != 0) m_peakScale.kx = dx / (static_cast<double>(lastLength) / 3);
@@ -614,7 +637,8 @@ void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
     const double s0 = signal(r, e, 1);
     const double sLast = n > 0 ? signal(r, e, n) : 0.0;
     for (int i = 1; i <= 3; ++i)
-        c.text(gr + 2, gb - 6 - trunc(i * gy), fixedNoBlanks(i * (sLast - s0) * 1.5 / 3, 8, 1), m_settings.numbersFont);
+        c.text(gr + 2, gb - 6 - trunc(i * gy), fixedNoBlanks(i * (sLast - s0) * 1.5 / 3, 8, 1),
+               m_settings.numbersFont);
     c.text(x0 - 3, gb + 1, "0", m_settings.numbersFont);
     c.text(gr + 2, gb - 10, "0", m_settings.numbersFont);
 
@@ -648,7 +672,8 @@ void ReportDocument::drawResults(PageCanvas& c) {
         return;
     }
     c.text(W - 240, 515, "Пи:=" + fixedNoBlanks(storedError(r, e), 6, 3) + " %", textFont(10, true));
-    c.text(W - 265, 531, r.effectiveProcessingMode() == 2 ? "Расчет по площади пика" : "Расчет по высоте пика",
+    c.text(W - 265, 531,
+           r.effectiveProcessingMode() == 2 ? "Расчет по площади пика" : "Расчет по высоте пика",
            textFont(9));
 }
 
@@ -680,7 +705,8 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
     const char* title = "1.Таблица результатов";
     const double h = c.textHeight(title, m_settings.titleFont);
     const int q = h < 22 ? top + 21 : top + 2;
-    c.text(50 + trunc(534 / 2.0 - c.textWidth(title, m_settings.titleFont) / 2), top, title, m_settings.titleFont);
+    c.text(50 + trunc(534 / 2.0 - c.textWidth(title, m_settings.titleFont) / 2), top, title,
+           m_settings.titleFont);
     for (int y : {q, q + 33, q + 53, q + 73, 362})
         c.line(50, y, 584, y, kBlack, 1);
     for (int x : {50, 584, 214, 288, 362, 436, 510})
@@ -688,8 +714,8 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 
     const RFont f10 = textFont(10);
     const RFont f8 = textFont(8);
-    c.text(50 + trunc(82 - c.textWidth("Параметры", f10) / 2), trunc(q + 16.5 - c.textHeight("Параметры", f10) / 2),
-           "Параметры", f10);
+    c.text(50 + trunc(82 - c.textWidth("Параметры", f10) / 2),
+           trunc(q + 16.5 - c.textHeight("Параметры", f10) / 2), "Параметры", f10);
     const bool liquid = r.sampleKind.view() == common::utf8ToCp1251("Жидкая");
     const std::string labels[7] = {
         liquid ? "Концентрация мГ/Дм3" : "Концентрация мГ/KГ",
@@ -743,7 +769,8 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 void ReportDocument::drawReport3(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     m_requisites.fields[Requisites::File] = protocolFileName(r);
-    c.text(50, 0, "Программа \"Ketra-4.0 for Windows 98/XP\"  файл БАЗЫ: " + protocolFileName(r), textFont(8));
+    c.text(50, 0, "Программа \"Ketra-4.0 for Windows 98/XP\"  файл БАЗЫ: " + protocolFileName(r),
+           textFont(8));
     c.text(50, 80, "Общие сведения :", textFont(10));
     c.text(137, 55, "Анализ наличия в пробе элементов : ", textFont(9));
     std::string lines[2];

@@ -1,9 +1,9 @@
 #include "report_lib/ReportExport.h"
 
 #include <QPageLayout>
-#include <algorithm>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 namespace ketra::report {
 namespace {
@@ -76,7 +76,8 @@ bool writePdf(ReportDocument& doc, const std::vector<PageSpec>& pages, const std
 }
 
 QImage renderPage(ReportDocument& doc, const PageSpec& page, double scale) {
-    QImage image(static_cast<int>(kPageWidth * scale), static_cast<int>(kPageHeight * scale), QImage::Format_RGB32);
+    QImage image(static_cast<int>(kPageWidth * scale), static_cast<int>(kPageHeight * scale),
+                 QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);

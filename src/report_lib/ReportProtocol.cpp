@@ -10,7 +10,8 @@ ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::Prot
     auto bytes = common::readFileBytes(path);
     if (!bytes) return ReadOutcome::NotOpened;
     record.filePath.assign(common::utf8ToCp1251(path.string()));
-    return protocol::readProtocolTextUnchecked(std::move(*bytes), record) ? ReadOutcome::Ok : ReadOutcome::Stopped;
+    return protocol::readProtocolTextUnchecked(std::move(*bytes), record) ? ReadOutcome::Ok
+                                                                          : ReadOutcome::Stopped;
 }
 
 std::string protocolFileName(const protocol::ProtocolRecord& record) {

@@ -16,9 +16,15 @@ inline constexpr Colour kWhite = 0x00FFFFFF;
 constexpr Colour rgbColour(int r, int g, int b) {
     return static_cast<Colour>((b & 0xFF) << 16 | (g & 0xFF) << 8 | (r & 0xFF));
 }
-constexpr int colourRed(Colour c) { return c & 0xFF; }
-constexpr int colourGreen(Colour c) { return (c >> 8) & 0xFF; }
-constexpr int colourBlue(Colour c) { return (c >> 16) & 0xFF; }
+constexpr int colourRed(Colour c) {
+    return c & 0xFF;
+}
+constexpr int colourGreen(Colour c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int colourBlue(Colour c) {
+    return (c >> 16) & 0xFF;
+}
 
 struct RFont {
     Colour colour = kBlack;

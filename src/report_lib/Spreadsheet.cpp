@@ -110,7 +110,8 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         const std::size_t headingLine = 7 + 3 * static_cast<std::size_t>(g);
         const std::string heading = headingLine < table.size() ? trimmed(table[headingLine]) : std::string();
         const std::string label = values[static_cast<std::size_t>(g) * (rows + 2)];
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(), head);
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(),
+                               head);
         worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(label).c_str());
         worksheet_set_column(sheet, static_cast<lxw_col_t>(g), static_cast<lxw_col_t>(g), 14, nullptr);
         for (int row = 0; row < rows; ++row) {

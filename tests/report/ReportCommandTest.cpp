@@ -20,7 +20,8 @@ TEST(ReportCommand, WritesEveryPageToPdfAndPictures) {
     const auto run = cli("'" + file.string() + "' --elements 1,3 --pdf '" + pdf.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string text = kt::pdfText(pdf);
-    for (const char* part : {"( Отчет №1 )", "( Отчет №2 )", "( Отчет №3 )", "Zn-Цинк) в пробе", "Pb-Свинец) в пробе"})
+    for (const char* part :
+         {"( Отчет №1 )", "( Отчет №2 )", "( Отчет №3 )", "Zn-Цинк) в пробе", "Pb-Свинец) в пробе"})
         EXPECT_TRUE(kt::contains(text, part)) << part;
     const auto pages = ketra::test::runCommand("pdfinfo '" + pdf.string() + "' | grep Pages:");
     EXPECT_TRUE(kt::contains(pages.output, " 4")) << pages.output; // 1, 2 for each element, 3

@@ -109,10 +109,10 @@ TEST(ReportSettingsFile, BadLinesStopOrAreIgnoredAsTheFormatSays) {
     ReportSettings defaults;
     restoreDefaults(defaults);
     auto lines = linesOf(cfrText(defaults));
-    lines[2] = "9";      // style code outside 1..7: style unchanged
-    lines[40] = "true";  // anything but "True" is off
-    lines[33] = "6";     // colouring mode
-    lines[44] = "abc";   // numbers font size: not a number, reading stops here
+    lines[2] = "9";     // style code outside 1..7: style unchanged
+    lines[40] = "true"; // anything but "True" is off
+    lines[33] = "6";    // colouring mode
+    lines[44] = "abc";  // numbers font size: not a number, reading stops here
     lines[58] = "50";
     ketra::common::TextWriter w;
     for (const auto& l : lines)
@@ -140,26 +140,66 @@ TEST(ExchangeFilesTest, CurrentElementModeIsByteExact) {
     ASSERT_EQ(r.currentElement, 0); // nothing processed yet: the main element is described
     const auto files = exchangeFiles(r, {1, 0, 0, 0, 0}, 1);
     const std::vector<std::string> expected = {
-        "0.Параметр №0 Файл", "exm.doc", "",
-        "0.Параметр №0 Элемент", "Zn", "",
-        "1.Параметр №1 Концентрация", "0.000000", "",
-        "2.Параметр №2 Погрешность", " 0.000", "",
-        "3.Параметр №3 Номер методики", "12", "",
-        "4.Параметр №4 Дата изм.", "15.03.2024", "",
-        "5.Параметр №5 Время изм.", "10:42:17", "",
-        "6.Параметр №6 Вид пробы", "Жидкая", "",
-        "7.Параметр №7 Потенциал накопления", "-1.4", "",
-        "8.Параметр №8 Время накопления", "60", "",
-        "9.Параметр №9 Амплитуда переменного напряжения", "10", "",
-        "10.Параметр №10 Скорость развертки", "50", "",
-        "11.Параметр №11 Амплитуда развертки", "1.5", "",
-        "12.Параметр №12 Диапазон тока", "100", "",
-        "13.Параметр №13 Потенциал электрохимической очистки электрода", "0.1", "",
-        "14.Параметр №14 Обьем минерализированной пробы в ячейке ПУ1", "10", "",
-        "15.Параметр №15 Направление развертки", "[+]", "",
-        "16.Параметр №16 Полный обьем минерализированной пробы", "10", "",
-        "17.Параметр №17 Исходный обьем анализируемого жидкого вещ-ва", "25", "",
-        "18.Параметр №18 Коэффициент усиления", "4", "",
+        "0.Параметр №0 Файл",
+        "exm.doc",
+        "",
+        "0.Параметр №0 Элемент",
+        "Zn",
+        "",
+        "1.Параметр №1 Концентрация",
+        "0.000000",
+        "",
+        "2.Параметр №2 Погрешность",
+        " 0.000",
+        "",
+        "3.Параметр №3 Номер методики",
+        "12",
+        "",
+        "4.Параметр №4 Дата изм.",
+        "15.03.2024",
+        "",
+        "5.Параметр №5 Время изм.",
+        "10:42:17",
+        "",
+        "6.Параметр №6 Вид пробы",
+        "Жидкая",
+        "",
+        "7.Параметр №7 Потенциал накопления",
+        "-1.4",
+        "",
+        "8.Параметр №8 Время накопления",
+        "60",
+        "",
+        "9.Параметр №9 Амплитуда переменного напряжения",
+        "10",
+        "",
+        "10.Параметр №10 Скорость развертки",
+        "50",
+        "",
+        "11.Параметр №11 Амплитуда развертки",
+        "1.5",
+        "",
+        "12.Параметр №12 Диапазон тока",
+        "100",
+        "",
+        "13.Параметр №13 Потенциал электрохимической очистки электрода",
+        "0.1",
+        "",
+        "14.Параметр №14 Обьем минерализированной пробы в ячейке ПУ1",
+        "10",
+        "",
+        "15.Параметр №15 Направление развертки",
+        "[+]",
+        "",
+        "16.Параметр №16 Полный обьем минерализированной пробы",
+        "10",
+        "",
+        "17.Параметр №17 Исходный обьем анализируемого жидкого вещ-ва",
+        "25",
+        "",
+        "18.Параметр №18 Коэффициент усиления",
+        "4",
+        "",
     };
     const auto lines = linesOf(files.results);
     ASSERT_EQ(lines.size(), expected.size());
@@ -167,14 +207,21 @@ TEST(ExchangeFilesTest, CurrentElementModeIsByteExact) {
         EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
     EXPECT_EQ(files.results.size(), [&] {
         std::size_t n = 0;
-        for (const auto& l : expected) n += utf8ToCp1251(l).size() + 2;
+        for (const auto& l : expected)
+            n += utf8ToCp1251(l).size() + 2;
         return n;
     }());
 
-    const char* headings[] = {" Файл ", " Элемент ", " Концентрация ", " Погрешность ", " № мет. ",
-                              " Дата изм. ", " Время изм. ", " Вид пробы", " Рн ", " Тн ", " Ап ", " Vp ", " Ap ",
-                              " Дт ", " Po ", " Обьем мин. пробы ", " Hp ", " Полный обьем мин. пробы ",
-                              " Исх. обьем ", " Ky "};
+    const char* headings[] = {" Файл ",         " Элемент ",
+                              " Концентрация ", " Погрешность ",
+                              " № мет. ",       " Дата изм. ",
+                              " Время изм. ",   " Вид пробы",
+                              " Рн ",           " Тн ",
+                              " Ап ",           " Vp ",
+                              " Ap ",           " Дт ",
+                              " Po ",           " Обьем мин. пробы ",
+                              " Hp ",           " Полный обьем мин. пробы ",
+                              " Исх. обьем ",   " Ky "};
     std::vector<std::string> table = {"1.Количество параметров", "20", "", "2.Количество строк", "1", ""};
     for (int n = 1; n <= 20; ++n) {
         table.push_back(std::to_string(n + 2) + ".Параметр №" + std::to_string(n));
@@ -192,7 +239,9 @@ TEST(ExchangeFilesTest, SelectedElementsModeKeepsParametersInTheFirstColumnOnly)
     r.sampleKind.assignUtf8("Жидкая "); // a trailing blank makes it dry
     const auto lines = linesOf(exchangeFiles(r, {1, 0, 1, 0, 0}, 2).results);
     ASSERT_EQ(lines.size(), 20u * 4u);
-    auto group = [&](int g) { return std::vector<std::string>(lines.begin() + 4 * g, lines.begin() + 4 * g + 4); };
+    auto group = [&](int g) {
+        return std::vector<std::string>(lines.begin() + 4 * g, lines.begin() + 4 * g + 4);
+    };
     EXPECT_EQ(group(0), (std::vector<std::string>{"0.Параметр №0 Файл", "exm.doc", "", ""}));
     EXPECT_EQ(group(1), (std::vector<std::string>{"0.Параметр №0 Элемент", "Zn", "Pb", ""}));
     EXPECT_EQ(group(3), (std::vector<std::string>{"2.Параметр №2 Погрешность", "Недостаточно пиков",
@@ -213,9 +262,10 @@ TEST(ExchangeFilesTest, SelectedElementsModeKeepsParametersInTheFirstColumnOnly)
 }
 
 TEST(ExchangeFilesTest, GeneralFormatKeepsFiveSignificantDigits) {
-    const std::pair<double, const char*> cases[] = {{0.05, "0.05"},     {-1.2, "-1.2"},         {30, "30"},
-                                                    {0, "0"},           {123456, "1.2346E5"},   {0.000001, "1E-6"},
-                                                    {99999, "99999"},   {1.234567, "1.2346"},   {-0.00012, "-0.00012"}};
+    const std::pair<double, const char*> cases[] = {
+        {0.05, "0.05"},   {-1.2, "-1.2"},       {30, "30"},
+        {0, "0"},         {123456, "1.2346E5"}, {0.000001, "1E-6"},
+        {99999, "99999"}, {1.234567, "1.2346"}, {-0.00012, "-0.00012"}};
     for (const auto& [v, text] : cases)
         EXPECT_EQ(generalFormat5(v), text) << v;
     EXPECT_EQ(exchangeMode(3), 2);
@@ -243,7 +293,8 @@ TEST(SpreadsheetTest, WorkbookHoldsTheSameNumbersAndTheDateAsADate) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.path, folder / "exm.xlsx");
 
-    const auto sheet = ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/worksheets/sheet1.xml");
+    const auto sheet =
+        ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/worksheets/sheet1.xml");
     ASSERT_EQ(sheet.exitCode, 0);
     auto cell = [&](const std::string& ref) {
         std::smatch m;
@@ -254,12 +305,14 @@ TEST(SpreadsheetTest, WorkbookHoldsTheSameNumbersAndTheDateAsADate) {
         const std::string row = std::to_string(e + 1);
         const double inSample = r.concByHeight[e - 1] * r.totalSampleVolume / r.initialAmount;
         EXPECT_NEAR(std::stod(cell("C" + row)), inSample, 5e-7) << e; // six decimals in the file
-        EXPECT_DOUBLE_EQ(std::stod(cell("D" + row)), std::stod(ketra::common::formatFixed(r.errorByHeight[e - 1], 6, 3)));
+        EXPECT_DOUBLE_EQ(std::stod(cell("D" + row)),
+                         std::stod(ketra::common::formatFixed(r.errorByHeight[e - 1], 6, 3)));
     }
-    EXPECT_EQ(cell("F2"), "45366");                    // 15.03.2024 as a date serial
-    EXPECT_DOUBLE_EQ(std::stod(cell("I2")), -1.4);      // accumulation potential, a number
-    EXPECT_EQ(cell("I3"), "(none)");                    // second column: parameters left empty
-    const auto strings = ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/sharedStrings.xml");
+    EXPECT_EQ(cell("F2"), "45366");                // 15.03.2024 as a date serial
+    EXPECT_DOUBLE_EQ(std::stod(cell("I2")), -1.4); // accumulation potential, a number
+    EXPECT_EQ(cell("I3"), "(none)");               // second column: parameters left empty
+    const auto strings =
+        ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/sharedStrings.xml");
     EXPECT_NE(strings.output.find("Концентрация"), std::string::npos);
     EXPECT_NE(strings.output.find("Zn"), std::string::npos);
 }

@@ -22,7 +22,8 @@ inline std::filesystem::path exampleProtocol() {
 class ReportDir {
 public:
     explicit ReportDir(const std::string& name) {
-        m_path = std::filesystem::temp_directory_path() / ("ketra_report_" + name + "_" + std::to_string(::getpid()));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("ketra_report_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path / "Base_Pr" / "Base");
     }
@@ -52,7 +53,8 @@ private:
     std::filesystem::path m_path;
 };
 
-inline report::ReportRequest requestFor(const std::filesystem::path& file, std::array<std::uint8_t, 5> flags) {
+inline report::ReportRequest requestFor(const std::filesystem::path& file,
+                                        std::array<std::uint8_t, 5> flags) {
     report::ReportRequest r;
     r.protocolPath = common::utf8ToCp1251(file.string());
     r.flags = flags;

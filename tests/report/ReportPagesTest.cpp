@@ -37,11 +37,12 @@ TEST(ReportPages, MeasurementReportHoldsHeaderParametersAndComments) {
     const std::string text = squeezed(pdfOf(doc, {{1}}, dir.path() / "r1.pdf"));
     const ProtocolRecord& r = doc.record();
 
-    for (const char* part : {"Протокол измерений", "( Отчет №1 )", "файл : exm.doc", "Дата измерения: 15.03.2024",
-                             "2.Время измерения: 10:42:17", "Имя пробы: Вода речная", "Окраска кривых:",
-                             "\"Доб.№4\"", "1. Графики вольтамперометрических кривых", "2. Параметры измерения кривых",
-                             "3. Комментарии к измерениям", "Проверяющая организация: ЦСМ",
-                             "По оси Х - значения Up развертки в вольтах"})
+    for (const char* part :
+         {"Протокол измерений", "( Отчет №1 )", "файл : exm.doc", "Дата измерения: 15.03.2024",
+          "2.Время измерения: 10:42:17", "Имя пробы: Вода речная", "Окраска кривых:", "\"Доб.№4\"",
+          "1. Графики вольтамперометрических кривых", "2. Параметры измерения кривых",
+          "3. Комментарии к измерениям", "Проверяющая организация: ЦСМ",
+          "По оси Х - значения Up развертки в вольтах"})
         EXPECT_TRUE(kt::contains(text, part)) << part << "\n" << text;
 
     const std::pair<const char*, std::string> rows[] = {
@@ -60,7 +61,8 @@ TEST(ReportPages, MeasurementReportHoldsHeaderParametersAndComments) {
         {"15. Вид пробы", "Жидкая"},
     };
     for (const auto& [label, value] : rows) {
-        const std::regex line(std::string(label) + "[ .]*[^\\n]* " + std::regex_replace(value, std::regex(R"([\[\]\.\+])"), R"(\$&)") + "\\n");
+        const std::regex line(std::string(label) + "[ .]*[^\\n]* " +
+                              std::regex_replace(value, std::regex(R"([\[\]\.\+])"), R"(\$&)") + "\\n");
         EXPECT_TRUE(std::regex_search(text, line)) << label << " = " << value << "\n" << text;
     }
     for (const auto& c : r.commentLines)
@@ -82,7 +84,8 @@ TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {
         const std::string title = r.elementSymbol(e).utf8() + "-" + noBlanks(r.elementLabel(e).utf8());
         const double inSample = r.concByHeight[e - 1] * r.totalSampleVolume / r.initialAmount;
         EXPECT_TRUE(kt::contains(text, "Концентрация (" + title + ") в пробе:")) << title;
-        EXPECT_TRUE(kt::contains(text, "Co:= " + fixedNoBlanks(inSample, 7, 6) + " мг/Дм3")) << title << "\n" << text;
+        EXPECT_TRUE(kt::contains(text, "Co:= " + fixedNoBlanks(inSample, 7, 6) + " мг/Дм3")) << title << "\n"
+                                                                                             << text;
         EXPECT_TRUE(kt::contains(text, "Пи:=" + fixedNoBlanks(r.errorByHeight[e - 1], 6, 3) + " %")) << title;
         EXPECT_TRUE(kt::contains(text, "График концентрации элемента " + r.elementSymbol(e).utf8()));
     }
