@@ -184,7 +184,7 @@ int measureKinds(const MeasureRequest& req) {
         ~Detach() { instrument::setInstrumentConnection(nullptr); }
     } detach;
 
-    instrument::ConnectionLink link;
+    instrument::ConnectionLink link(connection);
     CliView view;
     instrument::MeasurementModeSlot slot;
     MeasurementRun run(programDir, record, file, link, dialogs, view, slot);
