@@ -64,11 +64,8 @@ bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock&
 }
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
     TZorvComm* c = connection();
-    const int n = c ? c->TakePoints(dest, startIndex, capacity) : 0;
-    // A point record carries the potential as X and the current as Y; a run keeps the current first.
-    for (int i = startIndex; i + 1 < startIndex + n; i += 2)
-        std::swap(dest[i], dest[i + 1]);
-    return n;
+    // Values arrive current (X), potential (Y) per point: the order the run keeps.
+    return c ? c->TakePoints(dest, startIndex, capacity) : 0;
 }
 int ConnectionLink::takeConfig(float* dest) {
     TZorvComm* c = connection();
