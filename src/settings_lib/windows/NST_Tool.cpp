@@ -30,7 +30,7 @@ class PortPicture : public QWidget {
 public:
     PortPicture(int port, std::function<void(int)> choose, QWidget* parent)
         : QWidget(parent), m_port(port), m_choose(std::move(choose)) {
-        setFixedSize(120, 34);
+        setFixedSize(130, 34);
         setCursor(Qt::PointingHandCursor);
     }
     void setChosen(bool on) {
@@ -44,14 +44,14 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(70, 90, 130));
         p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRect(4, 7, 34, 20), 4, 4);
+        p.drawRoundedRect(QRect(4, 7, 46, 20), 4, 4);
         p.setPen(Qt::white);
-        p.drawText(QRect(4, 7, 34, 20), Qt::AlignCenter, QStringLiteral("COM%1").arg(m_port));
+        p.drawText(QRect(4, 7, 46, 20), Qt::AlignCenter, QStringLiteral("COM%1").arg(m_port));
         p.setPen(QPen(m_chosen ? QColor(0, 150, 60) : QColor(170, 170, 170), m_chosen ? 3 : 1,
                       m_chosen ? Qt::SolidLine : Qt::DashLine));
-        p.drawLine(40, 17, 108, 17);
+        p.drawLine(52, 17, 118, 17);
         p.setBrush(m_chosen ? QColor(0, 150, 60) : QColor(200, 200, 200));
-        p.drawEllipse(QPoint(110, 17), 5, 5);
+        p.drawEllipse(QPoint(120, 17), 5, 5);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) m_choose(m_port);
@@ -102,7 +102,6 @@ QStringList numberFormats() {
             QStringLiteral("#,##0.###"), QStringLiteral("#,##0.0"),   QStringLiteral("#,##0.00"),
             QStringLiteral("#,##0.000")};
 }
-
 
 } // namespace
 
@@ -725,7 +724,8 @@ void TAForm_Tunvik::exitClick() {
 }
 
 void TAForm_Tunvik::showClick() {
-    TAForm_Show_Grf preview(m_session.programDir(), m_session.design(), m_dialogs, this);
+    TAForm_Show_Grf preview(m_session.programDir(), m_session.design(), m_dialogs, this,
+                            &m_session.display());
     preview.exec();
 }
 

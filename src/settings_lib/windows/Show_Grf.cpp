@@ -33,7 +33,7 @@ void ExamplePreview::showDesign(const GraphDesign& design, bool measurementView)
 }
 
 TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design,
-                                 ui::Dialogs& dialogs, QWidget* parent)
+                                 ui::Dialogs& dialogs, QWidget* parent, const DisplaySettings* display)
     : FramedDialog(QStringLiteral("Результат настройки"), QStringLiteral("Результат настройки графики"),
                    parent),
       m_chart(new ExamplePreview(programDir, this)), m_design(design) {
@@ -109,6 +109,7 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
     connect(plot, &QWidget::customContextMenuRequested, this,
             [plot, menu](const QPoint& p) { menu->popup(plot->mapToGlobal(p)); });
 
+    if (display != nullptr) m_chart->applyMarkColours(*display);
     // Opened in the measurement view's colours.
     mode->setChecked(true);
     m_chart->showDesign(m_design, true);

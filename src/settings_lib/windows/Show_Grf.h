@@ -31,8 +31,9 @@ private:
 class TAForm_Show_Grf : public FramedDialog {
     Q_OBJECT
 public:
+    // `display` gives the colours of the element marks (the chart's own when null).
     TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design, ui::Dialogs& dialogs,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, const DisplaySettings* display = nullptr);
 
     ExamplePreview* chart() const { return m_chart; }
     // Toolbar buttons by their hints.
