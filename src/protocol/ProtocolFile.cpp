@@ -72,8 +72,9 @@ private:
 
 class LineReader {
 public:
-    explicit LineReader(common::TextReader& in) : m_in(in) {}
-    bool magic() { return m_in.readLine() == kMagic; }
+    // Without `checkMagic` the first line is read past whatever it holds.
+    LineReader(common::TextReader& in, bool checkMagic) : m_in(in), m_checkMagic(checkMagic) {}
+    bool magic() { return m_in.readLine() == kMagic || !m_checkMagic; }
     void blank() { m_in.skipLine(); }
     template <std::size_t N> void text(ShortString<N>& s) { s.assign(m_in.readText(N)); }
     template <std::size_t N> void text(ShortString<N>& s, int /*width*/) { text(s); }
@@ -92,6 +93,7 @@ public:
 
 private:
     common::TextReader& m_in;
+    bool m_checkMagic;
     std::string m_currentSymbol;
 };
 
@@ -210,8 +212,8 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
 enum class ParseOutcome { Ok, BadFormat, Failed };
 
 // Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
-ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
-    LineReader io(in);
+ParseOutcome parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
+    LineReader io(in, checkMagic);
     if (!walkProtocol(io, r)) return ParseOutcome::BadFormat;
     return in.failed() ? ParseOutcome::Failed : ParseOutcome::Ok;
 }
@@ -263,6 +265,11 @@ void readProtocolText(std::string text, const std::string& displayName, const st
         record.status = kStatusReadFailed;
         break;
     }
+}
+
+bool readProtocolTextUnchecked(std::string text, ProtocolRecord& record) {
+    common::TextReader in(std::move(text));
+    return parse(in, record, false) == ParseOutcome::Ok;
 }
 
 void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record, common::MessageSink& sink) {
