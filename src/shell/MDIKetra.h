@@ -2,10 +2,14 @@
 // TForm_main: the multiple-document frame. It renders the shell model (modes, enabling, labels),
 // builds the menus from the command table and forwards commands to the model, the active document
 // window and its chart.
+#include "instrument/MeasurementRun.h"
 #include "shell/ShellModel.h"
 
 #include <QMainWindow>
 #include <QMap>
+
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -17,6 +21,16 @@ class QWidget;
 
 namespace ketra::document {
 class TFrmMDIChild;
+class MeasurementPanel;
+class TForm_ViborVidaVA;
+} // namespace ketra::document
+
+namespace ketra::instrument {
+class TZorvComm;
+}
+
+namespace ketra::simulator {
+class TrainingCellDock;
 }
 
 namespace ketra::shell {
@@ -43,6 +57,15 @@ public:
     // Renders the model's state.
     void refresh();
 
+    document::MeasurementPanel* measurementPanel() const { return m_measurementPanel; }
+    document::TForm_ViborVidaVA* kindChooser() const { return m_kindChooser; }
+    simulator::TrainingCellDock* trainingCell() const { return m_cellDock; }
+    QString portBoxText() const;
+    // The document window in measurement mode, if any.
+    document::TFrmMDIChild* measuringChild() const;
+    // Timing of the measurement controller (tests shorten the pauses).
+    void setMeasurementTiming(const instrument::MeasurementTiming& timing) { m_timing = timing; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,7 +77,12 @@ private:
     void addChildWindow(document::DocumentWindow* w);
     void onSubWindowActivated(QMdiSubWindow* sub);
     void redrawDocument(document::DocumentWindow& w);
-    void documentCommand(Cmd cmd);
+    void documentCommand(Cmd cmd, int param);
+    void dataCommand(Cmd cmd);
+    bool measurementLink(document::DocumentWindow& w, bool on);
+    void closePort();
+    void curveStored();
+    void additionsOfMeasurement();
     void refreshRecentMenu();
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
     void later(const QString& caption);
@@ -72,7 +100,12 @@ private:
     QLabel* m_reperName = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_operations = nullptr;
-    QWidget* m_measurementPanel = nullptr;
+    document::MeasurementPanel* m_measurementPanel = nullptr;
+    document::TForm_ViborVidaVA* m_kindChooser = nullptr;
+    simulator::TrainingCellDock* m_cellDock = nullptr;
+    std::unique_ptr<instrument::TZorvComm> m_connection;
+    instrument::MeasurementModeSlot m_slot;
+    std::optional<instrument::MeasurementTiming> m_timing;
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;

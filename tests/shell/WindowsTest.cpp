@@ -226,7 +226,7 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
 
     // A later command says so instead of doing nothing.
     const auto boxes = dialogs.boxes.size();
-    window.runCommand(shell::Cmd::Comments);
+    window.runCommand(shell::Cmd::ChooseElement);
     QCOMPARE(dialogs.boxes.size(), boxes + 1);
     QVERIFY(window.operationsText().contains(QStringLiteral("следующей версии")));
 
