@@ -505,6 +505,7 @@ void TForm_main::runCommand(Cmd cmd, int param) {
 }
 
 void TForm_main::documentCommand(Cmd cmd, int param) {
+    if (TFrmMDIChild* c = measuringChild()) m_model.runUnderWay = !c->measurement()->run().idle();
     TFrmMDIChild* child = activeChild();
     auto& session = m_model.session();
     DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
