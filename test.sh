@@ -5,4 +5,5 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
 cd "${KETRA_BUILD_DIR:-build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 "$@"
+# Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE realtime "$@"

@@ -46,7 +46,7 @@ std::string resolvePortDevice(int portNumber, const std::filesystem::path& progr
 }
 
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
-                                               std::string* error, OpenFailure* failure)
+                                               std::string* error, OpenFailure* failure, common::Clock& clock)
 {
     if (failure)
         *failure = OpenFailure::None;
@@ -63,7 +63,7 @@ std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const 
         // Every "sim" port of the process shares one cell, so the solution set by the caller
         // survives closing and reopening the port.
         std::shared_ptr<simulator::SimCell> cell(&simulator::defaultCell(), [](simulator::SimCell*) {});
-        auto sim = std::make_unique<simulator::AnalyserSimulator>(options, cell);
+        auto sim = std::make_unique<simulator::AnalyserSimulator>(options, cell, clock);
         sim->setCtsFlowControl(settings.ctsFlowControl);
         return sim;
     }

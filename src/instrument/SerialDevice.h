@@ -1,6 +1,8 @@
 #pragma once
 // What the program's transceiver and the exchange library need of a serial port. Implemented by
 // the termios backend (real devices) and by the analyser simulator.
+#include "common/Clock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -65,8 +67,10 @@ public:
 std::string resolvePortDevice(int portNumber, const std::filesystem::path& programDir);
 
 // Opens a device by name: "sim" or "sim:opt=v,..." is the built-in analyser simulator, anything
-// else a device path for the termios backend. Null and a reason in `error` on failure.
+// else a device path for the termios backend. Null and a reason in `error` on failure. The
+// simulator runs on `clock`; a real device keeps the kernel's time.
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
-                                               std::string* error = nullptr, OpenFailure* failure = nullptr);
+                                               std::string* error = nullptr, OpenFailure* failure = nullptr,
+                                               common::Clock& clock = common::steadyClock());
 
 } // namespace ketra::serial
