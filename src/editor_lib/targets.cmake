@@ -6,7 +6,11 @@ if(TARGET Qt6::Gui)
         ${CMAKE_CURRENT_LIST_DIR}/RtfReader.cpp
         ${CMAKE_CURRENT_LIST_DIR}/RtfWriter.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MethodTextFile.h
-        ${CMAKE_CURRENT_LIST_DIR}/MethodTextFile.cpp)
+        ${CMAKE_CURRENT_LIST_DIR}/MethodTextFile.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/EditorSession.h
+        ${CMAKE_CURRENT_LIST_DIR}/EditorSession.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/Ruler.h
+        ${CMAKE_CURRENT_LIST_DIR}/Ruler.cpp)
     add_library(ketra::editor_lib ALIAS ketra_editor_lib)
     set_target_properties(ketra_editor_lib PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_link_libraries(ketra_editor_lib PUBLIC ketra_core Qt6::Gui)

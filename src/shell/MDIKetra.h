@@ -92,6 +92,8 @@ private:
     void addChildWindow(document::DocumentWindow* w);
     void onSubWindowActivated(QMdiSubWindow* sub);
     void redrawDocument(document::DocumentWindow& w);
+    // After the settings: every open chart takes the reread look.
+    void applyLookToAllCharts();
     void documentCommand(Cmd cmd, int param);
     void dataCommand(Cmd cmd);
     bool measurementLink(document::DocumentWindow& w, bool on);
