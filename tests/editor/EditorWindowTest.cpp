@@ -475,11 +475,13 @@ void EditorWindowTest::formattedMethodTextOnScreen() {
     c.insertText(QStringLiteral("Внимание: "), accent);
     c.insertText(QStringLiteral("холостую пробу проводят через все стадии одновременно с анализируемыми."),
                  plain);
-    const fs::path file = dir.path / "Base_Pr" / "Metodiki" / "Met00001.txt";
+    const fs::path base = dir.path / "workspace";
+    const fs::path file = base / "Base_Pr" / "Metodiki" / "Met00001.txt";
+    fs::create_directories(file.parent_path());
     QVERIFY(editor::saveTextFile(file, doc));
 
     ui::ScriptedDialogs dialogs;
-    auto form = openEditor(dir.path, "1", dialogs);
+    auto form = openEditor(base, "1", dialogs);
     QVERIFY(dialogs.boxes.empty() && dialogs.errors.empty());
     QCOMPARE(form->textEdit()->toPlainText(), doc.toPlainText());
     QCOMPARE(form->textEdit()->document()->blockCount(), doc.blockCount());
@@ -487,8 +489,8 @@ void EditorWindowTest::formattedMethodTextOnScreen() {
     QVERIFY(inList.currentList() != nullptr);
     QCOMPARE(inList.currentList()->count(), 3);
 
+    QCOMPARE(form->size(), QSize(632, 458)); // a long path in the title strip does not widen it
     if (const QByteArray shot = qgetenv("KETRA_EDITOR_SCREENSHOT"); !shot.isEmpty()) {
-        form->resize(760, 520);
         QTextCursor caret(form->textEdit()->document()->findBlockByNumber(3));
         caret.movePosition(QTextCursor::NextWord);
         caret.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);

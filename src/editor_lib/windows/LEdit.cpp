@@ -180,7 +180,10 @@ QToolButton* TForm_Edit::toolButton(const char* objectName, const QString& text,
     b->setObjectName(QString::fromLatin1(objectName));
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumSize(50, 44);
+    b->setMinimumSize(40, 44);
+    QFont small = b->font();
+    small.setPointSize(8);
+    b->setFont(small);
     b->setAutoRaise(true);
     b->installEventFilter(this);
     m_purposes.insert(b, purpose);
@@ -191,6 +194,9 @@ QToolButton* TForm_Edit::styleButton(const char* objectName, const QString& text
     QToolButton* b = toolButton(objectName, text, purpose);
     b->setMinimumSize(28, 26);
     b->setFixedWidth(28);
+    QFont letters = b->font();
+    letters.setPointSize(10);
+    b->setFont(letters);
     b->setCheckable(true);
     return b;
 }
@@ -208,10 +214,11 @@ void TForm_Edit::buildWindow() {
                                           "stop:0 #f4f7fc, stop:1 #cdd8ea); }"));
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(2);
     auto* numberPanel = new QFrame(toolbar);
     numberPanel->setObjectName(QStringLiteral("Pnl_Number"));
     numberPanel->setFrameShape(QFrame::StyledPanel);
-    numberPanel->setFixedWidth(84);
+    numberPanel->setFixedWidth(72);
     auto* numberLayout = new QVBoxLayout(numberPanel);
     numberLayout->setContentsMargins(2, 1, 2, 1);
     numberLayout->setSpacing(0);
@@ -250,15 +257,15 @@ void TForm_Edit::buildWindow() {
     tools->addStretch(1);
     outer->addWidget(toolbar);
 
-    connect(ok, &QToolButton::clicked, this, [this] { close(); });
-    connect(exit, &QToolButton::clicked, this, [this] { exitWithoutSaving(); });
-    connect(open, &QToolButton::clicked, this, [this] { openCommand(); });
-    connect(save, &QToolButton::clicked, this, [this] { saveCommand(); });
-    connect(print, &QToolButton::clicked, this, [this] { printCommand(); });
-    connect(m_undoButton, &QToolButton::clicked, this, [this] { m_text->undo(); });
-    connect(m_cutButton, &QToolButton::clicked, this, [this] { m_text->cut(); });
-    connect(m_copyButton, &QToolButton::clicked, this, [this] { m_text->copy(); });
-    connect(m_pasteButton, &QToolButton::clicked, this, [this] { m_text->paste(); });
+    connect(ok, &QToolButton::clicked, this, [this] { guarded([this] { close(); }); });
+    connect(exit, &QToolButton::clicked, this, [this] { guarded([this] { exitWithoutSaving(); }); });
+    connect(open, &QToolButton::clicked, this, [this] { guarded([this] { openCommand(); }); });
+    connect(save, &QToolButton::clicked, this, [this] { guarded([this] { saveCommand(); }); });
+    connect(print, &QToolButton::clicked, this, [this] { guarded([this] { printCommand(); }); });
+    connect(m_undoButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->undo(); }); });
+    connect(m_cutButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->cut(); }); });
+    connect(m_copyButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->copy(); }); });
+    connect(m_pasteButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->paste(); }); });
 
     // Font bar.
     auto* fontBar = new QFrame(this);
@@ -293,10 +300,11 @@ void TForm_Edit::buildWindow() {
     fonts->addLayout(arrows);
     fonts->addStretch(1);
     outer->addWidget(fontBar);
-    connect(m_fontName, &QComboBox::textActivated, this, [this](const QString& t) { fontNameChosen(t); });
-    connect(m_fontSize, &QLineEdit::returnPressed, this, [this] { sizeEntered(); });
-    connect(up, &QToolButton::clicked, this, [this] { sizeStep(1); });
-    connect(down, &QToolButton::clicked, this, [this] { sizeStep(-1); });
+    connect(m_fontName, &QComboBox::textActivated, this,
+            [this](const QString& t) { guarded([&] { fontNameChosen(t); }); });
+    connect(m_fontSize, &QLineEdit::returnPressed, this, [this] { guarded([this] { sizeEntered(); }); });
+    connect(up, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(1); }); });
+    connect(down, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(-1); }); });
 
     // Working area and style column.
     auto* work = new QHBoxLayout;
@@ -306,6 +314,8 @@ void TForm_Edit::buildWindow() {
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("Lb_Title"));
     m_title->setFixedHeight(17);
+    // A long path is cut at the edges rather than widening the window.
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 "
                                           "#2a4a8a, stop:1 #8fb0e0); color: white;"));
