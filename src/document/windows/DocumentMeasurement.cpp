@@ -1,5 +1,6 @@
 #include "document/windows/DocumentMeasurement.h"
 
+#include "common/Guarded.h"
 #include "document/VoltammogramChart.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/MeasurementPanel.h"
@@ -102,13 +103,22 @@ bool DocumentMeasurement::enter() {
 void DocumentMeasurement::connectPanel() {
     MeasurementPanel* p = m_ctx.panel;
     if (p == nullptr || !m_panelConnections.isEmpty()) return;
-    m_panelConnections << connect(p, &MeasurementPanel::startRequested, this, &DocumentMeasurement::start)
-                       << connect(p, &MeasurementPanel::stopRequested, this, [this] { m_run->stopWithStopCommand(); })
-                       << connect(p, &MeasurementPanel::echoRequested, this, &DocumentMeasurement::forcedCleaning)
-                       << connect(p, &MeasurementPanel::cyclesChanged, this, [this](int n) { m_run->setCycles(n); })
-                       << connect(p, &MeasurementPanel::parameterClicked, this, &DocumentMeasurement::editParameter)
-                       << connect(p, &MeasurementPanel::averageRequested, this, [this] { m_run->averageRuns(); })
-                       << connect(p, &MeasurementPanel::runToggled, this, [this](int r) { m_run->toggleRun(r); });
+    // Nothing a command throws may leave the slot: it goes to the error box.
+    auto slot = [this](auto body) {
+        return [this, body](auto... args) {
+            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); },
+                            [&] { body(args...); });
+        };
+    };
+    m_panelConnections
+        << connect(p, &MeasurementPanel::startRequested, this, slot([this](int kind) { start(kind); }))
+        << connect(p, &MeasurementPanel::stopRequested, this, slot([this] { m_run->stopWithStopCommand(); }))
+        << connect(p, &MeasurementPanel::echoRequested, this, slot([this] { forcedCleaning(); }))
+        << connect(p, &MeasurementPanel::cyclesChanged, this, slot([this](int n) { m_run->setCycles(n); }))
+        << connect(p, &MeasurementPanel::parameterClicked, this,
+                   slot([this](instrument::ParameterId id) { editParameter(id); }))
+        << connect(p, &MeasurementPanel::averageRequested, this, slot([this] { m_run->averageRuns(); }))
+        << connect(p, &MeasurementPanel::runToggled, this, slot([this](int r) { m_run->toggleRun(r); }));
 }
 
 void DocumentMeasurement::takeOver(const protocol::ProtocolRecord& record, bool parameters) {
