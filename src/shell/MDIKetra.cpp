@@ -781,6 +781,7 @@ bool TForm_main::processingCommand(Cmd cmd, int param) {
     if (processingActive) {
         switch (cmd) {
         case Cmd::Smoothing: p->SpdBtn_SGLClick(); return true;
+        case Cmd::Report: m_model.reportCommand(p->processingPath()); return true;
         case Cmd::Save:
         case Cmd::SaveAs: p->Btn_WriteDOCClick(); return true;
         case Cmd::ViewUp: p->moveChart(Qt::Vertical, -10); return true;
@@ -844,6 +845,7 @@ void TForm_main::startProcessing() {
         return;
     }
     st.processingDocumentPath = w->documentPath;
+    for (int e = 0; e < 5; ++e) m_model.elementSelection[e] = choice.selected[e] ? 1 : 0;
     st.processingWindowOpen = true;
     st.processingButtonDown = true;
     auto* window = new processing::TForm_Obrabotka(m_model.programDir(), w->documentPath, choice, m_model.dialogs(),
