@@ -11,8 +11,13 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -33,6 +38,7 @@ private slots:
     void draggingTheMainReperMovesItsRangeAndWritesOnRelease();
     void mainWindowStartsOpensAndFollowsModes();
     void everyHelpTopicHasAShippedPage();
+    void firstWalkThroughFaultsStayFixed();
 };
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
@@ -244,6 +250,90 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     }
     dialogs.answers = {1};
     window.close();
+}
+
+// Faults a new user met in the first hour: split captions, a shrinking cascade, a stale count, a
+// double question on exit, a tool panel gone without a hint, English standard buttons.
+void WindowsTest::firstWalkThroughFaultsStayFixed() {
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.runStartStep();
+
+    // Submenus whose captions hold "/" stay whole, each with its six kinds.
+    QMenu* edit = nullptr;
+    for (QAction* a : window.menuBar()->actions())
+        if (a->text() == QStringLiteral("Правка")) edit = a->menu();
+    QVERIFY(edit != nullptr);
+    for (const QString& caption : {QStringLiteral("Копировать В/А"), QStringLiteral("Вставить В/А")}) {
+        QMenu* sub = nullptr;
+        for (QAction* a : edit->actions())
+            if (a->menu() != nullptr && a->text() == caption) sub = a->menu();
+        QVERIFY2(sub != nullptr, qPrintable(caption));
+        QCOMPARE(sub->actions().size(), 6);
+        for (QAction* a : sub->actions())
+            QVERIFY(a->menu() == nullptr);
+    }
+    QCOMPARE(window.action(shell::Cmd::CopyKind, 3)->text(), QStringLiteral("\"Добавка 1\""));
+    QCOMPARE(window.action(shell::Cmd::PasteKind, 1)->text(), QStringLiteral("Вставить В/А \"Фон\""));
+
+    // "Каскад" leaves every window usable.
+    for (int i = 1; i <= 4; ++i) {
+        dialogs.openPaths.push_back(dir.writeProtocol("p" + std::to_string(i) + ".doc", sampleRecord(i)));
+        window.runCommand(shell::Cmd::Open);
+    }
+    QCOMPARE(window.children().size(), 4);
+    window.runCommand(shell::Cmd::Cascade);
+    for (QMdiSubWindow* s : window.mdiArea()->subWindowList()) {
+        QVERIFY2(s->width() >= shell::TForm_main::kMinChildWidth, qPrintable(QString::number(s->width())));
+        QVERIFY2(s->height() >= shell::TForm_main::kMinChildHeight, qPrintable(QString::number(s->height())));
+    }
+    // "Упорядочить иконки" moves only minimised windows.
+    QMdiSubWindow* first = window.mdiArea()->subWindowList().front();
+    QMdiSubWindow* last = window.mdiArea()->subWindowList().back();
+    const QRect lastBefore = last->geometry();
+    first->showMinimized();
+    window.runCommand(shell::Cmd::ArrangeIcons);
+    QCOMPARE(last->geometry(), lastBefore);
+    QCOMPARE(first->geometry().bottom(), window.mdiArea()->viewport()->rect().bottom());
+
+    // Ctrl+R says how to get the tool panel back.
+    window.runCommand(shell::Cmd::ToolPanel);
+    QVERIFY(!window.toolButton(QStringLiteral("Создать"))->isVisible());
+    QVERIFY(window.operationsText().contains(QStringLiteral("Ctrl+R")));
+    window.runCommand(shell::Cmd::ToolPanel);
+    QVERIFY(window.toolButton(QStringLiteral("Создать"))->isVisible());
+
+    // The count label follows the protocols and empties with the last one.
+    auto* count = window.findChild<QLabel*>(QStringLiteral("curveCount"));
+    QCOMPARE(count->text(), QString::number(window.model().session().documentRecord.curveCount));
+    QVERIFY(!count->text().isEmpty());
+    while (!window.children().isEmpty()) {
+        window.runCommand(shell::Cmd::Close);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(count->text(), QString());
+
+    // "&Выход" asks once; refused, the window stays; accepted, it closes.
+    const auto asked = dialogs.questions.size();
+    dialogs.answers = {2};
+    window.runCommand(shell::Cmd::Exit);
+    QCOMPARE(dialogs.questions.size(), asked + 1);
+    QVERIFY(window.isVisible());
+    dialogs.answers = {1};
+    window.runCommand(shell::Cmd::Exit);
+    QCOMPARE(dialogs.questions.size(), asked + 2);
+    QVERIFY(!window.isVisible());
+
+    // Qt's own texts in Russian.
+    QVERIFY(ui::installRussianQtTexts());
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
 }
 
 QTEST_MAIN(WindowsTest)
