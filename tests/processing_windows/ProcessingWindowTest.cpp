@@ -81,6 +81,7 @@ private slots:
     void threeHandClicksGiveTheHeightOfTheMarks();
     void smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind();
     void elementRangesAreCheckedBeforeTheyAreWritten();
+    void clippedPeakAndMissingPeakAreSaid();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -126,6 +127,9 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY(w->concentrationText().startsWith(QStringLiteral("Концентрация Cu в пробе: = ")));
     QVERIFY(w->errorText().startsWith(QStringLiteral("Погрешность измерения Пи: = ")));
     QVERIFY(w->noteText().isEmpty());
+    QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
+             qPrintable(w->qualityText()));
+    QVERIFY(w->qualityText().contains(QStringLiteral("R² = ")));
 
     const auto run =
         ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli process " + toolFile);
@@ -147,6 +151,8 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
     QVERIFY(run.output.find("in sample:  0.0144 мг/Дм3") != std::string::npos);
     QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0.0144 мг/Дм3"));
+    // The quality of the stored result, as the protocol holds it.
+    QVERIFY(w->qualityText().contains(QStringLiteral("мг/Дм3")));
 
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);
@@ -330,6 +336,36 @@ void ProcessingWindowTest::elementRangesAreCheckedBeforeTheyAreWritten() {
     QCOMPARE(main.activeChild()->chart()->record()->rangeMin(1), -1.2);
     dialogs.answers = {1};
     main.close();
+}
+
+void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
+    ProgramDir dir;
+    protocol::ProtocolRecord r = readBack(example());
+    // The last addition measured on too small a range: the zinc peak is cut flat near the scale.
+    for (int i = 1; i <= protocol::kPoints; ++i)
+        if (r.current(6, i) > 450) r.current(6, i) = 2040;
+    const std::string file = dir.writeProtocol("clip.doc", r);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    w.BitBtn_avto_ALLClick();
+    QVERIFY(w.concentrationText().startsWith(QStringLiteral("Концентрация Zn в пробе: = ")));
+    QVERIFY2(w.noteText().contains(QStringLiteral("Результат недействителен")), qPrintable(w.noteText()));
+    QVERIFY(w.noteText().contains(QStringLiteral("\"Добавка №4\" обрезана")));
+    QVERIFY(dialogs.messages.empty()); // one element: no message 54
+    QVERIFY(w.qualityWarns());
+    QVERIFY2(w.qualityText().contains(QStringLiteral("проверьте")), qPrintable(w.qualityText()));
+
+    // A last curve without a peak in the element's range: the window says so.
+    for (int i = 1; i <= protocol::kPoints; ++i)
+        r.current(6, i) = 40;
+    const std::string flat = dir.writeProtocol("flat.doc", r);
+    TForm_Obrabotka f(dir.path(), flat, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    f.BitBtn_avto_ALLClick();
+    QCOMPARE(f.noteText(), QStringLiteral("Zn: пик на последней кривой не найден, результат не записан"));
+    f.SpdBtn_KindClick(6);
+    f.BitBtn_avto_OWNClick();
+    QCOMPARE(f.noteText(), QStringLiteral("Пик не найден на кривой \"Добавка №4\""));
 }
 
 QTEST_MAIN(ProcessingWindowTest)

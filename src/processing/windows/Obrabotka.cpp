@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "processing/ElementResultFile.h"
+#include "processing/ResultQuality.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
 
@@ -53,6 +54,7 @@ void darkChart(QCustomPlot* p) {
         a->setTickLabelColor(kInk);
         a->setLabelColor(kInk);
         a->grid()->setPen(QPen(QColor(70, 75, 100), 1, Qt::DotLine));
+        a->grid()->setZeroLinePen(Qt::NoPen);
     }
     p->legend->setBrush(QColor(40, 44, 70));
     p->legend->setTextColor(kInk);
@@ -182,6 +184,8 @@ void TForm_Obrabotka::buildUi() {
     m_errorText = new QLabel(m_right);
     m_errorText->setObjectName(QStringLiteral("error"));
     m_errorText->setFont(big);
+    m_concentrationText->setWordWrap(true);
+    m_errorText->setWordWrap(true);
     m_note = new QLabel(m_right);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
@@ -189,6 +193,13 @@ void TForm_Obrabotka::buildUi() {
     rv->addWidget(m_concentrationText);
     rv->addWidget(m_errorText);
     rv->addWidget(m_note);
+    m_quality = new QLabel(m_right);
+    m_quality->setObjectName(QStringLiteral("quality"));
+    m_quality->setWordWrap(true);
+    m_quality->setFrameShape(QFrame::StyledPanel);
+    m_quality->setMargin(4);
+    m_quality->hide();
+    rv->addWidget(m_quality);
     m_splitter->addWidget(left);
     m_splitter->addWidget(m_right);
     m_splitter->setStretchFactor(0, 1);
@@ -405,8 +416,49 @@ void TForm_Obrabotka::renderConcentration() {
 
 void TForm_Obrabotka::renderTexts() {
     m_indicator->setText(qs(m_session->indicatorText()));
-    m_note->setText(m_noteText);
-    m_note->setVisible(!m_noteText.isEmpty());
+    QStringList notes;
+    if (!m_noteText.isEmpty()) notes << m_noteText;
+    const int kind = m_session->currentKind();
+    if (m_session->marks().markCount == 3 && m_session->peakClipped(kind))
+        notes << QStringLiteral("Вершина пика на кривой \"") + kindName(kind) +
+                     QStringLiteral("\" обрезана по верхней границе шкалы.");
+    if (m_session->concentrationChart() && m_session->resultClipped())
+        notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
+                                "измерьте на более широком диапазоне тока.");
+    m_note->setText(notes.join(QLatin1Char('\n')));
+    m_note->setVisible(!notes.isEmpty());
+    renderQuality();
+}
+
+void TForm_Obrabotka::renderQuality() {
+    // The session's own figures while it holds the element's computation; after an element switch,
+    // those of the result the protocol stores for it.
+    std::optional<ResultQuality> q;
+    if (m_session->concentrationChart())
+        q = m_session->quality();
+    else if (m_session->shownElementFile())
+        q = assessStoredResult(m_session->record(), m_session->currentElement());
+    if (!q || !q->available) {
+        m_quality->clear();
+        m_quality->hide();
+        m_qualityWarns = false;
+        return;
+    }
+    QString text = qs(qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
+    if (q->hasRSquared) text += QStringLiteral("\nR² = ") + QString::number(q->rSquared, 'f', 4);
+    m_qualityWarns = q->verdict == Verdict::Check;
+    m_quality->setText(text);
+    m_quality->setStyleSheet(m_qualityWarns ? QStringLiteral("color: #c00000; background: #fff0f0;")
+                                            : QStringLiteral("color: #105010; background: #f0fff0;"));
+    m_quality->show();
+}
+
+QString TForm_Obrabotka::qualityText() const {
+    return m_quality->isHidden() ? QString() : m_quality->text();
+}
+
+bool TForm_Obrabotka::qualityWarns() const {
+    return m_qualityWarns;
 }
 
 QString TForm_Obrabotka::indicatorText() const {
@@ -419,7 +471,7 @@ QString TForm_Obrabotka::errorText() const {
     return m_errorText->isHidden() ? QString() : m_errorText->text();
 }
 QString TForm_Obrabotka::noteText() const {
-    return m_noteText;
+    return m_note->text();
 }
 QString TForm_Obrabotka::kindLabelText() const {
     return m_kindLabel->text();
@@ -619,6 +671,15 @@ bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Obrabotka::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_splitOnce) return;
+    m_splitOnce = true;
+    // The peak charts take a little more than half of the window at first.
+    const int w = std::max(m_splitter->width(), 200);
+    m_splitter->setSizes({w * 11 / 20, w - w * 11 / 20});
 }
 
 void TForm_Obrabotka::closeEvent(QCloseEvent* event) {

@@ -11,7 +11,7 @@ if(TARGET ketra_ui)
         ${CMAKE_CURRENT_LIST_DIR}/NST_Tool.cpp)
     add_library(ketra::settings_lib_windows ALIAS ketra_settings_lib_windows)
     set_target_properties(ketra_settings_lib_windows PROPERTIES AUTOMOC ON)
-    target_link_libraries(ketra_settings_lib_windows PUBLIC ketra_settings_lib_session ketra_ui)
+    target_link_libraries(ketra_settings_lib_windows PUBLIC ketra_settings_lib ketra_ui)
 
     add_library(Tunvik MODULE ${CMAKE_CURRENT_LIST_DIR}/TunvikExport.cpp)
     set_target_properties(Tunvik PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/settings_lib)
