@@ -1,5 +1,6 @@
 #include "shell/MDIKetra.h"
 
+#include "common/Guarded.h"
 #include "document/ChildMDI.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
@@ -335,11 +336,9 @@ QString TForm_main::operationsText() const { return m_operations->text(); }
 QString TForm_main::toolTitleText() const { return m_title->text(); }
 
 void TForm_main::runStartStep() {
-    try {
+    common::guarded(reportError(), [&] {
         addChildWindow(m_model.startStep());
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -395,7 +394,7 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     }
     auto* child = qobject_cast<TFrmMDIChild*>(sub->widget());
     if (child == nullptr) return;
-    try {
+    common::guarded(reportError(), [&] {
         m_processingPanel->hide();
         const bool first = !child->property("activated").toBool();
         if (m_model.activate(child->documentId())) {
@@ -412,9 +411,7 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
             const bool measuring = w != nullptr && w->documentPath == m_model.state().measurementDocumentPath;
             chart->applyDesign(m_model.graphDesign(), measuring);
         }
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -438,13 +435,15 @@ void TForm_main::later(const QString& caption) {
     m_model.dialogs().showMessage(text.toStdString());
 }
 
+common::ErrorReport TForm_main::reportError() {
+    return [this](const std::string& text) { m_model.dialogs().errorBox(text); };
+}
+
 void TForm_main::runCommand(Cmd cmd, int param) {
-    // Nothing thrown by a command may leave the event handler.
-    try {
+    common::guarded(reportError(), [&] {
         const CommandInfo* info = findCommand(cmd, param);
         if (info != nullptr && !info->ready) {
             later(qs(info->caption).remove(QLatin1Char('&')).trimmed());
-            refresh();
             return;
         }
         if (processingCommand(cmd, param)) {
@@ -453,9 +452,7 @@ void TForm_main::runCommand(Cmd cmd, int param) {
         }
         documentCommand(cmd);
         if (cmd == Cmd::Recent) addChildWindow(m_model.openRecent(param));
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -685,6 +682,7 @@ bool TForm_main::processingCommand(Cmd cmd, int param) {
     if (processingActive) {
         switch (cmd) {
         case Cmd::Smoothing: p->SpdBtn_SGLClick(); return true;
+        case Cmd::Report: m_model.reportCommand(p->processingPath()); return true;
         case Cmd::Save:
         case Cmd::SaveAs: p->Btn_WriteDOCClick(); return true;
         case Cmd::ViewUp: p->moveChart(Qt::Vertical, -10); return true;
@@ -748,6 +746,7 @@ void TForm_main::startProcessing() {
         return;
     }
     st.processingDocumentPath = w->documentPath;
+    for (int e = 0; e < 5; ++e) m_model.elementSelection[e] = choice.selected[e] ? 1 : 0;
     st.processingWindowOpen = true;
     st.processingButtonDown = true;
     auto* window = new processing::TForm_Obrabotka(m_model.programDir(), w->documentPath, choice, m_model.dialogs(),
@@ -790,11 +789,9 @@ void TForm_main::paintPanels() { update(); }
 
 void TForm_main::closeEvent(QCloseEvent* event) {
     bool allowed = true;
-    try {
+    common::guarded(reportError(), [&] {
         allowed = m_model.closeQuery();
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     if (allowed) {
         m_closing = true;
         event->accept();

@@ -292,11 +292,12 @@ void ShellModel::settingsCommand(const std::string& portBoxBefore, const std::fu
     }
 }
 
-void ShellModel::reportCommand() {
+void ShellModel::reportCommand(const std::string& protocolPath) {
     DocumentWindow* w = activeDocument();
-    if (w == nullptr || !w->bound) return;
+    if (protocolPath.empty() && (w == nullptr || !w->bound)) return;
     report::ReportRequest request;
-    request.protocolPath = common::utf8ToCp1251(w->documentPath);
+    request.protocolPath = common::utf8ToCp1251(protocolPath.empty() ? w->documentPath : protocolPath);
+    request.flags = elementSelection;
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
         m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);
