@@ -46,12 +46,19 @@ private slots:
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
     const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
-    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument, ui::kHelpReport, 7}) {
+    // Every topic the program and its plug-ins ask for: the main window's, the settings' 22 and the
+    // editor's 7.
+    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument,
+                                                ui::kHelpReport, 22, 7}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
     }
     QVERIFY(ui::helpPageHtml(shipped, 20).contains(QStringLiteral("Режим измерения")));
+    // The document window's page tells how to read the chart and get the tool panel back.
+    const QString document = ui::helpPageHtml(shipped, ui::kHelpDocument);
+    for (const QString& s : {QStringLiteral("Колесо мыши"), QStringLiteral("E = … мВ"), QStringLiteral("Ctrl+R")})
+        QVERIFY2(document.contains(s), qPrintable(s));
 }
 
 void WindowsTest::drawingClampsAndLeavesGaps() {
