@@ -147,8 +147,8 @@ std::uint8_t lowByte(std::int32_t v) {
 }
 
 // Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
-ParseOutcome parse(common::TextReader& in, ProtocolRecord& r) {
-    if (in.readLine() != kMagic) return ParseOutcome::BadFormat;
+ParseOutcome parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
+    if (in.readLine() != kMagic && checkMagic) return ParseOutcome::BadFormat;
     readText(in, r.methodNumber);
     r.curveCount = lowByte(in.readInt());
     r.auxByte = lowByte(in.readInt());
@@ -304,6 +304,11 @@ void readProtocolText(std::string text, const std::string& displayName, const st
         record.status = kStatusReadFailed;
         break;
     }
+}
+
+bool readProtocolTextUnchecked(std::string text, ProtocolRecord& record) {
+    common::TextReader in(std::move(text));
+    return parse(in, record, false) == ParseOutcome::Ok;
 }
 
 void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record, common::MessageSink& sink) {
