@@ -16,9 +16,24 @@ struct CellRun {
     int row, first, last, position;
 };
 constexpr std::array<CellRun, 18> kRuns = {{
-    {1, 7, 7, 1},    {1, 10, 10, 2},  {2, 1, 7, 3},    {2, 10, 10, 10}, {3, 1, 7, 11},   {3, 10, 10, 18},
-    {4, 1, 10, 19},  {5, 1, 7, 29},   {5, 10, 10, 36}, {6, 1, 10, 37},  {7, 1, 7, 47},   {7, 10, 10, 54},
-    {8, 1, 10, 55},  {9, 1, 7, 65},   {9, 10, 10, 72}, {10, 1, 4, 73},  {11, 1, 14, 77}, {12, 1, 14, 91},
+    {1, 7, 7, 1},
+    {1, 10, 10, 2},
+    {2, 1, 7, 3},
+    {2, 10, 10, 10},
+    {3, 1, 7, 11},
+    {3, 10, 10, 18},
+    {4, 1, 10, 19},
+    {5, 1, 7, 29},
+    {5, 10, 10, 36},
+    {6, 1, 10, 37},
+    {7, 1, 7, 47},
+    {7, 10, 10, 54},
+    {8, 1, 10, 55},
+    {9, 1, 7, 65},
+    {9, 10, 10, 72},
+    {10, 1, 4, 73},
+    {11, 1, 14, 77},
+    {12, 1, 14, 91},
 }};
 
 int rowTop(int row) {
@@ -62,7 +77,8 @@ bool cellIsWhite(int position) {
 std::string elementHintText(int position) {
     if (position < 1 || position > kElementCount) return {};
     const Element& e = elementAt(position);
-    return e.symbol + "-" + removeBlanks(e.name) + cp(" Масса:") + e.mass + "  " + cp("№:") + std::to_string(e.number);
+    return e.symbol + "-" + removeBlanks(e.name) + cp(" Масса:") + e.mass + "  " + cp("№:") +
+           std::to_string(e.number);
 }
 
 std::vector<MethodSummary> methodSummaries(const std::vector<std::string>& indexLines) {
@@ -93,7 +109,8 @@ std::vector<int> positionsWithMethods(const std::vector<MethodSummary>& summarie
 }
 
 ElementChooser::ElementChooser(std::filesystem::path programDir, bool allowConfirm,
-                               const protocol::ProtocolRecord& record, ChooseFromList chooseFromList, Develop develop)
+                               const protocol::ProtocolRecord& record, ChooseFromList chooseFromList,
+                               Develop develop)
     : m_dir(std::move(programDir)), m_allowConfirm(allowConfirm), m_record(record),
       m_chooseFromList(std::move(chooseFromList)), m_developHook(std::move(develop)) {}
 

@@ -53,12 +53,13 @@ public:
         std::string number;      // empty or "0" when nothing was chosen
     };
     // The method list filtered to a symbol (UTF-8), caller "Мендел", on the record copy.
-    using ChooseFromList = std::function<ListChoice(const std::string& symbol, protocol::ProtocolRecord& copy)>;
+    using ChooseFromList =
+        std::function<ListChoice(const std::string& symbol, protocol::ProtocolRecord& copy)>;
     // Development for a symbol with a base number (empty: none); true when a method was saved.
     using Develop = std::function<bool(const std::string& symbol, const std::string& baseNumber)>;
 
-    ElementChooser(std::filesystem::path programDir, bool allowConfirm, const protocol::ProtocolRecord& record,
-                   ChooseFromList chooseFromList, Develop develop);
+    ElementChooser(std::filesystem::path programDir, bool allowConfirm,
+                   const protocol::ProtocolRecord& record, ChooseFromList chooseFromList, Develop develop);
 
     // Rereads the index; false (and `error`) when it cannot be read, the summaries are then empty.
     bool reload(std::string* error = nullptr);
@@ -73,10 +74,10 @@ public:
 
     // What the window shows after a click.
     struct ClickResult {
-        int position = 0;             // 0: outside, the element labels are hidden
-        bool showElement = false;     // the large labels show the element
-        bool framesChanged = false;   // a method was saved: frames redrawn
-        bool choiceChanged = false;   // a method was chosen or the choice cancelled
+        int position = 0;           // 0: outside, the element labels are hidden
+        bool showElement = false;   // the large labels show the element
+        bool framesChanged = false; // a method was saved: frames redrawn
+        bool choiceChanged = false; // a method was chosen or the choice cancelled
     };
     ClickResult click(int x, int y, common::OutsideDialogs& dialogs);
 

@@ -1,5 +1,5 @@
-#include "methods/ElementTable.h"
 #include "methods/PeriodicTable.h"
+#include "methods/ElementTable.h"
 #include "methods/LibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@ TEST(PeriodicTableGeometry, CellCornersAndGapsName) {
         int x, y, position;
     };
     const Case cases[] = {
-        {217, 30, 1},   {243, 50, 1},   {216, 30, 0},  {244, 30, 0},   {217, 29, 0},  {217, 51, 0},
-        {307, 30, 2},   {37, 54, 3},    {63, 74, 3},   {65, 60, 0},    {67, 54, 4},   {307, 74, 10},
-        {37, 246, 73},  {63, 266, 73},  {127, 246, 76}, {157, 246, 0}, {37, 267, 0},  {37, 270, 0},
-        {7, 273, 77},   {10, 283, 77},  {33, 293, 77}, {397, 293, 90}, {424, 293, 0}, {7, 294, 0},
-        {7, 300, 91},   {397, 320, 104}, {397, 321, 0}, {0, 0, 0},     {-5, 300, 0},  {37, 222, 65},
+        {217, 30, 1},  {243, 50, 1},    {216, 30, 0},   {244, 30, 0},   {217, 29, 0},  {217, 51, 0},
+        {307, 30, 2},  {37, 54, 3},     {63, 74, 3},    {65, 60, 0},    {67, 54, 4},   {307, 74, 10},
+        {37, 246, 73}, {63, 266, 73},   {127, 246, 76}, {157, 246, 0},  {37, 267, 0},  {37, 270, 0},
+        {7, 273, 77},  {10, 283, 77},   {33, 293, 77},  {397, 293, 90}, {424, 293, 0}, {7, 294, 0},
+        {7, 300, 91},  {397, 320, 104}, {397, 321, 0},  {0, 0, 0},      {-5, 300, 0},  {37, 222, 65},
     };
     for (const Case& c : cases) {
         const CellHit hit = CellAt(c.x, c.y);
@@ -30,7 +30,8 @@ TEST(PeriodicTableGeometry, EveryPositionHasOneCellThatNamesItBack) {
         const CellRectangle r = CellRect(p);
         EXPECT_EQ(r.right - r.left, 26) << p;
         EXPECT_EQ(r.bottom - r.top, 20) << p;
-        for (auto [x, y] : {std::pair{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}})
+        for (auto [x, y] :
+             {std::pair{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}})
             EXPECT_EQ(CellAt(x, y).position, p) << p;
         EXPECT_LT(r.right, kTableWidth);
         EXPECT_LT(r.bottom, kTableHeight);
@@ -86,7 +87,8 @@ TEST_F(ElementChooserTest, ChoosingZincAppliesTheMethodAndAClickCancelsIt) {
     Script s;
     auto c = chooser(s, true, original);
     EXPECT_EQ(c.summaries()[1].text, "3 Zn cdpb--");
-    EXPECT_EQ(positionsWithMethods(c.summaries()), (std::vector<int>{*findElement("Cu"), *findElement("Zn")}));
+    EXPECT_EQ(positionsWithMethods(c.summaries()),
+              (std::vector<int>{*findElement("Cu"), *findElement("Zn")}));
 
     common::RecordingDialogs dialogs;
     auto [zx, zy] = centre("Zn");
