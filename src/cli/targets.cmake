@@ -2,10 +2,11 @@
 file(GLOB KETRA_CLI_COMMANDS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Cmd*.cpp)
 add_executable(ketra-cli ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/MeasureDriver.cpp
     ${KETRA_CLI_COMMANDS})
+# The tool's own headers are spelled "cli/X.h" like every other folder's.
+set(cli_include ${CMAKE_BINARY_DIR}/include/ketra-cli)
+file(MAKE_DIRECTORY ${cli_include})
+file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR} ${cli_include}/cli SYMBOLIC)
+target_include_directories(ketra-cli PRIVATE ${cli_include})
 set_target_properties(ketra-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/cli)
-target_link_libraries(ketra-cli PRIVATE ketra_core)
-foreach(lib ketra_serial ketra_link)
-    if(TARGET ${lib})
-        target_link_libraries(ketra-cli PRIVATE ${lib})
-    endif()
-endforeach()
+target_link_libraries(ketra-cli PRIVATE ketra_instrument ketra_simulator ketra_processing ketra_methods
+                                        ketra_settings_lib ketra_outside)

@@ -1,10 +1,7 @@
-# Qt-free part of the document windows.
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RecentList.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocumentSession.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChartLogic.cpp)
-# The chart widget belongs to ketra_ui (shared with the plug-ins).
-if(TARGET ketra_ui)
-    target_sources(ketra_ui PRIVATE
-        ${CMAKE_CURRENT_LIST_DIR}/VoltammogramChart.h
-        ${CMAKE_CURRENT_LIST_DIR}/VoltammogramChart.cpp)
-endif()
+# A document's session (open, save, close), the recent-files list and the chart's arithmetic.
+ketra_add_library(ketra_document
+    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp
+    PUBLIC ketra_outside ketra_protocol
+    PRIVATE ketra_report_lib)
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

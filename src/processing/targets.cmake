@@ -1,5 +1,3 @@
-target_sources(ketra_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/PeakDetection.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/StandardAdditions.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ElementResultFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProcessingSession.cpp)
+ketra_add_library(ketra_processing
+    SOURCES PeakDetection.cpp StandardAdditions.cpp ElementResultFile.cpp ProcessingSession.cpp
+    PUBLIC ketra_protocol)

@@ -1,2 +1,2 @@
-# Qt-free report request file (written by the program, read by the report plug-in).
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ReportRequest.cpp)
+# The report request file (written by the program, read by the report plug-in).
+ketra_add_library(ketra_report_lib SOURCES ReportRequest.cpp PUBLIC ketra_common)

@@ -1,2 +1,2 @@
-# Qt-free settings records and files (shared by the program and the settings plug-in).
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SettingsFiles.cpp)
+# Settings records and files (shared by the program and the settings plug-in).
+ketra_add_library(ketra_settings_lib SOURCES SettingsFiles.cpp PUBLIC ketra_common)

@@ -5,7 +5,7 @@
 #include "document/DocumentSession.h"
 #include "document/VoltammogramChart.h"
 #include "outside/QtDialogs.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/MDIKetra.h"
 
 #include <qcustomplot.h>
