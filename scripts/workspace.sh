@@ -8,8 +8,19 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 ws="$1"
 build="$2"
 mkdir -p "$ws"
+# The program finds its files whatever the letter case: a current protocol the user already has under
+# another spelling (processing writes "Current.DOC") must not get a shipped twin beside it.
+own_current=""
+if [ -d "$ws/Base_Pr/Base" ]; then
+    own_current=$(find "$ws/Base_Pr/Base" -maxdepth 1 -iname current.doc ! -name current.doc -print -quit)
+fi
+had_current=no
+if [ -e "$ws/Base_Pr/Base/current.doc" ]; then had_current=yes; fi
 # Copy the skeleton without replacing anything that is already there.
 cp -rn "$root/data/Base_Pr" "$ws/" 2>/dev/null || cp -r --update=none "$root/data/Base_Pr" "$ws/"
+if [ -n "$own_current" ] && [ "$had_current" = no ]; then
+    rm -f "$ws/Base_Pr/Base/current.doc"
+fi
 mkdir -p "$ws/Base_Pr/DLLKTR"
 for lib in Tunvik Repvant Edvira; do
     for f in "$build"/src/*/"$lib".so "$build"/"$lib".so; do

@@ -30,12 +30,6 @@ std::string lowerExtension(const fs::path& p) {
     return ext;
 }
 
-std::string oneLine(std::string s) {
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    return s;
-}
-
 bool startsWithMagic(const std::string& bytes) {
     const std::size_t end = bytes.find_first_of("\r\n");
     return bytes.substr(0, end) == "DOCPL2";

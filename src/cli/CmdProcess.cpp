@@ -117,7 +117,8 @@ void printText(const std::vector<ElementRunReport>& reports) {
             for (const Mark& m : kr.marks)
                 std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
             std::cout << " [" << stageName(kr.stage) << "] " << (area ? "S=" : "H=")
-                      << number(area ? r.results.area[k] : r.results.height[k]) << "\n";
+                      << number(area ? r.results.area[k] : r.results.height[k])
+                      << (kr.clipped ? " clipped" : "") << "\n";
         }
         std::cout << "  dC:";
         for (int k = 2; k <= 6; ++k)
@@ -126,6 +127,9 @@ void printText(const std::vector<ElementRunReport>& reports) {
         if (s.hasSample)
             std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
         if (s.hasError) std::cout << "  Пи: " << common::formatFixed(s.error, 6, 3) << " %\n";
+        if (r.clipped())
+            std::cout << "  result not valid: a peak it rests on is clipped at the top of the scale; "
+                         "measure on a wider current range\n";
     }
 }
 
@@ -153,7 +157,8 @@ void printJson(const std::string& file, const std::vector<ElementRunReport>& rep
                 o << "]";
             }
             o << ",\"" << (area ? "S" : "H")
-              << "\":" << number(area ? r.results.area[k] : r.results.height[k]) << "}";
+              << "\":" << number(area ? r.results.area[k] : r.results.height[k])
+              << ",\"clipped\":" << (kr.clipped ? "true" : "false") << "}";
         }
         o << "],\"deltaC\":[";
         for (int k = 2; k <= 6; ++k)
@@ -161,7 +166,7 @@ void printJson(const std::string& file, const std::vector<ElementRunReport>& rep
         o << "],\"cellConcentration\":" << number(s.cell)
           << ",\"sampleConcentration\":" << (s.hasSample ? number(s.sample) : "null")
           << ",\"unit\":" << jsonString(r.unit) << ",\"error\":" << (s.hasError ? number(s.error) : "null")
-          << "}";
+          << ",\"clipped\":" << (r.clipped() ? "true" : "false") << "}";
     }
     o << "]}\n";
     std::cout << o.str();
@@ -201,7 +206,7 @@ int runProcess(const Args& input) {
     CollectingSink sink;
     protocol::readProtocolFile(file, record, sink);
     if (record.status == protocol::kStatusReadFailed)
-        return fail("cannot read " + file + (sink.text().empty() ? "" : ": " + sink.text()));
+        return fail(sink.text().empty() ? "cannot read " + file : oneLine(sink.text()));
 
     if (!haveElements) {
         for (int e = 1; e <= protocol::kElements; ++e)

@@ -23,12 +23,6 @@ struct CollectingSink : common::MessageSink {
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
 };
 
-std::string oneLine(std::string s) {
-    std::replace(s.begin(), s.end(), '\r', ' ');
-    std::replace(s.begin(), s.end(), '\n', ' ');
-    return s;
-}
-
 std::string num(double v) {
     if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : (v < 0 ? "-INF" : "INF");
     char buf[64];

@@ -30,5 +30,7 @@ bool takeOption(Args& args, std::string_view name, std::string& value);
 bool takeFlag(Args& args, std::string_view name);
 // Prints "ketra-cli: <text>" to stderr and returns `code`.
 int fail(std::string_view text, int code = 1);
+// A message of the system on one line: its CR and LF become blanks.
+std::string oneLine(std::string text);
 
 } // namespace ketra::cli

@@ -9,6 +9,7 @@
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
 #include "outside/OutsideTexts.h"
+#include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
 #include "simulator/AnalyserSimulator.h"
 
@@ -184,7 +185,7 @@ int measureKinds(const MeasureRequest& req) {
         ~Detach() { instrument::setInstrumentConnection(nullptr); }
     } detach;
 
-    instrument::ConnectionLink link;
+    instrument::ConnectionLink link(connection);
     CliView view;
     instrument::MeasurementModeSlot slot;
     MeasurementRun run(programDir, record, file, link, dialogs, view, slot);
@@ -230,6 +231,15 @@ int measureKinds(const MeasureRequest& req) {
         if (cycles > 1) {
             run.averageRuns();
             waitIdle(run, 5000, fault);
+        }
+        if (processing::curveReachesTopOfScale(record, kind)) {
+            const int range = run.parameters().range;
+            const int wider = processing::widerCurrentRange(range);
+            std::cout << "warning: " << protocol::curveKindName(kind)
+                      << " reaches the top of the scale on current range " << range << "; "
+                      << (wider ? "measure it on range " + std::to_string(wider)
+                                : std::string("it is the widest range: dilute the sample"))
+                      << std::endl;
         }
     }
     run.leaveMeasurementMode();

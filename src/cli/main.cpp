@@ -41,6 +41,12 @@ int fail(std::string_view text, int code) {
     return code;
 }
 
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
 } // namespace ketra::cli
 
 namespace {

@@ -4,8 +4,9 @@
  * PolarografCloseObmen. One exchange is open at a time. Results: 1 success, -1 failure;
  * PolarografReadIzmerenie returns the number of values it stored (0 to 100).
  *
- * After PolarografWriteTable the analyser's measurement arrives as the values X, Y, X, Y, ...;
- * call PolarografReadIzmerenie again and again, adding each result to the index. Only one thread
+ * After PolarografWriteTable the analyser's measurement arrives as the values X, Y, X, Y, ...:
+ * for each point the current X (instrument units, full scale 2048), then the potential Y (mV).
+ * Call PolarografReadIzmerenie again and again, adding each result to the index. Only one thread
  * at a time may read the measurement (a second one gets 0).
  */
 #ifndef DRAVIX_H
@@ -47,7 +48,8 @@ DRAVIX_API int32_t DRAVIX_CALL PolarografWriteStroki(const uint8_t* first, const
  * The second argument is not used. */
 DRAVIX_API int32_t DRAVIX_CALL PolarografReadTable(float* values, int32_t unused);
 
-/* Stores up to 100 measured values at values[index], values[index + 1], ...; returns how many. */
+/* Stores up to 100 measured values at values[index], values[index + 1], ... (current, potential,
+ * current, ...); returns how many. */
 DRAVIX_API int32_t DRAVIX_CALL PolarografReadIzmerenie(float* values, int32_t index);
 
 #ifdef __cplusplus

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -45,29 +46,33 @@ std::string kindFieldText(int kind) {
 
 } // namespace
 
-// ---- The program's connection ----
+// ---- The analyser connection ----
 
+TZorvComm* ConnectionLink::connection() const {
+    return m_connection ? m_connection : instrumentConnection();
+}
 bool ConnectionLink::open(int portNumber) {
-    return InstrumentOpen(portNumber) == 1;
+    TZorvComm* c = connection();
+    return c && c->OpenPort(portNumber);
 }
 void ConnectionLink::close() {
-    InstrumentClose();
+    if (TZorvComm* c = connection()) c->ClosePort();
 }
 bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock& block) {
-    return InstrumentStart(params, block) == 1;
+    TZorvComm* c = connection();
+    return c && c->StartMeasurement(params, block);
 }
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
-    const int n = InstrumentTakePoints(dest, startIndex, capacity);
-    // A point record carries the potential as X and the current as Y; a run keeps the current first.
-    for (int i = startIndex; i + 1 < startIndex + n; i += 2)
-        std::swap(dest[i], dest[i + 1]);
-    return n;
+    TZorvComm* c = connection();
+    // Values arrive current (X), potential (Y) per point: the order the run keeps.
+    return c ? c->TakePoints(dest, startIndex, capacity) : 0;
 }
 int ConnectionLink::takeConfig(float* dest) {
-    return InstrumentTakeConfig(dest);
+    TZorvComm* c = connection();
+    return c ? c->TakeConfig(dest) : 0;
 }
 void ConnectionLink::stopMeasurement() {
-    if (TZorvComm* c = instrumentConnection()) c->StopMeasurement();
+    if (TZorvComm* c = connection()) c->StopMeasurement();
 }
 
 // ---- Parameters ----
@@ -95,19 +100,120 @@ StageBounds stageBounds(const MeasurementParameters& p) {
     return {ms(p.to), ms(p.to + p.tn), ms(p.to + p.tn + p.tu), ms(p.to + p.tn + p.tu + sweep)};
 }
 
+namespace {
+
+using Params = MeasurementParameters;
+
+// One row per parameter label: how its value is read from the entry, how the label shows it, which
+// entries of the instrument list and of the range-gain block follow it, and where the protocol keeps
+// it (no such field: kept only in measurement mode).
+struct ParameterRow {
+    ParameterId id;
+    const char* prefix;
+    bool (*read)(Params&, std::string_view text); // false: not a value of this parameter
+    std::string (*label)(const Params&);
+    std::uint8_t listEntries; // bit i: entry i of the instrument list
+    void (*toBlock)(RangeGainBlock&, const Params&);
+    void (*toRecord)(protocol::ProtocolRecord&, const Params&);
+};
+
+constexpr std::uint8_t entries(std::initializer_list<int> indices) {
+    std::uint8_t bits = 0;
+    for (int i : indices)
+        bits = std::uint8_t(bits | (1u << unsigned(i)));
+    return bits;
+}
+
+template <double Params::*Field> bool readNumber(Params& p, std::string_view text) {
+    const auto v = parseNumber(text);
+    if (!v) return false;
+    p.*Field = *v;
+    return true;
+}
+
+// A whole value (taken by truncation) that must be one of `Allowed`.
+template <int Params::*Field, int... Allowed> bool readChoice(Params& p, std::string_view text) {
+    const auto v = parseNumber(text);
+    if (!v) return false;
+    const double whole = std::trunc(*v);
+    if (((whole != Allowed) && ...)) return false;
+    p.*Field = int(whole);
+    return true;
+}
+
+bool readDirection(Params& p, std::string_view text) {
+    if (text == "[+]" || text == "+" || text == "+1" || text == "1")
+        p.np = 1;
+    else if (text == "[-]" || text == "-" || text == "-1")
+        p.np = -1;
+    else
+        return false;
+    return true;
+}
+
+template <double Params::*Field, int Width> std::string fixedLabel(const Params& p) {
+    return common::formatFixed(p.*Field, Width, 3);
+}
+
+std::string directionText(int np) {
+    return np < 0 ? "[-]" : "[+]";
+}
+
+constexpr ParameterRow kParameterRows[kParameterCount] = {
+    {ParameterId::Pn, "Pн = ", readNumber<&Params::pn>, fixedLabel<&Params::pn, 5>, entries({0, 1}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.accumulationPotential = p.pn; }},
+    {ParameterId::Ap, "Ap = ", readNumber<&Params::ap>, fixedLabel<&Params::ap, 5>, entries({0}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.sweepAmplitude = p.ap; }},
+    {ParameterId::Vp, "Vp = ", readNumber<&Params::vp>, fixedLabel<&Params::vp, 5>, entries({2}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.sweepRate = p.vp; }},
+    {ParameterId::Po, "Po = ", readNumber<&Params::po>, fixedLabel<&Params::po, 5>, entries({3}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.cleaningPotential = p.po; }},
+    {ParameterId::Aac, "Aп = ", readNumber<&Params::aac>, fixedLabel<&Params::aac, 5>, entries({4}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.acAmplitude = p.aac; }},
+    {ParameterId::To, "Tо = ", readNumber<&Params::to>, fixedLabel<&Params::to, 7>, entries({5}), nullptr,
+     nullptr},
+    {ParameterId::Tn, "Tн = ", readNumber<&Params::tn>, fixedLabel<&Params::tn, 5>, entries({6}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.accumulationTime = p.tn; }},
+    {ParameterId::Tu, "Tу = ", readNumber<&Params::tu>, fixedLabel<&Params::tu, 5>, entries({7}), nullptr,
+     nullptr},
+    // The end potential depends on the direction as well: without it the analyser would be sent a
+    // sweep toward the old side.
+    {ParameterId::Np, "Нp = ", readDirection, [](const Params& p) { return directionText(p.np); },
+     entries({0, 2}), nullptr,
+     [](protocol::ProtocolRecord& r, const Params& p) { r.sweepDirection = directionText(p.np); }},
+    {ParameterId::Range, "Дт = ", readChoice<&Params::range, 10, 100, 1000, 5000>,
+     [](const Params& p) { return common::formatInt(p.range); }, 0,
+     [](RangeGainBlock& b, const Params& p) { setRangeCode(b, p.range); },
+     [](protocol::ProtocolRecord& r, const Params& p) { r.currentRange = p.range; }},
+    {ParameterId::Gain, "Ку = ", readChoice<&Params::gain, 1, 2, 4>,
+     [](const Params& p) { return common::formatInt(p.gain); }, 0,
+     [](RangeGainBlock& b, const Params& p) { setGainCode(b, p.gain); },
+     [](protocol::ProtocolRecord& r, const Params& p) { r.gain = p.gain; }},
+};
+
+constexpr bool rowsInLabelOrder() {
+    for (int i = 0; i < kParameterCount; ++i)
+        if (kParameterRows[i].id != ParameterId(i)) return false;
+    return true;
+}
+static_assert(rowsInLabelOrder(), "one row per parameter, in the order of ParameterId");
+
+const ParameterRow& rowOf(ParameterId id) {
+    return kParameterRows[std::size_t(id)];
+}
+
+void storeInRecord(protocol::ProtocolRecord& record, const Params& p) {
+    for (const ParameterRow& row : kParameterRows)
+        if (row.toRecord) row.toRecord(record, p);
+}
+
+} // namespace
+
 std::array<std::string, kParameterCount> parameterLabelTexts(const MeasurementParameters& p) {
-    using common::formatFixed;
-    return {"Pн = " + formatFixed(p.pn, 5, 3),
-            "Ap = " + formatFixed(p.ap, 5, 3),
-            "Vp = " + formatFixed(p.vp, 5, 3),
-            "Po = " + formatFixed(p.po, 5, 3),
-            "Aп = " + formatFixed(p.aac, 5, 3),
-            "Tо = " + formatFixed(p.to, 7, 3),
-            "Tн = " + formatFixed(p.tn, 5, 3),
-            "Tу = " + formatFixed(p.tu, 5, 3),
-            std::string("Нp = ") + (p.np < 0 ? "[-]" : "[+]"),
-            "Дт = " + common::formatInt(p.range),
-            "Ку = " + common::formatInt(p.gain)};
+    std::array<std::string, kParameterCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = kParameterRows[i].prefix + kParameterRows[i].label(p);
+    return texts;
 }
 
 std::string labelValueText(std::string_view label) {
@@ -174,6 +280,29 @@ void MeasurementRun::setManualTicks(bool manual) {
     m_manualTicks = manual;
 }
 
+void MeasurementRun::moveTo(RunPhase phase) {
+    if (phase == m_phase) return;
+    // A move the table does not list is a fault of this class; it is still made, so that the
+    // controller never sticks in a phase it cannot leave.
+    assert(runTransitionAllowed(m_phase, phase));
+    m_phase = phase;
+    m_view.phaseChanged(phase);
+}
+
+int MeasurementRun::stage() const {
+    switch (m_phase) {
+    case RunPhase::Cleaning:
+    case RunPhase::ForcedCleaning:
+        return 1;
+    case RunPhase::Accumulating:
+        return 2;
+    case RunPhase::Resting:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 void MeasurementRun::reportIoError(const std::string& what) {
     m_dialogs.showMessage("Ошибка ввода-вывода: " + what);
 }
@@ -219,14 +348,14 @@ bool MeasurementRun::enterMeasurementMode() {
     updateRunCheckBoxes();
     m_port = kDefaultPort;
     readPortFile();
-    if (m_connected) {
+    if (connected()) {
         prepareParameters();
     } else if (m_link.open(m_port)) {
         m_dialogs.numberedMessageWith(39, common::formatInt(m_port));
+        moveTo(RunPhase::Idle);
         prepareParameters();
     } else {
         m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
-        m_connected = false;
     }
     m_view.portLabelChanged("com " + common::formatInt(m_port));
     m_slot.holder = this;
@@ -234,12 +363,11 @@ bool MeasurementRun::enterMeasurementMode() {
 }
 
 void MeasurementRun::leaveMeasurementMode() {
-    if (m_runUnderWay || m_continuation) stopWithStopCommand();
+    if (!idle()) stopWithStopCommand();
     if (m_slot.holder == this) m_slot.holder = nullptr;
 }
 
 void MeasurementRun::prepareParameters() {
-    m_connected = true;
     m_runNumber = 0;
     const auto& r = m_record;
     m_params.pn = r.accumulationPotential;
@@ -283,111 +411,24 @@ void MeasurementRun::updatePotentialAxis() {
 }
 
 bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
-    if (m_running) return false;
-    MeasurementParameters p = m_params;
-    auto& r = m_record;
+    if (running()) return false;
     std::string text;
     for (char c : valueText)
         if (c != ' ') text.push_back(c);
-    if (id == ParameterId::Np) {
-        if (text == "[+]" || text == "+" || text == "+1" || text == "1")
-            p.np = 1;
-        else if (text == "[-]" || text == "-" || text == "-1")
-            p.np = -1;
-        else
-            return false;
-    } else {
-        const auto v = parseNumber(text);
-        if (!v) return false;
-        switch (id) {
-        case ParameterId::Pn:
-            p.pn = *v;
-            break;
-        case ParameterId::Ap:
-            p.ap = *v;
-            break;
-        case ParameterId::Vp:
-            p.vp = *v;
-            break;
-        case ParameterId::Po:
-            p.po = *v;
-            break;
-        case ParameterId::Aac:
-            p.aac = *v;
-            break;
-        case ParameterId::To:
-            p.to = *v;
-            break;
-        case ParameterId::Tn:
-            p.tn = *v;
-            break;
-        case ParameterId::Tu:
-            p.tu = *v;
-            break;
-        case ParameterId::Range:
-            p.range = int(std::trunc(*v));
-            if (p.range != 10 && p.range != 100 && p.range != 1000 && p.range != 5000) return false;
-            break;
-        case ParameterId::Gain:
-            p.gain = int(std::trunc(*v));
-            if (p.gain != 1 && p.gain != 2 && p.gain != 4) return false;
-            break;
-        case ParameterId::Np:
-            break;
-        }
-    }
+    const ParameterRow& row = rowOf(id);
+    MeasurementParameters p = m_params;
+    if (!row.read(p, text)) return false;
+
+    // Only the entries that follow this parameter are sent anew.
     const InstrumentParams full = instrumentParameterList(p);
-    switch (id) {
-    case ParameterId::Pn:
-        m_list[0] = full[0];
-        m_list[1] = full[1];
-        r.accumulationPotential = p.pn;
-        break;
-    case ParameterId::Ap:
-        m_list[0] = full[0];
-        r.sweepAmplitude = p.ap;
-        break;
-    case ParameterId::Vp:
-        m_list[2] = full[2];
-        r.sweepRate = p.vp;
-        break;
-    case ParameterId::Po:
-        m_list[3] = full[3];
-        r.cleaningPotential = p.po;
-        break;
-    case ParameterId::Aac:
-        m_list[4] = full[4];
-        r.acAmplitude = p.aac;
-        break;
-    case ParameterId::Np:
-        // The end potential depends on the direction as well: without it the analyser would be
-        // sent a sweep toward the old side.
-        m_list[0] = full[0];
-        m_list[2] = full[2];
-        r.sweepDirection = p.np < 0 ? "[-]" : "[+]";
+    for (std::size_t i = 0; i < full.size(); ++i)
+        if (row.listEntries >> i & 1u) m_list[i] = full[i];
+    if (row.toBlock) row.toBlock(m_block, p);
+    if (row.toRecord) row.toRecord(m_record, p);
+    if (id == ParameterId::Np)
         m_view.potentialAxisTitleChanged(
             std::string("U - Развертка - значения развертки  [мв] - ") +
             (p.np < 0 ? "\"Катодная развертка\" [-]" : "\"Анодная развертка\" [+]"));
-        break;
-    case ParameterId::To:
-        m_list[5] = full[5];
-        break;
-    case ParameterId::Tn:
-        m_list[6] = full[6];
-        r.accumulationTime = p.tn;
-        break;
-    case ParameterId::Tu:
-        m_list[7] = full[7];
-        break;
-    case ParameterId::Range:
-        setRangeCode(m_block, p.range);
-        r.currentRange = p.range;
-        break;
-    case ParameterId::Gain:
-        setGainCode(m_block, p.gain);
-        r.gain = p.gain;
-        break;
-    }
     m_params = p;
     m_bounds = stageBounds(m_params);
     updatePotentialAxis();
@@ -397,7 +438,7 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
 }
 
 void MeasurementRun::setCycles(int cycles) {
-    if (m_running) return;
+    if (running()) return;
     m_cycles = std::clamp(cycles, 1, 10);
 }
 
@@ -447,7 +488,7 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
 // ---- Starting ----
 
 void MeasurementRun::startRun(int kind) {
-    if (m_running || m_runUnderWay) return;
+    if (running()) return;
     if (kind < 1 || kind > 6) return;
     cancelContinuation();
     m_cycleCounter = 0;
@@ -461,30 +502,29 @@ void MeasurementRun::startRun(int kind) {
         m_kind = kind;
     }
     // A start that did not begin (no port, question 27 declined) leaves the window's kind as it was.
-    if (!startRunOfKind(kind, false)) m_kind = previousKind;
+    if (!startRunOfKind(kind, StartPurpose::FirstRun)) m_kind = previousKind;
 }
 
-bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
-    if (!m_connected) {
+bool MeasurementRun::startRunOfKind(int kind, StartPurpose purpose) {
+    if (!connected()) {
         readPortFile();
         if (!m_link.open(m_port)) {
             m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
-            m_connected = false;
             return false;
         }
-        m_connected = true;
+        moveTo(RunPhase::Idle);
         if (!m_prepared) prepareParameters();
     }
-    m_running = true;
+    moveTo(RunPhase::Starting);
     m_view.controlsEnabled(false);
     disableRunCheckBoxes();
 
-    if (!nextCycle && m_cyclesDone && kind >= 3 && !m_forcedCleaning) m_view.additionsTableRequested(kind);
+    if (purpose == StartPurpose::FirstRun && m_cyclesDone && kind >= 3) m_view.additionsTableRequested(kind);
 
     if (kind > int(m_record.curveCount) + 1) {
         const int answer = m_dialogs.question(27);
         if (answer != 1) {
-            m_running = false;
+            moveTo(RunPhase::Idle);
             m_view.controlsEnabled(true);
             updateRunCheckBoxes();
             return false;
@@ -492,7 +532,6 @@ bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
     }
 
     m_endThreshold = m_params.np * 0.9 * m_params.ap + m_params.pn;
-    m_averagingEnabled = false;
     m_view.averagingEnabled(false);
     m_view.forcedCleaningEnabled(false);
     ++m_runNumber;
@@ -506,7 +545,7 @@ bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
     if (m_cycles == 1) writeProv();
 
     // From here a run is under way: a failed start is undone by the stop that follows.
-    m_runUnderWay = true;
+    moveTo(purpose == StartPurpose::ForcedCleaning ? RunPhase::ForcedCleaning : RunPhase::Cleaning);
     m_series[std::size_t(m_runNumber - 1)].clear();
     m_states[std::size_t(m_runNumber - 1)] = RunState::None;
     if (!m_link.start(m_list, m_block)) {
@@ -525,7 +564,6 @@ bool MeasurementRun::startRunOfKind(int kind, bool nextCycle) {
     m_newCount = 0;
     m_endCounter = 0;
     m_drawCounter = 0;
-    m_stage = 1;
     m_lastDrawnPotential = m_params.pn;
     m_view.currentAxisChanged(m_axisMin, m_axisMax);
     updatePotentialAxis();
@@ -551,7 +589,7 @@ std::int64_t MeasurementRun::elapsedNow() const {
 // ---- The tick ----
 
 void MeasurementRun::tick() {
-    if (!m_runUnderWay) return;
+    if (!runUnderWay()) return;
     // 1. Points, never past the end of the raw buffer.
     m_newCount = std::max(0, m_link.takePoints(m_raw.data(), m_valueCount, kRunValueCapacity));
     m_newCount = std::min(m_newCount, kRunValueCapacity - m_valueCount);
@@ -582,14 +620,14 @@ void MeasurementRun::tick() {
     }
 
     // A forced cleaning is over once its stage has passed; values mean the sweep has begun.
-    if (m_forcedCleaning && m_newCount > 0) {
+    if (m_phase == RunPhase::ForcedCleaning && m_newCount > 0) {
         endForcedCleaning();
         return;
     }
 
     // 5. End of the sweep.
-    if (m_newCount > 0) m_stage = 0;
-    if (m_stage == 0 && m_newCount == 0) {
+    if (m_newCount > 0) moveTo(RunPhase::Sweeping);
+    if (m_phase == RunPhase::Sweeping && m_newCount == 0) {
         // Values that arrived since the last redraw count for the end as well: at a fast sweep the
         // last redraw may lie well before the end of the sweep.
         if (m_drawCounter > 0) {
@@ -614,18 +652,31 @@ void MeasurementRun::tick() {
 
     // 7. Stages. A boundary counts once passed, so a stage of no length or one passed within a
     // tick is not missed.
-    if (m_stage == 1 && m_elapsed > m_bounds.t1) {
-        if (m_forcedCleaning) {
+    switch (m_phase) {
+    case RunPhase::ForcedCleaning:
+        if (m_elapsed > m_bounds.t1) {
             endForcedCleaning();
             return;
         }
-        m_view.statusFieldChanged(StatusField::Action, "Накопление");
-        m_stage = 2;
-    } else if (m_stage == 2 && m_elapsed > m_bounds.t2) {
-        m_view.statusFieldChanged(StatusField::Action, "Успокоение");
-        m_stage = 3;
-    } else if (m_stage == 3 && m_elapsed > m_bounds.t3 && m_elapsed < m_bounds.t4) {
-        m_view.statusFieldChanged(StatusField::Action, "Развертка");
+        break;
+    case RunPhase::Cleaning:
+        if (m_elapsed > m_bounds.t1) {
+            m_view.statusFieldChanged(StatusField::Action, "Накопление");
+            moveTo(RunPhase::Accumulating);
+        }
+        break;
+    case RunPhase::Accumulating:
+        if (m_elapsed > m_bounds.t2) {
+            m_view.statusFieldChanged(StatusField::Action, "Успокоение");
+            moveTo(RunPhase::Resting);
+        }
+        break;
+    case RunPhase::Resting:
+        if (m_elapsed > m_bounds.t3 && m_elapsed < m_bounds.t4)
+            m_view.statusFieldChanged(StatusField::Action, "Развертка");
+        break;
+    default:
+        break;
     }
 
     // 8. Count and draw.
@@ -675,16 +726,17 @@ void MeasurementRun::drawLive() {
 void MeasurementRun::stopWithPortReset() {
     stopTimer();
     m_link.close();
-    if (!m_link.open(m_port)) {
-        m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
-        m_connected = false;
+    if (m_link.open(m_port)) {
+        commonStop(settledPhase());
+        return;
     }
-    commonStop();
+    m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+    commonStop(RunPhase::Offline);
 }
 
 void MeasurementRun::stopWithStopCommand() {
     m_link.stopMeasurement();
-    commonStop();
+    commonStop(settledPhase());
 }
 
 void MeasurementRun::clearStatusFields() {
@@ -693,17 +745,16 @@ void MeasurementRun::clearStatusFields() {
         m_view.statusFieldChanged(f, {});
 }
 
-void MeasurementRun::commonStop() {
+void MeasurementRun::commonStop(RunPhase settled) {
     cancelContinuation();
     stopTimer();
     m_cycleCounter = 0;
-    if (m_runUnderWay) {
+    if (runUnderWay()) {
         if (m_runNumber >= 1) m_view.runSeriesInLegend(m_runNumber, false);
         m_runNumber = std::max(0, m_runNumber - 1);
         m_view.runEnded(m_kind, m_runNumber + 1, false, m_valueCount / 2);
     }
-    m_runUnderWay = false;
-    m_averagingEnabled = true;
+    moveTo(settled);
     m_view.averagingEnabled(true);
     m_view.forcedCleaningEnabled(true);
     m_view.operationsLabelChanged(kOpAborted);
@@ -711,42 +762,34 @@ void MeasurementRun::commonStop() {
     m_elapsed = 0;
     clearStatusFields();
     m_view.overloadVisible(false);
-    m_forcedCleaning = false;
     m_view.progressChanged(0);
     m_view.markerChanged(std::nullopt);
-    m_running = false;
     m_view.controlsEnabled(true);
     updateRunCheckBoxes();
     m_view.chartRescaled();
 }
 
 void MeasurementRun::forcedCleaning() {
-    if (m_running || m_runUnderWay) return;
+    if (running()) return;
     cancelContinuation();
     m_view.operationsLabelChanged(kOpForced);
-    m_forcedCleaning = true;
-    if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns(false)) {
-        m_forcedCleaning = false;
-        return;
-    }
-    startRunOfKind(m_kind, false);
-    if (!m_runUnderWay) m_forcedCleaning = false;
+    if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns(false)) return;
+    startRunOfKind(m_kind, StartPurpose::ForcedCleaning);
 }
 
 void MeasurementRun::endForcedCleaning() {
     // The cleaning run gives its number back once; the stop steps below must not take another.
     const int cleaningRun = m_runNumber;
     m_runNumber = std::max(0, m_runNumber - 1);
-    m_runUnderWay = false;
+    moveTo(RunPhase::Idle);
     if (cleaningRun >= 1) {
         m_view.runSeriesInLegend(cleaningRun, false);
         m_view.runSeriesVisible(cleaningRun, false);
         m_series[std::size_t(cleaningRun - 1)].clear();
     }
     stopTimer();
-    m_forcedCleaning = false;
     m_link.stopMeasurement();
-    commonStop();
+    commonStop(RunPhase::Idle);
     if (m_cyclesDone) m_dialogs.numberedMessage(53);
     m_view.statusFieldChanged(StatusField::Action, common::formatInt(m_runNumber));
     m_view.overloadVisible(false);
@@ -777,16 +820,7 @@ void MeasurementRun::takeInstrumentData() {
     p.tu = m_list[7];
     if (const int r = rangeFromCode(m_block[1])) p.range = r;
     if (const int g = gainFromCode(m_block[2])) p.gain = g;
-    auto& r = m_record;
-    r.accumulationPotential = p.pn;
-    r.sweepAmplitude = p.ap;
-    r.sweepRate = p.vp;
-    r.cleaningPotential = p.po;
-    r.acAmplitude = p.aac;
-    r.accumulationTime = p.tn;
-    r.sweepDirection = p.np < 0 ? "[-]" : "[+]";
-    r.currentRange = p.range;
-    r.gain = p.gain;
+    storeInRecord(m_record, p);
     m_bounds = stageBounds(p);
     updatePotentialAxis();
     writeProtocol();

@@ -4,6 +4,7 @@
 // runs into protocol curves, cycles, averaging and the run check boxes. Everything a window shows is
 // reported through MeasurementView; numbered messages and questions through OutsideDialogs.
 #include "common/MessageSink.h"
+#include "instrument/RunPhase.h"
 #include "instrument/RunProcessing.h"
 #include "instrument/WireEncoding.h"
 #include "protocol/ProtocolRecord.h"
@@ -39,15 +40,24 @@ public:
     virtual void stopMeasurement() = 0;
 };
 
-// The program's one connection, reached through the module functions.
+// The analyser connection as a run sees it.
 class ConnectionLink : public InstrumentLink {
 public:
+    // Follows the program's one connection, the one the module functions act on.
+    ConnectionLink() = default;
+    explicit ConnectionLink(TZorvComm& connection) : m_connection(&connection) {}
+
     bool open(int portNumber) override;
     void close() override;
     bool start(const InstrumentParams& params, const RangeGainBlock& block) override;
     int takePoints(float* dest, int startIndex, int capacity) override;
     int takeConfig(float* dest) override;
     void stopMeasurement() override;
+
+private:
+    TZorvComm* connection() const;
+
+    TZorvComm* m_connection = nullptr;
 };
 
 // The parameter labels, in the order of the measurement panel.
@@ -102,6 +112,8 @@ public:
     virtual void runStarted(int /*kind*/, int /*run*/) {}
     // A run ended: finished (stored) or not, with the number of points the analyser sent.
     virtual void runEnded(int /*kind*/, int /*run*/, bool /*finished*/, int /*points*/) {}
+    // The controller moved to another phase.
+    virtual void phaseChanged(RunPhase /*phase*/) {}
 };
 
 // Only one document window is in measurement mode at a time; the main window holds this.
@@ -186,18 +198,21 @@ public:
     void toggleRun(int run);
 
     // State, for the window and for tests.
+    RunPhase phase() const { return m_phase; }
     bool inMeasurementMode() const { return m_slot.holder == this; }
-    bool connected() const { return m_connected; }
-    bool running() const { return m_running; }
+    bool connected() const { return m_phase != RunPhase::Offline; }
+    // The controls are locked: from a start until the run (or the series of cycles) is over.
+    bool running() const { return !settledIn(m_phase); }
     // A run started and not yet finished or stopped (the measurement timer's time).
-    bool runUnderWay() const { return m_runUnderWay; }
+    bool runUnderWay() const { return runUnderWayIn(m_phase); }
     // Nothing under way and nothing waiting to continue.
-    bool idle() const { return !m_running && !m_runUnderWay && !m_continuation; }
-    bool forcedCleaningActive() const { return m_forcedCleaning; }
+    bool idle() const { return settledIn(m_phase); }
+    bool forcedCleaningActive() const { return m_phase == RunPhase::ForcedCleaning; }
     int portNumber() const { return m_port; }
     int currentKind() const { return m_kind; }
     int runNumber() const { return m_runNumber; }
-    int stage() const { return m_stage; }
+    // 1 cleaning, 2 accumulation, 3 rest, 0 sweep (and when no run is under way).
+    int stage() const;
     int cycles() const { return m_cycles; }
     bool cyclesDone() const { return m_cyclesDone; }
     int valueCount() const { return m_valueCount; }
@@ -214,6 +229,12 @@ public:
     const std::vector<SeriesPoint>& runSeries(int run) const { return m_series[std::size_t(run - 1)]; }
 
 private:
+    enum class StartPurpose { FirstRun, NextCycle, ForcedCleaning };
+
+    // Every change of phase goes through here; the transition table says which are legal.
+    void moveTo(RunPhase phase);
+    // Idle or Offline, whichever the connection allows, once nothing is under way.
+    RunPhase settledPhase() const { return connected() ? RunPhase::Idle : RunPhase::Offline; }
     bool readPortFile();
     void prepareParameters();
     bool writeProv();
@@ -229,13 +250,14 @@ private:
     bool askAboutOtherRuns(bool kindChanges);
     void forgetRuns();
     // False when the start did not begin at all (no port, question 27 declined).
-    bool startRunOfKind(int kind, bool nextCycle);
+    bool startRunOfKind(int kind, StartPurpose purpose);
     void startTimer();
     void stopTimer();
     std::int64_t elapsedNow() const;
     void drawLive();
     void endForcedCleaning();
-    void commonStop();
+    // The common stop steps; the controller settles in `settled`.
+    void commonStop(RunPhase settled);
     void clearStatusFields();
     void schedule(int ms, std::function<void()> continuation);
     void cancelContinuation();
@@ -268,16 +290,13 @@ private:
     InstrumentParams m_list{};
     RangeGainBlock m_block{};
     StageBounds m_bounds;
+    // The parameters were taken from the protocol once; later connections keep the edited ones.
     bool m_prepared = false;
     double m_endThreshold = 0;
 
+    RunPhase m_phase = RunPhase::Offline;
     int m_port = 2;
     int m_fixedPort = 0;
-    bool m_connected = false;
-    bool m_running = false;
-    bool m_runUnderWay = false;
-    bool m_forcedCleaning = false;
-    bool m_averagingEnabled = true;
     int m_kind = 0;
     int m_runNumber = 0;
     RunStates m_states{};
@@ -285,11 +304,11 @@ private:
     std::vector<float> m_raw;
     int m_valueCount = 0;
     int m_newCount = 0;
-    int m_stage = 0;
     int m_endCounter = 0;
     int m_drawCounter = 0;
     int m_cycles = 1;
     int m_cycleCounter = 0;
+    // The last series of cycles was completed (an addition then opens the additions table first).
     bool m_cyclesDone = false;
     std::int64_t m_startMs = 0;
     std::int64_t m_elapsed = 0;

@@ -36,13 +36,12 @@ void MeasurementRun::finishRun() {
     if (!protocol::writeRawRun(m_programDir, run, raw, m_valueCount, &err)) {
         // Nothing of the run was kept: it is given up as a stopped run is.
         reportIoError(err);
-        commonStop();
+        commonStop(RunPhase::Idle);
         return;
     }
-    m_runUnderWay = false;
+    moveTo(RunPhase::Storing);
 
     m_view.statusFieldChanged(StatusField::Action, "Очистка");
-    m_averagingEnabled = true;
     m_view.averagingEnabled(true);
     m_view.forcedCleaningEnabled(true);
     if (run >= 1 && run <= kRunSlots) m_states[std::size_t(run - 1)] = RunState::Included;
@@ -67,13 +66,13 @@ void MeasurementRun::finishRun() {
     if (!protocol::writeRunCurve(m_programDir, kind, run, std::span<const double>(cur.data(), std::size_t(n)),
                                  std::span<const double>(pot.data(), std::size_t(n)), n, &err)) {
         reportIoError(err);
-        commonStop();
+        commonStop(RunPhase::Idle);
         return;
     }
 
     drawWorkingCurve(run);
     if (!storeCurve(cur, pot)) {
-        commonStop();
+        commonStop(RunPhase::Idle);
         return;
     }
     m_view.runEnded(kind, run, true, receivedPoints);
@@ -115,7 +114,7 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
 }
 
 void MeasurementRun::endOfRunControls() {
-    m_running = false;
+    moveTo(RunPhase::Idle);
     m_view.controlsEnabled(true);
     clearStatusFields();
     m_view.progressChanged(0);
@@ -128,6 +127,7 @@ void MeasurementRun::afterStore() {
         endOfRunControls();
         return;
     }
+    moveTo(RunPhase::CyclePause);
     schedule(m_timing.cyclePauseMs, [this] { nextCycleStep(); });
 }
 
@@ -135,7 +135,7 @@ void MeasurementRun::nextCycleStep() {
     ++m_cycleCounter;
     m_cyclesDone = false;
     if (m_cycleCounter < m_cycles) {
-        startRunOfKind(m_kind, true);
+        startRunOfKind(m_kind, StartPurpose::NextCycle);
         return;
     }
     m_dialogs.numberedMessage(49);
@@ -148,7 +148,7 @@ void MeasurementRun::nextCycleStep() {
 }
 
 void MeasurementRun::averageRuns() {
-    if (m_running || m_runUnderWay) return;
+    if (running()) return;
     if (m_kind < 1) m_kind = 1;
     for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i)
         m_view.runSeriesVisible(i, false);
@@ -163,14 +163,13 @@ void MeasurementRun::averageRuns() {
         for (int i = 1; i <= kRunSlots; ++i)
             m_view.runSeriesVisible(i, false);
         updateRunCheckBoxes();
-        m_averagingEnabled = false;
         m_view.averagingEnabled(false);
     }
     m_view.chartRescaled();
 }
 
 void MeasurementRun::toggleRun(int run) {
-    if (run < 1 || run > kRunSlots || run > m_runNumber || m_running || m_runUnderWay) return;
+    if (run < 1 || run > kRunSlots || run > m_runNumber || running()) return;
     RunState& state = m_states[std::size_t(run - 1)];
     if (state != RunState::Included) {
         state = RunState::Included;

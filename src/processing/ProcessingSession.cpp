@@ -137,6 +137,7 @@ void ProcessingSession::autoMarkCurrent() {
 
 void ProcessingSession::evaluationChain() {
     const int k = m_currentKind;
+    m_results.clipped[k] = peakTopClipped(m_marks.mark(k, 3));
     if (m_signalMode == kSignalArea) PeakAreaFromMarks(m_window, m_marks, k, m_results);
     m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
     m_lastOutcome = ConcentrationOutcome{};
@@ -188,6 +189,9 @@ bool ProcessingSession::StoreElementResults() {
     const int e = m_currentElement;
     const int i = e - 1;
     const int mode = m_signalMode;
+    // The concentration chain may stop before its own zeroing (no sample factor): a zeroed
+    // background is stored as zero all the same.
+    if (m_backgroundZeroed) zeroBackground();
     m_record.windowFirst[i] = m_window.firstIndex;
     m_record.windowLast[i] = m_window.lastIndex;
     m_record.windowCount[i] = m_window.pointCount;
@@ -271,6 +275,7 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
                 m_writeFailed = false;
                 evaluationChain();
                 kr.concentration = m_lastOutcome.stop;
+                kr.clipped = m_results.clipped[k];
                 if (k == curves && k >= 3) {
                     rep.stored = !m_writeFailed;
                     if (m_writeFailed) {
@@ -284,6 +289,7 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
         if (!rep.stored && rep.reason == NotStoredReason::None)
             rep.reason = curves < 3 ? NotStoredReason::TooFewCurves : NotStoredReason::NoPeakOnLastCurve;
         rep.results = m_results;
+        rep.backgroundZeroed = m_backgroundZeroed;
         rep.hasSampleFactor = sampleFactor(m_record, rep.sampleFactor);
         rep.unit = sampleUnit(m_record.sampleKind.view(), m_unit);
         reports.push_back(std::move(rep));

@@ -3,6 +3,7 @@
 // the window. The window renders what this reports (window, marks, indicator, concentration chart)
 // and forwards clicks; the command-line tool drives the automatic run.
 #include "common/MessageSink.h"
+#include "processing/ClippedPeaks.h"
 #include "processing/ElementResultFile.h"
 #include "processing/PeakDetection.h"
 #include "processing/StandardAdditions.h"
@@ -27,6 +28,7 @@ struct KindRunReport {
     PeakStage stage = PeakStage::None;
     std::array<Mark, 3> marks{};
     ConcentrationStop concentration = ConcentrationStop::NotAddition;
+    bool clipped = false; // the peak's top lies on the part cut at the top of the scale
 };
 
 struct ElementRunReport {
@@ -42,6 +44,9 @@ struct ElementRunReport {
     bool hasSampleFactor = false;
     double sampleFactor = 0;
     std::string unit; // UTF-8, as the result text shows it
+    bool backgroundZeroed = false;
+    // A peak the stored result rests on is clipped (see KindRunReport::clipped): not valid.
+    bool clipped() const { return results.resultClipped(lastKind, backgroundZeroed); }
 };
 
 class ProcessingSession {
@@ -85,6 +90,11 @@ public:
     const PeakWindow& window() const { return m_window; }
     const PeakMarks& marks() const { return m_marks; }
     const ProcessingResults& results() const { return m_results; }
+    // The peak of `kind` of the current element has its top on a part of the curve cut at the top of
+    // the scale (the window shows a red note beside the result).
+    bool peakClipped(int kind) const { return kind >= 1 && kind <= 6 && m_results.clipped[kind]; }
+    // The result shown for the current kind rests on a clipped peak.
+    bool resultClipped() const { return m_results.resultClipped(m_currentKind, m_backgroundZeroed); }
     const ElementContext& context() const { return m_context; }
     int currentKind() const { return m_currentKind; }
     int currentElement() const { return m_currentElement; }

@@ -25,6 +25,9 @@ struct ProcessingResults {
     std::array<double, 7> errorByArea{};
     double currentAdded = 0; // ΔC of the kind last computed
     double fittedSignal = 0; // the fitted line at that ΔC
+    // The peak of a kind has its top on the part of the curve cut at the top of the scale (see
+    // ClippedPeaks.h); set with each kind's marks. Never stored in the protocol.
+    std::array<bool, 7> clipped{};
 
     void clear() { *this = ProcessingResults{}; }
     double cellConcentration(int kind, int mode) const {
@@ -32,6 +35,13 @@ struct ProcessingResults {
     }
     double error(int kind, int mode) const {
         return mode == kSignalArea ? errorByArea[kind] : errorByHeight[kind];
+    }
+    // Some kind the result of `lastKind` rests on (the background only when it is not zeroed) has a
+    // clipped peak: that result is not valid.
+    bool resultClipped(int lastKind, bool backgroundZeroed) const {
+        for (int k = backgroundZeroed ? 2 : 1; k <= lastKind && k < 7; ++k)
+            if (clipped[k]) return true;
+        return false;
     }
     // Signal of a kind minus that of the background.
     double netSignal(int kind, int mode) const {

@@ -1,3 +1,4 @@
 ketra_add_library(ketra_processing
-    SOURCES PeakDetection.cpp StandardAdditions.cpp ElementResultFile.cpp ProcessingSession.cpp
+    SOURCES PeakDetection.cpp StandardAdditions.cpp ClippedPeaks.cpp ElementResultFile.cpp
+            ProcessingSession.cpp
     PUBLIC ketra_protocol)

@@ -382,7 +382,8 @@ struct AnalyserSimulator::Impl {
                         break;
                     }
                     const auto& pt = curve[nextPoint++];
-                    const auto record = instrument::encodePointRecord(pt[0], pt[1], ++pointNumber);
+                    // A point record carries the current as X and the potential as Y.
+                    const auto record = instrument::encodePointRecord(pt[1], pt[0], ++pointNumber);
                     queueOut(record.data(), record.size(), now);
                 }
                 if (nextPoint >= curve.size()) {

@@ -53,26 +53,29 @@ int main(int argc, char** argv) {
     CHECK(PolarografWriteStroki(line1, line2) == 1, "write lines");
     CHECK(PolarografWriteTable(table, block) == 1, "write table");
 
-    /* The sweep ends at the end potential: read until the last X gets there. */
+    /* Each point arrives as two values: the current (X), then the potential (Y, mV). The sweep ends
+     * at the end potential: read until the last potential gets there. */
     deadline = now_seconds() + 30.0;
     while (now_seconds() < deadline) {
         n = PolarografReadIzmerenie(values, total);
         CHECK(n >= 0 && n <= 100, "count %d", n);
         total += n;
-        if (total >= 2 && values[total - 2] == table[0]) break;
+        if (total >= 2 && total % 2 == 0 && values[total - 1] == table[0]) break;
         if (n == 0) pause_ms(20);
     }
-    CHECK(total >= 2 && values[total - 2] == table[0],
+    CHECK(total >= 2 && values[total - 1] == table[0],
           "measurement did not reach the end potential (%d values)", total);
-    CHECK(total % 2 == 0, "X, Y pairs: %d values", total);
+    CHECK(total % 2 == 0, "current, potential pairs: %d values", total);
     CHECK(total > 20, "a sweep has more than ten points: %d values", total);
-    CHECK(total > 0 && values[0] == table[1], "first X %g is the start potential",
-          total > 0 ? values[0] : 0.0);
-    for (i = 2; i + 1 < total; i += 2)
-        CHECK(values[i] >= values[i - 2], "X rises along the sweep at %d: %g after %g", i, values[i],
+    CHECK(total > 1 && values[1] == table[1], "first potential %g is the start potential",
+          total > 1 ? values[1] : 0.0);
+    for (i = 3; i < total; i += 2)
+        CHECK(values[i] >= values[i - 2], "potential rises along the sweep at %d: %g after %g", i, values[i],
               values[i - 2]);
-    for (i = 1; i < total; i += 2)
-        CHECK(fabsf(values[i]) < 2048.0f, "Y within the range at %d: %g", i, values[i]);
+    for (i = 0; i < total; i += 2)
+        CHECK(fabsf(values[i]) < 2048.0f, "current within the range at %d: %g", i, values[i]);
+    for (i = 0; i + 1 < total; i += 2 * ((total / 2 + 4) / 5))
+        printf("point %d: current %g, potential %g mV\n", i / 2 + 1, values[i], values[i + 1]);
 
     /* The analyser answers the table request with what it last took. */
     CHECK(PolarografReadTable(answer, 0) == 1, "read table");

@@ -35,21 +35,25 @@ def main():
     check(lib.PolarografOpenObmen(port) == 1, "open")
     check(lib.PolarografWriteStroki(line, line) == 1, "write lines")
     check(lib.PolarografWriteTable(table, block) == 1, "write table")
+    # Each point arrives as two values: the current (X), then the potential (Y, mV).
     total = 0
     deadline = time.monotonic() + 30
     while time.monotonic() < deadline:
         n = lib.PolarografReadIzmerenie(values, total)
         check(0 <= n <= 100, f"count {n}")
         total += n
-        if total >= 2 and values[total - 2] == table[0]:
+        if total >= 2 and total % 2 == 0 and values[total - 1] == table[0]:
             break
         if n == 0:
             time.sleep(0.02)
-    check(total >= 2 and values[total - 2] == table[0], f"end potential not reached ({total} values)")
-    check(total % 2 == 0 and total > 20, f"{total} values are not a sweep of X, Y pairs")
-    check(total > 0 and values[0] == table[1], "first X is the start potential")
-    xs = [values[i] for i in range(0, total, 2)]
-    check(xs == sorted(xs), "X rises along the sweep")
+    check(total >= 2 and values[total - 1] == table[0], f"end potential not reached ({total} values)")
+    check(total % 2 == 0 and total > 20, f"{total} values are not a sweep of current, potential pairs")
+    points = [(values[i], values[i + 1]) for i in range(0, total - 1, 2)]
+    check(points and points[0][1] == table[1], "first potential is the start potential")
+    check([p for _, p in points] == sorted(p for _, p in points), "potential rises along the sweep")
+    check(all(abs(c) < 2048 for c, _ in points), "currents within the range")
+    for current, potential in points[:: max(1, len(points) // 5)]:
+        print(f"current {current:g}, potential {potential:g} mV")
 
     check(lib.PolarografReadTable(answer, 0) == 1, "read table")
     check(list(answer)[:8] == list(table), f"table echoed: {list(answer)}")

@@ -154,23 +154,25 @@ TEST_F(Connection, MeasuresAgainstTheSimulator)
     const int n = InstrumentTakePoints(values.data(), 0, int(values.size()));
     ASSERT_GT(n, 100);
     EXPECT_EQ(n % 2, 0);
-    EXPECT_EQ(values[0], -1200.0f);
-    EXPECT_NEAR(values[n - 2], 0.0f, 1.0f);
+    // Each point is the current, then the potential (mV).
+    EXPECT_EQ(values[1], -1200.0f);
+    EXPECT_NEAR(values[n - 1], 0.0f, 1.0f);
     // The lead peak stands where lead strips, well above the residual current.
-    int top = 1;
-    for (int i = 1; i < n; i += 2)
+    int top = 0;
+    for (int i = 0; i < n; i += 2)
         if (values[i] > values[top])
             top = i;
-    EXPECT_NEAR(values[top - 1], -500.0f, 15.0f);
+    EXPECT_NEAR(values[top + 1], -500.0f, 15.0f);
     const auto at = [&](float mv) {
-        for (int i = 0; i < n; i += 2)
+        for (int i = 1; i < n; i += 2)
             if (values[i] >= mv)
-                return values[i + 1];
+                return values[i - 1];
         return 0.0f;
     };
     EXPECT_GT(values[top] - (at(-700) + at(-300)) / 2, 300.0f);
     // One log line per point.
-    EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& s) { return s.rfind("-1200, ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(),
+                            [](const std::string& s) { return s.find(", -1200: ") != std::string::npos; }));
     EXPECT_EQ(InstrumentTakePoints(values.data(), 0), 0);
     EXPECT_EQ(InstrumentClose(), 1);
     setInstrumentConnection(nullptr);

@@ -81,6 +81,7 @@ struct RecordingView : MeasurementView {
     std::vector<int> additionsTables;
     std::vector<std::pair<int, bool>> ended; // (run, finished)
     int refreshes = 0;
+    std::vector<RunPhase> phases{RunPhase::Offline};
 
     void portLabelChanged(const std::string& t) override { portLabel = t; }
     void parameterLabelsChanged(const std::array<std::string, kParameterCount>& t) override { labels = t; }
@@ -97,6 +98,7 @@ struct RecordingView : MeasurementView {
     void additionsTableRequested(int kind) override { additionsTables.push_back(kind); }
     void runEnded(int, int run, bool finished, int) override { ended.emplace_back(run, finished); }
     void curveDisplayRefreshed() override { ++refreshes; }
+    void phaseChanged(RunPhase p) override { phases.push_back(p); }
 };
 
 // A sweep of `points` points from pn toward pn + np * ap (mV in the records), currents `current`.
@@ -125,6 +127,14 @@ protected:
         record.curveCount = 0;
         protocolFile = dir.path() / "Base_Pr" / "test.doc";
         run = makeRun(view, dialogs);
+    }
+
+    // Whatever a test did, the controller only took the ways its transition table lists.
+    void TearDown() override {
+        for (std::size_t i = 1; i < view.phases.size(); ++i)
+            EXPECT_TRUE(runTransitionAllowed(view.phases[i - 1], view.phases[i]))
+                << runPhaseName(view.phases[i - 1]) << " -> " << runPhaseName(view.phases[i]);
+        EXPECT_EQ(view.phases.back(), run->phase());
     }
 
     std::unique_ptr<MeasurementRun> makeRun(RecordingView& v, common::RecordingDialogs& d) {
@@ -340,6 +350,9 @@ TEST_F(MeasurementRunTest, RunEndsOnFourthQuietTickAndIsStored) {
     EXPECT_NEAR(onDisk.current(1, 200), record.current(1, 200), 1e-3);
     EXPECT_EQ(run->runStates()[0], RunState::Included);
     EXPECT_TRUE(view.boxes[0].checked && view.boxes[0].enabled);
+    using P = RunPhase;
+    EXPECT_EQ(view.phases, (std::vector<P>{P::Offline, P::Idle, P::Starting, P::Cleaning, P::Accumulating,
+                                           P::Resting, P::Sweeping, P::Storing, P::Idle}));
 }
 
 TEST_F(MeasurementRunTest, SustainedOverloadStopsTheRunButABriefOneOnlyLightsTheLamp) {
@@ -431,6 +444,22 @@ TEST_F(MeasurementRunTest, StopsDiscardTheRunUnderWay) {
     EXPECT_FALSE(run->runUnderWay());
     EXPECT_EQ(run->runNumber(), 1);
     EXPECT_TRUE(view.controls);
+    EXPECT_EQ(run->phase(), RunPhase::Idle);
+
+    // A port that cannot be opened again leaves the window unconnected; the next start reconnects.
+    link.startResult = true;
+    run->startRun(1);
+    ASSERT_EQ(run->phase(), RunPhase::Cleaning);
+    link.openResult = false;
+    run->stopWithPortReset();
+    EXPECT_EQ(run->phase(), RunPhase::Offline);
+    EXPECT_FALSE(run->connected());
+    EXPECT_EQ(run->runNumber(), 1);
+    link.openResult = true;
+    run->startRun(1);
+    EXPECT_EQ(run->phase(), RunPhase::Cleaning);
+    run->stopWithStopCommand();
+    EXPECT_EQ(run->phase(), RunPhase::Idle);
 }
 
 // A forced cleaning stops the analyser once Tо has passed, without accumulation or sweep, and leaves
@@ -451,6 +480,7 @@ TEST_F(MeasurementRunTest, ForcedCleaningKeepsTheRunNumber) {
     EXPECT_EQ(dialogs.questions, std::vector<int>{31});
     ASSERT_TRUE(run->runUnderWay());
     EXPECT_TRUE(run->forcedCleaningActive());
+    EXPECT_EQ(run->stage(), 1);
     EXPECT_EQ(view.operations, "Операции : Принудительная очистка");
     nowMs += 29000;
     run->tick();

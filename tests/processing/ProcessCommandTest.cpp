@@ -128,3 +128,43 @@ TEST_F(ProcessCommand, WriteFailureExitsNonZeroAndKeepsTheOldFile) {
     EXPECT_EQ(cli("process " + file.string()).code, 1);
     EXPECT_EQ(ketra::common::readFileBytes(file), before);
 }
+
+TEST_F(ProcessCommand, ClippedPeaksAreMarkedAndTheirResultsSaidInvalid) {
+    ProtocolRecord rec = kt::generateProtocol(kt::elementsWithClippedPb(), {});
+    kt::holdAtTopOfScale(rec);
+    const fs::path file = dir / "clipped.doc";
+    ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, rec));
+
+    const CliRun text = cli("process " + file.string());
+    ASSERT_EQ(text.code, 0) << text.out;
+    const auto pb = text.out.find("element 2 Pb");
+    const auto cu = text.out.find("element 3 Cu");
+    ASSERT_NE(pb, std::string::npos);
+    ASSERT_NE(cu, std::string::npos);
+    const std::string cd = text.out.substr(0, pb), lead = text.out.substr(pb, cu - pb);
+    EXPECT_EQ(cd.find("clipped"), std::string::npos) << cd;
+    // Kinds 4 to 6 of Pb, and only they, are marked.
+    EXPECT_LT(lead.find("kind 4 Добавка №2: marks"), lead.find(" clipped\n")) << lead;
+    std::size_t clippedLines = 0;
+    for (std::size_t at = lead.find(" clipped\n"); at != std::string::npos;
+         at = lead.find(" clipped\n", at + 1))
+        ++clippedLines;
+    EXPECT_EQ(clippedLines, 3u) << lead;
+    EXPECT_NE(lead.find("result not valid"), std::string::npos) << lead;
+    EXPECT_EQ(text.out.substr(cu).find("result not valid"), std::string::npos);
+
+    const CliRun json = cli("process " + file.string() + " --json");
+    ASSERT_EQ(json.code, 0);
+    const auto pbJson = json.out.find("\"symbol\":\"Pb\"");
+    const auto cuJson = json.out.find("\"symbol\":\"Cu\"");
+    ASSERT_NE(pbJson, std::string::npos);
+    const std::string pbPart = json.out.substr(pbJson, cuJson - pbJson);
+    for (int k = 1; k <= 6; ++k) {
+        const auto at = pbPart.find("{\"kind\":" + std::to_string(k) + ",");
+        ASSERT_NE(at, std::string::npos) << k;
+        const auto flag = pbPart.find("\"clipped\":", at);
+        EXPECT_EQ(pbPart.substr(flag, 14), k >= 4 ? "\"clipped\":true" : "\"clipped\":fals") << k;
+    }
+    EXPECT_NE(pbPart.rfind("\"clipped\":true}"), std::string::npos) << "the element's own flag";
+    EXPECT_EQ(json.out.substr(0, pbJson).find("\"clipped\":true"), std::string::npos);
+}

@@ -105,6 +105,54 @@ TEST(AutomaticProcessing, BackgroundZeroingStoresZeroForTheBackground) {
     EXPECT_GT(s.record().concByHeight[1], 0.02 * 1.1);
 }
 
+// Without a sample factor the concentration chain stops before its own zeroing; what is stored
+// still holds a zero background and a net signal equal to the last curve's own signal.
+TEST(AutomaticProcessing, ZeroedBackgroundIsStoredAsZeroWithoutASampleFactor) {
+    for (int mode : {kSignalHeight, kSignalArea}) {
+        SCOPED_TRACE(mode);
+        ProtocolRecord rec = kt::generateProtocol(fiveElements(), {});
+        rec.initialAmount = 0;
+        ProcessingSession s(rec);
+        const auto reports = s.runAutomatic({2}, mode, true);
+        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_TRUE(reports[0].stored);
+        const ProtocolRecord& out = s.record();
+        const auto signal = [&](int kind) {
+            return mode == kSignalArea ? out.peakArea(2, kind) : out.peakHeight(2, kind);
+        };
+        EXPECT_EQ(signal(1), 0.0);
+        EXPECT_GT(signal(6), 0.0);
+        EXPECT_EQ(out.netSignal[1], signal(6));
+    }
+}
+
+TEST(AutomaticProcessing, PeaksClippedAtTheTopOfTheScaleAreMarked) {
+    ProtocolRecord rec = kt::generateProtocol(kt::elementsWithClippedPb(), {});
+    kt::holdAtTopOfScale(rec);
+    ProcessingSession s(rec);
+    const auto reports = s.runAutomatic({1, 2, 3}, kSignalHeight, false);
+    ASSERT_EQ(reports.size(), 3u);
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(reports[0].kinds[k].clipped);
+        EXPECT_EQ(reports[1].kinds[k].clipped, k >= 4);
+        EXPECT_EQ(reports[1].results.clipped[k], k >= 4);
+        EXPECT_EQ(s.peakClipped(k), false) << "the session now holds the last element, Cu";
+    }
+    EXPECT_FALSE(reports[0].clipped());
+    EXPECT_TRUE(reports[1].clipped());
+    EXPECT_FALSE(reports[2].clipped());
+    // Only kinds the result rests on count: a clipped sample makes every later result invalid, a
+    // clipped background only while it is not zeroed.
+    ProcessingResults r;
+    r.clipped[1] = true;
+    EXPECT_TRUE(r.resultClipped(3, false));
+    EXPECT_FALSE(r.resultClipped(3, true));
+    r.clipped[5] = true;
+    EXPECT_FALSE(r.resultClipped(4, true));
+    EXPECT_TRUE(r.resultClipped(5, true));
+}
+
 TEST(AutomaticProcessing, ElementWithoutPeakOnTheLastCurveDoesNotStopTheRun) {
     auto els = fiveElements();
     ProtocolRecord rec = kt::generateProtocol(els, {});

@@ -88,4 +88,21 @@ inline protocol::ProtocolRecord generateProtocol(const std::vector<GeneratedElem
     return r;
 }
 
+// What the measurement leaves of currents beyond the analyser's scale: each is held at the value of
+// the point before, so a peak too high for the range is stored with a flat top below 2048.
+inline void holdAtTopOfScale(protocol::ProtocolRecord& r) {
+    for (int kind = 1; kind <= protocol::kCurveKinds; ++kind)
+        for (int i = 2; i <= protocol::kPoints; ++i)
+            if (r.current(kind, i) > 2048) r.current(kind, i) = r.current(kind, i - 1);
+}
+
+// Cd and Cu on scale; Pb so strong that its peak passes the top of the scale from addition 2 on.
+inline std::vector<GeneratedElement> elementsWithClippedPb() {
+    std::vector<GeneratedElement> els = {
+        {"Cd", -0.65, 0.02, 600}, {"Pb", -0.45, 0.03, 42000}, {"Cu", -0.15, 0.04, 300}};
+    for (auto& e : els)
+        e.blank = e.cellConcentration * 0.1;
+    return els;
+}
+
 } // namespace ketra::testing

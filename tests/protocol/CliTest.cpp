@@ -141,6 +141,7 @@ TEST_F(Cli, MissingAndMalformedFilesFailWithOneLine) {
         {"show " + q(dir / "none.doc"), "cannot open"},
         {"show " + q(dir / "bad.doc"), "имеет неправильный формат!!!"},
         {"convert " + q(dir / "bad.doc") + " " + q(dir / "x.doc"), "имеет неправильный формат!!!"},
+        {"process " + q(dir / "bad.doc"), "Файл: bad.doc имеет неправильный формат!!!"},
         {"convert " + q(dir / "short.new") + " " + q(dir / "x.doc"), "bytes"},
         {"convert " + q(kExample) + " " + q(dir / "x.txt"), "cannot tell the format"},
         {"convert " + q(kExample) + " " + q(dir / "no" / "x.doc"), "no/x.doc"},
@@ -151,6 +152,7 @@ TEST_F(Cli, MissingAndMalformedFilesFailWithOneLine) {
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
     }
     EXPECT_FALSE(fs::exists(dir / "x.doc"));
 }

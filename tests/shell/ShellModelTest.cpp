@@ -7,6 +7,7 @@
 #include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/ShellModel.h"
+#include "support/RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,56 @@ TEST(ShellStartup, ContinuingWithAMissingCurrentDocShowsTheReadErrorInAnEmptyWin
     const auto after = shell.dialogs.boxes.size();
     EXPECT_FALSE(shell.model.activate(w->id));
     EXPECT_EQ(shell.dialogs.boxes.size(), after);
+}
+
+// A workspace that is nothing but a copy of the shipped skeleton starts without a word and continues
+// with the example protocol as the current one.
+TEST(ShellStartup, ACopyOfTheShippedSkeletonStartsCleanly) {
+    ProgramDir dir(false);
+    std::filesystem::copy(
+        std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", dir.path() / "Base_Pr",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+    Shell shell(dir);
+    EXPECT_TRUE(shell.dialogs.errors.empty());
+    EXPECT_TRUE(shell.dialogs.boxes.empty()) << shell.dialogs.boxes.front();
+    shell.dialogs.startChoices.push_back(ui::kStartContinue);
+    auto* w = shell.model.startStep();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->bound);
+    EXPECT_TRUE(shell.dialogs.boxes.empty());
+    EXPECT_EQ(common::readFileBytes(dir.base() / "current.doc"),
+              common::readFileBytes(dir.base() / "exm.dat"));
+}
+
+// The workspace script adds the shipped current protocol only where the user has none, in any spelling.
+TEST(ShellStartup, WorkspaceScriptAddsTheCurrentProtocolOnlyWhenMissing) {
+    const std::string script = std::string(KETRA_SOURCE_DIR) + "/scripts/workspace.sh";
+    const auto run = [&](const std::filesystem::path& ws) {
+        return ketra::test::runCommand("bash " + script + " '" + ws.string() + "' /nonexistent 2>&1")
+            .exitCode;
+    };
+    const auto shipped = common::readFileBytes(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" /
+                                               "Base" / "current.doc");
+    ASSERT_TRUE(shipped.has_value());
+
+    ProgramDir fresh(false);
+    ASSERT_EQ(run(fresh.path()), 0);
+    EXPECT_EQ(common::readFileBytes(fresh.base() / "current.doc"), shipped);
+
+    ProgramDir own(false);
+    ASSERT_TRUE(common::writeFileAtomic(own.base() / "current.doc", "mine\r\n"));
+    ASSERT_EQ(run(own.path()), 0);
+    EXPECT_EQ(common::readFileBytes(own.base() / "current.doc"), std::optional<std::string>("mine\r\n"));
+
+    ProgramDir spelled(false);
+    ASSERT_TRUE(common::writeFileAtomic(spelled.base() / "Current.DOC", "processed\r\n"));
+    ASSERT_EQ(run(spelled.path()), 0);
+    EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
+    EXPECT_EQ(common::readFileBytes(spelled.base() / "Current.DOC"),
+              std::optional<std::string>("processed\r\n"));
+    // A second run changes nothing either.
+    ASSERT_EQ(run(spelled.path()), 0);
+    EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
 }
 
 TEST(ShellStartup, OpeningAFileFromTheStartDialog) {

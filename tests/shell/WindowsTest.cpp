@@ -214,6 +214,8 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     QVERIFY(window.toolButton(QStringLiteral("Измерение"))->isChecked());
     QVERIFY(window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
     QVERIFY(window.action(shell::Cmd::Stop)->isEnabled());
+    // No port has been opened: the port box does not pretend one was.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("N/A"));
     window.toolButton(QStringLiteral("Измерение"))->click();
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
 

@@ -105,9 +105,15 @@ TEST(SimulatorWire, ProgramFramingRunsAMeasurement)
         ASSERT_EQ((unsigned(std::uint8_t(r[16])) << 8) | std::uint8_t(r[17]), i + 1);
         ASSERT_EQ(r.substr(18), "   ");
     }
+    // X is the current (a residual current well inside the scale), Y the potential of the sweep.
     const auto* first = reinterpret_cast<const std::uint8_t*>(records.data());
-    EXPECT_EQ(decodeRecordNumber(first), -1000.0f);
-    EXPECT_NEAR(decodeRecordNumber(first + records.size() - kPointRecordSize), -200.0f, 1.0f);
+    const auto* last = first + records.size() - kPointRecordSize;
+    EXPECT_EQ(decodeRecordNumber(first + 7), -1000.0f);
+    EXPECT_NEAR(decodeRecordNumber(last + 7), -200.0f, 1.0f);
+    for (const auto* rec : {first, last}) {
+        EXPECT_GT(decodeRecordNumber(rec), 0.0f);
+        EXPECT_LT(decodeRecordNumber(rec), 2048.0f);
+    }
     EXPECT_EQ(sim.commandsTaken(), std::vector<int>{1});
     EXPECT_EQ(sim.state(), AnalyserSimulator::State::Idle);
 }

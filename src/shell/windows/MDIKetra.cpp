@@ -516,9 +516,8 @@ void TForm_main::documentCommand(Cmd cmd) {
             else sub->showNormal();
         }
         if (chart && w) chart->applyDesign(m_model.graphDesign(), m_model.state().measurementOn);
-        m_portBox->setText(m_model.state().measurementOn
-                               ? QStringLiteral("com %1").arg(m_model.displaySettings().portNumber)
-                               : QStringLiteral("N/A"));
+        // The box names a port only once one has been opened; the settings' number is not that port.
+        if (!m_model.state().measurementOn) m_portBox->setText(QStringLiteral("N/A"));
         break;
     }
     case Cmd::Repers:

@@ -619,7 +619,8 @@ void store(State& s, Record& r, int e, int k) {
     r.concByHeight[i] = s.cellH[k];
     r.concByArea[i] = s.cellA[k];
     r.addedConcentration[i] = s.currentAdded;
-    const double* sig = s.mode == 2 ? s.S : s.H;
+    double* sig = signals(s);
+    if (s.zero) sig[1] = 0;
     r.netSignal[i] = sig[k] - sig[1];
     if (k >= 4) {
         r.errorByHeight[i] = s.errH[k];

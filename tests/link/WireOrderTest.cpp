@@ -1,0 +1,75 @@
+// The order of a point record's two values from the line to the run: hand-written record bytes go
+// through the real connection and the measurement controller's link.
+#include "LinkTestSupport.h"
+#include "measurement/TempDir.h"
+
+#include "common/MessageSink.h"
+#include "instrument/MeasurementRun.h"
+#include "instrument/ZorvComm.h"
+#include "protocol/ProtocolRecord.h"
+
+using namespace ketra::instrument;
+using linktest::waitUntil;
+
+namespace {
+
+struct LiveView : MeasurementView {
+    std::vector<SeriesPoint> drawn;
+    std::string currentText;
+    void runSeriesChanged(int, const std::vector<SeriesPoint>& points) override { drawn = points; }
+    void statusFieldChanged(StatusField f, const std::string& t) override {
+        if (f == StatusField::Current) currentText = t;
+    }
+};
+
+} // namespace
+
+TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
+    linktest::ensureApp();
+    linktest::PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    linktest::PortMapping map(58, pty.slaveName);
+    ketra::testing::TempProgramDir dir;
+
+    TZorvComm connection;
+    setInstrumentConnection(&connection);
+    struct Detach {
+        ~Detach() { setInstrumentConnection(nullptr); }
+    } detach;
+
+    ketra::protocol::ProtocolRecord record;
+    record.accumulationPotential = -0.2;
+    record.sweepAmplitude = 1.0;
+    record.sweepRate = 100;
+    record.sweepDirection = "[-]";
+    record.currentRange = 100;
+    record.gain = 1;
+    ConnectionLink link;
+    ketra::common::RecordingDialogs dialogs;
+    LiveView view;
+    MeasurementModeSlot slot;
+    MeasurementRun run(dir.path(), record, dir.path() / "Base_Pr" / "wire.doc", link, dialogs, view, slot);
+    run.setManualTicks(true);
+    run.setPortNumber(58);
+    ASSERT_TRUE(run.enterMeasurementMode());
+    ASSERT_TRUE(run.connected());
+    run.startRun(1);
+    ASSERT_TRUE(run.runUnderWay());
+
+    // X = "+00123 " (bytes 0-6), Y = "-00456 " (bytes 7-13), then "XY", the point number, blanks.
+    const std::string rec("+00123 -00456 XY\x00\x01   ", 21);
+    pty.send(rec);
+    ASSERT_TRUE(waitUntil([&] { return connection.pointCount() == 2; }));
+    run.tick();
+    ASSERT_EQ(run.valueCount(), 2);
+    EXPECT_EQ(run.rawValues()[0], 123.0f);
+    EXPECT_EQ(run.rawValues()[1], -456.0f);
+
+    // A quiet tick draws what arrived: the current goes up the current axis.
+    run.tick();
+    ASSERT_EQ(view.drawn.size(), 1u);
+    EXPECT_EQ(view.drawn[0].current, 123.0);
+    EXPECT_EQ(view.drawn[0].potentialMv, -456.0);
+    EXPECT_EQ(view.currentText, "Ток: 123.0");
+    run.leaveMeasurementMode();
+}
