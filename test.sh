@@ -9,4 +9,5 @@ preset=${KETRA_PRESET:-dev}
 default_dir=build
 [ "$preset" = dev ] || default_dir=build-$preset
 cd "${KETRA_BUILD_DIR:-$default_dir}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 "$@"
+# Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE realtime "$@"

@@ -6,8 +6,6 @@ namespace ketra::exchange {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Let the other threads at the port after each locked operation.
 inline void yieldOnce() {
     std::this_thread::yield();
@@ -41,8 +39,8 @@ serial::LineSettings instrumentLineSettings() {
 
 // ---- CComPort --------------------------------------------------------------------------------
 
-CComPort::CComPort(int openArgument, std::unique_ptr<serial::SerialDevice> device)
-    : m_openArgument(openArgument), m_device(std::move(device)) {
+CComPort::CComPort(int openArgument, std::unique_ptr<serial::SerialDevice> device, common::Clock& clock)
+    : m_openArgument(openArgument), m_device(std::move(device)), m_clock(clock) {
     if (!m_device || !m_device->isOpen()) throw EComPort(EComPort::kOpenFailed);
 }
 
@@ -66,17 +64,17 @@ bool CComPort::ReadByte(std::uint8_t& byte) {
 }
 
 void CComPort::writeGated(const std::uint8_t* data, std::size_t count) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(PortTiming::kWriteConstantMs +
-                                                                   PortTiming::kWritePerByteMs * count);
+    const auto deadline = m_clock.now() + std::chrono::milliseconds(PortTiming::kWriteConstantMs +
+                                                                    PortTiming::kWritePerByteMs * count);
     // One byte at a time so that CTS dropping in the middle holds the rest back, as the driver's
     // CTS output flow control would.
     for (std::size_t i = 0; i < count;) {
         bool on = false;
         if (!m_device->isOpen() || !m_device->cts(on)) throw EComPort(EComPort::kWriteFailed);
-        const auto now = Clock::now();
+        const auto now = m_clock.now();
         if (now >= deadline) throw EComPort(EComPort::kWriteFailed);
         if (!on) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_clock.sleepFor(std::chrono::milliseconds(1));
             continue;
         }
         const int leftMs =
@@ -118,7 +116,7 @@ void CComPort::RaiseRts() {
 }
 
 bool CComPort::WaitCts(int delayMs, bool expected) {
-    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (delayMs > 0) m_clock.sleepFor(std::chrono::milliseconds(delayMs));
     bool on = false;
     if (!m_device->cts(on)) throw EComPort(EComPort::kLineStateRead);
     return on == expected;
@@ -126,8 +124,9 @@ bool CComPort::WaitCts(int delayMs, bool expected) {
 
 // ---- CComPortEvent ---------------------------------------------------------------------------
 
-CComPortEvent::CComPortEvent(int openArgument, std::unique_ptr<serial::SerialDevice> device)
-    : CComPort(openArgument, std::move(device)) {}
+CComPortEvent::CComPortEvent(int openArgument, std::unique_ptr<serial::SerialDevice> device,
+                             common::Clock& clock)
+    : CComPort(openArgument, std::move(device), clock) {}
 
 CComPortEvent::~CComPortEvent() {
     Shutdown();

@@ -1,6 +1,7 @@
 #pragma once
 // The serial port of the exchange library: a plain port (CComPort) and the port with its receive
 // thread, locks and value queue (CComPortEvent). Port operations report failures by EComPort.
+#include "common/Clock.h"
 #include "exchange_lib/StreamParser.h"
 #include "exchange_lib/ValueQueue.h"
 #include "instrument/SerialDevice.h"
@@ -60,8 +61,10 @@ serial::LineSettings instrumentLineSettings(); // 9600 baud, 8 data bits, no par
 
 class CComPort {
 public:
-    // Takes over an opened device; throws EComPort(kOpenFailed) for none.
-    CComPort(int openArgument, std::unique_ptr<serial::SerialDevice> device);
+    // Takes over an opened device; throws EComPort(kOpenFailed) for none. The write time-out and
+    // the CTS delay run on `clock`.
+    CComPort(int openArgument, std::unique_ptr<serial::SerialDevice> device,
+             common::Clock& clock = common::steadyClock());
     virtual ~CComPort();
     CComPort(const CComPort&) = delete;
     CComPort& operator=(const CComPort&) = delete;
@@ -90,11 +93,13 @@ private:
 
     int m_openArgument;
     std::unique_ptr<serial::SerialDevice> m_device;
+    common::Clock& m_clock;
 };
 
 class CComPortEvent : public CComPort, private ValueSink {
 public:
-    CComPortEvent(int openArgument, std::unique_ptr<serial::SerialDevice> device);
+    CComPortEvent(int openArgument, std::unique_ptr<serial::SerialDevice> device,
+                  common::Clock& clock = common::steadyClock());
     ~CComPortEvent() override;
 
     // Starts the receive thread; throws EComPort(kThreadFailed) when it cannot be created.

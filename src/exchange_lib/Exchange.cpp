@@ -11,9 +11,6 @@ namespace ketra::exchange {
 
 namespace {
 
-void sleepMs(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 inline void yieldOnce() {
     std::this_thread::yield();
 }
@@ -38,7 +35,12 @@ void lowerRtsQuietly(CComPort& port) {
 
 } // namespace
 
-ExchangeLibrary::ExchangeLibrary(PortOpener opener) : m_opener(std::move(opener)) {}
+ExchangeLibrary::ExchangeLibrary(PortOpener opener, common::Clock& clock)
+    : m_opener(std::move(opener)), m_clock(clock) {}
+
+void ExchangeLibrary::sleepMs(int ms) {
+    m_clock.sleepFor(std::chrono::milliseconds(ms));
+}
 
 ExchangeLibrary::~ExchangeLibrary() {
     // Unloaded with an exchange still open: stop the thread before the code it runs goes away.
@@ -94,7 +96,7 @@ int ExchangeLibrary::openObmen(int portNumber) {
 
     std::shared_ptr<CComPortEvent> port;
     try {
-        port = std::make_shared<CComPortEvent>(portNumber, m_opener(portNumber));
+        port = std::make_shared<CComPortEvent>(portNumber, m_opener(portNumber), m_clock);
         port->StartThread();
     } catch (...) {
         return -1;

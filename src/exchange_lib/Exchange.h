@@ -22,7 +22,8 @@ public:
     static constexpr int kTableValues = 9;
     static constexpr int kTableTries = 20;
 
-    explicit ExchangeLibrary(PortOpener opener);
+    // Every pause and time-out of the exchange runs on `clock`.
+    explicit ExchangeLibrary(PortOpener opener, common::Clock& clock = common::steadyClock());
     ~ExchangeLibrary();
     ExchangeLibrary(const ExchangeLibrary&) = delete;
     ExchangeLibrary& operator=(const ExchangeLibrary&) = delete;
@@ -42,9 +43,11 @@ private:
     int sendCommand(std::size_t length, bool purgeInput);
     std::shared_ptr<CComPortEvent> current();
     std::shared_ptr<CComPortEvent> release();
-    static int closeSequence(CComPortEvent& port);
+    int closeSequence(CComPortEvent& port);
+    void sleepMs(int ms);
 
     PortOpener m_opener;
+    common::Clock& m_clock;
 
     std::mutex m_objectLock; // guards m_port only
     std::shared_ptr<CComPortEvent> m_port;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace ketra::instrument {
 
@@ -17,17 +18,16 @@ constexpr int kFullRingRetryMs = 5;
 
 } // namespace
 
-unsigned tickCount()
+unsigned tickCount(const common::Clock& clock)
 {
-    using namespace std::chrono;
-    return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<unsigned>(clock.millis());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Receive thread
 
-TCOMRTxThread::TCOMRTxThread(serial::SerialDevice* device, std::uint8_t* ring, Post post)
-    : m_device(device), m_ring(ring), m_post(std::move(post))
+TCOMRTxThread::TCOMRTxThread(serial::SerialDevice* device, std::uint8_t* ring, Post post, common::Clock& clock)
+    : m_device(device), m_ring(ring), m_post(std::move(post)), m_clock(clock)
 {
 }
 
@@ -104,7 +104,7 @@ void TCOMRTxThread::Execute()
         }
         if (m_terminated || (events & kEventClosed))
             break;
-        const unsigned tick = tickCount();
+        const unsigned tick = tickCount(m_clock);
         if (events & kEventRxChar) {
             const long added = fillRing();
             backlog = unread() == kRingSize - 1 && m_device->inputQueueLength() > 0;
@@ -125,25 +125,39 @@ void TCOMRTxThread::Execute()
 // ---------------------------------------------------------------------------------------------
 // Transceiver
 
-TCOMTransceiver::TCOMTransceiver(QObject* owner)
-    : QObject(owner), m_ring(kRingSize), m_timer(new QTimer(this)), m_programDir(std::filesystem::current_path())
+TCOMTransceiver::TCOMTransceiver(QObject* owner) : TCOMTransceiver(common::steadyClock(), owner) {}
+
+TCOMTransceiver::TCOMTransceiver(common::Clock& clock, QObject* owner)
+    : QObject(owner), m_ring(kRingSize), m_clock(clock), m_timer(new QTimer(this)),
+      m_programDir(std::filesystem::current_path())
 {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_timer->stop();
-        if (OnTimeOut) {
-            try {
-                OnTimeOut(tickCount());
-            } catch (...) {
-            }
-        }
-    });
+    connect(m_timer, &QTimer::timeout, this, [this] { fireTimeOut(); });
 }
 
 TCOMTransceiver::~TCOMTransceiver()
 {
+    stopTimeOut();
     Close();
+}
+
+void TCOMTransceiver::fireTimeOut()
+{
+    stopTimeOut();
+    if (OnTimeOut) {
+        try {
+            OnTimeOut(tickCount(m_clock));
+        } catch (...) {
+        }
+    }
+}
+
+void TCOMTransceiver::stopTimeOut()
+{
+    m_timer->stop();
+    if (m_alarm != 0)
+        m_clock.cancelAlarm(std::exchange(m_alarm, 0));
 }
 
 int TCOMTransceiver::Open(int portNumber)
@@ -159,7 +173,7 @@ int TCOMTransceiver::OpenDevice(const std::string& deviceName)
     m_deviceName = deviceName;
     serial::LineSettings settings; // 9600 8N1, no flow control: RTS moves only through SetRts
     serial::OpenFailure failure = serial::OpenFailure::None;
-    m_device = serial::openSerialDevice(deviceName, settings, &m_lastError, &failure);
+    m_device = serial::openSerialDevice(deviceName, settings, &m_lastError, &failure, m_clock);
     if (!m_device) {
         Close();
         switch (failure) {
@@ -179,7 +193,8 @@ int TCOMTransceiver::OpenDevice(const std::string& deviceName)
                                                            deliver(generation, code, tick);
                                                        },
                                                        Qt::QueuedConnection);
-                                               });
+                                               },
+                                               m_clock);
     if (!m_thread->start()) {
         m_lastError = "cannot start the receive thread";
         Close();
@@ -262,13 +277,20 @@ void TCOMTransceiver::Purge()
 
 void TCOMTransceiver::StartTimeOut(int milliseconds)
 {
-    m_timer->setInterval(milliseconds);
-    m_timer->start();
+    stopTimeOut();
+    m_alarm = m_clock.setAlarm(m_clock.now() + std::chrono::milliseconds(milliseconds), [this] {
+        m_alarm = 0;
+        fireTimeOut();
+    });
+    if (m_alarm == 0) {
+        m_timer->setInterval(milliseconds);
+        m_timer->start();
+    }
 }
 
 bool TCOMTransceiver::TimeOutActive() const
 {
-    return m_timer->isActive();
+    return m_timer->isActive() || m_alarm != 0;
 }
 
 void TCOMTransceiver::deliver(quint64 generation, int code, unsigned tick)
@@ -287,7 +309,7 @@ void TCOMTransceiver::deliver(quint64 generation, int code, unsigned tick)
             break;
         case kRxCtsOn:
         case kRxCtsOff:
-            m_timer->stop();
+            stopTimeOut();
             if (OnCts)
                 OnCts(tick, code);
             break;

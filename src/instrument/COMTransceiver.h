@@ -2,6 +2,7 @@
 // The serial transceiver: one port, a receive thread that moves incoming bytes into a ring, the RTS
 // and CTS lines and a one-shot time-out. Everything the port does reaches the owner as hooks called
 // on the thread that owns the object (the user-interface thread), in the order 1, 3/4, 2 per wake-up.
+#include "common/Clock.h"
 #include "instrument/SerialDevice.h"
 
 #include <QObject>
@@ -45,7 +46,8 @@ class TCOMRTxThread {
 public:
     using Post = std::function<void(int code, unsigned tick)>;
 
-    TCOMRTxThread(serial::SerialDevice* device, std::uint8_t* ring, Post post);
+    TCOMRTxThread(serial::SerialDevice* device, std::uint8_t* ring, Post post,
+                  common::Clock& clock = common::steadyClock());
     ~TCOMRTxThread(); // asks the thread to end and waits for it
     TCOMRTxThread(const TCOMRTxThread&) = delete;
     TCOMRTxThread& operator=(const TCOMRTxThread&) = delete;
@@ -68,6 +70,7 @@ private:
     serial::SerialDevice* m_device;
     std::uint8_t* m_ring;
     Post m_post;
+    common::Clock& m_clock;
     std::atomic<bool> m_terminated{false};
     std::thread m_thread;
 };
@@ -76,6 +79,8 @@ class TCOMTransceiver : public QObject {
     Q_OBJECT
 public:
     explicit TCOMTransceiver(QObject* owner = nullptr);
+    // The time-out, the event stamps and a simulator behind the port run on `clock`.
+    explicit TCOMTransceiver(common::Clock& clock, QObject* owner = nullptr);
     ~TCOMTransceiver() override;
 
     // Opens the device that port number N resolves to (see resolvePortDevice) with 9600 8N1.
@@ -110,12 +115,17 @@ public:
 
 private:
     void deliver(quint64 generation, int code, unsigned tick);
+    void stopTimeOut();
+    void fireTimeOut();
 
     std::unique_ptr<serial::SerialDevice> m_device;
     std::unique_ptr<TCOMRTxThread> m_thread;
     std::vector<std::uint8_t> m_ring;
     bool m_open = false;
+    common::Clock& m_clock;
+    // A clock moved by hand runs the time-out as its alarm; the steady clock on the event loop.
     QTimer* m_timer;
+    common::Clock::AlarmId m_alarm = 0;
     // Events of a thread that has since been closed are dropped on arrival.
     std::atomic<quint64> m_generation{0};
     std::filesystem::path m_programDir;
@@ -123,7 +133,7 @@ private:
     std::string m_lastError;
 };
 
-// Milliseconds of a steady clock, as the tick argument of the hooks.
-unsigned tickCount();
+// Milliseconds of a clock, as the tick argument of the hooks.
+unsigned tickCount(const common::Clock& clock = common::steadyClock());
 
 } // namespace ketra::instrument

@@ -25,7 +25,12 @@ void callHook(const Hook& hook, Args&&... args)
 
 } // namespace
 
-TZorvComm::TZorvComm(QObject* owner) : QObject(owner), m_points(new float[kPointStoreSize]()) {}
+TZorvComm::TZorvComm(QObject* owner) : TZorvComm(common::steadyClock(), owner) {}
+
+TZorvComm::TZorvComm(common::Clock& clock, QObject* owner)
+    : QObject(owner), m_points(new float[kPointStoreSize]()), m_clock(clock)
+{
+}
 
 TZorvComm::~TZorvComm()
 {
@@ -64,7 +69,7 @@ bool TZorvComm::OpenPort(int portNumber)
     if (!m_transceiver) {
         log(2, "Create COM Port Object");
         try {
-            m_transceiver = std::make_unique<TCOMTransceiver>();
+            m_transceiver = std::make_unique<TCOMTransceiver>(m_clock);
         } catch (const std::exception&) {
             log(4, "Can't Create COM Port Object");
             return false;

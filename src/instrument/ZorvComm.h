@@ -29,6 +29,8 @@ public:
     static constexpr int kCtsTimeOutMs = 500;
 
     explicit TZorvComm(QObject* owner = nullptr);
+    // The CTS time-out and the port behind the connection run on `clock`.
+    explicit TZorvComm(common::Clock& clock, QObject* owner = nullptr);
     ~TZorvComm() override;
 
     bool OpenPort(int portNumber);
@@ -86,6 +88,7 @@ private:
     int m_mode = ModeIdle;
     std::filesystem::path m_programDir;
     bool m_programDirSet = false;
+    common::Clock& m_clock;
 };
 
 // The one connection of the program, created at start-up; the module functions act on it.

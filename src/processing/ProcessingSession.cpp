@@ -1,6 +1,7 @@
 #include "processing/ProcessingSession.h"
 
 #include "common/BasePath.h"
+#include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
@@ -122,6 +123,33 @@ void ProcessingSession::applyMarks() {
         if (m_marks.markCount == 1) m_dialogs->numberedMessage(17);
         if (m_marks.markCount == 2) m_dialogs->numberedMessage(18);
     }
+}
+
+void ProcessingSession::setMarkingByHand() {
+    m_markingState = kMarkingByHand;
+    if (m_marks.markCount < 3) applyMarks();
+}
+
+std::vector<ElementRunReport> ProcessingSession::autoAll() {
+    std::vector<int> elements;
+    if (m_processingKind == kOneElement) {
+        elements.push_back(m_currentElement);
+    } else {
+        for (int e = 1; e <= protocol::kElements; ++e)
+            if (m_selected[e - 1]) elements.push_back(e);
+    }
+    auto reports = runAutomatic(elements, m_signalMode, m_backgroundZeroed);
+    m_lastElement = 0;
+    if (m_processingKind >= kSelectedElements && m_dialogs) {
+        std::string text;
+        for (int e : elements) {
+            std::string name = m_record.elementLabel(e).str();
+            std::erase(name, ' ');
+            text += m_record.elementSymbol(e).str() + "-" + name + " ";
+        }
+        m_dialogs->numberedMessageWith(54, common::cp1251ToUtf8(text));
+    }
+    return reports;
 }
 
 void ProcessingSession::autoMarkCurrent() {

@@ -74,7 +74,13 @@ public:
     // A click on the raw-peak chart at `potential`; false when it changed nothing.
     bool handClick(double potential);
     void applyMarks();
+    // The panel's fixing button: marks by hand again; with fewer than three marks only the reminders.
+    void setMarkingByHand();
     void autoMarkCurrent(); // "Один пик"
+    // "Все пики": every curve of the current element (one-element processing) or of each selected
+    // element, through runAutomatic, so the window stores what the command-line tool stores. With
+    // more than one element to do, message 54 lists them at the end.
+    std::vector<ElementRunReport> autoAll();
     int SelectNextElement();
     // Runs only for the last curve of a protocol with at least three; false when it did not store or
     // a file could not be written (see lastWriteError).
@@ -96,6 +102,8 @@ public:
     // The result shown for the current kind rests on a clipped peak.
     bool resultClipped() const { return m_results.resultClipped(m_currentKind, m_backgroundZeroed); }
     const ElementContext& context() const { return m_context; }
+    int processingKind() const { return m_processingKind; }
+    const std::array<bool, 5>& selected() const { return m_selected; }
     int currentKind() const { return m_currentKind; }
     int currentElement() const { return m_currentElement; }
     int signalMode() const { return m_signalMode; }

@@ -1,4 +1,7 @@
 ketra_add_library(ketra_processing
     SOURCES PeakDetection.cpp StandardAdditions.cpp ClippedPeaks.cpp ElementResultFile.cpp
-            ProcessingSession.cpp
+            ProcessingSession.cpp Smoothing.cpp ElementRanges.cpp ProcessingChoice.cpp
     PUBLIC ketra_protocol)
+
+# The processing window and its dialogs.
+include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -107,25 +107,25 @@ std::vector<CommandInfo> buildTable() {
         {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun, false},
         {C::Repers, 0, kMeasure, "&Установить реперы", "F2", R::DocumentStage, true, true},
         {C::MoveRepers, 0, kMeasure, "Движение реперов\\диапазонов", "F3", R::DocumentStage, true, true},
-        {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup, false},
-        {C::ProcessingMode, 0, kProcess, "Режим обработки", "F9", R::ProcessingMode, false, true},
+        {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup, true},
+        {C::ProcessingMode, 0, kProcess, "Режим обработки", "F9", R::ProcessingMode, true, true},
     };
     t.insert(t.end(), measure.begin(), measure.end());
 
     static const std::array<std::string_view, 6> peakKeys = {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::SetPeak, k, "&Обработка/Установить пик", kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, false});
+        t.push_back({C::SetPeak, k, "&Обработка/Установить пик", kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, true, true});
     const std::vector<CommandInfo> process = {
-        {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded, false},
-        {C::AutoOne, 0, "&Обработка/Автоматическая", "Один пик", "Shift+F8", R::ProcessingEnded, false},
-        {C::AutoAll, 0, "&Обработка/Автоматическая", "Все пики", "Shift+F9", R::ProcessingEnded, false},
-        {C::ByHeight, 0, "&Обработка/Вид расчета", "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, false},
-        {C::ByArea, 0, "&Обработка/Вид расчета", "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, false},
-        {C::ZeroBackground, 0, "&Обработка/Вид расчета", "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, false},
-        {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing, false},
-        {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, false},
-        {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing, false},
-        {C::RestorePeak, 0, kProcess, "Восстановить пик", "Alt+U", R::Processing, false},
+        {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded, true},
+        {C::AutoOne, 0, "&Обработка/Автоматическая", "Один пик", "Shift+F8", R::ProcessingEnded, true},
+        {C::AutoAll, 0, "&Обработка/Автоматическая", "Все пики", "Shift+F9", R::ProcessingEnded, true},
+        {C::ByHeight, 0, "&Обработка/Вид расчета", "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, true, true},
+        {C::ByArea, 0, "&Обработка/Вид расчета", "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, true, true},
+        {C::ZeroBackground, 0, "&Обработка/Вид расчета", "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, true, true},
+        {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing, true},
+        {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, true, true},
+        {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing, true},
+        {C::RestorePeak, 0, kProcess, "Восстановить пик", "Alt+U", R::Processing, true},
         {C::HelpAbout, 0, kHelp, "О программе", "", R::Always, true},
         {C::HelpGuide, 0, kHelp, "О справочнике", "", R::Always, true},
         {C::HelpMeasurement, 0, kHelp, "Измерения", "F1", R::Always, true},

@@ -27,6 +27,12 @@ Clock::duration toDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
 }
 
+// Negative: no limit.
+Clock::time_point deadlineAfter(const common::Clock& clock, int timeoutMs)
+{
+    return timeoutMs < 0 ? Clock::time_point::max() : clock.now() + std::chrono::milliseconds(timeoutMs);
+}
+
 bool parseBool(std::string_view v, bool& out)
 {
     if (v == "on" || v == "1" || v == "yes" || v == "true") {
@@ -111,6 +117,12 @@ struct AnalyserSimulator::Impl {
 
     SimOptions opt;
     std::shared_ptr<SimCell> cell;
+    common::Clock* clock = nullptr;
+    // The host changed something the analyser's thread must look at.
+    bool hostMoved = false;
+    // The time of the last step and what it left due next.
+    std::optional<Clock::time_point> steppedAt;
+    std::optional<Clock::time_point> nextDue;
 
     mutable std::mutex m;
     std::condition_variable simCv;
@@ -424,20 +436,23 @@ struct AnalyserSimulator::Impl {
     {
         std::unique_lock lock(m);
         while (!stopThread) {
-            const auto next = step(Clock::now());
+            hostMoved = false;
+            const auto now = clock->now();
+            const auto next = step(now);
+            steppedAt = now;
+            nextDue = next;
             if (stopThread)
                 break;
-            if (next)
-                simCv.wait_until(lock, *next);
-            else
-                simCv.wait(lock);
+            clock->waitUntil(simCv, lock, next.value_or(Clock::time_point::max()),
+                             [this] { return stopThread || hostMoved; });
         }
     }
 };
 
-AnalyserSimulator::AnalyserSimulator(const SimOptions& options, std::shared_ptr<SimCell> cell)
+AnalyserSimulator::AnalyserSimulator(const SimOptions& options, std::shared_ptr<SimCell> cell, common::Clock& clock)
     : d(std::make_unique<Impl>()), m_options(options), m_cell(cell ? std::move(cell) : std::make_shared<SimCell>())
 {
+    d->clock = &clock;
     if (!(m_options.speed > 0))
         m_options.speed = 1.0;
     d->opt = m_options;
@@ -478,10 +493,7 @@ long AnalyserSimulator::write(const std::uint8_t* data, std::size_t size, int ti
     }
     if (d->ctsFlow && !d->cts) {
         auto ready = [&] { return d->closed || d->cts; };
-        if (timeoutMs < 0)
-            d->hostCv.wait(lock, ready);
-        else
-            d->hostCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+        d->clock->waitUntil(d->hostCv, lock, deadlineAfter(*d->clock, timeoutMs), ready);
         if (d->closed || !d->cts) {
             d->error = "write timed out: CTS is off";
             return 0;
@@ -491,9 +503,10 @@ long AnalyserSimulator::write(const std::uint8_t* data, std::size_t size, int ti
         return 0;
     Impl::HostItem item;
     item.bytes.assign(data, data + size);
-    item.at = Clock::now();
+    item.at = d->clock->now();
     d->fromHost.push_back(std::move(item));
     d->txBusy = true;
+    d->hostMoved = true;
     lock.unlock();
     d->simCv.notify_all();
     return static_cast<long>(size);
@@ -544,9 +557,10 @@ bool AnalyserSimulator::setRts(bool on)
         Impl::HostItem item;
         item.isRts = true;
         item.rts = on;
-        item.at = Clock::now();
+        item.at = d->clock->now();
         d->hostRts = on;
         d->fromHost.push_back(std::move(item));
+        d->hostMoved = true;
     }
     d->simCv.notify_all();
     return true;
@@ -571,9 +585,7 @@ unsigned AnalyserSimulator::waitEvent(unsigned mask, int timeoutMs)
             seen |= serial::kEventRxChar;
         return seen != 0;
     };
-    if (timeoutMs < 0)
-        d->hostCv.wait(lock, ready);
-    else if (!d->hostCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+    if (!d->clock->waitUntil(d->hostCv, lock, deadlineAfter(*d->clock, timeoutMs), ready))
         return serial::kEventTimeout;
     if (d->closed)
         return serial::kEventClosed;
@@ -622,6 +634,14 @@ bool AnalyserSimulator::rtsLine() const
 {
     std::lock_guard lock(d->m);
     return d->hostRts;
+}
+
+bool AnalyserSimulator::caughtUpWith(common::Clock::TimePoint t) const
+{
+    std::lock_guard lock(d->m);
+    if (d->hostMoved || !d->steppedAt)
+        return false;
+    return *d->steppedAt >= t || !d->nextDue || *d->nextDue > t;
 }
 
 std::uint64_t AnalyserSimulator::bytesSent() const

@@ -8,6 +8,7 @@
 // A device named "sim" or "sim:speed=50,seed=7,pacing=off" opens one of these; its cell is the
 // process-wide defaultCell() unless the caller gives another, so a program that opens the port by
 // number sets the solution through defaultCell() before or during the runs.
+#include "common/Clock.h"
 #include "instrument/SerialDevice.h"
 
 #include <array>
@@ -93,7 +94,9 @@ class AnalyserSimulator : public serial::SerialDevice {
 public:
     enum class State { Idle, Cleaning, Accumulation, Rest, Sweep };
 
-    explicit AnalyserSimulator(const SimOptions& options = {}, std::shared_ptr<SimCell> cell = {});
+    // The stages, the line and every time-out run on `clock`.
+    explicit AnalyserSimulator(const SimOptions& options = {}, std::shared_ptr<SimCell> cell = {},
+                               common::Clock& clock = common::steadyClock());
     ~AnalyserSimulator() override;
 
     // SerialDevice
@@ -123,6 +126,9 @@ public:
     std::uint64_t bytesSent() const;
     // The RTS line as the host left it.
     bool rtsLine() const;
+    // The analyser has done everything that falls due by `t` on its clock and taken in all the host
+    // did: with a clock moved by hand, a test waits for this before it looks.
+    bool caughtUpWith(common::Clock::TimePoint t) const;
 
 private:
     struct Impl;

@@ -1,39 +1,26 @@
 // The exported functions as a program sees them, against the built-in simulator. Every port used
-// here is mapped explicitly through KETRA_COM<N>.
+// here is mapped explicitly through KETRA_COM<N>. How long the calls pause is tested on a hand-moved
+// clock in ExchangeTest.
 #include "dravix.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-TEST(DravixExports, WriteTableWithNothingOpenFailsAfterThreeSeconds) {
+TEST(DravixExports, WriteTableWithNothingOpenFails) {
     const float table[8] = {};
     const std::uint8_t block[8] = {};
-    const auto t0 = Clock::now();
     EXPECT_EQ(PolarografWriteTable(table, block), -1);
-    const double took = secondsSince(t0);
-    EXPECT_GE(took, 2.95);
-    EXPECT_LT(took, 6.0);
     float values[100];
     EXPECT_EQ(PolarografReadIzmerenie(values, 0), 0);
     EXPECT_EQ(PolarografCloseObmen(), -1);
 }
 
-TEST(DravixExports, OpenWithTheAnalyserSwitchedOffFailsInAboutTwoSecondsThenSucceeds) {
+TEST(DravixExports, OpenWithTheAnalyserSwitchedOffFailsThenSucceeds) {
     ASSERT_EQ(setenv("KETRA_COM8", "sim:present=no", 1), 0);
-    const auto t0 = Clock::now();
     EXPECT_EQ(PolarografOpenObmen(8), -1);
-    const double took = secondsSince(t0);
-    EXPECT_GE(took, 1.9);
-    EXPECT_LT(took, 5.0);
     EXPECT_EQ(PolarografCloseObmen(), -1); // nothing was left open
 
     ASSERT_EQ(setenv("KETRA_COM8", "sim:speed=20", 1), 0);
@@ -45,11 +32,8 @@ TEST(DravixExports, OpenWithTheAnalyserSwitchedOffFailsInAboutTwoSecondsThenSucc
 TEST(DravixExports, PortsThatCannotBeOpenedFailAtOnce) {
     ASSERT_EQ(setenv("KETRA_COM9", "/nonexistent/ketra-tty", 1), 0);
     ASSERT_EQ(setenv("KETRA_COM10", "sim:speed=-1", 1), 0); // options the simulator refuses
-    for (int port : {9, 10, 0, -3}) {
-        const auto t0 = Clock::now();
+    for (int port : {9, 10, 0, -3})
         EXPECT_EQ(PolarografOpenObmen(port), -1) << port;
-        EXPECT_LT(secondsSince(t0), 1.0) << port;
-    }
 }
 
 TEST(DravixExports, NullArgumentsAreRefusedNotFollowed) {

@@ -1,4 +1,5 @@
 #include "FakeDevice.h"
+#include "support/ManualClock.h"
 
 #include "exchange_lib/Exchange.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -18,15 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using ketra::exchange::ExchangeLibrary;
-using ketra::instrument::encodeInstrumentReal;
 using ketra::exchange::testing::FakeDevice;
 using ketra::exchange::testing::FakeLine;
-using Clock = std::chrono::steady_clock;
+using ketra::instrument::encodeInstrumentReal;
+using ketra::test::ManualClock;
 using Bytes = std::vector<std::uint8_t>;
-
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 std::string pointRecord(int x, int y) {
     char buf[32];
@@ -39,7 +37,7 @@ std::string pointRecord(int x, int y) {
 struct Frame {
     Bytes bytes; // after the leading 0x00
     bool allUnderRts = true;
-    double gapMs = 0; // between the 0x00 and the next byte
+    ManualClock::Duration gap{}; // between the 0x00 and the next byte
 };
 
 std::vector<Frame> frames(FakeLine& line) {
@@ -54,7 +52,7 @@ std::vector<Frame> frames(FakeLine& line) {
         ++i;
         if (i < line.written.size() && line.written[i].byte != 0) {
             const std::size_t length = line.written[i].byte == 1 ? 41 : 33;
-            f.gapMs = std::chrono::duration<double, std::milli>(line.written[i].at - start).count();
+            f.gap = line.written[i].at - start;
             for (std::size_t k = 0; k < length && i < line.written.size(); ++k, ++i) {
                 f.bytes.push_back(line.written[i].byte);
                 f.allUnderRts = f.allUnderRts && line.written[i].rts;
@@ -65,23 +63,55 @@ std::vector<Frame> frames(FakeLine& line) {
     return out;
 }
 
+// The library runs on a clock moved by hand: its pauses take no real time, and whenever it pauses
+// the receive thread is first let through everything the line has delivered, as it would be in the
+// real pause.
 class ExchangeTest : public ::testing::Test {
 protected:
+    ExchangeTest() {
+        m_clock.onSleep = [this](ManualClock::Duration) { settle(); };
+    }
+
     std::shared_ptr<FakeLine> line(int port) {
+        std::lock_guard<std::mutex> lock(m_linesMutex);
         auto& l = m_lines[port];
-        if (!l) l = std::make_shared<FakeLine>();
+        if (!l) {
+            l = std::make_shared<FakeLine>();
+            l->clock = &m_clock;
+        }
         return l;
     }
 
+    void settle() {
+        std::vector<std::shared_ptr<FakeLine>> lines;
+        {
+            std::lock_guard<std::mutex> lock(m_linesMutex);
+            for (auto& [port, l] : m_lines)
+                lines.push_back(l);
+        }
+        for (auto& l : lines)
+            l->waitSettled(5s);
+    }
+
+    // Clock time a call took.
+    template <typename Call> ManualClock::Duration timed(Call call) {
+        const auto t0 = m_clock.now();
+        call();
+        return m_clock.now() - t0;
+    }
+
+    ManualClock m_clock;
+    std::mutex m_linesMutex;
     std::map<int, std::shared_ptr<FakeLine>> m_lines;
     ExchangeLibrary m_lib{[this](int port) -> std::unique_ptr<ketra::serial::SerialDevice> {
-        auto l = line(port);
-        {
-            std::lock_guard<std::mutex> lock(l->mutex);
-            l->closed = false;
-        }
-        return std::make_unique<FakeDevice>(l);
-    }};
+                              auto l = line(port);
+                              {
+                                  std::lock_guard<std::mutex> lock(l->mutex);
+                                  l->closed = false;
+                              }
+                              return std::make_unique<FakeDevice>(l);
+                          },
+                          m_clock};
 };
 
 TEST(InstrumentReal, EncodesAsExponentFirstMbf) {
@@ -103,7 +133,8 @@ TEST_F(ExchangeTest, OpenGreetsTheInstrumentAndCloseSaysGoodbyeOnce) {
     EXPECT_GE(l->inputPurges, 1);
     EXPECT_FALSE(l->rts);
 
-    EXPECT_EQ(m_lib.closeObmen(), 1);
+    // RTS low for 100 ms before the goodbye, then 500 ms for the analyser to settle.
+    EXPECT_GE(timed([&] { EXPECT_EQ(m_lib.closeObmen(), 1); }), 600ms);
     EXPECT_EQ(l->writtenBytes(), (Bytes{0x00, 0x00}));
     EXPECT_TRUE(l->written[1].rts);
     EXPECT_TRUE(l->closed);
@@ -119,11 +150,8 @@ TEST_F(ExchangeTest, OpenGreetsTheInstrumentAndCloseSaysGoodbyeOnce) {
 TEST_F(ExchangeTest, OpenWithTheInstrumentAbsentFailsAfterTheWriteTimeoutThenSucceeds) {
     auto l = line(2);
     l->present = false;
-    const auto t0 = Clock::now();
-    EXPECT_EQ(m_lib.openObmen(2), -1);
-    const double took = secondsSince(t0);
-    EXPECT_GE(took, 1.9);
-    EXPECT_LT(took, 5.0);
+    // The greeting's one byte waits for CTS for the write time-out: 2000 ms and 3 per byte.
+    EXPECT_EQ(timed([&] { EXPECT_EQ(m_lib.openObmen(2), -1); }), 2003ms);
     EXPECT_FALSE(m_lib.isOpen());
     EXPECT_TRUE(l->closed); // the port is not held after the failure
     EXPECT_FALSE(l->rts);
@@ -131,6 +159,18 @@ TEST_F(ExchangeTest, OpenWithTheInstrumentAbsentFailsAfterTheWriteTimeoutThenSuc
     l->present = true;
     EXPECT_EQ(m_lib.openObmen(2), 1);
     EXPECT_EQ(m_lib.closeObmen(), 1);
+}
+
+// The analyser needs 3 s to take a table, and a caller waits them whether or not it went out; a port
+// that cannot be opened fails at once.
+TEST_F(ExchangeTest, WriteTableWaitsForTheInstrumentEvenWithNothingOpen) {
+    const float table[8] = {};
+    const std::uint8_t block[8] = {};
+    EXPECT_EQ(timed([&] { EXPECT_EQ(m_lib.writeTable(table, block), -1); }), 3s);
+    EXPECT_EQ(timed([&] { EXPECT_EQ(m_lib.writeTable(nullptr, block), -1); }), 3s);
+
+    ExchangeLibrary noPorts([](int) { return std::unique_ptr<ketra::serial::SerialDevice>(); }, m_clock);
+    EXPECT_EQ(timed([&] { EXPECT_EQ(noPorts.openObmen(1), -1); }), 0s);
 }
 
 TEST_F(ExchangeTest, WriteStrokiThenReadTableSendsTheLinesAndCollectsNineValues) {
@@ -167,7 +207,7 @@ TEST_F(ExchangeTest, WriteStrokiThenReadTableSendsTheLinesAndCollectsNineValues)
     EXPECT_EQ(f[2].bytes, request);
     for (std::size_t i = 1; i < f.size(); ++i) {
         EXPECT_TRUE(f[i].allUnderRts) << i;
-        EXPECT_GE(f[i].gapMs, 49.0) << i;
+        EXPECT_GE(f[i].gap, 50ms) << i;
     }
     EXPECT_EQ(m_lib.closeObmen(), 1);
 }
@@ -181,9 +221,9 @@ TEST_F(ExchangeTest, ReadTableWithOnlyFiveValuesFailsAndKeepsThem) {
     ASSERT_EQ(m_lib.openObmen(1), 1);
     float values[9];
     std::fill(std::begin(values), std::end(values), -99.0f);
-    const auto t0 = Clock::now();
-    EXPECT_EQ(m_lib.readTable(values), -1);
-    EXPECT_GE(secondsSince(t0), 1.0); // twenty tries of 50 ms for the sixth value
+    const auto took = timed([&] { EXPECT_EQ(m_lib.readTable(values), -1); });
+    EXPECT_GE(took, 20 * 50ms); // twenty tries of 50 ms for the sixth value
+    EXPECT_LT(took, 2s);
     EXPECT_EQ(std::vector<float>(values, values + 9),
               (std::vector<float>{1, 2, 3, 4, 5, -99, -99, -99, -99}));
     EXPECT_EQ(m_lib.closeObmen(), 1);
@@ -203,9 +243,7 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
 
     const float table[8] = {1.0f, -1.0f, 0.5f, 1000.0f, 0, 0, 0, 0};
     const std::uint8_t block[8] = {0x00, 0x10, 0x81, 0x20, 0x20, 0x31, 0x30, 0x34};
-    const auto t0 = Clock::now();
-    EXPECT_EQ(m_lib.writeTable(table, block), 1);
-    EXPECT_GE(secondsSince(t0), 3.0);
+    EXPECT_GE(timed([&] { EXPECT_EQ(m_lib.writeTable(table, block), 1); }), 3s);
 
     const auto f = frames(*l);
     ASSERT_EQ(f.size(), 2u);
@@ -215,7 +253,7 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
                             0x00, 0x10, 0x81, 0x20, 0x20, 0x31, 0x30, 0x34};
     EXPECT_EQ(f[1].bytes, expected);
     EXPECT_TRUE(f[1].allUnderRts);
-    EXPECT_GE(f[1].gapMs, 49.0);
+    EXPECT_GE(f[1].gap, 50ms);
 
     ASSERT_TRUE(l->waitDrained(5s));
     std::vector<float> got(260, -7.0f);
@@ -238,9 +276,18 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
 TEST_F(ExchangeTest, MeasurementReadGivesNothingWhileATableReadRuns) {
     auto l = line(1);
     std::promise<void> requested;
+    std::promise<void> checked;
+    std::shared_future<void> checkedDone = checked.get_future().share();
+    std::atomic<bool> tableRequested{false};
     l->onInputPurge = [&](FakeLine& fl) {
         const auto f = frames(fl);
-        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3) requested.set_value();
+        if (!f.empty() && !f.back().bytes.empty() && f.back().bytes[0] == 3 && !tableRequested.exchange(true))
+            requested.set_value();
+    };
+    // The table read pauses after its request until the test has looked.
+    m_clock.onSleep = [&](ManualClock::Duration) {
+        settle();
+        if (tableRequested) checkedDone.wait_for(5s);
     };
     ASSERT_EQ(m_lib.openObmen(1), 1);
     std::string run = "START  ";
@@ -254,6 +301,7 @@ TEST_F(ExchangeTest, MeasurementReadGivesNothingWhileATableReadRuns) {
     ASSERT_EQ(requested.get_future().wait_for(5s), std::future_status::ready);
     float values[100];
     EXPECT_EQ(m_lib.readIzmerenie(values, 0), 0);
+    checked.set_value();
     // The table takes the first nine queued values, whatever produced them.
     EXPECT_EQ(reader.get(), 1);
     EXPECT_EQ(std::vector<float>(table, table + 9), (std::vector<float>{1, 0, 2, 0, 3, 0, 4, 0, 5}));
@@ -295,9 +343,8 @@ TEST_F(ExchangeTest, DeviceGoneEndsTheReceiveThreadAndLaterCallsFail) {
     const std::uint8_t text[16] = {};
     EXPECT_EQ(m_lib.writeStroki(text, text), -1);
     float values[9] = {};
-    const auto t0 = Clock::now();
-    EXPECT_EQ(m_lib.readTable(values), -1);
-    EXPECT_LT(secondsSince(t0), 1.0);
+    // The table read gives up at once rather than after its twenty tries.
+    EXPECT_LT(timed([&] { EXPECT_EQ(m_lib.readTable(values), -1); }), 1s);
     EXPECT_EQ(m_lib.readIzmerenie(values, 0), 0);
     EXPECT_EQ(m_lib.closeObmen(), -1);
     EXPECT_FALSE(m_lib.isOpen());

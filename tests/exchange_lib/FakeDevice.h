@@ -1,6 +1,8 @@
 #pragma once
 // A scripted serial device: CTS follows RTS when the instrument is "present", bytes written are
-// recorded with the RTS state and the time, and input is queued by the test or by a responder.
+// recorded with the RTS state and the time of `clock`, and input is queued by the test or by a
+// responder.
+#include "common/Clock.h"
 #include "instrument/SerialDevice.h"
 
 #include <chrono>
@@ -18,7 +20,7 @@ namespace ketra::exchange::testing {
 struct WrittenByte {
     std::uint8_t byte;
     bool rts;
-    std::chrono::steady_clock::time_point at;
+    common::Clock::TimePoint at;
 };
 
 // Shared between the test and the device the library owns (and may destroy).
@@ -29,6 +31,9 @@ struct FakeLine {
     bool readsFail = false; // the device is gone
     bool closed = false;
     bool rts = false;
+    common::Clock* clock = &common::steadyClock();
+    // The reader took bytes and has not yet come back for more: it may still be parsing them.
+    bool parsing = false;
     std::deque<std::uint8_t> input;
     std::size_t bytesRead = 0;
     std::vector<WrittenByte> written;
@@ -57,6 +62,12 @@ struct FakeLine {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, limit, [&] { return input.empty(); });
     }
+    // Waits until the library has read and parsed everything fed so far (it came back for more).
+    bool waitSettled(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit,
+                                [&] { return closed || readsFail || (input.empty() && !parsing); });
+    }
 };
 
 class FakeDevice : public serial::SerialDevice {
@@ -80,7 +91,7 @@ public:
             std::lock_guard<std::mutex> lock(m_line->mutex);
             if (m_line->closed || m_line->readsFail) return -1;
             for (std::size_t i = 0; i < size; ++i)
-                m_line->written.push_back({data[i], m_line->rts, std::chrono::steady_clock::now()});
+                m_line->written.push_back({data[i], m_line->rts, m_line->clock->now()});
         }
         if (m_line->onWrite) m_line->onWrite(*m_line);
         return static_cast<long>(size);
@@ -93,6 +104,7 @@ public:
             data[n++] = m_line->input.front();
             m_line->input.pop_front();
             ++m_line->bytesRead;
+            m_line->parsing = true;
         }
         if (m_line->input.empty()) m_line->changed.notify_all();
         return static_cast<long>(n);
@@ -126,6 +138,10 @@ public:
     }
     unsigned waitEvent(unsigned mask, int timeoutMs) override {
         std::unique_lock<std::mutex> lock(m_line->mutex);
+        if (m_line->input.empty() && m_line->parsing) {
+            m_line->parsing = false;
+            m_line->changed.notify_all();
+        }
         const bool woke = m_line->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
             return m_line->closed || m_line->readsFail ||
                    ((mask & serial::kEventRxChar) && !m_line->input.empty());

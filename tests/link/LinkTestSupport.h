@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for the transceiver and connection tests: an event loop, a condition wait that keeps
 // the loop turning, and a pseudo-terminal that plays the far end of the line.
+#include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
+#include "support/ManualClock.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,17 @@ bool waitUntil(Cond cond, int ms = 5000)
 }
 
 using PtyPair = ketra::test::PtyPair;
+
+// Moves a hand-moved clock on once the simulator has taken in what the host did, and returns when
+// it has caught up with the new time.
+inline bool advanceSimulator(ketra::test::ManualClock& clock, const ketra::simulator::AnalyserSimulator& sim,
+                             ketra::test::ManualClock::Duration d)
+{
+    if (!waitUntil([&] { return sim.caughtUpWith(clock.now()); }))
+        return false;
+    clock.advance(d);
+    return waitUntil([&] { return sim.caughtUpWith(clock.now()); });
+}
 
 // Maps a port number to a device for the duration of a test.
 struct PortMapping {

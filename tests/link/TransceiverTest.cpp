@@ -85,8 +85,11 @@ TEST_F(Transceiver, RingHoldsAtMost29999AndReadsAcrossTheWrap)
 
 TEST_F(Transceiver, CtsChangeStopsTheTimeOutBeforeTheHook)
 {
-    linktest::PortMapping map(43, "sim:ctsdelay=20");
-    TCOMTransceiver t;
+    linktest::PortMapping map(43, "sim:ctsdelay=20,pacing=off");
+    // The analyser behind the port shares the transceiver's clock: CTS rises 20 ms after RTS, well
+    // inside the 500 ms time-out, whatever the machine's load.
+    ketra::test::ManualClock clock;
+    TCOMTransceiver t(clock);
     std::vector<int> codes;
     bool timerRunningInHook = true;
     int timeOuts = 0;
@@ -96,21 +99,29 @@ TEST_F(Transceiver, CtsChangeStopsTheTimeOutBeforeTheHook)
     };
     t.OnTimeOut = [&](unsigned) { ++timeOuts; };
     ASSERT_EQ(t.Open(43), kOpenOk) << t.lastError();
+    const auto* sim = dynamic_cast<const ketra::simulator::AnalyserSimulator*>(t.device());
+    ASSERT_NE(sim, nullptr);
     t.StartTimeOut(500);
     t.SetRts(true);
+    ASSERT_TRUE(linktest::advanceSimulator(clock, *sim, std::chrono::milliseconds(20)));
     ASSERT_TRUE(waitUntil([&] { return !codes.empty(); }));
     EXPECT_EQ(codes.front(), kRxCtsOn);
     EXPECT_TRUE(t.Cts());
     EXPECT_FALSE(timerRunningInHook);
     EXPECT_FALSE(t.TimeOutActive());
     t.SetRts(false);
+    ASSERT_TRUE(linktest::advanceSimulator(clock, *sim, std::chrono::milliseconds(20)));
     ASSERT_TRUE(waitUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes.back(), kRxCtsOff);
     EXPECT_EQ(timeOuts, 0);
 
-    // Without a CTS change the one-shot time-out fires once.
+    // Without a CTS change the one-shot time-out fires once, when its time has passed.
     t.StartTimeOut(30);
-    ASSERT_TRUE(waitUntil([&] { return timeOuts == 1; }));
+    clock.advance(std::chrono::milliseconds(29));
+    EXPECT_EQ(timeOuts, 0);
+    EXPECT_TRUE(t.TimeOutActive());
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(timeOuts, 1);
     EXPECT_FALSE(t.TimeOutActive());
 }
 

@@ -96,17 +96,21 @@ TEST_F(Connection, SecondOpenKeepsTheFirstPort)
 TEST_F(Connection, StartWithoutCtsTimesOutToIdleWithRtsLow)
 {
     linktest::PortMapping map(54, "sim:present=off");
-    TZorvComm c;
+    ketra::test::ManualClock clock;
+    TZorvComm c(clock);
     Recorder r(c);
     ASSERT_TRUE(c.OpenPort(54));
     AnalyserSimulator* sim = simulatorOf(c);
     ASSERT_NE(sim, nullptr);
-    const auto began = std::chrono::steady_clock::now();
     ASSERT_TRUE(c.StartMeasurement(quickParams(), makeRangeGainBlock(1000, 1)));
     EXPECT_EQ(c.mode(), TZorvComm::ModeMeasure);
     EXPECT_TRUE(sim->rtsLine());
-    ASSERT_TRUE(waitUntil([&] { return r.faults == 1; }, 3000));
-    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(480));
+    // The handshake waits 500 ms for CTS, and not a moment less.
+    clock.advance(std::chrono::milliseconds(499));
+    EXPECT_EQ(r.faults, 0);
+    EXPECT_EQ(c.mode(), TZorvComm::ModeMeasure);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(r.faults, 1);
     EXPECT_EQ(c.mode(), TZorvComm::ModeIdle);
     EXPECT_FALSE(sim->rtsLine());
     EXPECT_FALSE(c.sent());

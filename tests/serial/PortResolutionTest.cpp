@@ -41,7 +41,8 @@ TEST(PortResolution, RegisteredBackendTakesItsPrefixOnly)
 {
     std::vector<std::string> seen;
     registerDeviceBackend("fakeport", [&seen](std::string_view options, const LineSettings&,
-                                              std::string* error) -> std::unique_ptr<SerialDevice> {
+                                              std::string* error,
+                                              ketra::common::Clock&) -> std::unique_ptr<SerialDevice> {
         seen.emplace_back(options);
         if (error)
             *error = "refused: " + std::string(options);
@@ -73,6 +74,6 @@ TEST(PortResolution, RegisteredBackendTakesItsPrefixOnly)
             EXPECT_TRUE(seen.empty()) << c.device;
         }
     }
-    EXPECT_THROW(registerDeviceBackend("a:b", [](auto, auto&, auto*) { return nullptr; }),
+    EXPECT_THROW(registerDeviceBackend("a:b", [](auto, auto&, auto*, auto&) { return nullptr; }),
                  std::invalid_argument);
 }

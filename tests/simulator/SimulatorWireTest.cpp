@@ -2,11 +2,13 @@
 #include "instrument/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 using namespace ketra::simulator;
 using namespace ketra::instrument;
@@ -178,41 +180,92 @@ TEST(SimulatorWire, AbsentAnalyserNeverRaisesCts)
     EXPECT_FALSE(on);
 }
 
-// At speed 1 with pacing the bytes leave at the line rate: 9600 baud, 10 bits a byte.
-TEST(SimulatorWire, PacedStreamRunsAtTheLineRate)
-{
-    AnalyserSimulator sim(SimOptions{}, std::make_shared<SimCell>());
-    sim.setRts(true);
-    ASSERT_TRUE(waitCts(sim, true));
-    sim.setRts(false);
-    const InstrumentParams p{-600.0f, -1000.0f, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1)));
+// The analyser on a clock moved by hand: each step moves the clock, waits until the analyser's thread
+// has caught up with it, and then looks.
+class SimulatorOnManualClock : public ::testing::Test {
+protected:
+    explicit SimulatorOnManualClock(SimOptions o = {}) : sim(o, std::make_shared<SimCell>(), clock) {}
 
-    std::size_t total = 0;
-    std::chrono::steady_clock::time_point first, last;
-    std::string tail;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (tail.find("STOP   ") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        sim.waitEvent(kEventRxChar, 100);
-        std::uint8_t buf[256];
-        const long n = sim.read(buf, sizeof buf);
-        if (n <= 0)
-            continue;
-        const auto now = std::chrono::steady_clock::now();
-        if (total == 0)
-            first = now;
-        last = now;
-        total += static_cast<std::size_t>(n);
-        tail = (tail + std::string(reinterpret_cast<char*>(buf), static_cast<std::size_t>(n)));
-        tail = tail.substr(tail.size() > 16 ? tail.size() - 16 : 0);
+    // What the host did is taken in at the present time; then the clock moves.
+    void advance(ketra::test::ManualClock::Duration d) {
+        ASSERT_TRUE(caughtUp());
+        clock.advance(d);
+        ASSERT_TRUE(caughtUp());
     }
-    ASSERT_NE(tail.find("STOP   "), std::string::npos);
-    ASSERT_GT(total, 900u);
-    const double seconds = std::chrono::duration<double>(last - first).count();
-    const double rate = (total - 1) / seconds;
-    // Never faster than the line; a loaded machine may make it a little slower.
-    EXPECT_LE(rate, 960 * 1.02);
-    EXPECT_GE(rate, 960 * 0.85);
+    bool caughtUp() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!sim.caughtUpWith(clock.now()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        return sim.caughtUpWith(clock.now());
+    }
+    bool cts() {
+        bool on = false;
+        sim.cts(on);
+        return on;
+    }
+
+    ketra::test::ManualClock clock;
+    AnalyserSimulator sim;
+};
+
+using namespace std::chrono_literals;
+
+// Cleaning 2 s, accumulation 3 s, rest 1 s: each stage ends exactly when its time has passed, and
+// CTS follows RTS after 8 ms.
+TEST_F(SimulatorOnManualClock, StagesAndCtsFollowTheClock) {
+    sim.setRts(true);
+    advance(7ms);
+    EXPECT_FALSE(cts());
+    advance(1ms);
+    EXPECT_TRUE(cts());
+    sim.setRts(false);
+    advance(8ms);
+    EXPECT_FALSE(cts());
+
+    const InstrumentParams p{-600.0f, -1000.0f, 400.0f, 0.0f, 25.0f, 2.0f, 3.0f, 1.0f, 0.0f};
+    ASSERT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1))), 41);
+    // 41 bytes at 9600 baud take 42.7 ms on the line; the run starts when the last one is in.
+    advance(42ms);
+    EXPECT_EQ(sim.state(), AnalyserSimulator::State::Idle);
+    advance(1ms);
+    ASSERT_EQ(sim.state(), AnalyserSimulator::State::Cleaning);
+    struct Step {
+        ketra::test::ManualClock::Duration by;
+        AnalyserSimulator::State then;
+    };
+    using S = AnalyserSimulator::State;
+    for (const Step& s :
+         {Step{1999ms, S::Cleaning}, Step{1ms, S::Accumulation}, Step{2999ms, S::Accumulation},
+          Step{1ms, S::Rest}, Step{999ms, S::Rest}, Step{1ms, S::Sweep}}) {
+        advance(s.by);
+        EXPECT_EQ(sim.state(), s.then)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(clock.elapsed()).count();
+    }
+    // START goes out at the line rate too: seven bytes in 6.25 ms.
+    advance(6ms);
+    EXPECT_EQ(sim.inputQueueLength(), 6);
+    advance(1ms);
+    std::uint8_t start[8] = {};
+    ASSERT_EQ(sim.read(start, sizeof start), 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(start), 7), "START  ");
+}
+
+// At speed 1 the bytes leave at the line rate, 9600 baud at 10 bits a byte, and never faster.
+TEST_F(SimulatorOnManualClock, StreamRunsAtTheLineRate) {
+    const InstrumentParams p{-600.0f, -1000.0f, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1))), 41);
+    advance(50ms); // the command is in, the run starts
+    advance(50ms); // and is past the analyser's 30 ms of reaction
+    ASSERT_EQ(sim.state(), AnalyserSimulator::State::Sweep);
+    std::uint64_t before = sim.bytesSent();
+    ASSERT_GT(before, 0u);
+    for (int second = 0; second < 2 && sim.state() == AnalyserSimulator::State::Sweep; ++second) {
+        advance(500ms);
+        const std::uint64_t sent = sim.bytesSent() - before;
+        EXPECT_GE(sent, 478u) << second;
+        EXPECT_LE(sent, 481u) << second;
+        before = sim.bytesSent();
+    }
 }
 
 // "sim" is an ordinary backend of the device table once registered: names with options open it,

@@ -12,10 +12,10 @@
 
 namespace ketra::serial {
 
-// Opens a device of one backend. `options` is what follows "<prefix>:" (empty for the bare prefix).
-// Null and a reason in `error` on failure.
+// Opens a device of one backend. `options` is what follows "<prefix>:" (empty for the bare prefix);
+// a simulated device keeps its time by `clock`. Null and a reason in `error` on failure.
 using DeviceFactory = std::function<std::unique_ptr<SerialDevice>(
-    std::string_view options, const LineSettings& settings, std::string* error)>;
+    std::string_view options, const LineSettings& settings, std::string* error, common::Clock& clock)>;
 
 // Registers (or replaces) the backend of `prefix`, a name without ':' or '/'.
 void registerDeviceBackend(const std::string& prefix, DeviceFactory factory);

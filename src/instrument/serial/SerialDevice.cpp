@@ -46,13 +46,13 @@ std::string resolvePortDevice(int portNumber, const std::filesystem::path& progr
 }
 
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
-                                               std::string* error, OpenFailure* failure)
+                                               std::string* error, OpenFailure* failure, common::Clock& clock)
 {
     if (failure)
         *failure = OpenFailure::None;
     std::string_view options;
     if (const DeviceFactory backend = findDeviceBackend(device, &options)) {
-        auto opened = backend(options, settings, error);
+        auto opened = backend(options, settings, error, clock);
         if (!opened && failure)
             *failure = OpenFailure::Device;
         return opened;

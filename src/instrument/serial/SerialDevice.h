@@ -1,6 +1,8 @@
 #pragma once
 // What the program's transceiver and the exchange library need of a serial port. Implemented by
 // the termios backend (real devices) and by the registered backends such as the analyser simulator.
+#include "common/Clock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -66,8 +68,10 @@ std::string resolvePortDevice(int portNumber, const std::filesystem::path& progr
 
 // Opens a device by name: "<prefix>" or "<prefix>:opt=v,..." through the backend registered for the
 // prefix (DeviceRegistry.h; "sim" is the analyser simulator), anything else a device path for the
-// termios backend. Null and a reason in `error` on failure.
+// termios backend. Null and a reason in `error` on failure. The simulator runs on `clock`; a real
+// device keeps the kernel's time.
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
-                                               std::string* error = nullptr, OpenFailure* failure = nullptr);
+                                               std::string* error = nullptr, OpenFailure* failure = nullptr,
+                                               common::Clock& clock = common::steadyClock());
 
 } // namespace ketra::serial

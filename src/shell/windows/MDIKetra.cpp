@@ -1,6 +1,9 @@
 #include "shell/MDIKetra.h"
 
 #include "document/ChildMDI.h"
+#include "processing/windows/Obrabotka.h"
+#include "processing/windows/ProcessingPanel.h"
+#include "processing/windows/ProtocolDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +59,9 @@ protected:
 } // namespace
 
 TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
+    : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)),
+      m_ownProtocolDialogs(std::make_unique<processing::QtProtocolDialogs>(this)),
+      m_protocolDialogs(m_ownProtocolDialogs.get()) {
     setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -146,17 +151,9 @@ void TForm_main::buildPanels() {
         for (TFrmMDIChild* c : children()) c->chart()->setCrossOff(!down);
     });
     p0->addWidget(cross);
-    auto* page1 = new QWidget(m_rightPages);
-    auto* p1 = new QHBoxLayout(page1);
-    p1->setContentsMargins(0, 0, 0, 0);
-    for (const char* c : {"Оэ", "Cэ1", "Cэ2", "Cэ3", "Cэ4"}) {
-        QToolButton* b = makeButton(page1, QString::fromUtf8(c), true);
-        b->setMinimumSize(40, 30);
-        p1->addWidget(b);
-    }
-    p1->addWidget(new QCheckBox(QStringLiteral("Вкл\\Выкл Сообщения"), page1));
+    m_elementSwitch = new processing::ElementSwitch(m_rightPages);
     m_rightPages->addWidget(page0);
-    m_rightPages->addWidget(page1);
+    m_rightPages->addWidget(m_elementSwitch);
     tools->addWidget(m_rightPages);
     v->addWidget(m_toolPanel);
 
@@ -268,6 +265,13 @@ void TForm_main::buildPanels() {
     m_processingPanel = new GradientPanel(central);
     m_processingPanel->setObjectName(QStringLiteral("processingPanel"));
     m_processingPanel->setFixedWidth(150);
+    auto* pp2 = new QVBoxLayout(m_processingPanel);
+    pp2->setContentsMargins(0, 0, 0, 0);
+    m_processingButtons = new processing::ProcessingPanel(m_processingPanel);
+    pp2->addWidget(m_processingButtons);
+    connect(m_processingButtons, &processing::ProcessingPanel::exitRequested, this, [this] {
+        if (m_processing) m_processing->close();
+    });
     work->addWidget(m_processingPanel);
     v->addLayout(work, 1);
     setCentralWidget(central);
@@ -376,6 +380,12 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
 void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     if (sub == nullptr || sub == m_lastActivated || m_closing) return;
     m_lastActivated = sub;
+    if (qobject_cast<processing::TForm_Obrabotka*>(sub->widget()) != nullptr) {
+        m_model.setMode(4);
+        m_model.state().processingButtonDown = true;
+        refresh();
+        return;
+    }
     auto* child = qobject_cast<TFrmMDIChild*>(sub->widget());
     if (child == nullptr) return;
     try {
@@ -418,6 +428,10 @@ void TForm_main::runCommand(Cmd cmd, int param) {
         const CommandInfo* info = findCommand(cmd, param);
         if (info != nullptr && !info->ready) {
             later(qs(info->caption).remove(QLatin1Char('&')).trimmed());
+            refresh();
+            return;
+        }
+        if (processingCommand(cmd, param)) {
             refresh();
             return;
         }
@@ -555,6 +569,13 @@ void TForm_main::refresh() {
     m_buttons.value(QStringLiteral("Удалить"))->setEnabled(m_model.chartButtonsEnabled() && st.removeShownEnabled);
     m_buttons.value(QStringLiteral("Показать"))->setEnabled(m_model.chartButtonsEnabled() && st.addShownEnabled);
     m_rightPages->setCurrentIndex(st.mode == 4 ? 1 : 0);
+    if (const processing::ProcessingSession* ps = m_processing ? m_processing->session() : nullptr) {
+        for (int k = 1; k <= 6; ++k) action(Cmd::SetPeak, k)->setChecked(ps->currentKind() == k);
+        action(Cmd::ByHeight)->setChecked(ps->signalMode() == processing::kSignalHeight);
+        action(Cmd::ByArea)->setChecked(ps->signalMode() == processing::kSignalArea);
+        action(Cmd::ZeroBackground)->setChecked(ps->backgroundZeroed());
+        action(Cmd::MarkersHS)->setChecked(m_processing->valueMarks());
+    }
     m_measurementPanel->setVisible(st.mode == 3);
     m_processingPanel->setVisible(st.mode == 4);
     m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QStringLiteral("Документ:")
@@ -564,6 +585,126 @@ void TForm_main::refresh() {
         m_operations->setText(QString::fromStdString(m_model.operationText));
         m_model.operationText.clear();
     }
+}
+
+bool TForm_main::processingCommand(Cmd cmd, int param) {
+    processing::TForm_Obrabotka* p = m_processing;
+    switch (cmd) {
+    case Cmd::ProcessingMode: startProcessing(); return true;
+    case Cmd::SetPeak: if (p) p->SpdBtn_KindClick(param); return true;
+    case Cmd::Manual: if (p) p->SpdBtn_FixClick(); return true;
+    case Cmd::AutoOne: if (p) p->BitBtn_avto_OWNClick(); return true;
+    case Cmd::AutoAll: if (p) p->BitBtn_avto_ALLClick(); return true;
+    case Cmd::ByHeight: if (p) p->SpdBtn_poHClick(); return true;
+    case Cmd::ByArea: if (p) p->SpdBtn_poSClick(); return true;
+    case Cmd::ZeroBackground:
+        if (p && p->session()) p->setBackgroundZeroing(!p->session()->backgroundZeroed());
+        return true;
+    case Cmd::MarkersHS: if (p) p->SpBtn_MarksClick(!p->valueMarks()); return true;
+    case Cmd::WindowSize: if (p) p->SpdBtn_BigWinClick(); return true;
+    case Cmd::RestorePeak: if (p) p->SpdBtn_UndoClick(); return true;
+    default: break;
+    }
+    // With the processing window active, the view and file commands act on it.
+    const bool processingActive = p != nullptr && m_mdi->activeSubWindow() != nullptr &&
+                                  m_mdi->activeSubWindow()->widget() == p;
+    if (processingActive) {
+        switch (cmd) {
+        case Cmd::Smoothing: p->SpdBtn_SGLClick(); return true;
+        case Cmd::Save:
+        case Cmd::SaveAs: p->Btn_WriteDOCClick(); return true;
+        case Cmd::ViewUp: p->moveChart(Qt::Vertical, -10); return true;
+        case Cmd::ViewDown: p->moveChart(Qt::Vertical, 10); return true;
+        case Cmd::ViewLeft: p->moveChart(Qt::Horizontal, 10); return true;
+        case Cmd::ViewRight: p->moveChart(Qt::Horizontal, -10); return true;
+        case Cmd::ZoomIn: p->zoom(115); return true;
+        case Cmd::ZoomOut: p->zoom(85); return true;
+        default: return false;
+        }
+    }
+    if (cmd != Cmd::Smoothing && cmd != Cmd::Ranges) return false;
+    TFrmMDIChild* child = activeChild();
+    auto& session = m_model.session();
+    DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
+    if (w == nullptr || !w->bound) return true;
+    protocol::ProtocolRecord copy = session.documentRecord;
+    copy.status = protocol::kStatusNone;
+    const std::string fileName = document::fileNameOf(w->documentPath);
+    if (cmd == Cmd::Smoothing) {
+        m_protocolDialogs->Sglagivanie(fileName, copy);
+        if (copy.status != protocol::kStatusAccepted || m_model.dialogs().ask(12, w->documentPath) != 1) return true;
+    } else {
+        m_protocolDialogs->VDiap(fileName, copy);
+        if (copy.status != protocol::kStatusAccepted) return true;
+    }
+    session.documentRecord = copy;
+    session.saveAfterChange(*w);
+    child->redraw();
+    child->chart()->placeMarks();
+    if (cmd == Cmd::Ranges) m_mdi->activeSubWindow()->showMaximized();
+    return true;
+}
+
+processing::TForm_Obrabotka* TForm_main::processingWindow() const { return m_processing; }
+
+void TForm_main::startProcessing() {
+    auto& st = m_model.state();
+    if (m_processing) {
+        // The check mark is cleared: processing of the document in processing ends. Another
+        // document cannot start processing while one is processed.
+        TFrmMDIChild* child = activeChild();
+        const DocumentWindow* w = child != nullptr ? m_model.session().find(child->documentId()) : nullptr;
+        if (w != nullptr && w->documentPath != st.processingDocumentPath) {
+            m_model.dialogs().message(34, "  ");
+            st.processingButtonDown = true;
+            return;
+        }
+        m_processing->close();
+        return;
+    }
+    TFrmMDIChild* child = activeChild();
+    DocumentWindow* w = child != nullptr ? m_model.session().find(child->documentId()) : nullptr;
+    if (w == nullptr || !w->bound || m_model.runUnderWay) {
+        st.processingButtonDown = false;
+        return;
+    }
+    processing::ProcessingChoice choice;
+    if (!m_protocolDialogs->Vid_Obrabotki(w->documentPath, m_model.session().documentRecord, choice)) {
+        st.processingButtonDown = false;
+        return;
+    }
+    st.processingDocumentPath = w->documentPath;
+    st.processingWindowOpen = true;
+    st.processingButtonDown = true;
+    auto* window = new processing::TForm_Obrabotka(m_model.programDir(), w->documentPath, choice, m_model.dialogs(),
+                                                   *m_protocolDialogs);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_processing = window;
+    connect(window, &processing::TForm_Obrabotka::closed, this, &TForm_main::processingClosed);
+    connect(window, &processing::TForm_Obrabotka::stateChanged, this, &TForm_main::refresh);
+    m_processingButtons->attach(window);
+    m_elementSwitch->attach(window);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    m_mdi->setActiveSubWindow(sub);
+    onSubWindowActivated(sub);
+}
+
+void TForm_main::processingClosed() {
+    // The window is closing itself; its frame goes with it.
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (s->widget() == m_processing) s->deleteLater();
+    auto& st = m_model.state();
+    st.processingDocumentPath.clear();
+    st.processingWindowOpen = false;
+    st.processingButtonDown = false;
+    m_processingButtons->attach(nullptr);
+    m_elementSwitch->attach(nullptr);
+    m_processing = nullptr;
+    m_lastActivated = nullptr;
+    m_model.setMode(m_model.session().windows().empty() ? 1 : 2);
+    refresh();
 }
 
 void TForm_main::resizeEvent(QResizeEvent* event) {

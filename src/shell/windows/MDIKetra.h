@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
+
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -18,6 +21,12 @@ class QWidget;
 namespace ketra::document {
 class TFrmMDIChild;
 }
+namespace ketra::processing {
+class ElementSwitch;
+class ProcessingPanel;
+class ProtocolDialogs;
+class TForm_Obrabotka;
+} // namespace ketra::processing
 
 namespace ketra::shell {
 
@@ -42,6 +51,12 @@ public:
     void runCommand(Cmd cmd, int param = 0);
     // Renders the model's state.
     void refresh();
+    // The processing window while processing is on.
+    processing::TForm_Obrabotka* processingWindow() const;
+    processing::ProcessingPanel* processingPanel() const { return m_processingButtons; }
+    processing::ElementSwitch* elementSwitch() const { return m_elementSwitch; }
+    // The processing-kind, smoothing and ranges dialogs (tests answer them from a script).
+    void setProtocolDialogs(processing::ProtocolDialogs& dialogs) { m_protocolDialogs = &dialogs; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +74,10 @@ private:
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
     void later(const QString& caption);
     void paintPanels();
+    // Commands of the "&Обработка" menu and the data dialogs on a protocol; false when `cmd` is none.
+    bool processingCommand(Cmd cmd, int param);
+    void startProcessing();
+    void processingClosed();
 
     ShellModel m_model;
     QMdiArea* m_mdi;
@@ -76,6 +95,11 @@ private:
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;
+    std::unique_ptr<processing::ProtocolDialogs> m_ownProtocolDialogs;
+    processing::ProtocolDialogs* m_protocolDialogs = nullptr;
+    processing::ProcessingPanel* m_processingButtons = nullptr;
+    processing::ElementSwitch* m_elementSwitch = nullptr;
+    QPointer<processing::TForm_Obrabotka> m_processing;
 };
 
 } // namespace ketra::shell

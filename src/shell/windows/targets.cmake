@@ -2,7 +2,7 @@
 ketra_add_library(ketra_shell_windows AUTOMOC
     SOURCES MDIKetra.cpp
     PUBLIC ketra_shell ketra_ui
-    PRIVATE ketra_document_windows
+    PRIVATE ketra_document_windows ketra_processing_windows
     OLD_SPELLINGS shell/MDIKetra.h)
 
 add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

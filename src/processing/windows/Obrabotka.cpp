@@ -1,0 +1,669 @@
+#include "processing/windows/Obrabotka.h"
+
+#include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "processing/ElementResultFile.h"
+#include "processing/windows/ProtocolDialogs.h"
+#include "protocol/ProtocolFile.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace ketra::processing {
+
+namespace {
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+QString fromCp(std::string_view s) {
+    return qs(common::cp1251ToUtf8(s));
+}
+
+const char* const kElementLabels[protocol::kElements] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
+
+// Curve colours of the kinds: blue, aqua, lime, yellow, fuchsia, red.
+QColor kindColour(int kind) {
+    static const QColor colours[protocol::kCurveKinds] = {QColor(0, 0, 255),   QColor(0, 255, 255),
+                                                          QColor(0, 255, 0),   QColor(255, 255, 0),
+                                                          QColor(255, 0, 255), QColor(255, 0, 0)};
+    return colours[std::clamp(kind, 1, protocol::kCurveKinds) - 1];
+}
+
+const QColor kBack(24, 28, 48);
+const QColor kInk(225, 225, 225);
+
+void darkChart(QCustomPlot* p) {
+    p->setBackground(kBack);
+    for (QCPAxis* a : {p->xAxis, p->yAxis}) {
+        a->setBasePen(QPen(kInk));
+        a->setTickPen(QPen(kInk));
+        a->setSubTickPen(QPen(kInk));
+        a->setTickLabelColor(kInk);
+        a->setLabelColor(kInk);
+        a->grid()->setPen(QPen(QColor(70, 75, 100), 1, Qt::DotLine));
+    }
+    p->legend->setBrush(QColor(40, 44, 70));
+    p->legend->setTextColor(kInk);
+    p->legend->setBorderPen(QPen(QColor(90, 90, 120)));
+}
+
+QCPGraph* addGraph(QCustomPlot* p, const QString& name, const QPen& pen) {
+    QCPGraph* g = p->addGraph();
+    g->setName(name);
+    g->setPen(pen);
+    return g;
+}
+
+// Y range over window points 1..n, searched from 10000 and 0 as the window does.
+QCPRange currentRange(const PeakWindow& w, int n) {
+    double lo = 10000, hi = 0;
+    for (int i = 1; i <= n; ++i) {
+        lo = std::min<double>(lo, w.currents[i]);
+        hi = std::max<double>(hi, w.currents[i]);
+    }
+    if (lo >= hi) hi = lo + 1;
+    const double pad = (hi - lo) * 0.05;
+    return QCPRange(lo - pad, hi + pad);
+}
+
+double chordAt(const Mark& a, const Mark& b, double x) {
+    if (b.potential == a.potential) return a.current;
+    return a.current + (x - a.potential) * (b.current - a.current) / (b.potential - a.potential);
+}
+
+} // namespace
+
+TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string processingPath,
+                                 const ProcessingChoice& choice, ui::Dialogs& dialogs,
+                                 ProtocolDialogs& protocolDialogs, QWidget* parent)
+    : QWidget(parent), m_programDir(std::move(programDir)), m_path(std::move(processingPath)),
+      m_choice(choice), m_dialogs(dialogs), m_protocolDialogs(protocolDialogs) {
+    setObjectName(QStringLiteral("TForm_Obrabotka"));
+    setWindowTitle(QStringLiteral("Обработка В/А  - Определение концентрации элемента"));
+    buildUi();
+    std::string why;
+    if (!ClearElementFiles(m_programDir, &why))
+        m_dialogs.showMessage("Файлы результатов элементов не очищены: " + why);
+    protocol::ProtocolRecord record;
+    protocol::readProtocolFile(m_path, record, m_dialogs);
+    if (record.status == protocol::kStatusReadFailed) return;
+    m_session = std::make_unique<ProcessingSession>(record, &m_dialogs);
+    m_session->setProgramDir(m_programDir);
+    m_session->setProtocolPath(m_path);
+    m_choice = normalizedChoice(record, choice);
+    m_session->start(m_choice.kind, m_choice.selected);
+    QString caption = windowTitle() + QStringLiteral(" (Методика №") + fromCp(record.methodNumber.view());
+    for (int e = 1; e <= protocol::kElements; ++e)
+        caption += QLatin1Char(' ') + fromCp(record.elementSymbol(e).view());
+    setWindowTitle(caption + QLatin1Char(')'));
+    m_kindLabel->setText(qs(processingKindText(m_choice.kind)) +
+                         QString::fromStdString(std::filesystem::path(m_path).filename().string()));
+    render();
+}
+
+TForm_Obrabotka::~TForm_Obrabotka() = default;
+
+void TForm_Obrabotka::buildUi() {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    v->setSpacing(2);
+    auto* top = new QHBoxLayout();
+    m_kindLabel = new QLabel(this);
+    m_kindLabel->setObjectName(QStringLiteral("kindLabel"));
+    QFont bold = m_kindLabel->font();
+    bold.setBold(true);
+    m_kindLabel->setFont(bold);
+    m_elementLabel = new QLabel(this);
+    m_elementLabel->setObjectName(QStringLiteral("elementLabel"));
+    m_elementLabel->setFont(bold);
+    m_indicator = new QLabel(this);
+    m_indicator->setObjectName(QStringLiteral("indicator"));
+    m_indicator->setFont(bold);
+    m_cross = new QLabel(QStringLiteral("I,U:="), this);
+    m_cross->setObjectName(QStringLiteral("cross"));
+    top->addWidget(m_kindLabel);
+    top->addSpacing(16);
+    top->addWidget(m_elementLabel);
+    top->addSpacing(16);
+    top->addWidget(m_indicator);
+    top->addStretch();
+    top->addWidget(m_cross);
+    v->addLayout(top);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Panel_RZD"));
+    m_splitter->setChildrenCollapsible(false);
+    auto* left = new QWidget(m_splitter);
+    left->setMinimumWidth(20);
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    m_pageLabel = new QLabel(left);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    lv->addWidget(m_pageLabel);
+    m_pages = new QStackedWidget(left);
+    m_raw = new QCustomPlot(m_pages);
+    m_raw->setObjectName(QStringLiteral("Chart_PIK"));
+    m_processed = new QCustomPlot(m_pages);
+    m_processed->setObjectName(QStringLiteral("Chart_ObrPIK"));
+    m_pages->addWidget(m_raw);
+    m_pages->addWidget(m_processed);
+    lv->addWidget(m_pages, 1);
+    m_zeroOverlay = new QLabel(QStringLiteral("\"ФОН\" Занулен"), m_raw);
+    m_zeroOverlay->setStyleSheet(QStringLiteral("color: #ff4040; font-size: 16pt; font-weight: bold;"));
+    m_zeroOverlay->move(70, 20);
+    m_zeroOverlay->adjustSize();
+    m_zeroOverlay->hide();
+
+    m_right = new QWidget(m_splitter);
+    m_right->setMinimumWidth(20);
+    auto* rv = new QVBoxLayout(m_right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    m_concentration = new QCustomPlot(m_right);
+    m_concentration->setObjectName(QStringLiteral("Chart_Konc"));
+    rv->addWidget(m_concentration, 1);
+    m_concentrationText = new QLabel(m_right);
+    m_concentrationText->setObjectName(QStringLiteral("concentration"));
+    QFont big = m_concentrationText->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    m_concentrationText->setFont(big);
+    m_errorText = new QLabel(m_right);
+    m_errorText->setObjectName(QStringLiteral("error"));
+    m_errorText->setFont(big);
+    m_note = new QLabel(m_right);
+    m_note->setObjectName(QStringLiteral("note"));
+    m_note->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_note->setWordWrap(true);
+    rv->addWidget(m_concentrationText);
+    rv->addWidget(m_errorText);
+    rv->addWidget(m_note);
+    m_splitter->addWidget(left);
+    m_splitter->addWidget(m_right);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    v->addWidget(m_splitter, 1);
+
+    for (QCustomPlot* p : {m_raw, m_processed}) {
+        darkChart(p);
+        p->xAxis->setLabel(QStringLiteral("Развертка [В]"));
+        p->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
+        p->legend->setVisible(true);
+        p->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    }
+    // Raw peak: the curve, "Косательная", "Высота", the marks.
+    addGraph(m_raw, QStringLiteral("Пик элемента"), QPen(Qt::blue, 2));
+    addGraph(m_raw, QStringLiteral("Косательная"), QPen(Qt::white, 1.5));
+    addGraph(m_raw, QStringLiteral("Высота"), QPen(QColor(255, 170, 0), 1.5));
+    QCPGraph* marks = addGraph(m_raw, QStringLiteral("Маркеры"), QPen(Qt::white));
+    marks->setLineStyle(QCPGraph::lsNone);
+    marks->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::white, QColor(255, 255, 255, 80), 9));
+    marks->removeFromLegend();
+    m_crossV = new QCPItemLine(m_raw);
+    m_crossH = new QCPItemLine(m_raw);
+    for (QCPItemLine* l : {m_crossV, m_crossH}) {
+        l->setPen(QPen(QColor(200, 200, 200), 1, Qt::DashLine));
+        l->setVisible(false);
+    }
+    m_raw->installEventFilter(this);
+    m_raw->setMouseTracking(true);
+    m_raw->setCursor(Qt::CrossCursor);
+    // Processed peak: "Обработанный пик", "Остаток", "Косательная", "Высота".
+    addGraph(m_processed, QStringLiteral("Обработанный пик"), QPen(Qt::blue, 2));
+    addGraph(m_processed, QStringLiteral("Остаток"), QPen(QColor(160, 160, 160), 1));
+    addGraph(m_processed, QStringLiteral("Косательная"), QPen(Qt::white, 1.5));
+    addGraph(m_processed, QStringLiteral("Высота"), QPen(QColor(255, 170, 0), 2));
+
+    QCustomPlot* c = m_concentration;
+    c->plotLayout()->insertRow(0);
+    c->plotLayout()->addElement(
+        0, 0, new QCPTextElement(c, qs(kConcentrationChartTitle), QFont(font().family(), 11, QFont::Bold)));
+    c->xAxis->setLabel(qs(kConcentrationAxisX));
+    c->yAxis->setLabel(qs(kConcentrationAxisY));
+    c->legend->setVisible(true);
+    c->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    QCPGraph* add = addGraph(c, qs(kAdditionSeriesTitle), QPen(QColor(0, 90, 200), 2));
+    add->setBrush(QColor(0, 90, 200, 50));
+    QCPGraph* axisArea = addGraph(c, QString(), QPen(Qt::black, 1));
+    axisArea->removeFromLegend();
+    QCPGraph* cell = addGraph(c, qs(kCellSeriesTitle), QPen(QColor(200, 30, 30), 2));
+    cell->setBrush(QColor(200, 30, 30, 60));
+    QCPGraph* yAxis = addGraph(c, QString(), QPen(Qt::black, 1));
+    yAxis->removeFromLegend();
+    QCPGraph* points = addGraph(c, QStringLiteral("Точки"), QPen(Qt::black));
+    points->setLineStyle(QCPGraph::lsNone);
+    points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::black, QColor(255, 200, 0), 8));
+    points->removeFromLegend();
+}
+
+QString TForm_Obrabotka::kindName(int kind) const {
+    return qs(protocol::curveKindName(kind));
+}
+
+void TForm_Obrabotka::showPage(bool processed) {
+    m_pages->setCurrentIndex(processed ? 1 : 0);
+}
+bool TForm_Obrabotka::processedPageShown() const {
+    return m_pages->currentIndex() == 1;
+}
+bool TForm_Obrabotka::concentrationShown() const {
+    return !m_right->isHidden();
+}
+
+void TForm_Obrabotka::render() {
+    if (!m_session) return;
+    const ElementContext& ctx = m_session->context();
+    const int e = m_session->currentElement();
+    m_elementLabel->setText(QString::fromUtf8(kElementLabels[e - 1]) + QStringLiteral(" - ") +
+                            fromCp(m_session->record().elementSymbol(e).view()).left(7));
+    const QString symbol = fromCp(ctx.name);
+    m_raw->graph(0)->setName(QStringLiteral("Пик элемента ") + symbol);
+    m_processed->graph(0)->setName(QStringLiteral("Обработанный пик ") + symbol);
+    renderRaw();
+    renderProcessed();
+    renderConcentration();
+    renderTexts();
+}
+
+void TForm_Obrabotka::renderRaw() {
+    const PeakWindow& w = m_session->window();
+    const PeakMarks& marks = m_session->marks();
+    const int kind = m_session->currentKind();
+    const ElementContext& ctx = m_session->context();
+    m_raw->graph(0)->setPen(QPen(kindColour(kind), 2));
+    QVector<double> x, y;
+    for (int i = 1; i <= w.pointCount; ++i) {
+        x << w.potentials[i];
+        y << w.currents[i];
+    }
+    m_raw->graph(0)->setData(x, y);
+    for (int g = 1; g <= 3; ++g)
+        m_raw->graph(g)->data()->clear();
+    const int n = std::min(marks.markCount, 3);
+    for (int m = 1; m <= n; ++m)
+        m_raw->graph(3)->addData(marks.mark(kind, m).potential, marks.mark(kind, m).current);
+    if (n >= 2) {
+        // The tangent joins the two base points in the order they were placed.
+        const Mark& a = marks.mark(kind, 1);
+        const Mark& b = marks.mark(kind, 2);
+        m_raw->graph(1)->setData({a.potential, b.potential}, {a.current, b.current}, false);
+    }
+    if (n == 3) {
+        const Mark& top = marks.mark(kind, 3);
+        m_raw->graph(2)->setData(
+            {top.potential, top.potential},
+            {top.current, chordAt(marks.mark(kind, 1), marks.mark(kind, 2), top.potential)}, false);
+    }
+    m_raw->xAxis->setRange(std::min(ctx.dmin, ctx.dmax), std::max(ctx.dmin, ctx.dmax));
+    m_raw->yAxis->setRange(currentRange(w, w.pointCount));
+    m_zeroOverlay->setVisible(kind == 1 && m_session->backgroundZeroed());
+    m_raw->replot();
+}
+
+void TForm_Obrabotka::renderProcessed() {
+    const PeakWindow& w = m_session->window();
+    const PeakMarks& marks = m_session->marks();
+    const int kind = m_session->currentKind();
+    m_pageLabel->setText(QStringLiteral("Пик графика В/А \"") + kindName(kind) + QLatin1Char('"'));
+    for (int g = 0; g < 4; ++g)
+        m_processed->graph(g)->data()->clear();
+    const QColor colour = kindColour(kind);
+    m_processed->graph(0)->setPen(QPen(colour, 2));
+    m_processed->graph(0)->setBrush(QColor(colour.red(), colour.green(), colour.blue(), 90));
+    m_processed->graph(1)->setBrush(QColor(24, 28, 48, 255));
+    if (marks.markCount == 3 && w.pointCount > 0) {
+        const Mark& m1 = marks.mark(kind, 1);
+        const Mark& m2 = marks.mark(kind, 2);
+        const Mark& top = marks.mark(kind, 3);
+        const double lo = std::min(m1.potential, m2.potential), hi = std::max(m1.potential, m2.potential);
+        QVector<double> x, y, rx, ry;
+        int inside = 0;
+        for (int i = 1; i <= w.pointCount; ++i) {
+            const double px = w.potentials[i], py = w.currents[i];
+            x << px;
+            y << py;
+            if (px < lo || px > hi) {
+                rx << px;
+                ry << py;
+            } else if (inside < 2) {
+                // The remainder outlines the part under the chord: the base marks stand in for the first
+                // two points inside their span.
+                const Mark& m = inside == 0 ? (m1.potential <= m2.potential ? m1 : m2)
+                                            : (m1.potential <= m2.potential ? m2 : m1);
+                rx << m.potential;
+                ry << m.current;
+                ++inside;
+            }
+        }
+        m_processed->graph(0)->setData(x, y);
+        m_processed->graph(1)->setData(rx, ry);
+        m_processed->graph(2)->setData({m1.potential, m2.potential}, {m1.current, m2.current}, false);
+        m_processed->graph(3)->setData({top.potential, top.potential},
+                                       {top.current, chordAt(m1, m2, top.potential)}, false);
+        m_processed->xAxis->setRange(std::min<double>(w.potentials[1], w.potentials[w.pointCount]),
+                                     std::max<double>(w.potentials[1], w.potentials[w.pointCount]));
+        m_processed->yAxis->setRange(currentRange(w, w.pointCount));
+    }
+    m_processed->replot();
+}
+
+void TForm_Obrabotka::renderConcentration() {
+    QCustomPlot* c = m_concentration;
+    for (int g = 0; g < c->graphCount(); ++g)
+        c->graph(g)->data()->clear();
+    c->clearItems();
+    std::optional<ConcentrationChart> chart = m_session->concentrationChart();
+    if (!chart && m_session->shownElementFile())
+        chart = chartFromElementFile(*m_session->shownElementFile(),
+                                     sampleUnit(m_session->record().sampleKind.view(), ""));
+    if (chart) {
+        auto set = [&](int g, const std::vector<ChartPoint>& pts) {
+            QVector<double> x, y;
+            for (const ChartPoint& p : pts) {
+                x << p.x;
+                y << p.y;
+            }
+            c->graph(g)->setData(x, y);
+        };
+        set(0, chart->additionLine);
+        set(1, chart->xAxisLine);
+        set(2, chart->cellLine);
+        set(3, chart->yAxisLine);
+        set(4, chart->points);
+        if (m_valueMarks)
+            for (const ChartPoint& p : chart->points) {
+                auto* t = new QCPItemText(c);
+                t->position->setCoords(p.x, p.y);
+                t->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+                t->setText(QString::number(p.y, 'f', 2));
+                t->setPadding(QMargins(0, 0, 0, 6));
+            }
+        if (chart->xMax > chart->xMin) c->xAxis->setRange(chart->xMin, chart->xMax);
+        if (chart->yMax > chart->yMin) c->yAxis->setRange(chart->yMin, chart->yMax);
+        m_concentrationText->setText(qs(chart->texts.concentration));
+        m_errorText->setText(qs(chart->texts.error));
+        m_errorText->setVisible(chart->texts.errorVisible);
+    } else {
+        m_concentrationText->clear();
+        m_errorText->clear();
+        m_errorText->hide();
+    }
+    c->replot();
+}
+
+void TForm_Obrabotka::renderTexts() {
+    m_indicator->setText(qs(m_session->indicatorText()));
+    m_note->setText(m_noteText);
+    m_note->setVisible(!m_noteText.isEmpty());
+}
+
+QString TForm_Obrabotka::indicatorText() const {
+    return m_indicator->text();
+}
+QString TForm_Obrabotka::concentrationText() const {
+    return m_concentrationText->text();
+}
+QString TForm_Obrabotka::errorText() const {
+    return m_errorText->isHidden() ? QString() : m_errorText->text();
+}
+QString TForm_Obrabotka::noteText() const {
+    return m_noteText;
+}
+QString TForm_Obrabotka::kindLabelText() const {
+    return m_kindLabel->text();
+}
+QString TForm_Obrabotka::elementLabelText() const {
+    return m_elementLabel->text();
+}
+QString TForm_Obrabotka::crossText() const {
+    return m_cross->text();
+}
+bool TForm_Obrabotka::zeroOverlayShown() const {
+    return !m_zeroOverlay->isHidden();
+}
+
+QPoint TForm_Obrabotka::rawPixel(double potential, double current) const {
+    return QPoint(qRound(m_raw->xAxis->coordToPixel(potential)), qRound(m_raw->yAxis->coordToPixel(current)));
+}
+
+// ---- operations ------------------------------------------------------------------------------
+
+void TForm_Obrabotka::SpdBtn_KindClick(int kind) {
+    if (!m_session || kind < 1 || kind > protocol::kCurveKinds) return;
+    m_session->selectKind(kind);
+    m_noteText.clear();
+    showPage(false);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::SpdBtn_FixClick() {
+    if (!m_session) return;
+    m_session->setMarkingByHand();
+    render();
+}
+
+void TForm_Obrabotka::SpdBtn_UndoClick() {
+    if (!m_session) return;
+    m_session->undo();
+    showPage(false);
+    render();
+}
+
+void TForm_Obrabotka::SpdBtn_poHClick() {
+    if (!m_session) return;
+    m_session->setSignalMode(kSignalHeight);
+    showPage(false);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::SpdBtn_poSClick() {
+    if (!m_session) return;
+    m_session->setSignalMode(kSignalArea);
+    showPage(false);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::BitBtn_avto_OWNClick() {
+    if (!m_session) return;
+    m_session->autoMarkCurrent();
+    const bool found = m_session->marks().markCount == 3;
+    m_noteText.clear();
+    if (!found && !(m_session->currentKind() == 1 && m_session->backgroundZeroed()))
+        m_noteText = QStringLiteral("Пик не найден на кривой \"") + kindName(m_session->currentKind()) +
+                     QLatin1Char('"');
+    showPage(found);
+    render();
+}
+
+void TForm_Obrabotka::BitBtn_avto_ALLClick() {
+    if (!m_session) return;
+    const auto reports = m_session->autoAll();
+    QStringList notes;
+    for (const ElementRunReport& r : reports) {
+        if (r.stored) continue;
+        const QString symbol = fromCp(r.symbol);
+        switch (r.reason) {
+        case NotStoredReason::NoPeakOnLastCurve:
+            notes << symbol + QStringLiteral(": пик на последней кривой не найден, результат не записан");
+            break;
+        case NotStoredReason::TooFewCurves:
+            notes << symbol + QStringLiteral(": в протоколе меньше трёх кривых, результат не записан");
+            break;
+        case NotStoredReason::WriteFailed:
+            notes << symbol + QStringLiteral(": протокол не записан: ") + qs(r.writeError);
+            m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            break;
+        case NotStoredReason::None:
+            break;
+        }
+    }
+    m_noteText = notes.join(QLatin1Char('\n'));
+    showPage(m_session->marks().markCount == 3);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::SpdBtn_DelCoobClick(bool on) {
+    if (m_session) m_session->setPeakMessages(on);
+}
+
+void TForm_Obrabotka::CheckBox_MNE_OBRClick(bool on) {
+    if (m_session) m_session->setStoreNotice(on);
+}
+
+void TForm_Obrabotka::setBackgroundZeroing(bool on) {
+    if (!m_session) return;
+    m_session->setBackgroundZeroed(on);
+    m_noteText.clear();
+    showPage(false);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::selectElement(int element) {
+    if (!m_session || element < 1 || element > protocol::kElements) return;
+    if (!m_choice.selected[element - 1]) return;
+    m_session->selectElement(element);
+    m_noteText.clear();
+    showPage(false);
+    render();
+    emit stateChanged();
+}
+
+void TForm_Obrabotka::Chart_PIKMouseDown(double potential) {
+    if (!m_session || m_session->markingState() != kMarkingByHand) return;
+    QApplication::beep();
+    if (!m_session->handClick(potential)) return;
+    m_noteText.clear();
+    if (m_session->marks().markCount == 3 &&
+        !(m_session->currentKind() == 1 && m_session->backgroundZeroed()))
+        showPage(true);
+    render();
+}
+
+void TForm_Obrabotka::moveChart(Qt::Orientation orientation, double percent) {
+    QCPAxis* a = orientation == Qt::Horizontal ? m_raw->xAxis : m_raw->yAxis;
+    a->moveRange(a->range().size() * percent / 100.0);
+    m_raw->replot();
+}
+
+void TForm_Obrabotka::zoom(double percent) {
+    // 115 % magnifies: the spans shrink around their centres.
+    for (QCPAxis* a : {m_raw->xAxis, m_raw->yAxis})
+        a->scaleRange(100.0 / percent, a->range().center());
+    m_raw->replot();
+}
+
+void TForm_Obrabotka::SpBtn_MarksClick(bool on) {
+    m_valueMarks = on;
+    if (m_session) renderConcentration();
+}
+
+void TForm_Obrabotka::SpdBtn_BigWinClick() {
+    const bool show = m_right->isHidden();
+    m_right->setVisible(show);
+    if (show) m_splitter->setSizes({225, std::max(20, m_splitter->width() - 225)});
+}
+
+void TForm_Obrabotka::crossHair(const QPoint& pos) {
+    if (!m_raw->axisRect()->rect().contains(pos)) {
+        m_crossV->setVisible(false);
+        m_crossH->setVisible(false);
+        m_raw->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    const double x = m_raw->xAxis->pixelToCoord(pos.x());
+    const double y = m_raw->yAxis->pixelToCoord(pos.y());
+    const QCPRange xr = m_raw->xAxis->range(), yr = m_raw->yAxis->range();
+    m_crossV->start->setCoords(x, yr.lower);
+    m_crossV->end->setCoords(x, yr.upper);
+    m_crossH->start->setCoords(xr.lower, y);
+    m_crossH->end->setCoords(xr.upper, y);
+    m_crossV->setVisible(true);
+    m_crossH->setVisible(true);
+    m_cross->setText(QStringLiteral("I,U:=") + QString::number(y, 'f', 2) + QStringLiteral("   ") +
+                     QString::number(x, 'f', 3));
+    m_raw->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_raw) {
+        try {
+            if (event->type() == QEvent::MouseButtonPress) {
+                auto* me = static_cast<QMouseEvent*>(event);
+                if (me->button() == Qt::LeftButton && m_raw->axisRect()->rect().contains(me->pos())) {
+                    Chart_PIKMouseDown(m_raw->xAxis->pixelToCoord(me->pos().x()));
+                    return true;
+                }
+            } else if (event->type() == QEvent::MouseMove) {
+                crossHair(static_cast<QMouseEvent*>(event)->pos());
+            }
+        } catch (const std::exception& e) {
+            m_dialogs.errorBox(e.what());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Obrabotka::closeEvent(QCloseEvent* event) {
+    std::string why;
+    if (!ClearElementFiles(m_programDir, &why))
+        m_dialogs.showMessage("Файлы результатов элементов не очищены: " + why);
+    event->accept();
+    emit closed();
+}
+
+void TForm_Obrabotka::SpdBtn_SGLClick() {
+    if (!m_session) return;
+    const std::string fileName = std::filesystem::path(m_path).filename().string();
+    protocol::ProtocolRecord copy = m_session->record();
+    copy.status = protocol::kStatusNone;
+    m_protocolDialogs.Sglagivanie(fileName, copy);
+    if (copy.status != protocol::kStatusAccepted) return;
+    if (m_dialogs.ask(12, m_path) != 1) return;
+    copy.status = protocol::kStatusChangedSaved;
+    std::string why;
+    if (!protocol::writeProtocolFile(m_path, copy, &why)) {
+        m_dialogs.showMessage("Протокол не записан: " + why);
+        return;
+    }
+    protocol::ProtocolRecord back;
+    protocol::readProtocolFile(m_path, back, m_dialogs);
+    if (back.status == protocol::kStatusReadFailed) return;
+    // Only the currents changed: the session goes on with the same element and curve.
+    const int kind = m_session->currentKind();
+    m_session->record() = back;
+    SpdBtn_KindClick(kind);
+}
+
+void TForm_Obrabotka::Btn_WriteDOCClick() {
+    if (!m_session) return;
+    ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
+                          common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
+                          "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*", "DOC"};
+    const auto chosen = m_dialogs.chooseSaveFile(choice);
+    if (!chosen) return;
+    std::error_code ec;
+    if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, chosen->filename().string()) != 1) return;
+    std::string why;
+    if (!protocol::writeProtocolFile(*chosen, m_session->record(), &why))
+        m_dialogs.showMessage("Протокол не записан: " + why);
+}
+
+} // namespace ketra::processing

@@ -1,0 +1,127 @@
+#pragma once
+// TForm_Obrabotka: the processing window of one protocol file. It owns the processing session (the
+// object `ketra-cli process` drives), renders what the session reports — the raw and the processed
+// peak, the marks, the concentration chart and the result texts — and forwards clicks and commands.
+#include "outside/Dialogs.h"
+#include "processing/ProcessingChoice.h"
+#include "processing/ProcessingSession.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class QCPItemLine;
+class QCustomPlot;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+
+namespace ketra::processing {
+
+class ProtocolDialogs;
+
+class TForm_Obrabotka : public QWidget {
+    Q_OBJECT
+public:
+    // Opens `processingPath` for the kind and elements of `choice` (FormCreate). The element result
+    // files are cleared first; a protocol that cannot be read leaves the window open and empty.
+    TForm_Obrabotka(std::filesystem::path programDir, std::string processingPath,
+                    const ProcessingChoice& choice, ui::Dialogs& dialogs, ProtocolDialogs& protocolDialogs,
+                    QWidget* parent = nullptr);
+    ~TForm_Obrabotka() override;
+
+    bool loaded() const { return m_session != nullptr; }
+    ProcessingSession* session() const { return m_session.get(); }
+    const std::string& processingPath() const { return m_path; }
+
+    // Operations of the window, reached from the main window's menu and panels.
+    void SpdBtn_KindClick(int kind); // SpdBtn_FnClick .. SpdBtn_D4Click
+    void SpdBtn_FixClick();
+    void SpdBtn_UndoClick();
+    void SpdBtn_poHClick();
+    void SpdBtn_poSClick();
+    void BitBtn_avto_OWNClick();
+    void BitBtn_avto_ALLClick();
+    void SpdBtn_DelCoobClick(bool on);
+    void CheckBox_MNE_OBRClick(bool on);
+    void setBackgroundZeroing(bool on);
+    void SpdBtn_SGLClick();
+    void Btn_WriteDOCClick();
+    void selectElement(int element); // RBoeClick, RBce1Click .. RBce4Click
+    void moveChart(Qt::Orientation orientation, double percent);
+    void zoom(double percent);
+    void SpBtn_MarksClick(bool on);
+    void SpdBtn_BigWinClick();
+    // A click on the raw-peak chart at a potential (volts).
+    void Chart_PIKMouseDown(double potential);
+
+    bool valueMarks() const { return m_valueMarks; }
+    bool concentrationShown() const;
+
+    // For the views and tests.
+    QCustomPlot* rawChart() const { return m_raw; }
+    QCustomPlot* processedChart() const { return m_processed; }
+    QCustomPlot* concentrationChart() const { return m_concentration; }
+    bool processedPageShown() const;
+    QString indicatorText() const;
+    QString concentrationText() const;
+    QString errorText() const;
+    QString noteText() const;
+    QString kindLabelText() const;
+    QString elementLabelText() const;
+    QString crossText() const;
+    bool zeroOverlayShown() const;
+    // Pixel of the raw-peak chart for a potential (volts) and a current.
+    QPoint rawPixel(double potential, double current) const;
+
+signals:
+    // Something the main window shows changed: the element, the signal mode, the zeroing.
+    void stateChanged();
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void render();
+    void renderRaw();
+    void renderProcessed();
+    void renderConcentration();
+    void renderTexts();
+    void showPage(bool processed);
+    void crossHair(const QPoint& pos);
+    QString kindName(int kind) const;
+
+    std::filesystem::path m_programDir;
+    std::string m_path;
+    ProcessingChoice m_choice;
+    ui::Dialogs& m_dialogs;
+    ProtocolDialogs& m_protocolDialogs;
+    std::unique_ptr<ProcessingSession> m_session;
+
+    QLabel* m_kindLabel = nullptr;
+    QLabel* m_elementLabel = nullptr;
+    QLabel* m_indicator = nullptr;
+    QLabel* m_cross = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QLabel* m_zeroOverlay = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_right = nullptr;
+    QCustomPlot* m_raw = nullptr;
+    QCustomPlot* m_processed = nullptr;
+    QCustomPlot* m_concentration = nullptr;
+    QCPItemLine* m_crossV = nullptr;
+    QCPItemLine* m_crossH = nullptr;
+    QLabel* m_concentrationText = nullptr;
+    QLabel* m_errorText = nullptr;
+    QLabel* m_note = nullptr;
+    QString m_noteText;
+    bool m_valueMarks = false;
+};
+
+} // namespace ketra::processing

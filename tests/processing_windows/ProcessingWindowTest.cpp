@@ -1,0 +1,336 @@
+// The processing window and its dialogs, offscreen, with scripted outside dialogs.
+#include "shell/Fixture.h"
+#include "support/RunCommand.h"
+
+#include "common/AtomicFile.h"
+#include "document/ChildMDI.h"
+#include "outside/ScriptedDialogs.h"
+#include "processing/ElementResultFile.h"
+#include "processing/windows/Obrabotka.h"
+#include "processing/windows/ProcessingPanel.h"
+#include "processing/windows/ProtocolDialogs.h"
+#include "shell/MDIKetra.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+using namespace ketra;
+using processing::TForm_Obrabotka;
+using testing::ProgramDir;
+using testing::readBack;
+
+namespace {
+
+// Answers the processing-kind dialog by setting our own dialog as a user would; smoothing and ranges
+// run what the test gives them.
+class ScriptedProtocolDialogs : public processing::ProtocolDialogs {
+public:
+    bool Vid_Obrabotki(const std::string& path, const protocol::ProtocolRecord& record,
+                       processing::ProcessingChoice& choice) override {
+        ++kindDialogs;
+        if (cancelKind) return false;
+        processing::ProcessingKindDialog d(path, record);
+        d.setKind(kind);
+        for (int e = 1; e <= protocol::kElements && elements; ++e)
+            d.elementBox(e)->setChecked((*elements)[e - 1]);
+        if (!d.okButton()->isEnabled()) return false;
+        choice = d.choice();
+        return true;
+    }
+    void Sglagivanie(const std::string& fileName, protocol::ProtocolRecord& record) override {
+        if (smoothing) smoothing(fileName, record);
+    }
+    void VDiap(const std::string& fileName, protocol::ProtocolRecord& record) override {
+        if (ranges) ranges(fileName, record);
+    }
+
+    int kind = 3;
+    std::optional<std::array<bool, 5>> elements;
+    bool cancelKind = false;
+    int kindDialogs = 0;
+    std::function<void(const std::string&, protocol::ProtocolRecord&)> smoothing;
+    std::function<void(const std::string&, protocol::ProtocolRecord&)> ranges;
+};
+
+std::string example() {
+    return std::string(KETRA_SOURCE_DIR) + "/data/Base_Pr/Base/exm.dat";
+}
+
+std::string copyExample(const ProgramDir& dir, const std::string& name) {
+    const auto to = dir.base() / name;
+    std::filesystem::copy_file(example(), to, std::filesystem::copy_options::overwrite_existing);
+    return to.string();
+}
+
+} // namespace
+
+class ProcessingWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void allPeaksFromTheMainWindowStoreWhatTheToolStores();
+    void threeHandClicksGiveTheHeightOfTheMarks();
+    void smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind();
+    void elementRangesAreCheckedBeforeTheyAreWritten();
+};
+
+void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
+    ProgramDir dir;
+    const std::string windowFile = copyExample(dir, "win.doc");
+    const std::string toolFile = copyExample(dir, "tool.doc");
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(windowFile));
+    ScriptedProtocolDialogs protocolDialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main main(dir.path(), dialogs);
+    main.setProtocolDialogs(protocolDialogs);
+    main.resize(1280, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(main.children().size(), 1);
+
+    // A cancelled processing-kind dialog opens nothing and releases the button.
+    protocolDialogs.cancelKind = true;
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QVERIFY(main.processingWindow() == nullptr);
+    QVERIFY(!main.toolButton(QStringLiteral("Обработка"))->isChecked());
+
+    protocolDialogs.cancelKind = false;
+    main.runCommand(shell::Cmd::ProcessingMode);
+    TForm_Obrabotka* w = main.processingWindow();
+    QVERIFY(w != nullptr && w->loaded());
+    QVERIFY(w->windowTitle().startsWith(
+        QStringLiteral("Обработка В/А  - Определение концентрации элемента (Методика №12 Zn Cd Pb Cu")));
+    QCOMPARE(w->kindLabelText(), QStringLiteral(" Полная обработка элементов файла : win.doc"));
+    QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
+    QVERIFY(main.toolButton(QStringLiteral("Обработка"))->isChecked());
+    QVERIFY(main.findChild<QWidget*>(QStringLiteral("processingPanel"))->isVisible());
+    QVERIFY(main.action(shell::Cmd::AutoAll)->isEnabled());
+    QVERIFY(main.elementSwitch()->radio(4)->isEnabled());
+    QVERIFY(!main.elementSwitch()->radio(5)->isEnabled()); // the protocol names four elements
+    QVERIFY(main.processingPanel()->button(QStringLiteral("Доб.4"))->isEnabled()); // six curves
+
+    main.runCommand(shell::Cmd::AutoAll);
+    QCOMPARE(dialogs.messageNumbers(), std::vector<int>{54});
+    QCOMPARE(dialogs.messages.back().text, std::string("Zn-Цинк Cd-Кадмий Pb-Свинец Cu-Медь "));
+    QVERIFY(w->concentrationText().startsWith(QStringLiteral("Концентрация Cu в пробе: = ")));
+    QVERIFY(w->errorText().startsWith(QStringLiteral("Погрешность измерения Пи: = ")));
+    QVERIFY(w->noteText().isEmpty());
+
+    const auto run =
+        ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli process " + toolFile);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(common::readFileBytes(windowFile) == common::readFileBytes(toolFile));
+    QVERIFY(common::readFileBytes((dir.base() / "Current.DOC").string()) ==
+            common::readFileBytes(windowFile));
+
+    if (const QByteArray shot = qgetenv("KETRA_PROCESSING_SCREENSHOT"); !shot.isEmpty()) {
+        // The picture for the README: the last element of the run with its processed peak.
+        main.processingPanel()->button(QStringLiteral("Маркеры H/S"))->click();
+        QTest::qWait(50);
+        QVERIFY(main.grab().save(QString::fromLocal8Bit(shot)));
+    }
+
+    // The element switch shows the stored result of the element from its result file.
+    main.elementSwitch()->radio(1)->click();
+    QCOMPARE(w->session()->currentElement(), 1);
+    QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
+    QVERIFY(run.output.find("in sample:  0.0144 мг/Дм3") != std::string::npos);
+    QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0.0144 мг/Дм3"));
+
+    // F9 again ends processing: the window goes, the element files are cleared.
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QTRY_VERIFY(main.processingWindow() == nullptr);
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(!main.toolButton(QStringLiteral("Обработка"))->isChecked());
+    QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
+    QVERIFY(main.model().state().processingDocumentPath.empty());
+    dialogs.answers = {1};
+    main.close();
+}
+
+void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "hand.doc");
+    const auto before = common::readFileBytes(file);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    processing::ProcessingChoice choice;
+    choice.kind = 1;
+    choice.selected = {false, true, false, false, false};
+    TForm_Obrabotka w(dir.path(), file, choice, dialogs, protocolDialogs);
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.elementLabelText(), QStringLiteral("Сэ1 - Cd"));
+    w.SpdBtn_DelCoobClick(true);
+    w.SpdBtn_KindClick(2);
+    const processing::ProcessingSession& s = *w.session();
+    const processing::PeakWindow& win = s.window();
+    auto pixelAt = [&](double potential) {
+        return w.rawPixel(potential, (win.maxCurrent + win.currents[1]) / 2);
+    };
+    const double clicks[3] = {-0.72, -0.55, -0.62};
+    double x[3], y[3];
+    for (int n = 0; n < 3; ++n) {
+        const QPoint p = pixelAt(clicks[n]);
+        QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, p);
+        QCOMPARE(s.marks().markCount, n + 1);
+        x[n] = w.rawChart()->xAxis->pixelToCoord(p.x());
+        QCOMPARE(s.marks().mark(2, n + 1).potential, x[n]);
+        // The current is the curve's, at the first window point at or past the click.
+        int i = 1;
+        while (win.potentials[i] < x[n])
+            ++i;
+        y[n] = win.currents[i];
+        QCOMPARE(s.marks().mark(2, n + 1).current, y[n]);
+    }
+    QCOMPARE(dialogs.messageNumbers(), (std::vector<int>{17, 18}));
+    const double height = y[2] - (y[0] + (x[2] - x[0]) * (y[1] - y[0]) / (x[1] - x[0]));
+    QCOMPARE(s.results().height[2], height);
+    QVERIFY(height > 10);
+    QCOMPARE(w.indicatorText().toStdString(), processing::peakIndicatorText(height));
+    QVERIFY(w.processedPageShown());
+    QCOMPARE(w.processedChart()->graph(0)->dataCount(), win.pointCount);
+    // A fourth click changes nothing.
+    QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.60));
+    QCOMPARE(s.marks().markCount, 3);
+    QCOMPARE(s.results().height[2], height);
+    // Back to the raw peak: marks gone. A sample curve alone stores nothing.
+    w.SpdBtn_UndoClick();
+    QVERIFY(!w.processedPageShown());
+    QCOMPARE(s.marks().markCount, 0);
+    QVERIFY(common::readFileBytes(file) == before);
+
+    // Saving to an existing file answered "no" writes nothing; "yes" writes the window's protocol.
+    const auto other = dir.base() / "other.doc";
+    std::filesystem::copy_file(example(), other);
+    dialogs.savePaths = {other, other};
+    dialogs.answers = {2, 1};
+    w.Btn_WriteDOCClick();
+    QVERIFY(common::readFileBytes(other.string()) == before);
+    w.setBackgroundZeroing(true);
+    w.Btn_WriteDOCClick();
+    QCOMPARE(dialogs.questionNumbers(), (std::vector<int>{1, 1}));
+    QCOMPARE(dialogs.fileChoices.back().title, std::string(" Запись протокола измерений в *.DOC файл"));
+    QVERIFY(readBack(other.string()).curveCount == 6);
+    QVERIFY(w.zeroOverlayShown());
+}
+
+void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "smooth.doc");
+    const auto before = common::readFileBytes(file);
+    const protocol::ProtocolRecord original = readBack(file);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    processing::SmoothingOptions options;
+    options.method = processing::SmoothingMethod::SavitzkyGolay;
+    options.window = 11;
+    options.order = 2;
+    options.kinds = {false, false, false, true, true, false};
+    bool accept = false;
+    protocolDialogs.smoothing = [&](const std::string& fileName, protocol::ProtocolRecord& record) {
+        QCOMPARE(fileName, std::string("smooth.doc"));
+        processing::SmoothingDialog d(fileName, record);
+        d.setOptions(options);
+        QVERIFY(d.preview());
+        // The preview draws the smoothed curve over the original, which stays as it was.
+        QCPGraph* raw = d.chart()->graph(0);
+        QCPGraph* smooth = d.chart()->graph(1);
+        QCOMPARE(smooth->dataCount(), raw->dataCount());
+        QVERIFY(smooth->data()->at(250)->value != raw->data()->at(250)->value);
+        QVERIFY(record.curves == original.curves);
+        if (accept)
+            d.accept();
+        else
+            d.reject();
+    };
+    processing::ProcessingChoice choice = processing::defaultChoice(original);
+    TForm_Obrabotka w(dir.path(), file, choice, dialogs, protocolDialogs);
+    w.SpdBtn_KindClick(5);
+    w.SpdBtn_SGLClick();
+    QVERIFY(dialogs.questions.empty());
+    QVERIFY(common::readFileBytes(file) == before);
+
+    accept = true;
+    dialogs.answers = {1};
+    w.SpdBtn_SGLClick();
+    QCOMPARE(dialogs.questionNumbers(), std::vector<int>{12});
+    const protocol::ProtocolRecord after = readBack(file);
+    QCOMPARE(after.curveCount, original.curveCount);
+    for (int k = 1; k <= 6; ++k) {
+        QVERIFY(after.curves[k - 1].potential == original.curves[k - 1].potential);
+        QCOMPARE(after.curves[k - 1].current != original.curves[k - 1].current, k == 4 || k == 5);
+    }
+    QCOMPARE(w.session()->currentKind(), 5);
+    QVERIFY(w.session()->record().curves[4].current == after.curves[4].current);
+}
+
+void ProcessingWindowTest::elementRangesAreCheckedBeforeTheyAreWritten() {
+    protocol::ProtocolRecord record = readBack(example());
+    const protocol::ProtocolRecord original = record;
+    {
+        processing::ElementRangesDialog d("exm.dat", record);
+        d.setRange(2, {-0.52, -0.74, -0.61}); // Dmin above Dmax
+        d.accept();
+        QVERIFY(d.result() != QDialog::Accepted);
+        QVERIFY(d.problemText().contains(QStringLiteral("Cd")));
+        d.setRange(2, {-0.74, 0.3, -0.61}); // beyond the end of the sweep at 0.1 V
+        d.accept();
+        QVERIFY(d.problemText().contains(QStringLiteral("развертки")));
+        QVERIFY(record == original);
+        QCOMPARE(record.status, protocol::kStatusNone);
+    }
+    {
+        processing::ElementRangesDialog d("exm.dat", record);
+        d.setRange(2, {-0.75, -0.5, -0.62});
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(record.status, protocol::kStatusAccepted);
+        QCOMPARE(record.rangeMin(2), -0.75);
+        QCOMPARE(record.rangeMax(2), -0.5);
+        QCOMPARE(record.reductionPotential(2), -0.62);
+        QCOMPARE(record.rangeMin(1), original.rangeMin(1));
+    }
+
+    // F4 on a document: accepted ranges are written to its file and the marks follow.
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "ranges.doc");
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    ScriptedProtocolDialogs protocolDialogs;
+    protocolDialogs.ranges = [](const std::string&, protocol::ProtocolRecord& r) {
+        processing::ElementRangesDialog d("ranges.doc", r);
+        d.setRange(1, {-1.2, -0.8, -0.95});
+        d.accept();
+    };
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main main(dir.path(), dialogs);
+    main.setProtocolDialogs(protocolDialogs);
+    main.resize(1200, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(main.children().size(), 1);
+    main.runCommand(shell::Cmd::Ranges);
+    const protocol::ProtocolRecord stored = readBack(file);
+    QCOMPARE(stored.rangeMin(1), -1.2);
+    QCOMPARE(stored.reductionPotential(1), -0.95);
+    QCOMPARE(main.activeChild()->chart()->record()->rangeMin(1), -1.2);
+    dialogs.answers = {1};
+    main.close();
+}
+
+QTEST_MAIN(ProcessingWindowTest)
+#include "ProcessingWindowTest.moc"
