@@ -411,6 +411,15 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     refresh();
 }
 
+void TForm_main::applyLookToAllCharts() {
+    for (TFrmMDIChild* c : children()) {
+        const DocumentWindow* w = m_model.session().find(c->documentId());
+        const bool measuring = w != nullptr && w->documentPath == m_model.state().measurementDocumentPath;
+        c->chart()->applyMarkColours(m_model.displaySettings());
+        c->chart()->applyDesign(m_model.graphDesign(), measuring);
+    }
+}
+
 void TForm_main::redrawDocument(DocumentWindow& w) {
     for (TFrmMDIChild* c : children())
         if (c->documentId() == w.id) c->redraw();
@@ -509,9 +518,18 @@ void TForm_main::documentCommand(Cmd cmd) {
         for (TFrmMDIChild* c : children()) c->chart()->setAnimatedZoom(m_model.animatedZoom);
         break;
     case Cmd::Settings:
-        m_model.settingsCommand(m_portBox->text().toStdString(), [this] { return m_portBox->text().toStdString(); });
-        if (child) onSubWindowActivated((m_lastActivated = nullptr, m_mdi->activeSubWindow()));
+    {
+        const int closings = m_model.portClosings;
+        m_model.settingsCommand(m_portBox->text().toStdString(), [this] {
+            // An open port is compared with the one the next run opens: the number port.dat holds now.
+            const std::string shown = m_portBox->text().toStdString();
+            if (portFromBox(shown) == 0) return shown;
+            return "com " + std::to_string(settings::readPortNumber(m_model.programDir()).value_or(0));
+        });
+        if (m_model.portClosings != closings) m_portBox->setText(QStringLiteral("N/A"));
+        applyLookToAllCharts();
         break;
+    }
     case Cmd::Calculator: {
         for (const char* name : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
             const QString exe = QStandardPaths::findExecutable(QString::fromUtf8(name));

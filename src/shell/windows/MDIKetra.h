@@ -69,6 +69,8 @@ private:
     void addChildWindow(document::DocumentWindow* w);
     void onSubWindowActivated(QMdiSubWindow* sub);
     void redrawDocument(document::DocumentWindow& w);
+    // After the settings: every open chart takes the reread look.
+    void applyLookToAllCharts();
     void documentCommand(Cmd cmd);
     void refreshRecentMenu();
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);

@@ -1,0 +1,732 @@
+#include "settings_lib/windows/NST_Tool.h"
+
+#include "document/VoltammogramChart.h"
+#include "settings_lib/PortPage.h"
+#include "settings_lib/windows/Show_Grf.h"
+#include "settings_lib/windows/Wid_Col.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ketra::settings {
+
+// The picture of one port row: the computer's socket and the line to the analyser, drawn through
+// when the port is the chosen one. A click chooses the port.
+class PortPicture : public QWidget {
+public:
+    PortPicture(int port, std::function<void(int)> choose, QWidget* parent)
+        : QWidget(parent), m_port(port), m_choose(std::move(choose)) {
+        setFixedSize(130, 34);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setChosen(bool on) {
+        m_chosen = on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(70, 90, 130));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRect(4, 7, 46, 20), 4, 4);
+        p.setPen(Qt::white);
+        p.drawText(QRect(4, 7, 46, 20), Qt::AlignCenter, QStringLiteral("COM%1").arg(m_port));
+        p.setPen(QPen(m_chosen ? QColor(0, 150, 60) : QColor(170, 170, 170), m_chosen ? 3 : 1,
+                      m_chosen ? Qt::SolidLine : Qt::DashLine));
+        p.drawLine(52, 17, 118, 17);
+        p.setBrush(m_chosen ? QColor(0, 150, 60) : QColor(200, 200, 200));
+        p.drawEllipse(QPoint(120, 17), 5, 5);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) m_choose(m_port);
+    }
+
+private:
+    int m_port;
+    std::function<void(int)> m_choose;
+    bool m_chosen = false;
+};
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+Colour fromQColor(const QColor& c) {
+    return rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+}
+
+void paintSwatch(QToolButton* b, Colour c) {
+    QPixmap pm(28, 14);
+    pm.fill(document::toQColor(c));
+    b->setIcon(QIcon(pm));
+    b->setIconSize(pm.size());
+}
+
+// Where each font keeps its size in the record.
+std::int32_t& fontSize(GraphDesign& d, ChartFont f) {
+    switch (f) {
+    case ChartFont::BottomNumbers:
+        return d.bottomNumbersSize;
+    case ChartFont::LeftNumbers:
+        return d.leftNumbersSize;
+    case ChartFont::BottomTitle:
+        return d.bottomTitleSize;
+    case ChartFont::LeftTitle:
+        return d.leftTitleSize;
+    default:
+        return d.chartTitleSize;
+    }
+}
+
+QStringList numberFormats() {
+    return {QStringLiteral("####0"),     QStringLiteral("###0"),      QStringLiteral("#,###0.####"),
+            QStringLiteral("#,###0.0"),  QStringLiteral("#,###0.00"), QStringLiteral("#,###0.000"),
+            QStringLiteral("#,##0.###"), QStringLiteral("#,##0.0"),   QStringLiteral("#,##0.00"),
+            QStringLiteral("#,##0.000")};
+}
+
+} // namespace
+
+TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
+    : FramedDialog(QStringLiteral("Настройка"), QStringLiteral("\"НАСТРОЙКА - Ketra 4.4\" "), parent),
+      m_session(std::move(programDir)), m_dialogs(dialogs), m_lineEditor(&runLineWindow) {
+    setObjectName(QStringLiteral("TAForm_Tunvik"));
+    m_session.load();
+    // Controls report nothing into the records until they have been filled from them.
+    m_filling = true;
+
+    auto* bar = new QHBoxLayout;
+    body()->addLayout(bar);
+    auto* ok = toolButton(
+        QStringLiteral("SpdBtn_OK"), QStringLiteral("ОК"),
+        QStringLiteral("Ввод параметров настройки и выход из панели"),
+        QStringLiteral("Назначение : Ввод и запись параметров настройки в файл и выход из панели"));
+    auto* exitB = toolButton(QStringLiteral("SpdBtn_Exit"), QStringLiteral("Выход"),
+                             QStringLiteral("Выход из панели без ввода параметров настройки"),
+                             QStringLiteral("Назначение : Выход из панели без ввода параметров настройки"));
+    auto* show = toolButton(
+        QStringLiteral("SpdBtn_Show"), QStringLiteral("Показать"),
+        QStringLiteral("Показать результат настройки графики кривых"),
+        QStringLiteral("Назначение : Показать результат настройки графики кривых спектра и концентрации"));
+    auto* write = toolButton(QStringLiteral("SpdBtn_Write"), QStringLiteral("Запись"),
+                             QStringLiteral("Запись параметров настройки в отдельный файл"),
+                             QStringLiteral("Назначение : Запись параметров настройки в отдельный файл"));
+    auto* load = toolButton(QStringLiteral("SpdBtn_Load"), QStringLiteral("Загрузка"),
+                            QStringLiteral("Загрузка параметров настройки из файла"),
+                            QStringLiteral("Назначение : Загрузка параметров настройки из файла"));
+    auto* help = toolButton(QStringLiteral("SpdBtn_Help"), QStringLiteral("Справка"),
+                            QStringLiteral("Справочник Ketra"), QStringLiteral("Справочник Ketra"));
+    for (QToolButton* b : {ok, exitB, show, write, load, help})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    connect(ok, &QToolButton::clicked, this, &TAForm_Tunvik::okClick);
+    connect(exitB, &QToolButton::clicked, this, &TAForm_Tunvik::exitClick);
+    connect(titleStrip()->closeBox(), &QToolButton::clicked, this, &TAForm_Tunvik::exitClick);
+    connect(show, &QToolButton::clicked, this, &TAForm_Tunvik::showClick);
+    connect(write, &QToolButton::clicked, this, [this] { m_session.saveNamedSet(m_dialogs); });
+    connect(load, &QToolButton::clicked, this, [this] {
+        if (m_session.loadNamedSet(m_dialogs)) refreshControls();
+    });
+    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_session.programDir(), 22); });
+
+    auto* columns = new QHBoxLayout;
+    body()->addLayout(columns, 1);
+    auto* left = new QVBoxLayout;
+    columns->addLayout(left, 3);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setAlignment(Qt::AlignCenter);
+    QFont hf = m_heading->font();
+    hf.setBold(true);
+    m_heading->setFont(hf);
+    left->addWidget(m_heading);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl"));
+    m_tabs->setTabPosition(QTabWidget::South);
+    m_tabs->addTab(buildGraphsPage(), QStringLiteral(" Графики "));
+    m_tabs->addTab(buildMorePage(), QStringLiteral(" Дополнение"));
+    m_tabs->addTab(buildPortPage(), QStringLiteral(" СОМ порт "));
+    setStatusText(m_tabs->tabBar(), QStringLiteral("Назначение : Страницы настройки"));
+    left->addWidget(m_tabs, 1);
+    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int i) {
+        m_tabClicked = true;
+        if (i == m_tabs->currentIndex()) setHeading(i, true);
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        setHeading(i, m_tabClicked);
+        m_tabClicked = false;
+    });
+
+    auto* previewBox = new QGroupBox(QStringLiteral("Результат настройки"), this);
+    auto* pl = new QVBoxLayout(previewBox);
+    m_preview = new ExamplePreview(m_session.programDir(), previewBox);
+    m_preview->setMinimumSize(380, 300);
+    m_preview->applyMarkColours(m_session.display());
+    pl->addWidget(m_preview);
+    columns->addWidget(previewBox, 2);
+
+    m_tabs->setCurrentIndex(0);
+    setHeading(0, false);
+    const int port = m_session.portFromFile();
+    if (port >= 1 && port <= 4) choosePort(port);
+    updatePortDevice();
+    refreshControls();
+    resize(1180, 640);
+}
+
+QAbstractButton* TAForm_Tunvik::button(const QString& objectName) const {
+    return findChild<QAbstractButton*>(objectName);
+}
+
+QSpinBox* TAForm_Tunvik::spinBox(const QString& objectName) const {
+    return findChild<QSpinBox*>(objectName);
+}
+
+QComboBox* TAForm_Tunvik::comboBox(const QString& objectName) const {
+    return findChild<QComboBox*>(objectName);
+}
+
+QToolButton* TAForm_Tunvik::toolButton(const QString& name, const QString& caption, const QString& hint,
+                                       const QString& status) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setMinimumSize(78, 30);
+    setStatusText(b, status);
+    return b;
+}
+
+void TAForm_Tunvik::setHeading(int tab, bool clicked) {
+    static const char* headings[] = {"Установка параметров настройки графики",
+                                     "Установка параметров графики для кривых",
+                                     "Установка последовательного порта связи компьютера с прибором"};
+    if (tab < 0 || tab > 2) return;
+    QString text = QString::fromUtf8(headings[tab]);
+    if (tab == 1 && clicked)
+        text = QStringLiteral("Установка параметров графики для кривых буфера и концентрации");
+    m_heading->setText(text);
+}
+
+QAbstractButton* TAForm_Tunvik::lineButton(QWidget* parent, const QString& name, const QString& caption,
+                                           LineTarget target, const QString& status) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!status.isEmpty()) setStatusText(b, status);
+    connect(b, &QPushButton::clicked, this, [this, target] { editLine(target); });
+    return b;
+}
+
+QToolButton* TAForm_Tunvik::colourSwatch(QWidget* parent, const QString& name, Colour GraphDesign::*field,
+                                         const QString& status) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    setStatusText(b, status);
+    m_swatches.insert(name, b);
+    m_swatchFields.insert(name, field);
+    connect(b, &QToolButton::clicked, this, [this, field] {
+        const QColor c = QColorDialog::getColor(document::toQColor(m_session.design().*field), this,
+                                                QStringLiteral("Цвет"));
+        if (!c.isValid()) return;
+        m_session.design().*field = fromQColor(c);
+        changed();
+    });
+    return b;
+}
+
+QAbstractButton* TAForm_Tunvik::fontButton(QWidget* parent, const QString& name, const QString& caption,
+                                           ChartFont font, const QString& status) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    setStatusText(b, status);
+    connect(b, &QPushButton::clicked, this, [this, font] {
+        GraphDesign& d = m_session.design();
+        const int i = static_cast<int>(font);
+        QFont initial(qs(d.fontNames[i].utf8()));
+        initial.setPointSize(std::max(1, static_cast<int>(fontSize(d, font))));
+        initial.setBold(d.fontStyles[i] & kFontBold);
+        initial.setItalic(d.fontStyles[i] & kFontItalic);
+        initial.setUnderline(d.fontStyles[i] & kFontUnderline);
+        initial.setStrikeOut(d.fontStyles[i] & kFontStrikeOut);
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Шрифт"));
+        if (!ok) return;
+        d.fontNames[i].setUtf8(f.family().toStdString());
+        fontSize(d, font) = f.pointSize() > 0 ? f.pointSize() : fontSize(d, font);
+        d.fontStyles[i] =
+            std::uint8_t((f.bold() ? kFontBold : 0) | (f.italic() ? kFontItalic : 0) |
+                         (f.underline() ? kFontUnderline : 0) | (f.strikeOut() ? kFontStrikeOut : 0));
+        changed();
+    });
+    return b;
+}
+
+QSpinBox* TAForm_Tunvik::spin(QWidget* parent, const QString& name, int min, int max, const QString& status,
+                              std::function<void(int)> store) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(min, max);
+    if (!status.isEmpty()) setStatusText(s, status);
+    connect(s, &QSpinBox::valueChanged, this, [this, store = std::move(store)](int v) {
+        if (m_filling) return;
+        store(v);
+        changed();
+    });
+    return s;
+}
+
+QWidget* TAForm_Tunvik::buildGraphsPage() {
+    auto* page = new QWidget(this);
+    auto* g = new QGridLayout(page);
+    GraphDesign* d = &m_session.design();
+
+    auto* lines = new QGroupBox(QStringLiteral(" Линии "), page);
+    auto* ll = new QGridLayout(lines);
+    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Frame"), QStringLiteral("Контур"), LineTarget::Frame,
+                             QStringLiteral("Назначение : Цвет, толщина линии контура панелей графиков")),
+                  0, 0);
+    ll->addWidget(
+        lineButton(lines, QStringLiteral("Btn_AxisX"), QStringLiteral("Ось - X"), LineTarget::BottomAxis,
+                   QStringLiteral("Назначение : Цвет, толщина линии оси Х графиков спектра и концентрации")),
+        0, 1);
+    ll->addWidget(
+        lineButton(lines, QStringLiteral("Btn_AxisY"), QStringLiteral("Ось - Y"), LineTarget::LeftAxis,
+                   QStringLiteral("Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации")),
+        1, 0);
+    ll->addWidget(
+        lineButton(lines, QStringLiteral("Btn_Grid"), QStringLiteral("Сетка"), LineTarget::Grid,
+                   QStringLiteral("Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков")),
+        1, 1);
+    ll->addWidget(new QLabel(QStringLiteral("Контур-Мode"), lines), 2, 0, 1, 2);
+    auto* raster = new QComboBox(lines);
+    raster->setObjectName(QStringLiteral("CB_RasterMode"));
+    raster->addItems({QStringLiteral("pmBlack"), QStringLiteral("pmCopy"), QStringLiteral("pmMaskNotPen"),
+                      QStringLiteral("pmMaskPenNot"), QStringLiteral("pmMerge"),
+                      QStringLiteral("pmMergePenNot"), QStringLiteral("pmNop"), QStringLiteral("pmNot"),
+                      QStringLiteral("pmNotMerge"), QStringLiteral("pmNotXor"), QStringLiteral("pmXor")});
+    setStatusText(raster,
+                  QStringLiteral(
+                      "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации"));
+    connect(raster, &QComboBox::currentIndexChanged, this, [this, d](int i) {
+        if (m_filling || i < 0) return;
+        d->frameRasterMode = i + 1;
+        changed();
+    });
+    ll->addWidget(raster, 3, 0, 1, 2);
+    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Panel"), QStringLiteral("Цвет панели"),
+                             LineTarget::Panel,
+                             QStringLiteral("Назначение : Цвет раскраски панелей графиков")),
+                  4, 0);
+    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Back"), QStringLiteral("Цвет р. поля "),
+                             LineTarget::Back,
+                             QStringLiteral("Назначение : Цвет раскраски рабочего поля графиков")),
+                  4, 1);
+    g->addWidget(lines, 0, 0);
+
+    auto* numbers = new QGroupBox(QStringLiteral(" Шрифт цифр "), page);
+    auto* nl = new QGridLayout(numbers);
+    const QString numX = QStringLiteral("Назначение : Цвет, вид и стиль шрифта цифр по оси Х графиков");
+    const QString numY = QStringLiteral("Назначение : Цвет, вид и стиль шрифта цифр по оси Y графиков");
+    nl->addWidget(fontButton(numbers, QStringLiteral("Btn_FontNumbersX"), QStringLiteral("Ось X"),
+                             ChartFont::BottomNumbers, numX),
+                  0, 0);
+    nl->addWidget(
+        colourSwatch(numbers, QStringLiteral("Sw_NumbersX"), &GraphDesign::bottomNumbersColour, numX), 0, 1);
+    nl->addWidget(fontButton(numbers, QStringLiteral("Btn_FontNumbersY"), QStringLiteral("Ось Y"),
+                             ChartFont::LeftNumbers, numY),
+                  1, 0);
+    nl->addWidget(colourSwatch(numbers, QStringLiteral("Sw_NumbersY"), &GraphDesign::leftNumbersColour, numY),
+                  1, 1);
+    g->addWidget(numbers, 0, 1);
+
+    auto* titles = new QGroupBox(QStringLiteral(" Шрифты заголовков"), page);
+    auto* tl = new QGridLayout(titles);
+    const QString tX = QStringLiteral("Назначение : Цвет, вид и стиль шрифта заголовка по оси Х графиков");
+    const QString tY = QStringLiteral("Назначение : Цвет, вид и стиль шрифта заголовка по оси Y графиков");
+    const QString tM = QStringLiteral("Назначение : Цвет, вид и стиль шрифта основного заголовка графиков");
+    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitleX"), QStringLiteral("Ось X"),
+                             ChartFont::BottomTitle, tX),
+                  0, 0);
+    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_TitleX"), &GraphDesign::bottomTitleColour, tX), 0,
+                  1);
+    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitleY"), QStringLiteral("Ось Y"),
+                             ChartFont::LeftTitle, tY),
+                  1, 0);
+    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_TitleY"), &GraphDesign::leftTitleColour, tY), 1, 1);
+    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitle"), QStringLiteral("Заголовок"),
+                             ChartFont::ChartTitle, tM),
+                  2, 0);
+    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_Title"), &GraphDesign::chartTitleColour, tM), 2, 1);
+    g->addWidget(titles, 0, 2);
+
+    auto* ticks = new QGroupBox(QStringLiteral(" Деления осей "), page);
+    auto* kl = new QGridLayout(ticks);
+    kl->addWidget(new QLabel(QStringLiteral("Ось Х "), ticks), 0, 0);
+    kl->addWidget(spin(ticks, QStringLiteral("SpinE_TicksX"), 0, 10,
+                       QStringLiteral("Назначение : Установка числа делений по оси Х графиков"),
+                       [d](int v) { d->bottomMinorTicks = v; }),
+                  0, 1);
+    kl->addWidget(new QLabel(QStringLiteral("Ось Y"), ticks), 1, 0);
+    kl->addWidget(spin(ticks, QStringLiteral("SpinE_TicksY"), 0, 10,
+                       QStringLiteral("Назначение : Установка числа делений по оси Y графиков"),
+                       [d](int v) { d->leftMinorTicks = v; }),
+                  1, 1);
+    g->addWidget(ticks, 1, 0);
+
+    auto* formats = new QGroupBox(QStringLiteral("Формат значений"), page);
+    setStatusText(
+        formats,
+        QStringLiteral("Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"));
+    auto* fl = new QGridLayout(formats);
+    fl->addWidget(new QLabel(QStringLiteral("По оси  Y"), formats), 0, 0);
+    fl->addWidget(new QLabel(QStringLiteral("По оси  Х"), formats), 0, 1);
+    for (int axis = 0; axis < 2; ++axis) {
+        auto* c = new QComboBox(formats);
+        c->setObjectName(axis == 0 ? QStringLiteral("CB_FormatY") : QStringLiteral("CB_FormatX"));
+        c->addItems(numberFormats());
+        setStatusText(
+            c, QStringLiteral(
+                   "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"));
+        connect(c, &QComboBox::currentIndexChanged, this, [this, d, axis](int i) {
+            if (m_filling || i < 0) return;
+            (axis == 0 ? d->leftNumberFormat : d->bottomNumberFormat) = std::uint8_t(i + 1);
+            changed();
+        });
+        fl->addWidget(c, 1, axis);
+    }
+    g->addWidget(formats, 1, 1);
+
+    auto* margins = new QGroupBox(QStringLiteral("Отступления %"), page);
+    auto* ml = new QGridLayout(margins);
+    const QString mStatus =
+        QStringLiteral("Назначение : Значение велечины отсупления графика от границ окна");
+    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginTop"), 0, 100, mStatus,
+                       [d](int v) { d->marginTop = std::uint8_t(v); }),
+                  0, 1);
+    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginLeft"), 0, 100, mStatus,
+                       [d](int v) { d->marginLeft = std::uint8_t(v); }),
+                  1, 0);
+    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginRight"), 0, 100, mStatus,
+                       [d](int v) { d->marginRight = std::uint8_t(v); }),
+                  1, 2);
+    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginBottom"), 0, 100, mStatus,
+                       [d](int v) { d->marginBottom = std::uint8_t(v); }),
+                  2, 1);
+    g->addWidget(margins, 1, 2);
+
+    auto* threeD = new QGroupBox(QStringLiteral("3х мерный"), page);
+    auto* dl = new QGridLayout(threeD);
+    auto* on3d = new QCheckBox(QStringLiteral("3D"), threeD);
+    on3d->setObjectName(QStringLiteral("ChB_3D"));
+    setStatusText(on3d, QStringLiteral("Назначение : Установить\\Отменить трехмерный режим показа графика"));
+    connect(on3d, &QCheckBox::toggled, this, [this, d](bool on) {
+        if (m_filling) return;
+        d->view3D = on ? 1 : 0;
+        changed();
+    });
+    dl->addWidget(on3d, 0, 0);
+    auto* depthLabel = new QLabel(QStringLiteral("3&D%"), threeD);
+    dl->addWidget(depthLabel, 0, 1);
+    auto* depth = spin(threeD, QStringLiteral("SpinE_Depth"), 1, 100,
+                       QStringLiteral("Назначение : Значение велечины \"объёмности\" в трехмерном режиме"),
+                       [d](int v) { d->depth3D = std::uint8_t(v); });
+    depthLabel->setBuddy(depth);
+    dl->addWidget(depth, 0, 2);
+    g->addWidget(threeD, 2, 0);
+
+    auto* walls = new QTabWidget(page);
+    setStatusText(walls, QStringLiteral("Назначение : Параметры стенок в трехмерном режиме"));
+    for (int side = 0; side < 2; ++side) {
+        auto* w = new QWidget(walls);
+        auto* wl = new QGridLayout(w);
+        const QString suffix = side == 0 ? QStringLiteral("Left") : QStringLiteral("Bottom");
+        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallFill") + suffix, QStringLiteral("Окраска"),
+                                 side == 0 ? LineTarget::LeftWallFill : LineTarget::BottomWallFill,
+                                 QString()),
+                      0, 0);
+        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallBorder") + suffix, QStringLiteral("Бордюр"),
+                                 side == 0 ? LineTarget::LeftWallBorder : LineTarget::BottomWallBorder,
+                                 QString()),
+                      0, 1);
+        wl->addWidget(new QLabel(QStringLiteral("Толшина стенки "), w), 1, 0);
+        wl->addWidget(
+            spin(w, QStringLiteral("SpinE_WallWidth") + suffix, 0, side == 0 ? 30 : 10, QString(),
+                 [d, side](int v) { (side == 0 ? d->leftWallBorderWidth : d->bottomWallBorderWidth) = v; }),
+            1, 1);
+        walls->addTab(w, side == 0 ? QStringLiteral("Левая стенка") : QStringLiteral("Правая стенка"));
+    }
+    g->addWidget(walls, 2, 1, 1, 2);
+    g->setRowStretch(3, 1);
+    return page;
+}
+
+QWidget* TAForm_Tunvik::buildMorePage() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    GraphDesign* d = &m_session.design();
+
+    auto* curves = new QGroupBox(QStringLiteral(" Линии спектра "), page);
+    auto* cl = new QHBoxLayout(curves);
+    static const char* kindStatus[] = {"Фон", "Проба", "Добавка 1", "Добавка 2", "Добавка 3", "Добавка 4"};
+    for (int k = 1; k <= kCurveKinds; ++k) {
+        const QString status = QStringLiteral("Назначение : Цвет, толщина и стиль линии \"%1\" на графике")
+                                   .arg(QString::fromUtf8(kindStatus[k - 1]));
+        cl->addWidget(lineButton(curves, QStringLiteral("Btn_Curve%1").arg(k), qs(curveButtonCaption(k)),
+                                 curveTarget(k), status));
+    }
+    v->addWidget(curves);
+
+    auto* gradient = new QGroupBox(QStringLiteral(" Градиент "), page);
+    auto* gl = new QGridLayout(gradient);
+    auto* shown = new QCheckBox(QStringLiteral("Показать"), gradient);
+    shown->setObjectName(QStringLiteral("ChB_Gradient"));
+    setStatusText(
+        shown,
+        QStringLiteral("Назначение : Установить\\Отменить градиентную окраску графика вольтамперограммы"));
+    connect(shown, &QCheckBox::toggled, this, [this, d](bool on) {
+        if (m_filling) return;
+        d->gradientShown = on ? 1 : 0;
+        changed();
+    });
+    gl->addWidget(shown, 0, 0);
+    const QString startStatus =
+        QStringLiteral("Назначение : Цвет стартового цвета градиентной окраски графика вольтамперограммы");
+    const QString endStatus =
+        QStringLiteral("Назначение : Цвет финишного цвета градиентной окраски графика вольтамперограммы");
+    for (int view = 0; view < 2; ++view) {
+        auto* box =
+            new QGroupBox(view == 0 ? QStringLiteral("Анализ") : QStringLiteral("Измерение"), gradient);
+        auto* bl = new QHBoxLayout(box);
+        const QString suffix = view == 0 ? QStringLiteral("Processing") : QStringLiteral("Measurement");
+        bl->addWidget(
+            lineButton(box, QStringLiteral("Btn_GradStart") + suffix, QStringLiteral("Cтарт"),
+                       view == 0 ? LineTarget::GradientStartProcessing : LineTarget::GradientStartMeasurement,
+                       startStatus));
+        bl->addWidget(lineButton(
+            box, QStringLiteral("Btn_GradEnd") + suffix, QStringLiteral("Конец"),
+            view == 0 ? LineTarget::GradientEndProcessing : LineTarget::GradientEndMeasurement, endStatus));
+        gl->addWidget(box, 1, view);
+    }
+    auto* dir = new QGroupBox(QStringLiteral(" Направление "), gradient);
+    auto* dl = new QVBoxLayout(dir);
+    // Captions in the order of the window, with the direction byte each one sets.
+    const struct {
+        const char* caption;
+        int byte;
+        const char* status;
+    } dirs[4] = {{"Сверху вниз", 0, "Назначение : Установка направления градиента сверху вниз"},
+                 {"Снизу вверх", 1, "Назначение : Установка направления градиента снизу вверх"},
+                 {"Справа налево", 3, "Назначение : Установка направления градиента справо налево"},
+                 {"Слева направо", 2, "Назначение : Установка направления градиента слева направо"}};
+    for (const auto& e : dirs) {
+        auto* r = new QRadioButton(QString::fromUtf8(e.caption), dir);
+        r->setObjectName(QStringLiteral("RB_Direction%1").arg(e.byte));
+        setStatusText(r, QString::fromUtf8(e.status));
+        m_directions[e.byte] = r;
+        const int byte = e.byte;
+        connect(r, &QRadioButton::toggled, this, [this, d, byte](bool on) {
+            if (m_filling || !on) return;
+            for (int i = 0; i < 4; ++i)
+                d->gradientDirections[i] = i == byte ? 1 : 0;
+            changed();
+        });
+        dl->addWidget(r);
+    }
+    gl->addWidget(dir, 0, 2, 2, 1);
+    v->addWidget(gradient);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* TAForm_Tunvik::buildPortPage() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral(" Выбор порта связи Зорв-9 с компьютером "), page);
+    auto* gl = new QGridLayout(group);
+    static const char* labels[] = {
+        "      Установить  порт СОМ 1           >>", "      Установить порт СОМ 2           >>",
+        "      Установить порт СОМ 3           >>", "      Установить порт СОМ 4           >>"};
+    for (int i = 0; i < 4; ++i) {
+        const int port = i + 1;
+        m_portPictures[i] = new PortPicture(
+            port, [this](int p) { choosePort(p); }, group);
+        auto* label = new QPushButton(QString::fromUtf8(labels[i]), group);
+        label->setFlat(true);
+        label->setObjectName(QStringLiteral("Lb_Port%1").arg(port));
+        m_portRadios[i] = new QRadioButton(group);
+        m_portRadios[i]->setObjectName(QStringLiteral("RB_Port%1").arg(port));
+        connect(label, &QPushButton::clicked, this, [this, port] { choosePort(port); });
+        connect(m_portRadios[i], &QRadioButton::clicked, this, [this, port] { choosePort(port); });
+        gl->addWidget(m_portPictures[i], i, 0);
+        gl->addWidget(label, i, 1);
+        gl->addWidget(m_portRadios[i], i, 2);
+    }
+    v->addWidget(group);
+
+    auto* chosen = new QGroupBox(QStringLiteral("Выбран порт"), page);
+    auto* cl = new QHBoxLayout(chosen);
+    m_portPanel = new QLabel(chosen);
+    m_portPanel->setObjectName(QStringLiteral("Pnl_Port"));
+    cl->addWidget(m_portPanel, 1);
+    auto* set = new QPushButton(QStringLiteral("Установить"), chosen);
+    set->setObjectName(QStringLiteral("Btn_SetPort"));
+    connect(set, &QPushButton::clicked, this, &TAForm_Tunvik::setPortClick);
+    cl->addWidget(set);
+    v->addWidget(chosen);
+
+    // Which device the chosen number reaches on this computer, and the devices to map it to.
+    auto* device = new QGroupBox(QStringLiteral("Устройство порта на этом компьютере"), page);
+    auto* dl = new QVBoxLayout(device);
+    m_deviceText = new QLabel(device);
+    m_deviceText->setObjectName(QStringLiteral("Lb_PortDevice"));
+    m_deviceText->setWordWrap(true);
+    dl->addWidget(m_deviceText);
+    m_deviceBox = new QComboBox(device);
+    m_deviceBox->setObjectName(QStringLiteral("CB_PortDevice"));
+    m_deviceBox->setEditable(true);
+    m_deviceBox->setToolTip(QStringLiteral("sim — встроенный имитатор анализатора"));
+    for (const std::string& d : candidateDevices())
+        m_deviceBox->addItem(qs(d));
+    dl->addWidget(m_deviceBox);
+    dl->addWidget(
+        new QLabel(QStringLiteral("«Установить» записывает выбор в Base_Pr\\ComPorts.txt."), device));
+    v->addWidget(device);
+    v->addStretch(1);
+    return page;
+}
+
+void TAForm_Tunvik::choosePort(int port) {
+    if (port < 1 || port > 4) return;
+    m_chosenPort = port;
+    for (int i = 0; i < 4; ++i) {
+        m_portRadios[i]->setChecked(i + 1 == port);
+        m_portPictures[i]->setChosen(i + 1 == port);
+    }
+    m_portPanel->setText(QStringLiteral("Выбран порт COM%1").arg(port));
+    updatePortDevice();
+}
+
+void TAForm_Tunvik::updatePortDevice() {
+    const int port = m_chosenPort != 0 ? m_chosenPort : m_session.portFromFile();
+    if (port < 1) {
+        m_deviceText->setText(QStringLiteral("Порт не выбран."));
+        return;
+    }
+    const QString device = qs(resolvedPortDevice(port, m_session.programDir()));
+    QString text = QStringLiteral("Порт COM%1 на этом компьютере: %2").arg(port).arg(device);
+    if (!portEnvironmentOverride(port).empty())
+        text += QStringLiteral(" (задан переменной KETRA_COM%1, она важнее ComPorts.txt)").arg(port);
+    m_deviceText->setText(text);
+    m_deviceBox->setCurrentText(device);
+}
+
+void TAForm_Tunvik::setPortClick() {
+    // "Установить" with no port chosen stores the number port.dat held.
+    const int port = m_chosenPort != 0 ? m_chosenPort : m_session.portFromFile();
+    std::string error;
+    if (!m_session.setPort(port, &error)) {
+        m_dialogs.errorBox("Файл port.dat не записан: " + error);
+        return;
+    }
+    const std::string device = m_deviceBox->currentText().trimmed().toStdString();
+    if (port >= 1 && !device.empty() && device != resolvedPortDevice(port, m_session.programDir())) {
+        if (!writePortDevice(m_session.programDir(), port, device, &error)) {
+            m_dialogs.errorBox("Файл ComPorts.txt не записан: " + error);
+            return;
+        }
+    }
+    m_portPanel->setText(QStringLiteral("Установлен порт C0M%1").arg(port));
+    updatePortDevice();
+}
+
+void TAForm_Tunvik::editLine(LineTarget target) {
+    const LineEdit edit = m_lineEditor(lineEditFor(m_session.design(), target), this);
+    if (!edit.accepted) return;
+    applyLineEdit(m_session.design(), target, edit);
+    refreshControls();
+}
+
+void TAForm_Tunvik::changed() {
+    if (m_filling || m_preview == nullptr) return;
+    m_preview->showDesign(m_session.design(), true);
+}
+
+void TAForm_Tunvik::refreshControls() {
+    m_filling = true;
+    const GraphDesign& d = m_session.design();
+    auto setSpin = [this](const char* name, int v) {
+        if (QSpinBox* s = spinBox(QString::fromUtf8(name))) s->setValue(v);
+    };
+    setSpin("SpinE_TicksX", d.bottomMinorTicks);
+    setSpin("SpinE_TicksY", d.leftMinorTicks);
+    setSpin("SpinE_MarginTop", d.marginTop);
+    setSpin("SpinE_MarginLeft", d.marginLeft);
+    setSpin("SpinE_MarginRight", d.marginRight);
+    setSpin("SpinE_MarginBottom", d.marginBottom);
+    setSpin("SpinE_Depth", d.depth3D);
+    setSpin("SpinE_WallWidthLeft", d.leftWallBorderWidth);
+    setSpin("SpinE_WallWidthBottom", d.bottomWallBorderWidth);
+    comboBox(QStringLiteral("CB_RasterMode"))
+        ->setCurrentIndex(d.frameRasterMode >= 1 && d.frameRasterMode <= 11 ? d.frameRasterMode - 1 : -1);
+    comboBox(QStringLiteral("CB_FormatY"))
+        ->setCurrentIndex(d.leftNumberFormat >= 1 && d.leftNumberFormat <= 10 ? d.leftNumberFormat - 1 : -1);
+    comboBox(QStringLiteral("CB_FormatX"))
+        ->setCurrentIndex(d.bottomNumberFormat >= 1 && d.bottomNumberFormat <= 10 ? d.bottomNumberFormat - 1
+                                                                                  : -1);
+    button(QStringLiteral("ChB_3D"))->setChecked(d.view3D == 1);
+    button(QStringLiteral("ChB_Gradient"))->setChecked(d.gradientShown == 1);
+    int direction = -1;
+    for (int i = 0; i < 4; ++i)
+        if (d.gradientDirections[i] == 1) direction = i;
+    for (int i = 0; i < 4; ++i) {
+        m_directions[i]->setAutoExclusive(false);
+        m_directions[i]->setChecked(i == direction);
+        m_directions[i]->setAutoExclusive(true);
+    }
+    for (auto it = m_swatches.constBegin(); it != m_swatches.constEnd(); ++it)
+        paintSwatch(it.value(), d.*m_swatchFields.value(it.key()));
+    m_filling = false;
+    changed();
+}
+
+void TAForm_Tunvik::okClick() {
+    std::string error;
+    if (!m_session.writeSettings(&error)) {
+        // The window stays open so nothing edited is lost.
+        m_dialogs.errorBox("Настройки не записаны: " + error);
+        return;
+    }
+    m_outcome = kSaved;
+    accept();
+}
+
+void TAForm_Tunvik::exitClick() {
+    m_outcome = kLeft;
+    reject();
+}
+
+void TAForm_Tunvik::showClick() {
+    TAForm_Show_Grf preview(m_session.programDir(), m_session.design(), m_dialogs, this,
+                            &m_session.display());
+    preview.exec();
+}
+
+} // namespace ketra::settings

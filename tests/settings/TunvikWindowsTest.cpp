@@ -1,0 +1,292 @@
+// The settings plug-in's windows offscreen: the line window, the preview, "ОК" through the real
+// plug-in and the main window, the port page.
+#include "shell/Fixture.h"
+
+#include "common/AtomicFile.h"
+#include "document/ChildMDI.h"
+#include "instrument/SerialDevice.h"
+#include "outside/PluginLoader.h"
+#include "outside/QtDialogs.h"
+#include "outside/ScriptedDialogs.h"
+#include "settings_lib/windows/NST_Tool.h"
+#include "settings_lib/windows/Show_Grf.h"
+#include "settings_lib/windows/Wid_Col.h"
+#include "shell/MDIKetra.h"
+
+#include <qcustomplot.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace ketra;
+using testing::ProgramDir;
+using testing::sampleRecord;
+
+namespace {
+
+void copyExample(const ProgramDir& dir) {
+    std::filesystem::copy_file(std::filesystem::path(KETRA_SOURCE_DIR) / "data/Base_Pr/Base/exm.dat",
+                               dir.base() / "exm.dat");
+}
+
+// Runs `act` on the modal window once it is shown.
+void whenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget* w = QApplication::activeModalWidget();
+        act(w);
+    });
+}
+
+std::string fileBytes(const std::filesystem::path& p) {
+    return common::readFileBytes(p).value_or("<missing>");
+}
+
+template <class Record> std::string imageOf(const Record& r) {
+    const auto image = r.toBytes();
+    return std::string(image.begin(), image.end());
+}
+
+} // namespace
+
+class TunvikWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lineWindowColourReachesTheRecordAndThePreview();
+    void previewWindowDrawsTheExampleAndMovesItsAxes();
+    void okThroughThePluginWritesBothFilesAndEveryChartTakesIt();
+    void exitLeavesTheFilesAndSetsTheResultByte();
+    void portPageWritesThePortAndTheDevice();
+};
+
+void TunvikWindowsTest::lineWindowColourReachesTheRecordAndThePreview() {
+    ProgramDir dir;
+    copyExample(dir);
+    ui::ScriptedDialogs dialogs;
+    settings::TAForm_Tunvik w(dir.path(), dialogs);
+    w.show();
+    QVERIFY(w.preview()->exampleRead());
+    QVERIFY(w.preview()->kindGraph(2)->dataCount() > 0);
+    QCOMPARE(w.heading()->text(), QStringLiteral("Установка параметров настройки графики"));
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+
+    bool seen = false, boxHidden = false, stylesOffAtWidth3 = false;
+    QString title;
+    whenModal([&](QWidget* modal) {
+        auto* lw = qobject_cast<settings::TForm_WidthColor*>(modal);
+        if (lw == nullptr) return;
+        seen = true;
+        title = lw->titleStrip()->text();
+        boxHidden = !lw->visibleBox()->isVisibleTo(lw);
+        lw->widthBox()->setValue(3);
+        stylesOffAtWidth3 = !lw->styleButton(0)->isEnabled();
+        lw->setColour(settings::rgb(10, 200, 30));
+        lw->okButton()->click();
+    });
+    const auto styleBefore = w.session().design().curvePenStyles[1];
+    w.button(QStringLiteral("Btn_Curve2"))->click();
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Линия и цвет \"Проба\""));
+    QVERIFY(boxHidden);
+    QVERIFY(stylesOffAtWidth3);
+    const auto& d = w.session().design();
+    QCOMPARE(d.curveColours[1], settings::rgb(10, 200, 30));
+    QCOMPARE(d.curveWidths[1], 3);
+    QCOMPARE(d.curvePenStyles[1], styleBefore);
+    QCOMPARE(d.curveVisible[1], settings::kUnchanged);
+    QCOMPARE(w.preview()->kindGraph(2)->pen().color(), QColor(10, 200, 30));
+    QCOMPARE(w.preview()->kindGraph(2)->pen().width(), 3);
+
+    // "Цвет панели" with "Показать" ticked turns the gradient off, also on the other page.
+    w.button(QStringLiteral("ChB_Gradient"))->setChecked(true);
+    QCOMPARE(w.session().design().gradientShown, 1);
+    w.setLineEditor([](const settings::LineEdit& e, QWidget*) {
+        settings::LineEdit r = e;
+        r.accepted = true;
+        r.visible = settings::kShown;
+        return r;
+    });
+    w.button(QStringLiteral("Btn_Panel"))->click();
+    QCOMPARE(w.session().design().gradientShown, 0);
+    QVERIFY(!w.button(QStringLiteral("ChB_Gradient"))->isChecked());
+
+    // A control edits its field and the preview follows at once.
+    w.comboBox(QStringLiteral("CB_FormatY"))->setCurrentIndex(1);
+    QCOMPARE(w.session().design().leftNumberFormat, 2);
+    w.button(QStringLiteral("RB_Direction3"))->click();
+    QCOMPARE(w.session().design().gradientDirections, (std::array<std::uint8_t, 4>{0, 0, 0, 1}));
+    w.button(QStringLiteral("ChB_3D"))->click();
+    QVERIFY(w.preview()->is3D());
+
+    w.tabs()->setCurrentIndex(2);
+    QCOMPARE(w.heading()->text(),
+             QStringLiteral("Установка последовательного порта связи компьютера с прибором"));
+    QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kClosedOtherwise));
+
+    if (const QByteArray shot = qgetenv("KETRA_SETTINGS_SCREENSHOT"); !shot.isEmpty()) {
+        settings::TAForm_Tunvik fresh(dir.path(), dialogs);
+        fresh.resize(1180, 640);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(fresh.grab().save(QString::fromLocal8Bit(shot)));
+    }
+}
+
+void TunvikWindowsTest::previewWindowDrawsTheExampleAndMovesItsAxes() {
+    ProgramDir dir;
+    copyExample(dir);
+    ui::ScriptedDialogs dialogs;
+    settings::GraphDesign d = settings::defaultGraphDesign();
+    d.curveColours[0] = settings::rgb(1, 2, 250);
+    settings::TAForm_Show_Grf w(dir.path(), d, dialogs);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Результат настройки"));
+    QCOMPARE(w.titleStrip()->text(), QStringLiteral("Результат настройки графики"));
+    QCOMPARE(w.chart()->kindGraph(1)->pen().color(), QColor(1, 2, 250));
+    QVERIFY(w.chart()->kindGraph(1)->dataCount() > 0);
+    const auto x = w.chart()->potentialAxis();
+    w.button(QStringLiteral("График переместить влево"))->click();
+    const double dx = (x.max - x.min) * 0.1;
+    QCOMPARE(w.chart()->potentialAxis().min, x.min + dx);
+    QCOMPARE(w.chart()->potentialAxis().max, x.max + dx);
+    w.button(QStringLiteral("Восстановить масштаб 1:1"))->click();
+    QCOMPARE(w.chart()->potentialAxis().min, x.min);
+    w.button(QStringLiteral("Справочник Ketra"))->click();
+    QCOMPARE(dialogs.helpTopics, std::vector<int>{22});
+    QVERIFY(ui::helpPageHtml(std::filesystem::path(KETRA_SOURCE_DIR) / "data", 22)
+                .contains(QStringLiteral("<h2>Настройка")));
+    w.button(QStringLiteral("Выход из программы"))->click();
+    QVERIFY(!w.isVisible());
+}
+
+void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() {
+    ProgramDir dir;
+    copyExample(dir);
+    std::filesystem::copy_file(KETRA_TUNVIK, dir.path() / "Base_Pr" / "DLLKTR" / "Tunvik.so");
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(3));
+    const auto b = dir.writeProtocol("b.doc", sampleRecord(2));
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(a));
+    dialogs.openPaths.push_back(b);
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.children().size(), 1);
+    window.runCommand(shell::Cmd::Open);
+    QCOMPARE(window.children().size(), 2);
+    for (auto* c : window.children())
+        QVERIFY(!c->chart()->is3D());
+
+    // A run opened port 2 and says so in the port box; setting port 3 closes it for the next run.
+    window.toolButton(QStringLiteral("Измерение"))->click();
+    auto* portBox = window.findChild<QLabel*>(QStringLiteral("portBox"));
+    portBox->setText(QStringLiteral("com 2"));
+    unsetenv("KETRA_COM3");
+
+    bool seen = false;
+    whenModal([&](QWidget* modal) {
+        if (modal == nullptr || modal->objectName() != QStringLiteral("TAForm_Tunvik")) return;
+        seen = true;
+        modal->findChild<QCheckBox*>(QStringLiteral("ChB_3D"))->setChecked(true);
+        modal->findChild<QSpinBox*>(QStringLiteral("SpinE_TicksY"))->setValue(7);
+        modal->findChild<QAbstractButton*>(QStringLiteral("RB_Port3"))->click();
+        modal->findChild<QAbstractButton*>(QStringLiteral("Btn_SetPort"))->click();
+        modal->findChild<QAbstractButton*>(QStringLiteral("SpdBtn_OK"))->click();
+    });
+    window.runCommand(shell::Cmd::Settings);
+    QVERIFY(seen);
+    QVERIFY(dialogs.errors.empty());
+
+    settings::GraphDesign expected = settings::defaultGraphDesign();
+    expected.view3D = 1;
+    expected.leftMinorTicks = 7;
+    settings::DisplaySettings display = settings::defaultDisplaySettings();
+    display.portNumber = 3;
+    QCOMPARE(fileBytes(settings::graphDesignPath(dir.path())), imageOf(expected));
+    QCOMPARE(fileBytes(settings::displaySettingsPath(dir.path())), imageOf(display));
+    QCOMPARE(fileBytes(settings::portFilePath(dir.path())), std::string("3\r\n"));
+    for (auto* c : window.children())
+        QVERIFY(c->chart()->is3D());
+    QCOMPARE(window.model().graphDesign(), expected);
+    QCOMPARE(window.model().portClosings, 1);
+    QCOMPARE(portBox->text(), QStringLiteral("N/A"));
+
+    dialogs.answers = {1};
+    window.close();
+}
+
+void TunvikWindowsTest::exitLeavesTheFilesAndSetsTheResultByte() {
+    ProgramDir dir;
+    std::filesystem::copy_file(KETRA_TUNVIK, dir.path() / "Base_Pr" / "DLLKTR" / "Tunvik.so");
+    const std::string nas = fileBytes(settings::graphDesignPath(dir.path()));
+    const std::string nst = fileBytes(settings::displaySettingsPath(dir.path()));
+    using Fn = void(const unsigned char*, unsigned char*);
+    std::array<unsigned char, 256> arg{};
+    const std::string d = dir.path().string();
+    arg[0] = static_cast<unsigned char>(d.size());
+    std::copy(d.begin(), d.end(), arg.begin() + 1);
+
+    for (const char* close : {"SpdBtn_Exit", "escape"}) {
+        ui::PluginLibrary lib(dir.path(), "Tunvik");
+        unsigned char result = 77;
+        whenModal([close](QWidget* modal) {
+            if (modal == nullptr) return;
+            modal->findChild<QSpinBox*>(QStringLiteral("SpinE_TicksX"))->setValue(1);
+            if (std::string(close) == "escape")
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else
+                modal->findChild<QAbstractButton*>(QString::fromUtf8(close))->click();
+        });
+        lib.exportOf<Fn>("Tunvikka")(arg.data(), &result);
+        // "Выход" answers 0; closing any other way leaves the byte as it was.
+        QCOMPARE(int(result), std::string(close) == "escape" ? 77 : 0);
+        QCOMPARE(fileBytes(settings::graphDesignPath(dir.path())), nas);
+        QCOMPARE(fileBytes(settings::displaySettingsPath(dir.path())), nst);
+    }
+}
+
+void TunvikWindowsTest::portPageWritesThePortAndTheDevice() {
+    ProgramDir dir;
+    unsetenv("KETRA_COM3");
+    QVERIFY(common::writeFileAtomic(settings::portFilePath(dir.path()), "7\r\n"));
+    ui::ScriptedDialogs dialogs;
+    settings::TAForm_Tunvik w(dir.path(), dialogs);
+    w.show();
+    // A port outside 1..4 ticks none, and "Установить" writes it back.
+    for (int p = 1; p <= 4; ++p)
+        QVERIFY(!w.button(QStringLiteral("RB_Port%1").arg(p))->isChecked());
+    w.button(QStringLiteral("Btn_SetPort"))->click();
+    QCOMPARE(fileBytes(settings::portFilePath(dir.path())), std::string("7\r\n"));
+
+    w.button(QStringLiteral("Lb_Port3"))->click();
+    QVERIFY(w.button(QStringLiteral("RB_Port3"))->isChecked());
+    QCOMPARE(w.chosenPortPanel()->text(), QStringLiteral("Выбран порт COM3"));
+    QVERIFY(w.portDeviceText()->text().contains(QStringLiteral("/dev/ttyS2")));
+    QVERIFY(w.portDeviceBox()->findText(QStringLiteral("sim")) >= 0);
+    w.portDeviceBox()->setCurrentText(QStringLiteral("sim:speed=5"));
+    w.button(QStringLiteral("Btn_SetPort"))->click();
+    QVERIFY(dialogs.errors.empty());
+    QCOMPARE(w.chosenPortPanel()->text(), QStringLiteral("Установлен порт C0M3"));
+    QCOMPARE(fileBytes(settings::portFilePath(dir.path())), std::string("3\r\n"));
+    QCOMPARE(w.session().display().portNumber, 3);
+    // What the next program start opens for port 3.
+    QCOMPARE(serial::resolvePortDevice(3, dir.path()), std::string("sim:speed=5"));
+    QVERIFY(w.portDeviceText()->text().contains(QStringLiteral("sim:speed=5")));
+}
+
+QTEST_MAIN(TunvikWindowsTest)
+#include "TunvikWindowsTest.moc"
