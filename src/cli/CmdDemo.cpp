@@ -179,13 +179,21 @@ int demo(const Args& input) {
                                  : "Фон обнулен: фоновый электролит не содержит определяемых элементов.")
               << std::endl;
 
-    // 4. What was found against what the simulator was given.
-    std::cout << "\n" << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
-              << padRight("Отклонение", 12) << "Пи" << std::endl;
+    // 4. What was found against what the simulator was given: the classic value, then the one
+    // corrected for the dilution by the additions with its interval and verdict.
+    std::cout << "\n"
+              << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
+              << padRight("Отклонение", 12) << padRight("Пи", 9) << padRight("С учётом разбавления", 30)
+              << padRight("Отклонение", 12) << "Вывод" << std::endl;
+    const auto deviationText = [](double found, double given) {
+        return common::formatFixed(100.0 * (found - given) / given, 0, 1) + " %";
+    };
     bool allFound = true;
+    std::vector<std::string> notes;
     for (const auto& r : reports) {
         const std::string sym = common::cp1251ToUtf8(r.symbol);
         const auto given = sample.find(sym);
+        const bool known = given != sample.end() && given->second > 0;
         std::cout << padRight(sym, 9)
                   << padRight(given != sample.end() ? concentrationText(given->second) : "-", 12);
         if (!r.stored || r.lastKind < 3) {
@@ -196,12 +204,26 @@ int demo(const Args& input) {
         const double cell = r.results.cellConcentration(r.lastKind, r.mode);
         const double found = cell * (r.hasSampleFactor ? r.sampleFactor : 1.0);
         std::cout << padRight(concentrationText(found) + r.unit, 22);
-        if (given != sample.end() && given->second > 0)
-            std::cout << padRight(common::formatFixed(100.0 * (found - given->second) / given->second, 0, 1) + " %", 12);
-        else
-            std::cout << padRight("-", 12);
-        std::cout << common::formatFixed(r.results.error(r.lastKind, r.mode), 0, 1) << " %" << std::endl;
+        std::cout << padRight(known ? deviationText(found, given->second) : "-", 12);
+        std::cout << padRight(common::formatFixed(r.results.error(r.lastKind, r.mode), 0, 1) + " %", 9);
+        const processing::ResultQuality& q = r.quality;
+        if (q.available) {
+            std::cout << padRight(processing::formatWithInterval(q.sampleConcentration, q.hasInterval,
+                                                                 q.sampleHalfWidth) +
+                                      r.unit,
+                                  30)
+                      << padRight(known ? deviationText(q.sampleConcentration, given->second) : "-", 12);
+        } else {
+            std::cout << padRight("-", 30) << padRight("-", 12);
+        }
+        std::cout << (q.verdict == processing::Verdict::Reliable ? std::string(processing::kVerdictReliable)
+                      : q.verdict == processing::Verdict::Check  ? std::string(processing::kVerdictCheck)
+                                                                 : std::string("-"))
+                  << std::endl;
+        if (q.verdict != processing::Verdict::Reliable) notes.push_back(sym + ": " + q.verdictText());
     }
+    for (const auto& note : notes)
+        std::cout << "  " << note << std::endl;
     if (!session.lastWriteError().empty()) return fail("demo: " + session.lastWriteError());
     return allFound ? 0 : 1;
 }

@@ -99,6 +99,86 @@ Summary summarize(const ElementRunReport& r) {
     return s;
 }
 
+const char* verdictName(Verdict v) {
+    switch (v) {
+    case Verdict::Reliable:
+        return "надёжно";
+    case Verdict::Check:
+        return "проверьте";
+    case Verdict::None:
+        break;
+    }
+    return "";
+}
+
+std::string signedPercent(double share) {
+    return (share >= 0 ? "+" : "") + common::formatFixed(100.0 * share, 0, 1) + " %";
+}
+
+// The dilution-corrected figures under the classic ones.
+void printQuality(const ResultQuality& q, const std::string& unit) {
+    if (!q.available) {
+        std::cout << "  corrected for dilution: none (" << q.verdictText() << ")\n";
+        return;
+    }
+    std::cout << "  corrected for dilution: cell " << number(q.cellConcentration);
+    if (q.hasSampleFactor)
+        std::cout << ", in sample "
+                  << formatWithInterval(q.sampleConcentration, q.hasInterval, q.sampleHalfWidth) << unit;
+    else
+        std::cout << " ± " << number(q.cellHalfWidth);
+    if (q.hasInterval)
+        std::cout << " (95 %, t " << common::formatFixed(q.studentT, 0, 3) << ", n " << q.points << ")\n";
+    else
+        std::cout << " (no interval: fewer than three points)\n";
+    if (q.hasRSquared) std::cout << "  R²: " << common::formatFixed(q.rSquared, 0, 5) << "\n";
+    for (const AdditionCheck& c : q.additions) {
+        std::cout << "  addition " << c.kind - 2 << ": residual " << signedPercent(c.relativeResidual);
+        if (c.hasSingleEstimate)
+            std::cout << ", single estimate " << number(c.singleEstimate) << " ("
+                      << signedPercent(c.singleDeviation) << ")";
+        if (c.hasStep) std::cout << ", step " << common::formatFixed(c.stepRatio, 0, 2);
+        std::cout << "\n";
+    }
+    std::cout << "  verdict: " << q.verdictText() << "\n";
+}
+
+std::string qualityJson(const ResultQuality& q) {
+    std::ostringstream o;
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    o << "{\"available\":" << flag(q.available) << ",\"points\":" << q.points;
+    if (q.available) {
+        o << ",\"cellConcentration\":" << number(q.cellConcentration)
+          << ",\"sampleConcentration\":" << (q.hasSampleFactor ? number(q.sampleConcentration) : "null");
+        if (q.hasInterval)
+            o << ",\"standardError\":" << number(q.standardError)
+              << ",\"degreesOfFreedom\":" << q.degreesOfFreedom << ",\"t\":" << number(q.studentT)
+              << ",\"cellHalfWidth95\":" << number(q.cellHalfWidth)
+              << ",\"sampleHalfWidth95\":" << (q.hasSampleFactor ? number(q.sampleHalfWidth) : "null");
+        else
+            o << ",\"standardError\":null,\"cellHalfWidth95\":null,\"sampleHalfWidth95\":null";
+        o << ",\"rSquared\":" << (q.hasRSquared ? number(q.rSquared) : "null") << ",\"additions\":[";
+        for (std::size_t i = 0; i < q.additions.size(); ++i) {
+            const AdditionCheck& c = q.additions[i];
+            o << (i ? "," : "") << "{\"kind\":" << c.kind << ",\"x\":" << number(c.x)
+              << ",\"y\":" << number(c.y) << ",\"residual\":" << number(c.residual)
+              << ",\"relativeResidual\":" << number(c.relativeResidual)
+              << ",\"singleEstimate\":" << (c.hasSingleEstimate ? number(c.singleEstimate) : "null")
+              << ",\"stepRatio\":" << (c.hasStep ? number(c.stepRatio) : "null")
+              << ",\"offLine\":" << flag(c.offLine) << ",\"estimateOff\":" << flag(c.estimateOff)
+              << ",\"stepOff\":" << flag(c.stepOff) << "}";
+        }
+        o << "]";
+    }
+    o << ",\"clipped\":" << flag(q.clipped)
+      << ",\"verdict\":" << (q.verdict == Verdict::None ? "null" : jsonString(verdictName(q.verdict)))
+      << ",\"reasons\":[";
+    for (std::size_t i = 0; i < q.reasons.size(); ++i)
+        o << (i ? "," : "") << jsonString(q.reasons[i]);
+    o << "],\"text\":" << jsonString(q.verdictText()) << "}";
+    return o.str();
+}
+
 void printText(const std::vector<ElementRunReport>& reports) {
     for (const auto& r : reports) {
         const Summary s = summarize(r);
@@ -130,6 +210,7 @@ void printText(const std::vector<ElementRunReport>& reports) {
         if (r.clipped())
             std::cout << "  result not valid: a peak it rests on is clipped at the top of the scale; "
                          "measure on a wider current range\n";
+        printQuality(r.quality, r.unit);
     }
 }
 
@@ -166,7 +247,8 @@ void printJson(const std::string& file, const std::vector<ElementRunReport>& rep
         o << "],\"cellConcentration\":" << number(s.cell)
           << ",\"sampleConcentration\":" << (s.hasSample ? number(s.sample) : "null")
           << ",\"unit\":" << jsonString(r.unit) << ",\"error\":" << (s.hasError ? number(s.error) : "null")
-          << ",\"clipped\":" << (r.clipped() ? "true" : "false") << "}";
+          << ",\"clipped\":" << (r.clipped() ? "true" : "false") << ",\"quality\":" << qualityJson(r.quality)
+          << "}";
     }
     o << "]}\n";
     std::cout << o.str();

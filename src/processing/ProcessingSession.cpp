@@ -166,6 +166,7 @@ void ProcessingSession::autoMarkCurrent() {
 void ProcessingSession::evaluationChain() {
     const int k = m_currentKind;
     m_results.clipped[k] = peakTopClipped(m_marks.mark(k, 3));
+    m_results.marked[k] = true;
     if (m_signalMode == kSignalArea) PeakAreaFromMarks(m_window, m_marks, k, m_results);
     m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
     m_lastOutcome = ConcentrationOutcome{};
@@ -191,6 +192,11 @@ void ProcessingSession::evaluationChain() {
         }
     }
     StoreElementResults();
+}
+
+ResultQuality ProcessingSession::quality() const {
+    return assessResult(
+        qualityInput(m_results, m_context, m_record, m_currentKind, m_signalMode, m_backgroundZeroed));
 }
 
 bool ProcessingSession::writeProtocol() {
@@ -318,6 +324,8 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
             rep.reason = curves < 3 ? NotStoredReason::TooFewCurves : NotStoredReason::NoPeakOnLastCurve;
         rep.results = m_results;
         rep.backgroundZeroed = m_backgroundZeroed;
+        rep.quality = assessResult(
+            qualityInput(m_results, m_context, m_record, curves, m_signalMode, m_backgroundZeroed));
         rep.hasSampleFactor = sampleFactor(m_record, rep.sampleFactor);
         rep.unit = sampleUnit(m_record.sampleKind.view(), m_unit);
         reports.push_back(std::move(rep));

@@ -6,6 +6,7 @@
 #include "processing/ClippedPeaks.h"
 #include "processing/ElementResultFile.h"
 #include "processing/PeakDetection.h"
+#include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ProtocolRecord.h"
 
@@ -45,6 +46,8 @@ struct ElementRunReport {
     double sampleFactor = 0;
     std::string unit; // UTF-8, as the result text shows it
     bool backgroundZeroed = false;
+    // The dilution-corrected concentration, its interval and the verdict (never stored).
+    ResultQuality quality;
     // A peak the stored result rests on is clipped (see KindRunReport::clipped): not valid.
     bool clipped() const { return results.resultClipped(lastKind, backgroundZeroed); }
 };
@@ -101,6 +104,10 @@ public:
     bool peakClipped(int kind) const { return kind >= 1 && kind <= 6 && m_results.clipped[kind]; }
     // The result shown for the current kind rests on a clipped peak.
     bool resultClipped() const { return m_results.resultClipped(m_currentKind, m_backgroundZeroed); }
+    // The dilution-corrected concentration of the current element over the sample and the additions
+    // processed up to the current kind, its interval and the verdict: the panel beside the result
+    // texts (red when the verdict is Verdict::Check). Computed on demand; nothing is stored.
+    ResultQuality quality() const;
     const ElementContext& context() const { return m_context; }
     int processingKind() const { return m_processingKind; }
     const std::array<bool, 5>& selected() const { return m_selected; }

@@ -28,6 +28,8 @@ struct ProcessingResults {
     // The peak of a kind has its top on the part of the curve cut at the top of the scale (see
     // ClippedPeaks.h); set with each kind's marks. Never stored in the protocol.
     std::array<bool, 7> clipped{};
+    // The peak of a kind has been marked and measured for this element. Never stored either.
+    std::array<bool, 7> marked{};
 
     void clear() { *this = ProcessingResults{}; }
     double cellConcentration(int kind, int mode) const {

@@ -1,6 +1,7 @@
 ketra_add_library(ketra_processing
-    SOURCES PeakDetection.cpp StandardAdditions.cpp ClippedPeaks.cpp ElementResultFile.cpp
-            ProcessingSession.cpp Smoothing.cpp ElementRanges.cpp ProcessingChoice.cpp
+    SOURCES PeakDetection.cpp StandardAdditions.cpp ClippedPeaks.cpp ResultQuality.cpp
+            ElementResultFile.cpp ProcessingSession.cpp Smoothing.cpp ElementRanges.cpp
+            ProcessingChoice.cpp
     PUBLIC ketra_protocol)
 
 # The processing window and its dialogs.

@@ -20,9 +20,15 @@ ketra::test::CommandRun runTool(const std::string& command) {
     return ketra::test::runCommand(command + " 2>&1");
 }
 
-// Rows of the final table: element -> (given, found, deviation %).
-std::map<std::string, std::array<double, 3>> tableRows(const std::string& output) {
-    std::map<std::string, std::array<double, 3>> rows;
+// Rows of the final table: element -> the classic value and its deviation, the value corrected for
+// the dilution with its half-interval, and the verdict.
+struct Row {
+    double given = 0, found = 0, deviation = 0, corrected = 0, halfWidth = 0;
+    std::string verdict;
+};
+
+std::map<std::string, Row> tableRows(const std::string& output) {
+    std::map<std::string, Row> rows;
     std::istringstream in(output);
     std::string line;
     bool inTable = false;
@@ -31,12 +37,17 @@ std::map<std::string, std::array<double, 3>> tableRows(const std::string& output
             inTable = true;
             continue;
         }
-        if (!inTable || line.empty()) continue;
+        if (!inTable || line.empty() || line[0] == ' ') continue;
         std::istringstream fields(line);
-        std::string symbol, given, found, unit, deviation;
-        fields >> symbol >> given >> found >> unit >> deviation;
+        std::string symbol, given, found, unit, deviation, percent, pi, piPercent, corrected, pm, half;
+        fields >> symbol >> given >> found >> unit >> deviation >> percent >> pi >> piPercent >> corrected >>
+            pm >> half;
         if (found == "не") continue; // "не найден": no row values
-        rows[symbol] = {std::stod(given), std::stod(found), std::stod(deviation)};
+        Row row{std::stod(given), std::stod(found), std::stod(deviation), std::stod(corrected), 0, ""};
+        if (pm == "±") row.halfWidth = std::stod(half);
+        const auto last = line.find_last_of(' ');
+        row.verdict = line.substr(last + 1);
+        rows[symbol] = row;
     }
     return rows;
 }
@@ -53,20 +64,28 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
     ASSERT_EQ(rows.size(), 4u) << r.output;
     for (const char* symbol : {"Zn", "Cd", "Pb", "Cu"}) {
         ASSERT_TRUE(rows.count(symbol)) << symbol << "\n" << r.output;
-        const auto& [given, found, deviation] = rows.at(symbol);
-        EXPECT_NEAR(found, given, 0.05 * given) << symbol << "\n" << r.output;
-        EXPECT_LT(std::abs(deviation), 5.0) << symbol;
+        const Row& row = rows.at(symbol);
+        EXPECT_NEAR(row.found, row.given, 0.05 * row.given) << symbol << "\n" << r.output;
+        EXPECT_LT(std::abs(row.deviation), 5.0) << symbol;
+        // Beside it the corrected value, its interval and the verdict.
+        EXPECT_NEAR(row.corrected, row.given, 0.05 * row.given) << symbol << "\n" << r.output;
+        EXPECT_GT(row.halfWidth, 0.0) << symbol << "\n" << r.output;
+        EXPECT_LT(row.halfWidth, 0.2 * row.given) << symbol;
+        EXPECT_EQ(row.verdict, "надёжно") << symbol << "\n" << r.output;
     }
     // The protocol is kept under its own name and as the processed current.doc.
     EXPECT_TRUE(fs::exists(ws / "Base_Pr" / "Base" / "Demo.doc"));
     const auto demo = ketra::common::readFileBytes(ws / "Base_Pr" / "Base" / "Demo.doc");
     ASSERT_TRUE(demo);
     EXPECT_EQ(demo->rfind("DOCPL2\r\n", 0), 0u);
-    bool current = false;
-    for (const auto& entry : fs::directory_iterator(ws / "Base_Pr" / "Base"))
-        current |= entry.path().filename().string() == "current.doc" ||
-                   entry.path().filename().string() == "Current.DOC";
-    EXPECT_TRUE(current);
+    int current = 0;
+    for (const auto& entry : fs::directory_iterator(ws / "Base_Pr" / "Base")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "current.doc" && name != "Current.DOC") continue;
+        ++current;
+        EXPECT_EQ(ketra::common::readFileBytes(entry.path()), demo) << name;
+    }
+    EXPECT_EQ(current, 1);
     fs::remove_all(ws);
 }
 

@@ -74,6 +74,10 @@ TEST_F(ProcessCommand, ProcessesGeneratedProtocolsInPlace) {
         EXPECT_NE(r.out.find("\"stored\":true"), std::string::npos);
         EXPECT_EQ(r.out.find("\"stored\":false"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\"unit\":\" мг/Дм3\""), std::string::npos);
+        EXPECT_NE(r.out.find("\"quality\":{\"available\":true,\"points\":5,\"cellConcentration\":"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\"verdict\":\"надёжно\""), std::string::npos) << r.out;
 
         ProtocolRecord back;
         ketra::common::RecordingDialogs sink;
@@ -97,6 +101,12 @@ TEST_F(ProcessCommand, SelectedElementsOnlyAndTextOutput) {
     EXPECT_EQ(r.out.find("element 1"), std::string::npos);
     EXPECT_NE(r.out.find("in sample: "), std::string::npos);
     EXPECT_NE(r.out.find("Пи: "), std::string::npos);
+    // Under the classic figures, those corrected for the dilution, with the interval and the verdict.
+    EXPECT_LT(r.out.find("Пи: "), r.out.find("  corrected for dilution: cell "));
+    EXPECT_NE(r.out.find(" мг/Дм3 (95 %, t 3.182, n 5)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  R²: "), std::string::npos);
+    EXPECT_NE(r.out.find("  addition 4: residual "), std::string::npos);
+    EXPECT_NE(r.out.find("  verdict: надёжно\n"), std::string::npos) << r.out;
     ProtocolRecord back;
     ketra::common::RecordingDialogs sink;
     ketra::protocol::readProtocolFile(file, back, sink);
@@ -151,6 +161,7 @@ TEST_F(ProcessCommand, ClippedPeaksAreMarkedAndTheirResultsSaidInvalid) {
         ++clippedLines;
     EXPECT_EQ(clippedLines, 3u) << lead;
     EXPECT_NE(lead.find("result not valid"), std::string::npos) << lead;
+    EXPECT_NE(lead.find("verdict: проверьте: пик обрезан"), std::string::npos) << lead;
     EXPECT_EQ(text.out.substr(cu).find("result not valid"), std::string::npos);
 
     const CliRun json = cli("process " + file.string() + " --json");

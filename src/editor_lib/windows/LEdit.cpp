@@ -257,15 +257,15 @@ void TForm_Edit::buildWindow() {
     tools->addStretch(1);
     outer->addWidget(toolbar);
 
-    connect(ok, &QToolButton::clicked, this, [this] { close(); });
-    connect(exit, &QToolButton::clicked, this, [this] { exitWithoutSaving(); });
-    connect(open, &QToolButton::clicked, this, [this] { openCommand(); });
-    connect(save, &QToolButton::clicked, this, [this] { saveCommand(); });
-    connect(print, &QToolButton::clicked, this, [this] { printCommand(); });
-    connect(m_undoButton, &QToolButton::clicked, this, [this] { m_text->undo(); });
-    connect(m_cutButton, &QToolButton::clicked, this, [this] { m_text->cut(); });
-    connect(m_copyButton, &QToolButton::clicked, this, [this] { m_text->copy(); });
-    connect(m_pasteButton, &QToolButton::clicked, this, [this] { m_text->paste(); });
+    connect(ok, &QToolButton::clicked, this, [this] { guarded([this] { close(); }); });
+    connect(exit, &QToolButton::clicked, this, [this] { guarded([this] { exitWithoutSaving(); }); });
+    connect(open, &QToolButton::clicked, this, [this] { guarded([this] { openCommand(); }); });
+    connect(save, &QToolButton::clicked, this, [this] { guarded([this] { saveCommand(); }); });
+    connect(print, &QToolButton::clicked, this, [this] { guarded([this] { printCommand(); }); });
+    connect(m_undoButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->undo(); }); });
+    connect(m_cutButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->cut(); }); });
+    connect(m_copyButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->copy(); }); });
+    connect(m_pasteButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->paste(); }); });
 
     // Font bar.
     auto* fontBar = new QFrame(this);
@@ -300,10 +300,11 @@ void TForm_Edit::buildWindow() {
     fonts->addLayout(arrows);
     fonts->addStretch(1);
     outer->addWidget(fontBar);
-    connect(m_fontName, &QComboBox::textActivated, this, [this](const QString& t) { fontNameChosen(t); });
-    connect(m_fontSize, &QLineEdit::returnPressed, this, [this] { sizeEntered(); });
-    connect(up, &QToolButton::clicked, this, [this] { sizeStep(1); });
-    connect(down, &QToolButton::clicked, this, [this] { sizeStep(-1); });
+    connect(m_fontName, &QComboBox::textActivated, this,
+            [this](const QString& t) { guarded([&] { fontNameChosen(t); }); });
+    connect(m_fontSize, &QLineEdit::returnPressed, this, [this] { guarded([this] { sizeEntered(); }); });
+    connect(up, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(1); }); });
+    connect(down, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(-1); }); });
 
     // Working area and style column.
     auto* work = new QHBoxLayout;

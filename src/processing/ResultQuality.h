@@ -1,0 +1,122 @@
+#pragma once
+// How far a result of the method of standard additions can be trusted, beside the classic chain of
+// StandardAdditions.h (whose numbers and stored fields stay as they are):
+//  - a concentration corrected for the sample's dilution by the additions: least squares over the
+//    sample and each processed addition j with x_j = Cadd × Vsum_j / Vcell and
+//    y_j = N_j × (Vcell + Vsum_j) / Vcell, the cell concentration being intercept / slope;
+//  - its standard error and 95 % confidence interval (Student's t, n − 2 degrees of freedom);
+//  - checks of the line (R², each addition's residual, single estimates, signal steps, clipped
+//    peaks) that end in a verdict "надёжно" or "проверьте" with the reasons.
+// Nothing here is stored in the protocol.
+#include "processing/StandardAdditions.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ketra::processing {
+
+// Below this R² the additions do not lie on a line well enough to extrapolate to the x axis; good
+// stripping data give 0.999 and more.
+inline constexpr double kMinRSquared = 0.99;
+// An addition whose signal lies further than this share of the fitted value from the line was most
+// likely added, stirred or measured wrongly.
+inline constexpr double kMaxAdditionResidual = 0.05;
+// A two-point estimate (sample and one addition) this far from the fitted concentration points at
+// that addition; looser than the residual because a two-point estimate carries more noise.
+inline constexpr double kMaxSingleDeviation = 0.15;
+// The rise of the signal from one addition to the next against what the fitted sensitivity
+// expects; outside these bounds the added volume or the standard is suspect.
+inline constexpr double kMinStepRatio = 0.8;
+inline constexpr double kMaxStepRatio = 1.25;
+inline constexpr double kConfidenceLevel = 0.95;
+
+enum class Verdict { None, Reliable, Check };
+
+inline constexpr std::string_view kVerdictReliable = "надёжно";
+inline constexpr std::string_view kVerdictCheck = "проверьте";
+
+// One processed addition (curve kind 3..6) against the fitted line.
+struct AdditionCheck {
+    int kind = 0;                // 3..6; the addition's number is kind − 2
+    double x = 0;                // Cadd × Vsum / Vcell
+    double y = 0;                // net signal × (Vcell + Vsum) / Vcell
+    double residual = 0;         // y − fitted value
+    double relativeResidual = 0; // residual / fitted value (0 when the fitted value is 0)
+    bool hasSingleEstimate = false;
+    double singleEstimate = 0;  // cell concentration from the sample and this addition alone
+    double singleDeviation = 0; // (single estimate − fitted concentration) / fitted concentration
+    bool hasStep = false;       // a previous point with a different x exists
+    double stepRatio = 0;       // (y − y_prev) / (slope × (x − x_prev))
+    bool offLine = false;
+    bool estimateOff = false;
+    bool stepOff = false;
+};
+
+struct ResultQuality {
+    // False when there is no line at all (no sample peak, no addition, no volume); `verdict` is None
+    // and `reasons` says why.
+    bool available = false;
+    int points = 0; // sample plus processed additions
+    double slope = 0;
+    double intercept = 0;
+    double cellConcentration = 0; // intercept / slope: the magnitude of the x-intercept
+    bool hasSampleFactor = false;
+    double sampleFactor = 0;
+    double sampleConcentration = 0; // cellConcentration × sampleFactor
+    bool hasRSquared = false;       // three points or more
+    double rSquared = 0;
+    bool hasInterval = false; // three points or more and a finite standard error
+    double standardError = 0; // of the cell concentration
+    int degreesOfFreedom = 0;
+    double studentT = 0;
+    double cellHalfWidth = 0;   // 95 % half-width, cell concentration
+    double sampleHalfWidth = 0; // the same in the sample (× sampleFactor)
+    std::vector<AdditionCheck> additions;
+    bool clipped = false;
+    Verdict verdict = Verdict::None;
+    std::vector<std::string> reasons; // UTF-8, e.g. "добавка 3 вне линии", "пик обрезан", "R² 0.962"
+
+    // "надёжно", "проверьте: <reason>; <reason>", or the reason there is no result.
+    std::string verdictText() const;
+};
+
+// What the assessment needs, by curve kind 1..6 (index 0 unused).
+struct QualityInput {
+    int lastKind = 0;                  // the last kind processed (3..6 for a result)
+    std::array<double, 7> netSignal{}; // kinds 2..lastKind, background already taken off
+    std::array<bool, 7> processed{};   // the kind's peak was marked and measured
+    std::array<bool, 7> clipped{};     // kinds the result rests on with a clipped peak
+    double cellVolume = 0;             // Vcell
+    double additionConcentration = 0;  // Cadd
+    std::array<double, 4> volumes{};   // V1..V4
+    bool hasSampleFactor = false;
+    double sampleFactor = 0;
+};
+
+ResultQuality assessResult(const QualityInput& in);
+
+// The input from the processing state of one element (see ProcessingSession::quality).
+QualityInput qualityInput(const ProcessingResults& results, const ElementContext& context,
+                          const protocol::ProtocolRecord& record, int lastKind, int mode,
+                          bool backgroundZeroed);
+
+// The assessment of element `element`'s result as the protocol stores it, for readers of protocol
+// files (reports): the stored heights or areas of the record's processing mode; a peak counts as
+// clipped when its curve reaches the top of the scale inside the element's range.
+ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int element);
+
+// Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
+double studentT95(int degreesOfFreedom);
+
+// "0.0200 ± 0.0004" with the interval to two significant digits and the value to the same
+// decimals; without an interval four significant digits.
+std::string formatWithInterval(double value, bool hasInterval, double halfWidth);
+
+// One line for a report or a panel: "С учётом разбавления: 0.0200 ± 0.0004 мг/Дм3 (P = 95 %, n = 5);
+// надёжно" (UTF-8). `unit` as ShowResultText takes it.
+std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
+
+} // namespace ketra::processing

@@ -1,0 +1,258 @@
+// The dilution-corrected concentration, its interval and the checks with their verdict.
+#include "processing/ResultQuality.h"
+
+#include "ProtocolGenerator.h"
+#include "oracle/Oracle.h"
+#include "processing/ProcessingSession.h"
+#include "protocol/ProtocolFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+using namespace ketra::processing;
+using ketra::protocol::ProtocolRecord;
+namespace kt = ketra::testing;
+
+namespace {
+
+// Standard-addition measurements of a cell holding `c0`, read by a sensor of `sensitivity` per unit
+// of concentration: the signals the cell really gives after each addition, diluted by its volume.
+struct Experiment {
+    double cellVolume = 10;
+    double cadd = 1;
+    std::vector<double> volumes; // each addition
+    double c0 = 0.01;
+    double sensitivity = 1000;
+
+    double signal(int additions) const {
+        double v = 0;
+        for (int j = 0; j < additions; ++j)
+            v += volumes[std::size_t(j)];
+        return sensitivity * (c0 * cellVolume + cadd * v) / (cellVolume + v);
+    }
+    QualityInput input(const std::vector<double>& signals) const {
+        QualityInput in;
+        in.lastKind = 2 + int(volumes.size());
+        for (int k = 2; k <= in.lastKind; ++k) {
+            in.netSignal[std::size_t(k)] = signals[std::size_t(k - 2)];
+            in.processed[std::size_t(k)] = true;
+        }
+        in.cellVolume = cellVolume;
+        in.additionConcentration = cadd;
+        for (std::size_t j = 0; j < volumes.size(); ++j)
+            in.volumes[j] = volumes[j];
+        in.hasSampleFactor = true;
+        in.sampleFactor = 2;
+        return in;
+    }
+    std::vector<double> exactSignals() const {
+        std::vector<double> s;
+        for (int j = 0; j <= int(volumes.size()); ++j)
+            s.push_back(signal(j));
+        return s;
+    }
+    // The cell concentration of the classic chain, through its own functions.
+    double classicValue(const std::vector<double>& signals) const {
+        ProtocolRecord rec;
+        rec.cellSampleVolume = cellVolume;
+        rec.totalSampleVolume = 2;
+        rec.initialAmount = 1;
+        ElementContext ctx;
+        ctx.additionConcentration = cadd;
+        for (std::size_t j = 0; j < volumes.size(); ++j)
+            ctx.volumes[j] = volumes[j];
+        ProcessingResults r;
+        const int last = 2 + int(volumes.size());
+        for (int k = 2; k <= last; ++k) {
+            r.height[std::size_t(k)] = signals[std::size_t(k - 2)];
+            ComputeConcentration({rec, ctx, k, kSignalHeight, false, ""}, r);
+        }
+        return r.cellByHeight[std::size_t(last)];
+    }
+};
+
+// Normal deviates from the generator the standard fixes bit for bit, so the trials are the same on
+// every library.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : m_rng(seed) {}
+    double gauss() {
+        const double u1 = (double(m_rng()) + 0.5) / 4294967296.0;
+        const double u2 = (double(m_rng()) + 0.5) / 4294967296.0;
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
+} // namespace
+
+TEST(ResultQuality, WorkedCaseOfOneAddition) {
+    Experiment ex;
+    ex.volumes = {0.1};
+    const auto n = ex.exactSignals();
+    EXPECT_DOUBLE_EQ(n[0], 10.0);
+    EXPECT_NEAR(n[1], 19.802, 5e-4);
+    EXPECT_NEAR(ex.classicValue(n), 0.010101, 5e-7);
+
+    const ResultQuality q = assessResult(ex.input(n));
+    ASSERT_TRUE(q.available);
+    EXPECT_NEAR(q.cellConcentration, 0.0100000, 1e-12);
+    EXPECT_NEAR(q.sampleConcentration, 0.02, 1e-12);
+    EXPECT_EQ(q.points, 2);
+    // Two points: no interval and no check of the line, and the verdict says so.
+    EXPECT_FALSE(q.hasInterval);
+    EXPECT_FALSE(q.hasRSquared);
+    EXPECT_EQ(q.verdict, Verdict::Check);
+    EXPECT_EQ(q.verdictText(), "проверьте: одна добавка: линейность и интервал не оценить");
+    EXPECT_EQ(qualitySummaryText(q, " мг/Дм3"),
+              "С учётом разбавления: 0.02000 мг/Дм3 (интервал не определён: "
+              "меньше трёх точек); проверьте: одна добавка: линейность и "
+              "интервал не оценить");
+}
+
+TEST(ResultQuality, FourAdditionsOnAnExactLineGiveTheTruth) {
+    Experiment ex;
+    ex.volumes = {0.2, 0.3, 0.25, 0.5};
+    ex.c0 = 0.037;
+    const auto n = ex.exactSignals();
+    const ResultQuality q = assessResult(ex.input(n));
+    ASSERT_TRUE(q.available);
+    EXPECT_NEAR(q.cellConcentration, ex.c0, 1e-12);
+    EXPECT_GT(std::fabs(ex.classicValue(n) - ex.c0), 1e-3 * ex.c0)
+        << "the classic chain ignores the dilution";
+    EXPECT_EQ(q.points, 5);
+    EXPECT_NEAR(q.rSquared, 1.0, 1e-12);
+    EXPECT_TRUE(q.hasInterval);
+    EXPECT_NEAR(q.cellHalfWidth, 0.0, 1e-9);
+    EXPECT_EQ(q.verdict, Verdict::Reliable);
+    EXPECT_EQ(q.verdictText(), "надёжно");
+    ASSERT_EQ(q.additions.size(), 4u);
+    for (const AdditionCheck& c : q.additions) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_NEAR(c.singleEstimate, ex.c0, 1e-12);
+        EXPECT_NEAR(c.stepRatio, 1.0, 1e-9);
+        EXPECT_NEAR(c.residual, 0.0, 1e-9);
+    }
+}
+
+// 1,000 noisy experiments of a fixed seed: the 95 % interval must cover the truth in about 95 % of
+// them. The seed makes the count fixed; the bounds lie three binomial deviations (0.7 % each) from
+// 95 %, so no honest seed falls outside them either.
+TEST(ResultQuality, IntervalCoversTheTruthInAbout95PercentOfTrials) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    ex.c0 = 0.01;
+    Noise noise(20261213);
+    const int trials = 1000;
+    int covered = 0;
+    double width = 0;
+    for (int t = 0; t < trials; ++t) {
+        auto n = ex.exactSignals();
+        for (double& v : n)
+            v += 0.4 * noise.gauss();
+        const ResultQuality q = assessResult(ex.input(n));
+        ASSERT_TRUE(q.available && q.hasInterval) << t;
+        width += q.cellHalfWidth / trials;
+        if (std::fabs(q.cellConcentration - ex.c0) <= q.cellHalfWidth) ++covered;
+    }
+    RecordProperty("covered", covered);
+    EXPECT_GE(covered, 929);
+    EXPECT_LE(covered, 971);
+    // The noise is large enough for the interval to matter.
+    EXPECT_GT(width, 0.05 * ex.c0);
+}
+
+TEST(ResultQuality, OneAdditionOffTheLineTurnsTheVerdict) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    auto n = ex.exactSignals();
+    // A little noise keeps the line honest but reliable.
+    const double wiggle[] = {0.02, -0.03, 0.01, 0.03, -0.02};
+    for (std::size_t i = 0; i < n.size(); ++i)
+        n[i] += wiggle[i];
+    EXPECT_EQ(assessResult(ex.input(n)).verdict, Verdict::Reliable)
+        << assessResult(ex.input(n)).verdictText();
+    n[3] *= 1.15; // addition 3 given twice over
+    const ResultQuality q = assessResult(ex.input(n));
+    EXPECT_EQ(q.verdict, Verdict::Check);
+    ASSERT_FALSE(q.reasons.empty());
+    EXPECT_NE(q.verdictText().find("добавка 3 вне линии"), std::string::npos) << q.verdictText();
+    ASSERT_EQ(q.additions.size(), 4u);
+    EXPECT_TRUE(q.additions[2].offLine);
+    EXPECT_FALSE(q.additions[0].offLine);
+    EXPECT_FALSE(q.additions[1].offLine);
+}
+
+TEST(ResultQuality, ClippedPeaksMissingPeaksAndNoLine) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1};
+    QualityInput in = ex.input(ex.exactSignals());
+    in.clipped[4] = true;
+    ResultQuality q = assessResult(in);
+    EXPECT_TRUE(q.clipped);
+    EXPECT_EQ(q.verdictText(), "проверьте: пик обрезан");
+
+    in = ex.input(ex.exactSignals());
+    in.processed[4] = false;
+    q = assessResult(in);
+    EXPECT_EQ(q.points, 3);
+    EXPECT_NEAR(q.cellConcentration, ex.c0, 1e-12) << "the other additions still give the line";
+    EXPECT_EQ(q.verdictText(), "проверьте: добавка 2 без пика");
+
+    in = ex.input(ex.exactSignals());
+    in.processed[2] = false;
+    q = assessResult(in);
+    EXPECT_FALSE(q.available);
+    EXPECT_EQ(q.verdict, Verdict::None);
+    EXPECT_EQ(q.verdictText(), "нет результата: нет пика пробы");
+
+    in = ex.input(ex.exactSignals());
+    in.additionConcentration = 0;
+    EXPECT_FALSE(assessResult(in).available);
+}
+
+TEST(ResultQuality, StudentTAndFormatting) {
+    EXPECT_DOUBLE_EQ(studentT95(1), 12.7062);
+    EXPECT_DOUBLE_EQ(studentT95(3), 3.1824);
+    EXPECT_NEAR(studentT95(40), 2.0211, 2e-4);
+    EXPECT_NEAR(studentT95(1000), 1.9623, 2e-4);
+    EXPECT_EQ(formatWithInterval(0.020034, true, 0.00043), "0.02003 ± 0.00043");
+    EXPECT_EQ(formatWithInterval(12.34, true, 1.2), "12.3 ± 1.2");
+    EXPECT_EQ(formatWithInterval(0.0020761, false, 0), "0.002076");
+}
+
+// Processing reports the same assessment that a reader of the written protocol file computes, and
+// the file itself is exactly what the processing without this assessment writes.
+TEST(ResultQuality, SessionAndStoredFileAgreeAndTheFileIsUnchanged) {
+    std::vector<kt::GeneratedElement> els = {{"Cd", -0.65, 0.02, 600}, {"Pb", -0.45, 0.03, 500}};
+    for (auto& e : els)
+        e.blank = e.cellConcentration * 0.1;
+    kt::GeneratorOptions o;
+    o.noise = 0.05;
+    const ProtocolRecord input = kt::generateProtocol(els, o);
+    for (int mode : {kSignalHeight, kSignalArea}) {
+        SCOPED_TRACE(mode);
+        ProcessingSession s(input);
+        const auto reports = s.runAutomatic({1, 2}, mode, false);
+        const auto plain = ketra::oracle::runAutomatic(input, {{1, 2}, mode, false});
+        EXPECT_EQ(ketra::protocol::protocolFileText(s.record()),
+                  ketra::protocol::protocolFileText(plain.fileRecord));
+        for (const auto& r : reports) {
+            SCOPED_TRACE(r.element);
+            ASSERT_TRUE(r.quality.available);
+            EXPECT_NEAR(r.quality.cellConcentration, els[std::size_t(r.element - 1)].cellConcentration,
+                        0.05 * els[std::size_t(r.element - 1)].cellConcentration);
+            const ResultQuality stored = assessStoredResult(s.record(), r.element);
+            EXPECT_EQ(stored.cellConcentration, r.quality.cellConcentration);
+            EXPECT_EQ(stored.cellHalfWidth, r.quality.cellHalfWidth);
+            EXPECT_EQ(stored.verdictText(), r.quality.verdictText());
+        }
+        // The window's view of the last element at its last kind is the same assessment.
+        EXPECT_EQ(s.quality().cellConcentration, reports.back().quality.cellConcentration);
+    }
+}
