@@ -42,12 +42,15 @@ void EditorSession::loadMethodText() {
         // A method without a text yet starts empty; saving creates its file.
         if (std::filesystem::exists(m_methodTextPath, ec)) {
             const TextFileLoad load = loadTextFile(m_methodTextPath, m_doc);
-            if (!load.read)
+            if (!load.read) {
+                // Unnamed, so that saving asks for a name instead of replacing a file never read.
+                m_documentName = QLatin1String(kNoName);
                 m_dialogs.errorBox(utf8(load.error));
-            else if (!load.problems.empty())
+            } else if (!load.problems.empty()) {
                 m_dialogs.showMessage(
                     utf8(QStringLiteral("Файл %1 прочитан не полностью:\n").arg(m_documentName) +
                          QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
+            }
         }
     }
     m_doc.clearUndoRedoStacks();

@@ -1,5 +1,8 @@
-# Settings records and files (shared by the program and the settings plug-in).
-ketra_add_library(ketra_settings_lib SOURCES SettingsFiles.cpp PUBLIC ketra_common)
+# Settings records and files (shared by the program and the settings plug-in), what the settings
+# window edits without the window, and the port page's devices.
+ketra_add_library(ketra_settings_lib
+    SOURCES SettingsFiles.cpp SettingsSession.cpp PortPage.cpp
+    PUBLIC ketra_outside ketra_protocol
+    PRIVATE ketra_instrument_serial)
 
-include(${CMAKE_CURRENT_LIST_DIR}/session/targets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -74,6 +74,15 @@ TEST_F(EditorSessionTest, MethodNumberNamesTheTextFile) {
         EXPECT_EQ(session.methodNumber(), QString::fromUtf8(number));
         EXPECT_TRUE(doc.isEmpty());
     }
+    // A text file that cannot be read: the error, and an unnamed text that cannot replace it.
+    fs::create_directories(dir / "Base_Pr" / "Metodiki" / "Met00009.txt");
+    session.start("9", dir);
+    session.loadMethodText();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(session.unnamed());
+    EXPECT_TRUE(doc.isEmpty());
+    dialogs.errors.clear();
+
     // A method without a text file yet starts empty under its path; saving creates the file.
     session.start("7", dir);
     session.loadMethodText();

@@ -81,6 +81,7 @@ private slots:
     void threeHandClicksGiveTheHeightOfTheMarks();
     void smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind();
     void elementRangesAreCheckedBeforeTheyAreWritten();
+    void clippedPeakAndMissingPeakAreSaid();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -330,6 +331,34 @@ void ProcessingWindowTest::elementRangesAreCheckedBeforeTheyAreWritten() {
     QCOMPARE(main.activeChild()->chart()->record()->rangeMin(1), -1.2);
     dialogs.answers = {1};
     main.close();
+}
+
+void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
+    ProgramDir dir;
+    protocol::ProtocolRecord r = readBack(example());
+    // The last addition measured on too small a range: the zinc peak is cut flat near the scale.
+    for (int i = 1; i <= protocol::kPoints; ++i)
+        if (r.current(6, i) > 450) r.current(6, i) = 2040;
+    const std::string file = dir.writeProtocol("clip.doc", r);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    w.BitBtn_avto_ALLClick();
+    QVERIFY(w.concentrationText().startsWith(QStringLiteral("Концентрация Zn в пробе: = ")));
+    QVERIFY2(w.noteText().contains(QStringLiteral("Результат недействителен")), qPrintable(w.noteText()));
+    QVERIFY(w.noteText().contains(QStringLiteral("\"Добавка №4\" обрезана")));
+    QVERIFY(dialogs.messages.empty()); // one element: no message 54
+
+    // A last curve without a peak in the element's range: the window says so.
+    for (int i = 1; i <= protocol::kPoints; ++i)
+        r.current(6, i) = 40;
+    const std::string flat = dir.writeProtocol("flat.doc", r);
+    TForm_Obrabotka f(dir.path(), flat, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    f.BitBtn_avto_ALLClick();
+    QCOMPARE(f.noteText(), QStringLiteral("Zn: пик на последней кривой не найден, результат не записан"));
+    f.SpdBtn_KindClick(6);
+    f.BitBtn_avto_OWNClick();
+    QCOMPARE(f.noteText(), QStringLiteral("Пик не найден на кривой \"Добавка №4\""));
 }
 
 QTEST_MAIN(ProcessingWindowTest)

@@ -4,8 +4,8 @@
 #include "common/AtomicFile.h"
 #include "instrument/SerialDevice.h"
 #include "outside/ScriptedDialogs.h"
-#include "settings_lib/session/PortPage.h"
-#include "settings_lib/session/SettingsSession.h"
+#include "settings_lib/PortPage.h"
+#include "settings_lib/SettingsSession.h"
 
 #include <gtest/gtest.h>
 

@@ -68,6 +68,7 @@ private slots:
     void okThroughThePluginWritesBothFilesAndEveryChartTakesIt();
     void exitLeavesTheFilesAndSetsTheResultByte();
     void portPageWritesThePortAndTheDevice();
+    void loadedSetReachesTheControlsAndThePreview();
 };
 
 void TunvikWindowsTest::lineWindowColourReachesTheRecordAndThePreview() {
@@ -286,6 +287,28 @@ void TunvikWindowsTest::portPageWritesThePortAndTheDevice() {
     // What the next program start opens for port 3.
     QCOMPARE(serial::resolvePortDevice(3, dir.path()), std::string("sim:speed=5"));
     QVERIFY(w.portDeviceText()->text().contains(QStringLiteral("sim:speed=5")));
+}
+
+void TunvikWindowsTest::loadedSetReachesTheControlsAndThePreview() {
+    ProgramDir dir;
+    copyExample(dir);
+    settings::GraphDesign set = settings::defaultGraphDesign();
+    set.leftMinorTicks = 9;
+    set.view3D = 1;
+    set.curveColours[3] = settings::rgb(0, 0, 255);
+    const auto file = dir.path() / "Base_Pr" / "blue.NAS";
+    QVERIFY(settings::writeGraphDesign(file, set));
+    ui::ScriptedDialogs dialogs;
+    dialogs.openPaths = {file};
+    settings::TAForm_Tunvik w(dir.path(), dialogs);
+    w.show();
+    w.button(QStringLiteral("SpdBtn_Load"))->click();
+    QCOMPARE(w.session().design(), set);
+    QCOMPARE(w.spinBox(QStringLiteral("SpinE_TicksY"))->value(), 9);
+    QVERIFY(w.button(QStringLiteral("ChB_3D"))->isChecked());
+    QCOMPARE(w.preview()->kindGraph(4)->pen().color(), QColor(0, 0, 255));
+    // Loading writes nothing: the program's files change only with "ОК".
+    QCOMPARE(fileBytes(settings::graphDesignPath(dir.path())), imageOf(settings::defaultGraphDesign()));
 }
 
 QTEST_MAIN(TunvikWindowsTest)

@@ -53,6 +53,7 @@ void darkChart(QCustomPlot* p) {
         a->setTickLabelColor(kInk);
         a->setLabelColor(kInk);
         a->grid()->setPen(QPen(QColor(70, 75, 100), 1, Qt::DotLine));
+        a->grid()->setZeroLinePen(Qt::NoPen);
     }
     p->legend->setBrush(QColor(40, 44, 70));
     p->legend->setTextColor(kInk);
@@ -182,6 +183,8 @@ void TForm_Obrabotka::buildUi() {
     m_errorText = new QLabel(m_right);
     m_errorText->setObjectName(QStringLiteral("error"));
     m_errorText->setFont(big);
+    m_concentrationText->setWordWrap(true);
+    m_errorText->setWordWrap(true);
     m_note = new QLabel(m_right);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
@@ -405,8 +408,17 @@ void TForm_Obrabotka::renderConcentration() {
 
 void TForm_Obrabotka::renderTexts() {
     m_indicator->setText(qs(m_session->indicatorText()));
-    m_note->setText(m_noteText);
-    m_note->setVisible(!m_noteText.isEmpty());
+    QStringList notes;
+    if (!m_noteText.isEmpty()) notes << m_noteText;
+    const int kind = m_session->currentKind();
+    if (m_session->marks().markCount == 3 && m_session->peakClipped(kind))
+        notes << QStringLiteral("Вершина пика на кривой \"") + kindName(kind) +
+                     QStringLiteral("\" обрезана по верхней границе шкалы.");
+    if (m_session->concentrationChart() && m_session->resultClipped())
+        notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
+                                "измерьте на более широком диапазоне тока.");
+    m_note->setText(notes.join(QLatin1Char('\n')));
+    m_note->setVisible(!notes.isEmpty());
 }
 
 QString TForm_Obrabotka::indicatorText() const {
@@ -419,7 +431,7 @@ QString TForm_Obrabotka::errorText() const {
     return m_errorText->isHidden() ? QString() : m_errorText->text();
 }
 QString TForm_Obrabotka::noteText() const {
-    return m_noteText;
+    return m_note->text();
 }
 QString TForm_Obrabotka::kindLabelText() const {
     return m_kindLabel->text();
@@ -619,6 +631,15 @@ bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm_Obrabotka::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_splitOnce) return;
+    m_splitOnce = true;
+    // The peak charts take a little more than half of the window at first.
+    const int w = std::max(m_splitter->width(), 200);
+    m_splitter->setSizes({w * 11 / 20, w - w * 11 / 20});
 }
 
 void TForm_Obrabotka::closeEvent(QCloseEvent* event) {

@@ -84,6 +84,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildUi();
@@ -122,6 +123,7 @@ private:
     QLabel* m_note = nullptr;
     QString m_noteText;
     bool m_valueMarks = false;
+    bool m_splitOnce = false;
 };
 
 } // namespace ketra::processing

@@ -99,8 +99,8 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
     connect(marks, &QToolButton::toggled, this,
             [this](bool on) { guarded(m_window, [on](auto& w) { w.SpBtn_MarksClick(on); }); });
     row(marks);
-    QToolButton* big =
-        add(QStringLiteral("Размер окна обработки"), QStringLiteral("Показать\\Скрыть график концентрации"));
+    QToolButton* big = add(QStringLiteral("Размер окна"),
+                           QStringLiteral("Размер окна обработки: показать\\скрыть график концентрации"));
     connect(big, &QToolButton::clicked, this,
             [this] { guarded(m_window, [](auto& w) { w.SpdBtn_BigWinClick(); }); });
     row(big);

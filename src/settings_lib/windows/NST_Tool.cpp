@@ -1,7 +1,7 @@
 #include "settings_lib/windows/NST_Tool.h"
 
 #include "document/VoltammogramChart.h"
-#include "settings_lib/session/PortPage.h"
+#include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
 

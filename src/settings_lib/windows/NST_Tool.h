@@ -3,7 +3,7 @@
 // beside the pages following every change. The values live in a SettingsSession; the window renders
 // them and forwards input.
 #include "outside/Dialogs.h"
-#include "settings_lib/session/SettingsSession.h"
+#include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
 #include <QMap>

@@ -4,7 +4,7 @@
 // pages that follows every change.
 #include "document/VoltammogramChart.h"
 #include "outside/Dialogs.h"
-#include "settings_lib/session/SettingsSession.h"
+#include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 // TForm_WidthColor, "Линия и цвет": one line's visibility, style, colour and width, or a single
 // colour, as the caller offers them.
-#include "settings_lib/session/SettingsSession.h"
+#include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
 #include <array>

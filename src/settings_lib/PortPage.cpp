@@ -1,4 +1,4 @@
-#include "settings_lib/session/PortPage.h"
+#include "settings_lib/PortPage.h"
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"

@@ -1,4 +1,4 @@
-#include "settings_lib/session/SettingsSession.h"
+#include "settings_lib/SettingsSession.h"
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
