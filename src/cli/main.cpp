@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "common/Guarded.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <algorithm>
@@ -68,11 +69,8 @@ int main(int argc, char** argv) {
     ketra::cli::Args args(argv + 2, argv + argc);
     for (const auto& c : ketra::cli::commandRegistry()) {
         if (c.name == name) {
-            try {
-                return c.run(args);
-            } catch (const std::exception& e) {
-                return ketra::cli::fail(e.what(), 1);
-            }
+            const auto failed = [](const std::string& text) { ketra::cli::fail(text, 1); };
+            return ketra::common::guarded(1, failed, [&] { return c.run(args); });
         }
     }
     std::cerr << "ketra-cli: unknown command \"" << name << "\" (see ketra-cli help)" << std::endl;

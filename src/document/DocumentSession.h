@@ -117,6 +117,8 @@ public:
 
     const std::vector<std::unique_ptr<DocumentWindow>>& windows() const { return m_windows; }
     DocumentWindow* find(int id);
+    // Where the windows of the session report what went wrong.
+    ui::Dialogs& dialogs() { return m_dialogs; }
     void remove(int id);
     void addRecent(const std::string& path);
 

@@ -1,5 +1,7 @@
 #include "exchange_lib/ComPort.h"
 
+#include "common/Guarded.h"
+
 #include <chrono>
 
 namespace ketra::exchange {
@@ -160,25 +162,24 @@ bool CComPortEvent::stopRequested() {
 }
 
 void CComPortEvent::receiveLoop() {
-    StreamParser parser(*this);
-    try {
-        for (;;) {
-            std::uint8_t byte = 0;
-            bool got = false;
-            while (!got) {
-                {
-                    std::lock_guard<FairLock> command(m_commandLock);
-                    got = ReadByte(byte);
-                }
-                if (stopRequested()) return;
-            }
-            parser.step(byte);
-        }
-    } catch (...) {
-        // The device is gone (or memory ran out): end quietly; the callers' next port operations
-        // fail and the queue runs dry.
-        m_receiveFailed = true;
-    }
+    // A failed read means the device is gone (or memory ran out): the thread ends, and the callers'
+    // next port operations fail and find the queue dry.
+    common::guarded([this](const std::string&) { m_receiveFailed = true; },
+                    [this] {
+                        StreamParser parser(*this);
+                        for (;;) {
+                            std::uint8_t byte = 0;
+                            bool got = false;
+                            while (!got) {
+                                {
+                                    std::lock_guard<FairLock> command(m_commandLock);
+                                    got = ReadByte(byte);
+                                }
+                                if (stopRequested()) return;
+                            }
+                            parser.step(byte);
+                        }
+                    });
 }
 
 bool CComPortEvent::ReadByte(std::uint8_t& byte) {

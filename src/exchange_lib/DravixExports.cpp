@@ -1,6 +1,8 @@
-// The six exported functions. Nothing thrown inside gets past them.
+// The six exported functions. Nothing thrown inside gets past them: a failure is the function's
+// failure result.
 #include "dravix.h"
 
+#include "common/Guarded.h"
 #include "exchange_lib/Exchange.h"
 #include "instrument/SerialDevice.h"
 #include "simulator/SimulatorBackend.h"
@@ -10,6 +12,7 @@
 
 namespace {
 
+using ketra::common::guarded;
 using ketra::exchange::ExchangeLibrary;
 
 std::unique_ptr<ketra::serial::SerialDevice> openInstrumentPort(int portNumber) {
@@ -28,51 +31,27 @@ ExchangeLibrary g_library(&openInstrumentPort);
 extern "C" {
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografOpenObmen(int32_t port) {
-    try {
-        return g_library.openObmen(port);
-    } catch (...) {
-        return -1;
-    }
+    return guarded(-1, nullptr, [&] { return g_library.openObmen(port); });
 }
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografCloseObmen(void) {
-    try {
-        return g_library.closeObmen();
-    } catch (...) {
-        return -1;
-    }
+    return guarded(-1, nullptr, [&] { return g_library.closeObmen(); });
 }
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografWriteTable(const float* values, const uint8_t* block) {
-    try {
-        return g_library.writeTable(values, block);
-    } catch (...) {
-        return -1;
-    }
+    return guarded(-1, nullptr, [&] { return g_library.writeTable(values, block); });
 }
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografWriteStroki(const uint8_t* first, const uint8_t* second) {
-    try {
-        return g_library.writeStroki(first, second);
-    } catch (...) {
-        return -1;
-    }
+    return guarded(-1, nullptr, [&] { return g_library.writeStroki(first, second); });
 }
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografReadTable(float* values, int32_t /*unused*/) {
-    try {
-        return g_library.readTable(values);
-    } catch (...) {
-        return -1;
-    }
+    return guarded(-1, nullptr, [&] { return g_library.readTable(values); });
 }
 
 DRAVIX_API int32_t DRAVIX_CALL PolarografReadIzmerenie(float* values, int32_t index) {
-    try {
-        return g_library.readIzmerenie(values, index);
-    } catch (...) {
-        return 0;
-    }
+    return guarded(0, nullptr, [&] { return g_library.readIzmerenie(values, index); });
 }
 
 } // extern "C"

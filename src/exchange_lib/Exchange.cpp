@@ -1,5 +1,6 @@
 #include "exchange_lib/Exchange.h"
 
+#include "common/Guarded.h"
 #include "instrument/WireEncoding.h"
 
 #include <chrono>
@@ -26,11 +27,11 @@ constexpr int kPollMs = 50;
 constexpr int kCloseRtsLowMs = 100;
 constexpr int kCloseSettleMs = 500;
 
+using common::guarded;
+
+// Cleanup after a failure that the caller is already reporting: a second one adds nothing.
 void lowerRtsQuietly(CComPort& port) {
-    try {
-        port.LowerRts();
-    } catch (...) {
-    }
+    guarded(nullptr, [&] { port.LowerRts(); });
 }
 
 } // namespace
@@ -94,13 +95,12 @@ int ExchangeLibrary::openObmen(int portNumber) {
         old->Shutdown();
     }
 
-    std::shared_ptr<CComPortEvent> port;
-    try {
-        port = std::make_shared<CComPortEvent>(portNumber, m_opener(portNumber), m_clock);
-        port->StartThread();
-    } catch (...) {
-        return -1;
-    }
+    const auto port = guarded(std::shared_ptr<CComPortEvent>(), nullptr, [&] {
+        auto p = std::make_shared<CComPortEvent>(portNumber, m_opener(portNumber), m_clock);
+        p->StartThread();
+        return p;
+    });
+    if (!port) return -1;
 
     bool ok = true;
     {
@@ -158,7 +158,7 @@ int ExchangeLibrary::closeObmen() {
 int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) {
     int result = -1;
     if (values && block) {
-        try {
+        result = guarded(-1, nullptr, [&] {
             std::lock_guard<std::mutex> lock(m_sendLock);
             for (int i = 0; i < 8; ++i) {
                 const auto real = instrument::encodeInstrumentReal(values[i]);
@@ -166,10 +166,8 @@ int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) 
             }
             std::memcpy(m_sendBuffer.data() + 33, block, 8);
             m_sendBuffer[0] = kCommandTable;
-            result = sendCommand(kTableCommandLength, true);
-        } catch (...) {
-            result = -1;
-        }
+            return sendCommand(kTableCommandLength, true);
+        });
     }
     // The instrument needs this long to take the table, whether or not the send went through.
     sleepMs(kAfterTableMs);
@@ -178,15 +176,13 @@ int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) 
 
 int ExchangeLibrary::writeStroki(const std::uint8_t* first, const std::uint8_t* second) {
     if (!first || !second) return -1;
-    try {
+    return guarded(-1, nullptr, [&] {
         std::lock_guard<std::mutex> lock(m_sendLock);
         std::memcpy(m_sendBuffer.data() + 1, first, 16);
         std::memcpy(m_sendBuffer.data() + 17, second, 16);
         m_sendBuffer[0] = kCommandLines;
         return sendCommand(kLinesCommandLength, false);
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 int ExchangeLibrary::readTable(float* values) {
@@ -210,7 +206,9 @@ int ExchangeLibrary::readTable(float* values) {
     int result = -1;
     const auto port = current();
     if (port && values) {
-        try {
+        // A port failure half way leaves RTS low, as a complete read does.
+        const auto lowerRts = [&](const std::string&) { lowerRtsQuietly(*port); };
+        result = guarded(-1, lowerRts, [&] {
             {
                 std::lock_guard<std::mutex> lock(m_sendLock);
                 m_sendBuffer[0] = kCommandReadTable;
@@ -218,22 +216,20 @@ int ExchangeLibrary::readTable(float* values) {
                 sendCommand(kLinesCommandLength, true);
             }
             sleepMs(kPollMs);
-            result = 1;
-            for (int i = 0; i < kTableValues && result == 1; ++i) {
+            int taken = 1;
+            for (int i = 0; i < kTableValues && taken == 1; ++i) {
                 port->RaiseRts();
-                bool taken = false;
-                for (int attempt = 0; attempt < kTableTries && !taken; ++attempt) {
-                    taken = port->TakeValue(values[i]);
-                    if (!taken && port->receiveFailed()) break; // nothing more can arrive
+                bool got = false;
+                for (int attempt = 0; attempt < kTableTries && !got; ++attempt) {
+                    got = port->TakeValue(values[i]);
+                    if (!got && port->receiveFailed()) break; // nothing more can arrive
                     sleepMs(kPollMs);
                 }
                 port->LowerRts();
-                if (!taken) result = -1;
+                if (!got) taken = -1;
             }
-        } catch (...) {
-            lowerRtsQuietly(*port);
-            result = -1;
-        }
+            return taken;
+        });
     }
 
     {
@@ -255,12 +251,7 @@ int ExchangeLibrary::readIzmerenie(float* values, int index) {
     }
     yieldOnce();
     std::uint8_t count = 0;
-    bool taken = false;
-    try {
-        taken = port->TakeBlock(count, values + index);
-    } catch (...) {
-        taken = false;
-    }
+    const bool taken = guarded(false, nullptr, [&] { return port->TakeBlock(count, values + index); });
     {
         std::lock_guard<std::mutex> lock(m_globalLock);
         m_measurementReadBusy = false;

@@ -1,5 +1,7 @@
 #include "instrument/COMTransceiver.h"
 
+#include "common/Guarded.h"
+
 #include <QMetaObject>
 #include <QTimer>
 
@@ -58,6 +60,12 @@ void TCOMRTxThread::join()
         m_thread.join();
 }
 
+std::string TCOMRTxThread::failure() const
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return m_failure;
+}
+
 int TCOMRTxThread::unread() const
 {
     int n = head.load() - tail.load();
@@ -91,6 +99,18 @@ void TCOMRTxThread::Execute()
 {
     if (!m_device)
         return;
+    const auto failed = [this](const std::string& text) {
+        {
+            std::lock_guard<std::mutex> lock(m_failureMutex);
+            m_failure = text;
+        }
+        common::guarded(common::reportToStderr, [&] { m_post(kRxFailed, tickCount(m_clock)); });
+    };
+    common::guarded(failed, [this] { receive(); });
+}
+
+void TCOMRTxThread::receive()
+{
     using namespace serial;
     bool backlog = false;
     while (!m_terminated) {
@@ -145,12 +165,15 @@ TCOMTransceiver::~TCOMTransceiver()
 void TCOMTransceiver::fireTimeOut()
 {
     stopTimeOut();
-    if (OnTimeOut) {
-        try {
-            OnTimeOut(tickCount(m_clock));
-        } catch (...) {
-        }
-    }
+    if (OnTimeOut)
+        common::guarded([this](const std::string& text) { hookFailed(text); },
+                        [this] { OnTimeOut(tickCount(m_clock)); });
+}
+
+void TCOMTransceiver::hookFailed(const std::string& text)
+{
+    m_lastError = "hook failed: " + text;
+    common::reportToStderr(m_lastError);
 }
 
 void TCOMTransceiver::stopTimeOut()
@@ -297,7 +320,14 @@ void TCOMTransceiver::deliver(quint64 generation, int code, unsigned tick)
 {
     if (generation != m_generation.load())
         return;
-    try {
+    if (code == kRxFailed) {
+        // The receive thread is gone: the port counts as closed, so that the next open starts afresh.
+        m_open = false;
+        m_lastError = "receive thread failed: " + (m_thread ? m_thread->failure() : std::string());
+        common::reportToStderr(m_lastError);
+        return;
+    }
+    common::guarded([this](const std::string& text) { hookFailed(text); }, [&] {
         switch (code) {
         case kRxBytes:
             if (OnRxChar)
@@ -316,9 +346,7 @@ void TCOMTransceiver::deliver(quint64 generation, int code, unsigned tick)
         default:
             break;
         }
-    } catch (...) {
-        // A hook's failure must not leave the event loop.
-    }
+    });
 }
 
 } // namespace ketra::instrument

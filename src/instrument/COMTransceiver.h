@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@ enum RxEventCode : int {
     kRxTxEmpty = 2, // the transmit queue became empty
     kRxCtsOn = 3,   // CTS changed and is now on
     kRxCtsOff = 4,  // CTS changed and is now off
+    kRxFailed = 5,  // the thread ended on an error (see TCOMRTxThread::failure)
 };
 
 // Results of TCOMTransceiver::Open.
@@ -58,6 +60,8 @@ public:
     void join();
 
     int unread() const;
+    // Why the thread ended on an error; empty while it runs or when it was asked to end.
+    std::string failure() const;
 
     std::atomic<std::int32_t> head{0};
     std::atomic<std::int32_t> tail{0};
@@ -65,6 +69,7 @@ public:
 
 private:
     void Execute();
+    void receive();
     long fillRing();
 
     serial::SerialDevice* m_device;
@@ -73,6 +78,8 @@ private:
     common::Clock& m_clock;
     std::atomic<bool> m_terminated{false};
     std::thread m_thread;
+    mutable std::mutex m_failureMutex;
+    std::string m_failure;
 };
 
 class TCOMTransceiver : public QObject {
@@ -117,6 +124,8 @@ private:
     void deliver(quint64 generation, int code, unsigned tick);
     void stopTimeOut();
     void fireTimeOut();
+    // A hook's exception is kept as the last error and written to the error stream.
+    void hookFailed(const std::string& text);
 
     std::unique_ptr<serial::SerialDevice> m_device;
     std::unique_ptr<TCOMRTxThread> m_thread;

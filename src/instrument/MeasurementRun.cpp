@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
+#include "common/Guarded.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
@@ -249,13 +250,13 @@ MeasurementRun::MeasurementRun(std::filesystem::path programDir, protocol::Proto
       m_raw(std::size_t(kRunValueCapacity), 0.0f) {
     m_timer = new QTimer(this);
     m_timer->setInterval(m_timing.tickMs);
-    connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { common::guarded(runFailed(), [this] { tick(); }); });
     m_pauseTimer = new QTimer(this);
     m_pauseTimer->setSingleShot(true);
     connect(m_pauseTimer, &QTimer::timeout, this, [this] {
         auto next = std::move(m_continuation);
         m_continuation = nullptr;
-        if (next) next();
+        if (next) common::guarded(runFailed(), next);
     });
     auto steady = std::make_shared<QElapsedTimer>();
     steady->start();
@@ -264,6 +265,14 @@ MeasurementRun::MeasurementRun(std::filesystem::path programDir, protocol::Proto
 
 MeasurementRun::~MeasurementRun() {
     if (m_slot.holder == this) m_slot.holder = nullptr;
+}
+
+common::ErrorReport MeasurementRun::runFailed() {
+    return [this](const std::string& text) {
+        m_dialogs.showMessage("Ошибка измерения: " + text);
+        // What was under way is given up as a stopped run is.
+        if (!idle()) common::guarded(common::reportToStderr, [this] { stopWithStopCommand(); });
+    };
 }
 
 void MeasurementRun::setTiming(const MeasurementTiming& timing) {

@@ -3,6 +3,7 @@
 // parameters, runs of a curve kind followed by a 100 ms tick, the end of the sweep, turning finished
 // runs into protocol curves, cycles, averaging and the run check boxes. Everything a window shows is
 // reported through MeasurementView; numbered messages and questions through OutsideDialogs.
+#include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "instrument/RunPhase.h"
 #include "instrument/RunProcessing.h"
@@ -235,6 +236,8 @@ private:
     void moveTo(RunPhase phase);
     // Idle or Offline, whichever the connection allows, once nothing is under way.
     RunPhase settledPhase() const { return connected() ? RunPhase::Idle : RunPhase::Offline; }
+    // A timer's slot that threw: reported, and the run stopped.
+    common::ErrorReport runFailed();
     bool readPortFile();
     void prepareParameters();
     bool writeProv();

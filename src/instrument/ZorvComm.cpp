@@ -1,5 +1,7 @@
 #include "instrument/ZorvComm.h"
 
+#include "common/Guarded.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -11,16 +13,13 @@ namespace {
 
 TZorvComm* g_connection = nullptr;
 
+// A front end's failure must not leave the connection half way through a batch: it is logged, or,
+// when the log is off or is what failed, written to the error stream.
 template <typename Hook, typename... Args>
-void callHook(const Hook& hook, Args&&... args)
+void callHook(const Hook& hook, const common::ErrorReport& report, Args&&... args)
 {
-    if (!hook)
-        return;
-    try {
-        hook(std::forward<Args>(args)...);
-    } catch (...) {
-        // A front end's failure must not leave the connection half way through a batch.
-    }
+    if (hook)
+        common::guarded(report, [&] { hook(std::forward<Args>(args)...); });
 }
 
 } // namespace
@@ -50,12 +49,23 @@ void TZorvComm::log(int level, const char* text)
 {
     if (level < 0 || level > 7 || !LogLevels.test(static_cast<std::size_t>(level)) || !OnLog)
         return;
-    callHook(OnLog, std::string(text));
+    callHook(OnLog, common::reportToStderr, std::string(text));
 }
 
 void TZorvComm::log(int level, const std::string& text)
 {
     log(level, text.c_str());
+}
+
+common::ErrorReport TZorvComm::hookFailed()
+{
+    return [this](const std::string& text) {
+        const std::string line = "Front End Error: " + text;
+        if (OnLog && LogLevels.test(4))
+            log(4, line);
+        else
+            common::reportToStderr(line);
+    };
 }
 
 void TZorvComm::setRtsLogged(bool on)
@@ -234,7 +244,7 @@ void TZorvComm::handleTimeOut(unsigned)
         return;
     log(4, "CTS TIME-OUT!");
     setRtsLogged(false);
-    callHook(OnFault);
+    callHook(OnFault, hookFailed());
     m_mode = ModeIdle;
 }
 
@@ -266,13 +276,13 @@ void TZorvComm::handleRxChar(unsigned)
                     log(6, ">> START <<");
                     m_linePos = 0;
                     m_pointCount = 0;
-                    callHook(OnStart);
+                    callHook(OnStart, hookFailed());
                 } else if (m_linePos >= 6 && std::memcmp(m_line.data(), kStopRecord, 7) == 0) {
                     log(6, ">> STOP <<");
                     m_mode = ModeIdle;
                     // Start the next record afresh, so that blanks after STOP do not match it again.
                     m_linePos = 0;
-                    callHook(OnStop);
+                    callHook(OnStop, hookFailed());
                 } else if (m_linePos < 20) {
                     ++m_linePos;
                 } else {
@@ -291,14 +301,14 @@ void TZorvComm::handleRxChar(unsigned)
             }
         }
         if (m_pointCount > 0)
-            callHook(OnPoints);
+            callHook(OnPoints, hookFailed());
         return;
     }
 
     if (m_mode == ModeConfig) {
         if (m_linePos > 7) {
             log(4, "Unexpected Incoming!");
-            callHook(OnFault);
+            callHook(OnFault, hookFailed());
             m_mode = ModeIdle;
         }
         for (int got; (got = t->Read(chunk, sizeof chunk)) > 0;) {
@@ -314,7 +324,7 @@ void TZorvComm::handleRxChar(unsigned)
                     if (m_configCount == kConfigValues) {
                         log(6, "Read CFG Finished..");
                         m_mode = ModeIdle;
-                        callHook(OnConfigRead);
+                        callHook(OnConfigRead, hookFailed());
                     }
                 } else if (m_linePos < kLineBufferSize) {
                     ++m_linePos;

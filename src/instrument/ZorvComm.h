@@ -2,6 +2,7 @@
 // The connection to the analyser: RTS/CTS handshake before every command, the measurement
 // parameters in the analyser's binary real, and the analyser's records decoded into a point store
 // that the measurement run polls. Runs entirely on the thread that owns it.
+#include "common/Guarded.h"
 #include "instrument/COMTransceiver.h"
 #include "instrument/WireEncoding.h"
 
@@ -68,6 +69,8 @@ public:
 private:
     void log(int level, const char* text);
     void log(int level, const std::string& text);
+    // Where a hook's exception goes.
+    common::ErrorReport hookFailed();
     void handleRxChar(unsigned tick);
     void handleTxEmpty(unsigned tick);
     void handleCts(unsigned tick, int code);

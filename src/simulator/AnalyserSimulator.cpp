@@ -1,5 +1,6 @@
 #include "simulator/AnalyserSimulator.h"
 
+#include "common/Guarded.h"
 #include "instrument/WireEncoding.h"
 
 #include <algorithm>
@@ -457,7 +458,17 @@ AnalyserSimulator::AnalyserSimulator(const SimOptions& options, std::shared_ptr<
         m_options.speed = 1.0;
     d->opt = m_options;
     d->cell = m_cell;
-    d->thread = std::thread([this] { d->run(); });
+    // An analyser that fails is one that went away: the host sees the device closed, and why.
+    const auto failed = [this](const std::string& text) {
+        {
+            std::lock_guard lock(d->m);
+            d->closed = true;
+            d->stopThread = true;
+            d->error = "simulator failed: " + text;
+        }
+        d->hostCv.notify_all();
+    };
+    d->thread = std::thread([this, failed] { common::guarded(failed, [this] { d->run(); }); });
 }
 
 AnalyserSimulator::~AnalyserSimulator()

@@ -127,6 +127,9 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY(w->concentrationText().startsWith(QStringLiteral("Концентрация Cu в пробе: = ")));
     QVERIFY(w->errorText().startsWith(QStringLiteral("Погрешность измерения Пи: = ")));
     QVERIFY(w->noteText().isEmpty());
+    QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
+             qPrintable(w->qualityText()));
+    QVERIFY(w->qualityText().contains(QStringLiteral("R² = ")));
 
     const auto run =
         ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli process " + toolFile);
@@ -148,6 +151,8 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
     QVERIFY(run.output.find("in sample:  0.0144 мг/Дм3") != std::string::npos);
     QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0.0144 мг/Дм3"));
+    // The quality of the stored result, as the protocol holds it.
+    QVERIFY(w->qualityText().contains(QStringLiteral("мг/Дм3")));
 
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);
@@ -348,6 +353,8 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     QVERIFY2(w.noteText().contains(QStringLiteral("Результат недействителен")), qPrintable(w.noteText()));
     QVERIFY(w.noteText().contains(QStringLiteral("\"Добавка №4\" обрезана")));
     QVERIFY(dialogs.messages.empty()); // one element: no message 54
+    QVERIFY(w.qualityWarns());
+    QVERIFY2(w.qualityText().contains(QStringLiteral("проверьте")), qPrintable(w.qualityText()));
 
     // A last curve without a peak in the element's range: the window says so.
     for (int i = 1; i <= protocol::kPoints; ++i)

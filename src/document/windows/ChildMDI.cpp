@@ -1,5 +1,6 @@
 #include "document/ChildMDI.h"
 
+#include "common/Guarded.h"
 #include "document/DocumentSession.h"
 
 #include <QCloseEvent>
@@ -16,8 +17,14 @@ TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* pa
     layout->addWidget(m_chart);
     m_chart->setRecord(&m_session.documentRecord);
     connect(m_chart, &VoltammogramChart::marksMoved, this, [this] {
-        if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
+        common::guarded(reportError(), [this] {
+            if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
+        });
     });
+}
+
+common::ErrorReport TFrmMDIChild::reportError() {
+    return [this](const std::string& text) { m_session.dialogs().errorBox(text); };
 }
 
 void TFrmMDIChild::redraw() {
@@ -30,12 +37,9 @@ void TFrmMDIChild::redraw() {
 }
 
 void TFrmMDIChild::closeEvent(QCloseEvent* event) {
-    bool allowed = true;
-    try {
-        allowed = closeQuery ? closeQuery(m_id) : true;
-    } catch (...) {
-        allowed = true;
-    }
+    // A window whose question failed still closes: it must never be stuck open.
+    const bool allowed =
+        common::guarded(true, reportError(), [this] { return closeQuery ? closeQuery(m_id) : true; });
     if (allowed) event->accept();
     else event->ignore();
 }

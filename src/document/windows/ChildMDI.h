@@ -1,6 +1,7 @@
 #pragma once
 // TFrmMDIChild: the document window. It renders the document record through its chart and forwards
 // closing and mark drags to the document session.
+#include "common/Guarded.h"
 #include "document/VoltammogramChart.h"
 
 #include <QWidget>
@@ -27,6 +28,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    common::ErrorReport reportError();
     DocumentSession& m_session;
     int m_id;
     VoltammogramChart* m_chart;

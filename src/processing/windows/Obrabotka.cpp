@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "processing/ElementResultFile.h"
+#include "processing/ResultQuality.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
 
@@ -192,6 +193,13 @@ void TForm_Obrabotka::buildUi() {
     rv->addWidget(m_concentrationText);
     rv->addWidget(m_errorText);
     rv->addWidget(m_note);
+    m_quality = new QLabel(m_right);
+    m_quality->setObjectName(QStringLiteral("quality"));
+    m_quality->setWordWrap(true);
+    m_quality->setFrameShape(QFrame::StyledPanel);
+    m_quality->setMargin(4);
+    m_quality->hide();
+    rv->addWidget(m_quality);
     m_splitter->addWidget(left);
     m_splitter->addWidget(m_right);
     m_splitter->setStretchFactor(0, 1);
@@ -419,6 +427,38 @@ void TForm_Obrabotka::renderTexts() {
                                 "измерьте на более широком диапазоне тока.");
     m_note->setText(notes.join(QLatin1Char('\n')));
     m_note->setVisible(!notes.isEmpty());
+    renderQuality();
+}
+
+void TForm_Obrabotka::renderQuality() {
+    // The session's own figures while it holds the element's computation; after an element switch,
+    // those of the result the protocol stores for it.
+    std::optional<ResultQuality> q;
+    if (m_session->concentrationChart())
+        q = m_session->quality();
+    else if (m_session->shownElementFile())
+        q = assessStoredResult(m_session->record(), m_session->currentElement());
+    if (!q || !q->available) {
+        m_quality->clear();
+        m_quality->hide();
+        m_qualityWarns = false;
+        return;
+    }
+    QString text = qs(qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
+    if (q->hasRSquared) text += QStringLiteral("\nR² = ") + QString::number(q->rSquared, 'f', 4);
+    m_qualityWarns = q->verdict == Verdict::Check;
+    m_quality->setText(text);
+    m_quality->setStyleSheet(m_qualityWarns ? QStringLiteral("color: #c00000; background: #fff0f0;")
+                                            : QStringLiteral("color: #105010; background: #f0fff0;"));
+    m_quality->show();
+}
+
+QString TForm_Obrabotka::qualityText() const {
+    return m_quality->isHidden() ? QString() : m_quality->text();
+}
+
+bool TForm_Obrabotka::qualityWarns() const {
+    return m_qualityWarns;
 }
 
 QString TForm_Obrabotka::indicatorText() const {

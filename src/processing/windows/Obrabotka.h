@@ -69,6 +69,9 @@ public:
     QString concentrationText() const;
     QString errorText() const;
     QString noteText() const;
+    // The quality panel beside the result: its text and whether it warns (red).
+    QString qualityText() const;
+    bool qualityWarns() const;
     QString kindLabelText() const;
     QString elementLabelText() const;
     QString crossText() const;
@@ -93,6 +96,7 @@ private:
     void renderProcessed();
     void renderConcentration();
     void renderTexts();
+    void renderQuality();
     void showPage(bool processed);
     void crossHair(const QPoint& pos);
     QString kindName(int kind) const;
@@ -121,6 +125,8 @@ private:
     QLabel* m_concentrationText = nullptr;
     QLabel* m_errorText = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_quality = nullptr;
+    bool m_qualityWarns = false;
     QString m_noteText;
     bool m_valueMarks = false;
     bool m_splitOnce = false;

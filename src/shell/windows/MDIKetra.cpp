@@ -1,5 +1,6 @@
 #include "shell/MDIKetra.h"
 
+#include "common/Guarded.h"
 #include "document/ChildMDI.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
@@ -340,11 +341,9 @@ QString TForm_main::operationsText() const { return m_operations->text(); }
 QString TForm_main::toolTitleText() const { return m_title->text(); }
 
 void TForm_main::runStartStep() {
-    try {
+    common::guarded(reportError(), [&] {
         addChildWindow(m_model.startStep());
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -388,7 +387,7 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     }
     auto* child = qobject_cast<TFrmMDIChild*>(sub->widget());
     if (child == nullptr) return;
-    try {
+    common::guarded(reportError(), [&] {
         m_processingPanel->hide();
         const bool first = !child->property("activated").toBool();
         if (m_model.activate(child->documentId())) {
@@ -405,9 +404,7 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
             const bool measuring = w != nullptr && w->documentPath == m_model.state().measurementDocumentPath;
             chart->applyDesign(m_model.graphDesign(), measuring);
         }
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -431,13 +428,15 @@ void TForm_main::later(const QString& caption) {
     m_model.dialogs().showMessage(text.toStdString());
 }
 
+common::ErrorReport TForm_main::reportError() {
+    return [this](const std::string& text) { m_model.dialogs().errorBox(text); };
+}
+
 void TForm_main::runCommand(Cmd cmd, int param) {
-    // Nothing thrown by a command may leave the event handler.
-    try {
+    common::guarded(reportError(), [&] {
         const CommandInfo* info = findCommand(cmd, param);
         if (info != nullptr && !info->ready) {
             later(qs(info->caption).remove(QLatin1Char('&')).trimmed());
-            refresh();
             return;
         }
         if (processingCommand(cmd, param)) {
@@ -446,9 +445,7 @@ void TForm_main::runCommand(Cmd cmd, int param) {
         }
         documentCommand(cmd);
         if (cmd == Cmd::Recent) addChildWindow(m_model.openRecent(param));
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     refresh();
 }
 
@@ -734,11 +731,9 @@ void TForm_main::paintPanels() { update(); }
 
 void TForm_main::closeEvent(QCloseEvent* event) {
     bool allowed = true;
-    try {
+    common::guarded(reportError(), [&] {
         allowed = m_model.closeQuery();
-    } catch (const std::exception& e) {
-        m_model.dialogs().errorBox(e.what());
-    }
+    });
     if (allowed) {
         m_closing = true;
         event->accept();

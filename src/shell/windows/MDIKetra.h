@@ -2,6 +2,7 @@
 // TForm_main: the multiple-document frame. It renders the shell model (modes, enabling, labels),
 // builds the menus from the command table and forwards commands to the model, the active document
 // window and its chart.
+#include "common/Guarded.h"
 #include "shell/ShellModel.h"
 
 #include <QMainWindow>
@@ -63,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Every slot runs guarded: what it throws is shown in an error box.
+    common::ErrorReport reportError();
     static int key(Cmd cmd, int param) { return static_cast<int>(cmd) * 100 + param; }
     void buildMenus();
     void buildPanels();
