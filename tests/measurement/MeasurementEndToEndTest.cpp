@@ -1,7 +1,7 @@
 // A whole protocol recorded by `ketra-cli measure` from the simulator at accelerated time, through
 // the measurement controller, the connection and the transceiver, then processed back to the sample
 // composition the simulator was given.
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
