@@ -1,6 +1,7 @@
-# A document's session (open, save, close), the recent-files list and the chart's arithmetic.
+# A document's session (open, save, close), the recent-files list, the chart's arithmetic and the
+# protocol's data entry.
 ketra_add_library(ketra_document
-    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp
+    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp ProtocolDataEntry.cpp
     PUBLIC ketra_outside ketra_protocol
     PRIVATE ketra_report_lib)
 

@@ -9,6 +9,8 @@
 #include "settings_lib/SettingsFiles.h"
 #include "shell/Commands.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -62,8 +64,9 @@ public:
     // Settings ("Настройка"): `portBoxText` is what the port box shows before and `portBoxAfter`
     // gives it afterwards. The plug-in call is made through `callSettings` so tests can stand in.
     void settingsCommand(const std::string& portBoxBefore, const std::function<std::string()>& portBoxAfter);
-    // Report of the active document through the report plug-in.
-    void reportCommand();
+    // Report of the active document, or of `protocolPath` when given (the protocol in processing),
+    // through the report plug-in, with the element selection of the last processing-kind choice.
+    void reportCommand(const std::string& protocolPath = {});
     // Method text editor plug-in.
     void editorCommand();
     void helpCommand(int topic);
@@ -99,6 +102,8 @@ public:
     ui::Dialogs& dialogs() { return m_dialogs; }
     void rereadSettings();
 
+    // Elements chosen when processing last started (1 = selected); the report request carries them.
+    std::array<std::uint8_t, 5> elementSelection{1, 0, 0, 0, 0};
     bool repersShown = false;     // reperDisplay 2
     bool moveRangesWithReper = false;
     bool animatedZoom = false;

@@ -9,6 +9,7 @@
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
+#include "report_lib/ReportRequest.h"
 #include "shell/MDIKetra.h"
 
 #include <qcustomplot.h>
@@ -153,6 +154,14 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0.0144 мг/Дм3"));
     // The quality of the stored result, as the protocol holds it.
     QVERIFY(w->qualityText().contains(QStringLiteral("мг/Дм3")));
+
+    // The report of the processing window names its protocol and the elements chosen. No report
+    // library is installed here: the missing library is reported.
+    main.runCommand(shell::Cmd::Report);
+    const auto request = report::readReportRequest(dir.path());
+    QCOMPARE(request.protocolPath, common::utf8ToCp1251(windowFile));
+    QVERIFY((request.flags == std::array<std::uint8_t, 5>{1, 1, 1, 1, 0}));
+    QCOMPARE(dialogs.errors.size(), std::size_t(1));
 
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);

@@ -1,6 +1,6 @@
-# The document window.
+# The document window, its data dialogs and its measurement mode.
 ketra_add_library(ketra_document_windows AUTOMOC
-    SOURCES ChildMDI.cpp
-    PUBLIC ketra_ui
-    PRIVATE ketra_document
+    SOURCES ChildMDI.cpp DataDialogs.cpp MeasurementPanel.cpp DocumentMeasurement.cpp
+    PUBLIC ketra_ui ketra_document ketra_instrument
+    PRIVATE ketra_simulator
     OLD_SPELLINGS document/ChildMDI.h)

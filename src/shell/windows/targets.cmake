@@ -1,8 +1,8 @@
 # The main window, and the program itself.
 ketra_add_library(ketra_shell_windows AUTOMOC
     SOURCES MDIKetra.cpp
-    PUBLIC ketra_shell ketra_ui
-    PRIVATE ketra_document_windows ketra_processing_windows
+    PUBLIC ketra_shell ketra_ui ketra_instrument
+    PRIVATE ketra_document_windows ketra_processing_windows ketra_methods_windows ketra_simulator_windows
     OLD_SPELLINGS shell/MDIKetra.h)
 
 add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
