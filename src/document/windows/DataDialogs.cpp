@@ -83,8 +83,8 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     for (QWidget* w : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_help),
                        static_cast<QWidget*>(m_grid)})
         w->installEventFilter(this);
-    m_ok->setDefault(false);
-    m_ok->setAutoDefault(false);
+    // Enter confirms the whole table once no cell is being edited.
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &TForm_LVpar::ok);
     connect(m_cancel, &QPushButton::clicked, this, &TForm_LVpar::cancel);
     connect(m_help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_baseDir, kHelpParameters); });
@@ -142,6 +142,9 @@ void TForm_LVpar::fill() {
     for (int row = 1; row <= kEntryRows; ++row) setValue(row, qs(values[std::size_t(row - 1)]));
     applyRow14(value(3), false);
     m_grid->resizeColumnsToContents();
+    // The keyboard starts on the first value.
+    m_grid->setCurrentCell(0, valueColumn());
+    m_grid->setFocus();
 }
 
 void TForm_LVpar::applyRow14(const QString& kind, bool strict) {

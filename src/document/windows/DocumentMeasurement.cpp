@@ -26,6 +26,7 @@ QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizet
 
 MeasurementStatusBar::MeasurementStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("measurementStatus"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(2, 1, 2, 1);
     const int widths[7] = {110, 110, 40, 60, 110, 110, 80};

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +116,7 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     if (m_filter->findText(filterText) < 0) m_filter->addItem(filterText);
     m_filter->setCurrentText(filterText);
     rebuild();
+    m_grid->setFocus();
 
     connect(m_filter, &QComboBox::currentTextChanged, this, [this](const QString&) {
         m_status->setText(QStringLiteral("Произведите выбор методики"));
@@ -147,6 +149,14 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
 QToolButton* TForm_SpisokMet::button(const QString& caption) const {
     return m_buttons->findChild<QToolButton*>(caption);
 }
+void TForm_SpisokMet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (button(QStringLiteral("Ok"))->isEnabled()) ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 QString TForm_SpisokMet::statusText() const { return m_status->text(); }
 QString TForm_SpisokMet::countText() const { return m_count->text(); }
 

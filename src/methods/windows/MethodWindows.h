@@ -37,6 +37,10 @@ public:
     bool selectNumber(const QString& number);
     ColumnFlags& flags() { return m_flags; }
 
+protected:
+    // Enter chooses the selected method, as "Ok" does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void rebuild();
     void fill();
