@@ -26,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 "$root/scripts/workspace.sh" "$ws" "$build" >/dev/null
 mkdir -p "$shots"
+shots="$(cd "$shots" && pwd)"
 # Port 2 of Port.dat is the simulator, five times faster than the analyser.
 export KETRA_COM2="sim:speed=5,seed=3"
 grab="$build/tests/shell/ketra_screen_grab"
