@@ -242,6 +242,14 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
         QVERIFY2(std::abs(stored.current(3, j + 1) - expected) < 0.01, qPrintable(QString::number(j)));
     }
 
+    // Saved under another name while measuring: the next runs go into the new file.
+    const auto renamed = dir.base() / "water2.doc";
+    dialogs.savePaths.push_back(renamed);
+    window.runCommand(shell::Cmd::SaveAs);
+    QVERIFY(window.measuringChild() != nullptr);
+    QCOMPARE(window.measuringChild()->measurement()->protocolFile(), renamed);
+    QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 3);
+
     // Leaving measurement mode closes the port.
     window.runCommand(shell::Cmd::MeasurementMode);
     QVERIFY(window.measuringChild() == nullptr);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -71,6 +72,32 @@ DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const proto
     m_marker->setLineStyle(QCPGraph::lsNone);
     m_marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, QPen(Qt::red, 2), Qt::NoBrush, 14));
     m_marker->removeFromLegend();
+    m_chart->plot()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_chart->plot(), &QWidget::customContextMenuRequested, this, &DocumentMeasurement::popUp);
+}
+
+void DocumentMeasurement::popUp(const QPoint& pos) {
+    QMenu menu;
+    const bool idle = m_run->idle();
+    auto guardedAction = [&](const QString& caption, bool enabled, std::function<void()> body) {
+        QAction* a = menu.addAction(caption);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, body] {
+            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); }, body);
+        });
+    };
+    static const char* const kinds[6] = {"В/А \"Фон\"", "В/А \"Проба\"", "В/А \"Добавка 1\"",
+                                         "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
+    for (int k = 1; k <= 6; ++k) guardedAction(QString::fromUtf8(kinds[k - 1]), idle, [this, k] { start(k); });
+    menu.addSeparator();
+    guardedAction(QStringLiteral("Стоп"), !idle, [this] { m_run->stopWithPortReset(); });
+    guardedAction(QStringLiteral("Принудительная очистка"), idle, [this] { forcedCleaning(); });
+    guardedAction(QStringLiteral("Усреднение В/А"), idle, [this] { m_run->averageRuns(); });
+    guardedAction(QStringLiteral("Взять данные прибора"), idle, [this] { m_run->takeInstrumentData(); });
+    menu.addSeparator();
+    guardedAction(QStringLiteral("Ввод параметров"), idle && bool(m_ctx.command), [this] { m_ctx.command(0); });
+    guardedAction(QStringLiteral("Таблица добавок"), idle && bool(m_ctx.command), [this] { m_ctx.command(1); });
+    menu.exec(m_chart->plot()->mapToGlobal(pos));
 }
 
 DocumentMeasurement::~DocumentMeasurement() {
@@ -78,6 +105,7 @@ DocumentMeasurement::~DocumentMeasurement() {
     m_run->leaveMeasurementMode();
     m_run.reset();
     m_chart->plot()->removeGraph(m_marker);
+    m_chart->plot()->setContextMenuPolicy(Qt::DefaultContextMenu);
     for (int r = 1; r <= 10; ++r) m_chart->setRunVisible(r, false);
     m_status->hide();
 }
