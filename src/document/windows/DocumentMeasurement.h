@@ -64,8 +64,8 @@ class DocumentMeasurement : public QObject, public instrument::MeasurementView {
     Q_OBJECT
 public:
     DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
-                        std::filesystem::path protocolFile, VoltammogramChart* chart, MeasurementStatusBar* status,
-                        QObject* parent = nullptr);
+                        std::filesystem::path protocolFile, VoltammogramChart* chart,
+                        MeasurementStatusBar* status, QObject* parent = nullptr);
     ~DocumentMeasurement() override;
 
     instrument::MeasurementRun& run() { return *m_run; }
