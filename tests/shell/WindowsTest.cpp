@@ -46,10 +46,10 @@ private slots:
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
     const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
-    // Every topic the program and its plug-ins ask for: the main window's, the settings' 22 and the
-    // editor's 7.
+    // Every topic the program and its plug-ins ask for: the main window's, the method list's 5 and
+    // view's 6, the parameter entry's 9, the settings' 22 and the editor's 7.
     for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument,
-                                                ui::kHelpReport, 22, 7}) {
+                                                ui::kHelpReport, 5, 6, 9, 22, 7}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
