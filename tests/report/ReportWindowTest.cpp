@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabBar>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -261,6 +262,37 @@ TEST(ReportPlugins, ExportTheirEntryPoints) {
         EXPECT_NE(repvant.findSymbol(name), nullptr) << name;
     ketra::ui::PluginLibrary tavrin(dir.path(), "Tavrin");
     EXPECT_NE(tavrin.findSymbol("svTab"), nullptr);
+}
+
+// The program's way: NDoc.txt written, the current directory set, Otchet called; the report window
+// it opens is closed from the event loop.
+TEST(ReportPlugins, OtchetShowsTheReportWindowForTheRequestedProtocol) {
+    kt::ReportDir dir("otchet");
+    installPlugin(dir.path(), "Repvant");
+    const auto file = dir.protocol(true);
+    ASSERT_TRUE(writeReportRequest(dir.path(), kt::requestFor(file, {1, 1, 0, 0, 0})));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    std::vector<QString> seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            seen.push_back(w->windowTitle());
+            if (auto* tabs = w->findChild<QTabBar*>()) seen.push_back(QString::number(tabs->count()));
+            w->close();
+        }
+    });
+    closer.start(20);
+    {
+        ketra::ui::PluginLibrary repvant(dir.path(), "Repvant");
+        auto* otchet = repvant.exportOf<void()>("Otchet");
+        otchet();
+        otchet(); // a second call starts afresh
+    }
+    closer.stop();
+    fs::current_path(before);
+    EXPECT_EQ(seen, (std::vector<QString>{"Отчеты по протоколу измерений", "3",
+                                          "Отчеты по протоколу измерений", "3"}));
 }
 
 int main(int argc, char** argv) {
