@@ -6,7 +6,7 @@
 #include "outside/ScriptedDialogs.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportSettingsEditor.h"
-#include "report_lib/ReportVisit.h"
+#include "report_lib/windows/ReportVisit.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // It renders ReportVisit and forwards its buttons; the pages are drawn by ReportDocument, on screen
 // as on paper.
 #include "outside/Dialogs.h"
-#include "report_lib/ReportVisit.h"
+#include "report_lib/windows/ReportVisit.h"
 
 #include <QDialog>
 #include <QImage>

@@ -2,7 +2,7 @@
 // so Otchet builds everything it uses for the call and destroys it before returning: each call starts
 // from NDoc.txt and the defaults. Nothing is thrown across an export.
 #include "outside/QtDialogs.h"
-#include "report_lib/ReportVisit.h"
+#include "report_lib/windows/ReportVisit.h"
 #include "report_lib/windows/ReportWindow.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "report_lib/ReportVisit.h"
+#include "report_lib/windows/ReportVisit.h"
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
