@@ -714,6 +714,7 @@ void TForm_Obrabotka::SpdBtn_SGLClick() {
 
 void TForm_Obrabotka::Btn_WriteDOCClick() {
     if (!m_session) return;
+    m_session->startSaving();
     ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
                           common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
                           "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*", "DOC"};
