@@ -17,6 +17,9 @@ inline constexpr double kClippedCurrent = 0.95 * kFullScaleCurrent;
 bool peakTopClipped(const Mark& top);
 // Some current of curve `kind` of the protocol reaches the top of the scale.
 bool curveReachesTopOfScale(const protocol::ProtocolRecord& record, int kind);
+// For readers of a protocol file, who have no marks: curve `kind` reaches the top of the scale
+// inside element `element`'s potential range.
+bool curveClippedInRange(const protocol::ProtocolRecord& record, int element, int kind);
 // The next wider current range of the analyser (10, 100, 1000, 5000); 0 when there is none.
 int widerCurrentRange(double range);
 

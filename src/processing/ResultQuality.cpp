@@ -227,15 +227,8 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
         // A kind whose peak was not found keeps no signal.
         in.processed[std::size_t(k)] = signal(k) != 0;
     }
-    for (int k = signal(1) == 0 ? 2 : 1; k <= in.lastKind; ++k) {
-        bool top = false;
-        for (int p = 1; p <= protocol::kPoints && !top; ++p) {
-            const double x = record.potential(k, p);
-            top =
-                x >= record.rangeMin(e) && x <= record.rangeMax(e) && record.current(k, p) >= kClippedCurrent;
-        }
-        in.clipped[std::size_t(k)] = top;
-    }
+    for (int k = signal(1) == 0 ? 2 : 1; k <= in.lastKind; ++k)
+        in.clipped[std::size_t(k)] = curveClippedInRange(record, e, k);
     in.cellVolume = record.cellSampleVolume;
     in.additionConcentration = record.additionConcentration(e);
     for (int j = 1; j <= 4; ++j)

@@ -15,7 +15,8 @@ std::string protocolFileText(const ProtocolRecord& record);
 
 // Creates or replaces the file atomically. On failure the previous file stays intact, false is
 // returned and `error` (when given) says why.
-bool writeProtocolFile(const std::filesystem::path& path, const ProtocolRecord& record, std::string* error = nullptr);
+bool writeProtocolFile(const std::filesystem::path& path, const ProtocolRecord& record,
+                       std::string* error = nullptr);
 
 // Reads the file into the record; first stores the path into `filePath`. On failure shows the
 // message through `sink` and sets status 13; callers test status right after the call.
@@ -23,11 +24,17 @@ void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record,
 
 // Reads \Base_Pr\Base\current.doc under the program directory; does not set filePath. A bad first
 // line shows the message and leaves status as it was; any other failure sets 13.
-void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord& record, common::MessageSink& sink);
+void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord& record,
+                         common::MessageSink& sink);
 
 // Parses text already in memory (as readProtocolFile does for a file). `displayName` is the file
 // name shown in the format message, `fullPath` the path shown in the read-failure message.
 void readProtocolText(std::string text, const std::string& displayName, const std::string& fullPath,
                       ProtocolRecord& record, common::MessageSink& sink);
+
+// The report library's own reading: the first line is taken but not checked, nothing is shown, and
+// every line is read into `record` as far as it converts (filePath is left alone). False when a
+// number did not fit; the record then keeps what was read.
+bool readProtocolTextUnchecked(std::string text, ProtocolRecord& record);
 
 } // namespace ketra::protocol

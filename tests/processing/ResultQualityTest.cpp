@@ -256,3 +256,23 @@ TEST(ResultQuality, SessionAndStoredFileAgreeAndTheFileIsUnchanged) {
         EXPECT_EQ(s.quality().cellConcentration, reports.back().quality.cellConcentration);
     }
 }
+
+// A reader of the protocol file finds the same clipped kinds the processing marked.
+TEST(ResultQuality, StoredResultOfAClippedElementAsksForACheck) {
+    ProtocolRecord rec = kt::generateProtocol(kt::elementsWithClippedPb(), {});
+    kt::holdAtTopOfScale(rec);
+    ProcessingSession s(rec);
+    const auto reports = s.runAutomatic({1, 2, 3}, kSignalHeight, false);
+    ASSERT_EQ(reports.size(), 3u);
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_EQ(curveClippedInRange(s.record(), 2, k), k >= 4) << k;
+        EXPECT_FALSE(curveClippedInRange(s.record(), 1, k)) << k;
+    }
+    const ResultQuality pb = assessStoredResult(s.record(), 2);
+    EXPECT_TRUE(pb.clipped);
+    EXPECT_EQ(pb.verdict, Verdict::Check);
+    EXPECT_EQ(pb.reasons.front(), "пик обрезан");
+    EXPECT_EQ(pb.verdictText(), reports[1].quality.verdictText());
+    EXPECT_FALSE(assessStoredResult(s.record(), 1).clipped);
+    EXPECT_FALSE(assessStoredResult(s.record(), 4).available);
+}

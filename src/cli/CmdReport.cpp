@@ -1,0 +1,131 @@
+// ketra-cli report FILE: the report pages of a protocol as a PDF or pictures, or its spreadsheet,
+// drawn by the same report library as the report window.
+#include "cli/Command.h"
+#include "common/CodePage.h"
+#include "report_lib/ExchangeFiles.h"
+#include "report_lib/ReportExport.h"
+#include "report_lib/Spreadsheet.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace ketra::cli {
+namespace {
+
+bool parseElements(const std::string& text, std::array<std::uint8_t, 5>& flags) {
+    flags.fill(0);
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(',', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        if (item.size() != 1 || item[0] < '1' || item[0] > '5') return false;
+        flags[item[0] - '1'] = 1;
+        pos = end + 1;
+    }
+    return true;
+}
+
+// Fonts and painting need a GUI application; without a display it runs off screen.
+std::unique_ptr<QGuiApplication> guiApplication() {
+    if (QGuiApplication::instance() != nullptr) return nullptr;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "ketra-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string pageFileName(const report::PageSpec& p) {
+    std::string name = "report-" + std::to_string(p.report);
+    if (p.element) name += "-" + std::to_string(*p.element);
+    return name + ".png";
+}
+
+int runReport(const Args& argsIn) {
+    Args args = argsIn;
+    std::string elements;
+    std::string which = "all";
+    std::string pdf;
+    std::string pngDir;
+    std::string xlsx;
+    std::string base;
+    const bool hasElements = takeOption(args, "--elements", elements);
+    takeOption(args, "--report", which);
+    takeOption(args, "--pdf", pdf);
+    takeOption(args, "--png", pngDir);
+    takeOption(args, "--xlsx", xlsx);
+    takeOption(args, "--base", base);
+    if (args.size() != 1)
+        return fail(
+            "usage: report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT", 2);
+    if (pdf.empty() + pngDir.empty() + xlsx.empty() != 2)
+        return fail("give exactly one of --pdf, --png, --xlsx", 2);
+
+    report::ReportRequest request;
+    request.protocolPath = common::utf8ToCp1251(std::filesystem::absolute(args[0]).string());
+    if (hasElements && !parseElements(elements, request.flags))
+        return fail("--elements takes element slots 1 to 5 separated by commas", 2);
+    report::ReportDocument doc(base.empty() ? std::filesystem::current_path() : std::filesystem::path(base),
+                               request);
+    if (doc.readFresh() == report::ReadOutcome::NotOpened) return fail("невозможно прочитать " + args[0]);
+    if (doc.record().curveCount == 0) return fail("Недостаточное количество В/А для Отчета");
+
+    if (!xlsx.empty()) {
+        const int mode = doc.flagSum() >= 2 ? 2 : 1;
+        const auto files = report::exchangeFiles(doc.record(), request.flags, mode);
+        QTemporaryDir temp;
+        if (!temp.isValid()) return fail("no temporary folder");
+        const std::filesystem::path folder = temp.path().toStdString();
+        const std::filesystem::path exchange = report::exchangeFolder(folder, mode);
+        const auto written = report::writeExchangeFiles(folder, mode, files);
+        if (!written.empty()) return fail(written.front());
+        const auto result = report::buildSpreadsheet(exchange, xlsx);
+        if (!result.ok) return fail(result.error);
+        std::cout << xlsx << "\n";
+        return 0;
+    }
+
+    auto app = guiApplication();
+    std::vector<report::PageSpec> pages;
+    const auto all = report::visitPages(doc, hasElements);
+    if (which == "all") {
+        pages = all;
+    } else if (which == "1" || which == "2" || which == "3") {
+        const int n = which[0] - '0';
+        for (const auto& p : all)
+            if (p.report == n) pages.push_back(p);
+        if (pages.empty()) pages.push_back({n, std::nullopt});
+    } else {
+        return fail("--report takes 1, 2, 3 or all", 2);
+    }
+
+    if (!pdf.empty()) {
+        std::string error;
+        if (!report::writePdf(doc, pages, pdf, &error)) return fail(error);
+        std::cout << pdf << "\n";
+        return 0;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(pngDir, ec);
+    for (const auto& p : pages) {
+        const std::filesystem::path out = std::filesystem::path(pngDir) / pageFileName(p);
+        if (!report::renderPage(doc, p, 2.0).save(QString::fromStdString(out.string()), "PNG"))
+            return fail("не удается записать " + out.string());
+        std::cout << out.string() << "\n";
+    }
+    return 0;
+}
+
+CommandRegistrar reg("report",
+                     "report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT",
+                     runReport);
+
+} // namespace
+} // namespace ketra::cli

@@ -1,0 +1,41 @@
+#pragma once
+// Report pages to a PDF (vector, text selectable, one page per report page), to pictures and to a
+// printer, all drawn by ReportDocument.
+#include "report_lib/ReportDocument.h"
+
+#include <QImage>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace ketra::report {
+
+struct PageSpec {
+    PageSpec() = default;
+    PageSpec(int reportNumber, std::optional<int> reportElement = std::nullopt)
+        : report(reportNumber), element(reportElement) {}
+    int report = 1;
+    std::optional<int> element; // report 2: the element it describes (none: the protocol's current one)
+    friend bool operator==(const PageSpec&, const PageSpec&) = default;
+};
+
+// The pages a visit shows: report 1, report 2, and report 3 when two or more elements are selected.
+// With `perElement`, report 2 once for each selected element.
+std::vector<PageSpec> visitPages(const ReportDocument& doc, bool perElement);
+
+// Draws the pages onto a paged device, each scaled evenly to the device's page.
+void renderPages(ReportDocument& doc, const std::vector<PageSpec>& pages, QPagedPaintDevice& device);
+// Writes a PDF (A4); the file is written beside and renamed over `out`.
+bool writePdf(ReportDocument& doc, const std::vector<PageSpec>& pages, const std::filesystem::path& out,
+              std::string* error = nullptr);
+// The page picture, `scale` page units to a pixel multiplier.
+QImage renderPage(ReportDocument& doc, const PageSpec& page, double scale = 1.0);
+
+// Printer drawing: whole-number factors of the printable area over the page size.
+int printerFactor(int printable, int pageUnits);
+
+} // namespace ketra::report

@@ -1,0 +1,158 @@
+#include "report_lib/Spreadsheet.h"
+
+#include "common/AtomicFile.h"
+#include "common/CodePage.h"
+#include "common/TextReader.h"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace ketra::report {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(pos, end - pos);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(std::move(l));
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// "dd.mm.yyyy" or "hh:mm:ss" split into three numbers.
+std::optional<std::array<int, 3>> threeNumbers(std::string_view s, char sep) {
+    std::array<int, 3> v{};
+    std::size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t end = i < 2 ? s.find(sep, pos) : s.size();
+        if (end == std::string_view::npos) return std::nullopt;
+        const auto n = common::parseInt(s.substr(pos, end - pos));
+        if (!n) return std::nullopt;
+        v[i] = *n;
+        pos = end + 1;
+    }
+    return v;
+}
+
+constexpr int kDateGroup = 5;
+constexpr int kTimeGroup = 6;
+
+} // namespace
+
+std::filesystem::path spreadsheetPath(const std::filesystem::path& folder, std::string_view fileValueCp1251) {
+    std::string name = trimmed(fileValueCp1251);
+    name = name.substr(0, name.find('.'));
+    if (name.empty()) name = "Ketra";
+    return folder / (common::cp1251ToUtf8(name) + ".xlsx");
+}
+
+SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder) {
+    const auto results = common::readFileBytes(folder / "sv_Tvlg_res.dat");
+    std::string first;
+    if (results) {
+        const auto l = lines(*results);
+        if (l.size() > 1) first = l[1];
+    }
+    return buildSpreadsheet(folder, spreadsheetPath(folder, first));
+}
+
+SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const std::filesystem::path& out) {
+    SpreadsheetResult result;
+    result.path = out;
+    const auto resultsText = common::readFileBytes(folder / "sv_Tvlg_res.dat");
+    const auto tableText = common::readFileBytes(folder / "sv_Tab_CRT.dat");
+    if (!resultsText || !tableText) {
+        result.error = "нет файлов обмена в " + folder.string();
+        return result;
+    }
+    const auto table = lines(*tableText);
+    const auto values = lines(*resultsText);
+    const int groups = table.size() > 1 ? common::parseInt(trimmed(table[1])).value_or(0) : 0;
+    const int rows = table.size() > 4 ? common::parseInt(trimmed(table[4])).value_or(0) : 0;
+    if (groups <= 0 || rows < 0 || groups > 1000 || rows > 1000 ||
+        values.size() < static_cast<std::size_t>(groups) * (rows + 2) - 1) {
+        result.error = "файлы обмена неполны";
+        return result;
+    }
+
+    const std::filesystem::path temp = out.string() + ".part";
+    lxw_workbook* book = workbook_new(temp.c_str());
+    if (book == nullptr) {
+        result.error = "не удается создать " + out.string();
+        return result;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Результаты");
+    lxw_format* head = workbook_add_format(book);
+    format_set_bold(head);
+    format_set_text_wrap(head);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    lxw_format* time = workbook_add_format(book);
+    format_set_num_format(time, "hh:mm:ss");
+
+    for (int g = 0; g < groups; ++g) {
+        const std::size_t headingLine = 7 + 3 * static_cast<std::size_t>(g);
+        const std::string heading = headingLine < table.size() ? trimmed(table[headingLine]) : std::string();
+        const std::string label = values[static_cast<std::size_t>(g) * (rows + 2)];
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(),
+                               head);
+        worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(label).c_str());
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(g), static_cast<lxw_col_t>(g), 14, nullptr);
+        for (int row = 0; row < rows; ++row) {
+            const std::string text = trimmed(values[static_cast<std::size_t>(g) * (rows + 2) + 1 + row]);
+            if (text.empty()) continue;
+            const auto r = static_cast<lxw_row_t>(row + 1);
+            const auto c = static_cast<lxw_col_t>(g);
+            if (g == kDateGroup) {
+                if (const auto d = threeNumbers(text, '.')) {
+                    lxw_datetime dt = {(*d)[2], (*d)[1], (*d)[0], 0, 0, 0};
+                    worksheet_write_datetime(sheet, r, c, &dt, date);
+                    continue;
+                }
+            } else if (g == kTimeGroup) {
+                if (const auto t = threeNumbers(text, ':')) {
+                    lxw_datetime dt = {0, 0, 0, (*t)[0], (*t)[1], static_cast<double>((*t)[2])};
+                    worksheet_write_datetime(sheet, r, c, &dt, time);
+                    continue;
+                }
+            } else if (const auto number = common::parseReal(text)) {
+                worksheet_write_number(sheet, r, c, *number, nullptr);
+                continue;
+            }
+            worksheet_write_string(sheet, r, c, common::cp1251ToUtf8(text).c_str(), nullptr);
+        }
+    }
+    const lxw_error err = workbook_close(book);
+    if (err != LXW_NO_ERROR) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
+        return result;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, out, ec);
+    if (ec) {
+        result.error = "не удается записать " + out.string() + ": " + ec.message();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace ketra::report
