@@ -8,6 +8,7 @@
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "methods/windows/MethodWindows.h"
+#include "methods/windows/PeriodicTableWindow.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
@@ -167,6 +168,7 @@ bool TForm_main::measurementLink(DocumentWindow& w, bool on) {
         if (m_cellDock->cell() != nullptr) m_cellDock->prepareForKind(kind, r);
     };
     ctx.timing = m_timing;
+    ctx.command = [this](int which) { runCommand(which == 0 ? Cmd::Parameters : Cmd::Additions); };
     if (!child->enterMeasurement(ctx, m_model.session().documentRecord, w.documentPath)) return false;
     // A port that resolves to the simulator gets the training cell.
     simulator::AnalyserSimulator* sim = nullptr;
@@ -548,13 +550,19 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         if (w != nullptr && session.closeCommand(*w)) m_mdi->activeSubWindow()->close();
         break;
     case Cmd::Save:
-        if (w) session.save(*w);
-        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
+    case Cmd::SaveAs: {
+        if (w == nullptr) break;
+        if (cmd == Cmd::Save) session.save(*w);
+        else session.saveAs(*w);
+        if (child) child->setWindowTitle(QString::fromStdString(w->caption));
+        // A NoName protocol saved under its name while measuring: the runs go on into the new file.
+        if (child && child->measurement() && child->measurement()->protocolFile() != w->documentPath &&
+            child->measurement()->run().idle()) {
+            child->leaveMeasurement();
+            measurementLink(*w, true);
+        }
         break;
-    case Cmd::SaveAs:
-        if (w) session.saveAs(*w);
-        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
-        break;
+    }
     case Cmd::Exit:
         if (m_model.exitCommand()) close();
         break;
@@ -662,6 +670,7 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     case Cmd::PointTable:
     case Cmd::Comments:
     case Cmd::Method:
+    case Cmd::ChooseElement:
     case Cmd::MethodList: dataCommand(cmd); break;
     case Cmd::Repers:
         m_model.repersShown = !m_model.repersShown;
@@ -721,6 +730,12 @@ void TForm_main::dataCommand(Cmd cmd) {
         protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
         methods::ChooseMethodFromList("Все методики", dir, copy, w != nullptr ? "Все" : "Мендел", m_model.dialogs(),
                                       this);
+        return;
+    }
+    if (cmd == Cmd::ChooseElement) {
+        // Here the table only looks elements and methods up: nothing comes back into a protocol.
+        protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
+        methods::ChooseElementAndMethod(false, copy, dir, m_model.dialogs(), this);
         return;
     }
     if (w == nullptr || !w->bound) return;
