@@ -2,6 +2,7 @@
 target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RecentList.cpp)
 target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocumentSession.cpp)
 target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChartLogic.cpp)
+target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CurveEditing.cpp)
 # The chart widget belongs to ketra_ui (shared with the plug-ins).
 if(TARGET ketra_ui)
     target_sources(ketra_ui PRIVATE

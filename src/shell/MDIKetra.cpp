@@ -70,6 +70,7 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     buildMenus();
     m_model.session().hooks.redraw = [this](DocumentWindow& w) { redrawDocument(w); };
     m_model.session().hooks.recentChanged = [this] { refreshRecentMenu(); };
+    m_model.editing().hooks.crossOff = [this] { m_buttons.value(QStringLiteral("Кросс"))->setChecked(false); };
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TForm_main::onSubWindowActivated);
     m_model.create();
     refreshRecentMenu();
@@ -443,13 +444,13 @@ void TForm_main::runCommand(Cmd cmd, int param) {
             refresh();
             return;
         }
-        documentCommand(cmd);
+        documentCommand(cmd, param);
         if (cmd == Cmd::Recent) addChildWindow(m_model.openRecent(param));
     });
     refresh();
 }
 
-void TForm_main::documentCommand(Cmd cmd) {
+void TForm_main::documentCommand(Cmd cmd, int param) {
     TFrmMDIChild* child = activeChild();
     auto& session = m_model.session();
     DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
@@ -488,6 +489,11 @@ void TForm_main::documentCommand(Cmd cmd) {
     }
     case Cmd::Cascade: m_mdi->cascadeSubWindows(); break;
     case Cmd::ArrangeIcons: m_mdi->tileSubWindows(); break;
+    case Cmd::CopyKind: case Cmd::Cut: case Cmd::PasteKind: case Cmd::Restore: case Cmd::CopyAll: case Cmd::PasteAll:
+    case Cmd::Delete: case Cmd::DeleteAll: case Cmd::BufferLoadAll: case Cmd::BufferLoad: case Cmd::BufferDelete:
+    case Cmd::BufferDeleteAll: case Cmd::CopyAllToFile: case Cmd::PasteAllFromFile:
+        if (w) editCommand(*w, cmd, param);
+        break;
     case Cmd::HideKind: if (w) session.hideLastKind(*w); break;
     case Cmd::ShowKind: if (w) session.showNextKind(*w); break;
     case Cmd::ToggleAllKinds: if (w) session.toggleAllKinds(*w); break;
@@ -560,6 +566,27 @@ void TForm_main::documentCommand(Cmd cmd) {
     case Cmd::HelpAbout: m_model.helpCommand(ui::kHelpAbout); break;
     case Cmd::HelpGuide: m_model.helpCommand(ui::kHelpGuide); break;
     case Cmd::HelpMeasurement: m_model.helpCommand(ui::kHelpMeasurement); break;
+    default: break;
+    }
+}
+
+void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
+    document::CurveEditing& e = m_model.editing();
+    switch (cmd) {
+    case Cmd::CopyKind: e.copyKind(w, param); break;
+    case Cmd::Cut: e.cut(w); break;
+    case Cmd::PasteKind: e.pasteKind(w, param); break;
+    case Cmd::Restore: e.restore(w); break;
+    case Cmd::CopyAll: e.copyAll(w); break;
+    case Cmd::PasteAll: e.pasteAll(w); break;
+    case Cmd::Delete: e.deleteLast(w); break;
+    case Cmd::DeleteAll: e.deleteAll(w); break;
+    case Cmd::BufferLoadAll: e.loadAllRuns(w); break;
+    case Cmd::BufferLoad: e.loadOneMoreRun(w); break;
+    case Cmd::BufferDelete: e.removeLastRun(w); break;
+    case Cmd::BufferDeleteAll: e.removeAllRuns(w); break;
+    case Cmd::CopyAllToFile: e.writeToFile(w); break;
+    case Cmd::PasteAllFromFile: e.readFromFile(w); break;
     default: break;
     }
 }

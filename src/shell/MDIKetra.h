@@ -74,7 +74,9 @@ private:
     void redrawDocument(document::DocumentWindow& w);
     // After the settings: every open chart takes the reread look.
     void applyLookToAllCharts();
-    void documentCommand(Cmd cmd);
+    void documentCommand(Cmd cmd, int param = 0);
+    // The "Правка" commands, forwarded to the curve-editing controller.
+    void editCommand(document::DocumentWindow& w, Cmd cmd, int param);
     void refreshRecentMenu();
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
     void later(const QString& caption);
