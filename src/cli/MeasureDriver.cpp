@@ -12,6 +12,7 @@
 #include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
 #include "simulator/AnalyserSimulator.h"
+#include "simulator/TrainingCell.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,35 +60,6 @@ public:
     int stoppedRuns = 0;
 };
 
-std::string symbolOf(const protocol::ProtocolRecord& r, int e) {
-    std::string s;
-    for (char c : common::cp1251ToUtf8(r.elementSymbol(e).str()))
-        if (c != ' ') s.push_back(c);
-    return s;
-}
-
-// The solution for a kind, built from scratch: electrolyte of the cell's volume, the sample as
-// C / SampleFactor, then the standards of the additions up to this kind.
-void setCellForKind(simulator::SimCell& cell, const protocol::ProtocolRecord& r,
-                    const std::map<std::string, double>& cellSample, int kind) {
-    const double vcell = r.cellSampleVolume > 0 ? r.cellSampleVolume : 10.0;
-    cell.setElectrolyte(vcell);
-    if (kind < 2) return;
-    cell.addSample(cellSample, 0.0);
-    // Elements whose additions have the same volume come from one mixed standard (the usual practice
-    // of a multi-element method); each volume is added to the cell once.
-    for (int add = 1; add <= kind - 2; ++add) {
-        std::map<double, std::map<std::string, double>> byVolume;
-        for (int e = 1; e <= protocol::kElements; ++e) {
-            const std::string sym = symbolOf(r, e);
-            if (sym.empty() || r.additionConcentration(e) <= 0) continue;
-            byVolume[r.additionVolume(e, add)][sym] = r.additionConcentration(e);
-        }
-        for (const auto& [volume, standard] : byVolume)
-            cell.addStandard(standard, volume);
-    }
-}
-
 // Runs the event loop until the controller is idle, the connection faults or the time is up.
 bool waitIdle(MeasurementRun& run, qint64 limitMs, const bool& fault) {
     QEventLoop loop;
@@ -129,19 +101,7 @@ bool parseKinds(const std::string& text, std::vector<int>& kinds) {
 }
 
 bool parseSample(const std::string& text, std::map<std::string, double>& out) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t comma = text.find(',', pos);
-        if (comma == std::string::npos) comma = text.size();
-        const std::string item = text.substr(pos, comma - pos);
-        const std::size_t eq = item.find('=');
-        if (eq == std::string::npos || eq == 0) return false;
-        const auto v = common::parseReal(item.substr(eq + 1));
-        if (!v || *v < 0) return false;
-        out[item.substr(0, eq)] = *v;
-        pos = comma + 1;
-    }
-    return true;
+    return simulator::parseConcentrations(text, out);
 }
 
 int measureKinds(const MeasureRequest& req) {
@@ -161,9 +121,7 @@ int measureKinds(const MeasureRequest& req) {
     record.status = 0;
 
     // The sample's concentrations as processing reports them; the cell holds C / SampleFactor.
-    double sampleFactor = 1.0;
-    if (record.initialAmount != 0 && record.totalSampleVolume != 0)
-        sampleFactor = record.totalSampleVolume / record.initialAmount;
+    const double sampleFactor = simulator::sampleFactor(record);
     std::map<std::string, double> cellSample;
     for (const auto& [sym, c] : sample)
         cellSample[sym] = c / sampleFactor;
@@ -215,7 +173,7 @@ int measureKinds(const MeasureRequest& req) {
     const qint64 limitMs = qint64((runSeconds * 3 + 30) * 1000) * cycles;
 
     for (int kind : kinds) {
-        if (sim) setCellForKind(sim->cell(), record, cellSample, kind);
+        if (sim) simulator::setCellForKind(sim->cell(), record, cellSample, kind);
         const int stoppedBefore = view.stoppedRuns;
         run.startRun(kind);
         if (!run.runUnderWay())

@@ -197,6 +197,10 @@ public:
 
     void averageRuns();
     void toggleRun(int run);
+    // The curve kind chooser set the current kind (averaging and forced cleaning use it).
+    void setCurrentKind(int kind) {
+        if (kind >= 1 && kind <= 6 && idle()) m_kind = kind;
+    }
 
     // State, for the window and for tests.
     RunPhase phase() const { return m_phase; }

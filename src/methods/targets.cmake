@@ -5,3 +5,4 @@ target_sources(ketra_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MethodList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MethodRecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShippedMethods.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -53,6 +53,16 @@ public:
     virtual void showHelp(const std::filesystem::path& programDir, int topic) = 0;
     virtual void showMemoryInfo() = 0;
 
+    // The protocol tables of the "&Данные" menu. `fileName` is the protocol file's name without its
+    // folder. The additions table and the comments leave `status` 1 in the record when the user
+    // accepted a change; the two other tables only show the record.
+    virtual void additionsTable(const std::filesystem::path& protocolPath, protocol::ProtocolRecord& record) = 0;
+    virtual void parameterTable(std::string_view fileName, const protocol::ProtocolRecord& record) = 0;
+    virtual void pointTable(std::string_view fileName, const protocol::ProtocolRecord& record) = 0;
+    virtual void comments(protocol::ProtocolRecord& record, std::string_view fileName) = 0;
+    // "Автоввод" of the parameter entry: fills the measurement date and time; `status` 1 when done.
+    virtual void autoEntry(protocol::ProtocolRecord& record) = 0;
+
     void numberedMessage(int number) override { message(number, {}); }
     void numberedMessageWith(int number, std::string_view detail) override { message(number, detail); }
     int question(int number) override { return ask(number, {}); }

@@ -1,5 +1,7 @@
 #include "outside/PluginLoader.h"
 
+#include "common/CodePage.h"
+
 #include "common/BasePath.h"
 
 #include <dlfcn.h>
@@ -76,6 +78,26 @@ void* PluginLibrary::symbol(std::string_view exportName) const {
         throw PluginError(kExportMissingText, code, why != nullptr ? why : std::string(exportName));
     }
     return p;
+}
+
+std::string shortStringArg(std::string_view utf8) {
+    const std::string cp = common::utf8ToCp1251(utf8);
+    const std::size_t n = cp.size() < 255 ? cp.size() : 255;
+    std::string s(1, static_cast<char>(n));
+    s.append(cp, 0, n);
+    s.resize(256, '\0');
+    return s;
+}
+
+void callMethodEditor(const std::filesystem::path& programDir, std::string_view number) {
+    using REditFn = void(const unsigned char* methodNumber, const unsigned char* programDir);
+    withPlugin(programDir, "Edvira", [&](PluginLibrary& lib) {
+        auto* fn = lib.exportOf<REditFn>("REdit");
+        const std::string num = shortStringArg(number);
+        const std::string dir = shortStringArg(programDir.string());
+        fn(reinterpret_cast<const unsigned char*>(num.data()), reinterpret_cast<const unsigned char*>(dir.data()));
+        return 0;
+    });
 }
 
 } // namespace ketra::ui

@@ -65,4 +65,11 @@ auto withPlugin(const std::filesystem::path& programDir, std::string_view name, 
     return fn(library);
 }
 
+// A length-prefixed Windows-1251 string as plug-ins take it, from UTF-8 (at most 255 characters).
+std::string shortStringArg(std::string_view utf8);
+
+// The method text editor plug-in (Edvira, export REdit) on the text of method `number`. Throws
+// PluginError.
+void callMethodEditor(const std::filesystem::path& programDir, std::string_view number);
+
 } // namespace ketra::ui

@@ -28,6 +28,11 @@ public:
     std::optional<std::filesystem::path> chooseSaveFile(const FileChoice& choice) override;
     void showHelp(const std::filesystem::path& programDir, int topic) override;
     void showMemoryInfo() override;
+    void additionsTable(const std::filesystem::path& protocolPath, protocol::ProtocolRecord& record) override;
+    void parameterTable(std::string_view fileName, const protocol::ProtocolRecord& record) override;
+    void pointTable(std::string_view fileName, const protocol::ProtocolRecord& record) override;
+    void comments(protocol::ProtocolRecord& record, std::string_view fileName) override;
+    void autoEntry(protocol::ProtocolRecord& record) override;
 
 private:
     QWidget* m_parent;

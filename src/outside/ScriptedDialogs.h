@@ -3,6 +3,8 @@
 #include "outside/Dialogs.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,31 @@ public:
     }
     void showHelp(const std::filesystem::path&, int topic) override { helpTopics.push_back(topic); }
     void showMemoryInfo() override { ++memoryInfos; }
+    void additionsTable(const std::filesystem::path& path, protocol::ProtocolRecord& record) override {
+        tables.push_back("additions " + path.string());
+        if (additions) {
+            additions(record);
+            record.status = protocol::kStatusAccepted;
+        }
+    }
+    void parameterTable(std::string_view fileName, const protocol::ProtocolRecord&) override {
+        tables.push_back("parameters " + std::string(fileName));
+    }
+    void pointTable(std::string_view fileName, const protocol::ProtocolRecord&) override {
+        tables.push_back("points " + std::string(fileName));
+    }
+    void comments(protocol::ProtocolRecord& record, std::string_view fileName) override {
+        tables.push_back("comments " + std::string(fileName));
+        if (commentText) {
+            record.commentLines[0].assignUtf8(*commentText);
+            record.status = protocol::kStatusAccepted;
+        }
+    }
+    void autoEntry(protocol::ProtocolRecord& record) override {
+        record.measurementDate = "01.02.2026";
+        record.measurementTime = "10:20:30";
+        record.status = protocol::kStatusAccepted;
+    }
 
     std::vector<int> messageNumbers() const {
         std::vector<int> out;
@@ -63,6 +90,10 @@ public:
     // An empty path stands for a cancelled dialog.
     std::deque<std::filesystem::path> openPaths;
     std::deque<std::filesystem::path> savePaths;
+    // What the additions table enters when it is shown (none: it is closed without a change).
+    std::function<void(protocol::ProtocolRecord&)> additions;
+    // The first comment line the comments dialog enters (none: closed without a change).
+    std::optional<std::string> commentText;
 
     // Record.
     std::vector<std::string> boxes;
@@ -71,6 +102,7 @@ public:
     std::vector<std::string> errors;
     std::vector<FileChoice> fileChoices;
     std::vector<int> helpTopics;
+    std::vector<std::string> tables; // "additions PATH", "parameters NAME", "points NAME", "comments NAME"
     int startDialogs = 0;
     int memoryInfos = 0;
 

@@ -303,119 +303,23 @@ public:
         m_dX = static_cast<double>(std::fabs(ext(m_pot[m_c]) - ext(m_pot[1])) / 5);
     }
 
-    void rightward() {
-        const int c = m_c;
+    // One phase: from the lowest point towards one end of the window (`dir` +1 towards C, -1
+    // towards 1), a tangent after another, recording the peak over each. The two directions are not
+    // mirror images: see tangentStep, and a tangent of no width ends the phase, rightward after
+    // taking up a candidate slot of its own.
+    void walk(int dir) {
         int cur = m_iMin;
         int e = 0;
         for (;;) {
-            bool endPhase = false;
-            for (;;) { // the tangent step; `continue` restarts it at its first test
-                if (cur >= c - 3) {
-                    endPhase = true;
-                    break;
-                }
-                if (m_pot[c] == m_pot[cur]) {
-                    endPhase = true;
-                    break;
-                }
-                bool restart = false;
-                bool found = false;
-                for (int k = 0; k <= 200 && !restart && !found && !endPhase; ++k) {
-                    for (int j = 1; j <= c - cur; ++j) {
-                        const ext l = tangent(cur, cur + j, c, k);
-                        const ext y = m_cur[cur + j];
-                        if (l > y && y + m_dY >= l) {
-                            cur += 1;
-                            e = 0;
-                            restart = true;
-                            break;
-                        }
-                        if (y - l <= m_dY && ext(m_pot[cur + j]) - ext(m_pot[cur]) > m_dX) {
-                            e = cur + j;
-                            if (e - cur > 3) {
-                                found = true;
-                            } else if (e >= c - 3) {
-                                endPhase = true;
-                            } else {
-                                cur = e;
-                                restart = true;
-                            }
-                            break;
-                        }
-                    }
-                }
-                if (endPhase) break;
-                if (restart) continue;
-                if (e == 0) {
-                    cur += 1;
-                    if (cur < c - 3) continue;
-                    endPhase = true;
-                    break;
-                }
-                if (e == cur) cur = e = c;
-                break;
+            if (!tangentStep(dir, cur, e)) return;
+            if (e == cur) {
+                if (dir > 0) ++m_slot;
+                return;
             }
-            if (endPhase) return;
-            if (cur != e) record(cur, e, cur, e, cur);
+            record(std::min(cur, e), std::max(cur, e), cur, e);
             ++m_slot;
             cur = e;
-            if (!(e <= c - 3)) return;
-        }
-    }
-
-    void leftward() {
-        int cur = m_iMin;
-        int e = 0;
-        for (;;) {
-            bool endPhase = false;
-            for (;;) {
-                if (cur <= 3) {
-                    endPhase = true;
-                    break;
-                }
-                if (m_pot[1] == m_pot[cur]) {
-                    endPhase = true;
-                    break;
-                }
-                bool restart = false;
-                bool found = false;
-                for (int k = 0; k <= 200 && !restart && !found && !endPhase; ++k) {
-                    for (int j = 1; j <= cur; ++j) {
-                        const ext l = tangent(cur, j, 1, k);
-                        if (std::fabs(ext(m_cur[j]) - l) <= m_dY &&
-                            std::fabs(ext(m_pot[j]) - ext(m_pot[cur])) > m_dX) {
-                            e = j;
-                            if (cur - e > 3) {
-                                found = true;
-                            } else if (e <= 3) {
-                                endPhase = true;
-                            } else {
-                                cur = e;
-                                restart = true;
-                            }
-                            break;
-                        }
-                    }
-                }
-                if (endPhase) break;
-                if (restart) continue;
-                if (e == 0) {
-                    cur -= 1;
-                    if (cur > 3) continue;
-                    endPhase = true;
-                    break;
-                }
-                if (e == cur) endPhase = true;
-                break;
-            }
-            if (endPhase) return;
-            if (cur != e) {
-                m_height.fill(0);
-                record(e, cur, cur, e, e);
-            }
-            ++m_slot;
-            cur = e;
-            if (!(e > 3)) return;
+            if (reachedEnd(dir, e)) return;
         }
     }
 
@@ -435,6 +339,59 @@ public:
     }
 
 private:
+    // Within three points of the end the walk heads for (within two of the first point leftward).
+    bool reachedEnd(int dir, int x) const { return dir > 0 ? x >= m_c - 3 : x <= 3; }
+
+    // Tilts the line from `cur` towards the far end until a point of the curve touches it far
+    // enough away: `e` becomes that point. Rightward a line just above the curve moves `cur` on and
+    // a point below the line counts as touching; leftward a point touches within dY on either side.
+    // `e` keeps its value from the step before when no point touches. False when the phase ends.
+    bool tangentStep(int dir, int& cur, int& e) {
+        const int far = dir > 0 ? m_c : 1;
+        for (;;) { // `continue` restarts the step at its first test
+            if (reachedEnd(dir, cur) || m_pot[far] == m_pot[cur]) return false;
+            bool restart = false;
+            bool found = false;
+            // The points between `cur` and the far end, always in ascending order.
+            const int lo = dir > 0 ? cur + 1 : 1;
+            const int hi = dir > 0 ? m_c : cur;
+            for (int k = 0; k <= 200 && !restart && !found; ++k) {
+                for (int at = lo; at <= hi; ++at) {
+                    const ext l = tangent(cur, at, far, k);
+                    const ext y = m_cur[at];
+                    if (dir > 0 && l > y && y + m_dY >= l) {
+                        cur += dir;
+                        e = 0;
+                        restart = true;
+                        break;
+                    }
+                    const bool touches = dir > 0 ? y - l <= m_dY && ext(m_pot[at]) - ext(m_pot[cur]) > m_dX
+                                                 : std::fabs(y - l) <= m_dY &&
+                                                       std::fabs(ext(m_pot[at]) - ext(m_pot[cur])) > m_dX;
+                    if (touches) {
+                        e = at;
+                        if (dir * (e - cur) > 3) {
+                            found = true;
+                        } else if (reachedEnd(dir, e)) {
+                            return false;
+                        } else {
+                            cur = e;
+                            restart = true;
+                        }
+                        break;
+                    }
+                }
+            }
+            if (restart) continue;
+            if (e == 0) {
+                cur += dir;
+                if (reachedEnd(dir, cur)) return false;
+                continue;
+            }
+            return true;
+        }
+    }
+
     void average(int i, int neighbour) {
         if (m_pot[i] == 0) return;
         const float t = static_cast<float>((ext(m_cur[i]) + ext(m_cur[neighbour])) / 2);
@@ -448,16 +405,16 @@ private:
         return static_cast<double>(v);
     }
 
-    // Heights over positions lo..hi above the chord cur..e, offsets from `base`; the greatest one is
-    // the candidate of the current slot.
-    void record(int lo, int hi, int cur, int e, int base) {
+    // Heights over positions lo..hi above the chord cur..e; the greatest one is the candidate of
+    // the current slot.
+    void record(int lo, int hi, int cur, int e) {
         for (int i = lo; i <= hi; ++i) {
             const float chord = ChordValue(m_pot[i], m_pot[cur], m_cur[cur], m_pot[e], m_cur[e]);
-            m_height[i - base] = static_cast<float>(ext(m_cur[i]) - ext(chord));
+            m_height[i - lo] = static_cast<float>(ext(m_cur[i]) - ext(chord));
         }
         double best = 0;
         for (int i = lo; i <= hi; ++i) {
-            const float h = m_height[i - base];
+            const float h = m_height[i - lo];
             if (h > best) {
                 best = h;
                 if (m_candidates.size() < std::size_t(m_slot)) m_candidates.resize(m_slot);
@@ -487,8 +444,8 @@ WindowTriple FindPeakByTangents(PeakWindow& w, int kind, int direction) {
     TangentSearch search(w, c);
     search.smooth();
     search.levels();
-    search.rightward();
-    search.leftward();
+    search.walk(+1);
+    search.walk(-1);
     WindowTriple t = search.choose(kind);
     if (direction == -1) {
         reverseWindow(w, c);

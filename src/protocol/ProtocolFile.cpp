@@ -24,236 +24,197 @@ std::string oneLine(std::string_view s) {
     return out;
 }
 
-void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
-    const std::uint8_t mode = effectiveMode(r.processingMode);
-    w.line(kMagic);
-    w.line(oneLine(r.methodNumber.view()));
-    w.integer(r.curveCount);
-    w.integer(r.auxByte);
-    if (r.currentElement >= 1 && r.currentElement <= kElements)
-        w.line(oneLine(r.resultSymbols[r.currentElement - 1].view()));
-    else
-        w.line();
-    w.line();
-    w.integer(r.status);
-    for (auto b : r.headerBytes)
-        w.integer(b);
-    w.line(oneLine(r.auxText7.view()));
-    w.line(oneLine(r.auxText3.view()));
-    w.line();
-    w.line(oneLine(r.measurementDate.view()));
-    w.line(oneLine(r.measurementTime.view()));
-    w.line(oneLine(r.sampleKind.view()));
-    for (double v : {r.accumulationPotential, r.accumulationTime, r.acAmplitude, r.sweepRate,
-                     r.sweepAmplitude, r.currentRange, r.cleaningPotential, r.cellSampleVolume})
-        w.fixed(v, 6, 3);
-    w.text(oneLine(r.sweepDirection.view()), 3);
-    w.fixed(r.totalSampleVolume, 6, 3);
-    w.fixed(r.initialAmount, 6, 3);
-    w.line();
-    for (const auto& s : r.elementSymbols)
-        w.text(oneLine(s.view()), 2);
-    for (const auto& s : r.elementLabels)
-        w.text(oneLine(s.view()), 12);
-    for (const auto& s : r.extraSymbols)
-        w.text(oneLine(s.view()), 2);
-    w.line();
-    for (const auto& e : r.elementRanges) {
-        w.scientific(e.rangeMin);
-        w.scientific(e.rangeMax);
-        w.scientific(e.reductionPotential);
-    }
-    w.line();
-    for (const auto& a : r.additions) {
-        w.scientific(a.additionConcentration);
-        for (double v : a.additionVolume)
-            w.scientific(v);
-    }
-    w.line();
-    w.scientific(r.gain);
-    w.line();
-    for (const auto& c : r.curves) {
-        for (double v : c.current)
-            w.fixed(v, 6, 3);
-        w.line();
-        for (double v : c.potential)
-            w.fixed(v, 6, 3);
-        w.line();
-    }
-    for (const auto& s : r.commentLines)
-        w.line(oneLine(s.view()));
-    w.line();
-    for (const auto& s : r.resultSymbols)
-        w.line(oneLine(s.view()));
-    w.line();
-    auto group = [&](const std::array<double, kElements>& values, int width, int decimals) {
-        for (double v : values)
-            w.fixed(v, width, decimals);
-    };
-    group(r.concByHeight, 10, 6);
-    w.line();
-    group(r.concByArea, 10, 6);
-    w.line();
-    group(r.addedConcentration, 10, 6);
-    w.line();
-    group(r.netSignal, 6, 3);
-    w.line();
-    group(r.errorByHeight, 6, 3);
-    w.line();
-    group(r.errorByArea, 6, 3);
-    w.integer(mode); // the separator line carries the mode
-    for (const auto& e : r.peakHeights) {
-        for (double v : e)
-            w.fixed(v, 6, 3);
-        w.line();
-    }
-    for (const auto& e : r.peakAreas) {
-        for (double v : e)
-            w.fixed(v, 6, 3);
-        w.line();
-    }
-    for (auto v : r.windowFirst)
-        w.integer(v, 3);
-    w.line();
-    for (auto v : r.windowLast)
-        w.integer(v, 3);
-    w.line();
-    for (auto v : r.windowCount)
-        w.integer(v, 1);
-    w.line();
-    w.integer(r.currentElement, 1);
-    w.integer(mode);
-    for (auto v : r.auxLongs)
-        w.integer(v);
-    w.line();
-    for (const auto& e : r.deltaConcentrations) {
-        for (double v : e)
-            w.fixed(v, 8, 4);
-        w.line();
-    }
-    for (double v : r.fittedSignal)
-        w.fixed(v, 8, 4);
-    w.line();
-}
-
-enum class ParseOutcome { Ok, BadFormat, Failed };
-
-template <std::size_t N> void readText(common::TextReader& in, ShortString<N>& s) {
-    s.assign(in.readText(N));
-}
-
 std::uint8_t lowByte(std::int32_t v) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFF);
 }
 
-// Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
-ParseOutcome parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
-    if (in.readLine() != kMagic && checkMagic) return ParseOutcome::BadFormat;
-    readText(in, r.methodNumber);
-    r.curveCount = lowByte(in.readInt());
-    r.auxByte = lowByte(in.readInt());
-    const std::string line5 = in.readLine();
-    in.skipLine();
-    r.status = lowByte(in.readInt());
+// One walk over the lines of the file drives both directions, so the reader and the writer cannot
+// disagree on the layout. The writer walks a const record, the reader a scratch copy.
+class LineWriter {
+public:
+    explicit LineWriter(common::TextWriter& w) : m_w(w) {}
+    bool magic() {
+        m_w.line(kMagic);
+        return true;
+    }
+    void blank() { m_w.line(); }
+    template <std::size_t N> void text(const ShortString<N>& s) { m_w.line(oneLine(s.view())); }
+    template <std::size_t N> void text(const ShortString<N>& s, int width) {
+        m_w.text(oneLine(s.view()), width);
+    }
+    void byte(const std::uint8_t& v, int width = 0) { integer(std::int32_t(v), width); }
+    void integer(const std::int32_t& v, int width = 0) {
+        if (width > 0)
+            m_w.integer(v, width);
+        else
+            m_w.integer(v);
+    }
+    void fixed(const double& v, int width, int decimals) { m_w.fixed(v, width, decimals); }
+    void scientific(const double& v) { m_w.scientific(v); }
+
+    // Line 5 holds the symbol of the current element, which the reader takes back once it knows
+    // that element.
+    void currentSymbol(const ProtocolRecord& r) {
+        if (r.currentElement >= 1 && r.currentElement <= kElements)
+            text(r.resultSymbols[r.currentElement - 1]);
+        else
+            blank();
+    }
+    void currentSymbolBack(const ProtocolRecord&) {}
+    // The processing mode is written twice: on the separator line after the result groups and after
+    // the current element. The reader takes the second.
+    void modeSeparator(const ProtocolRecord& r) { m_w.integer(effectiveMode(r.processingMode)); }
+    void mode(const std::uint8_t& m) { m_w.integer(effectiveMode(m)); }
+
+private:
+    common::TextWriter& m_w;
+};
+
+class LineReader {
+public:
+    // Without `checkMagic` the first line is read past whatever it holds.
+    LineReader(common::TextReader& in, bool checkMagic) : m_in(in), m_checkMagic(checkMagic) {}
+    bool magic() { return m_in.readLine() == kMagic || !m_checkMagic; }
+    void blank() { m_in.skipLine(); }
+    template <std::size_t N> void text(ShortString<N>& s) { s.assign(m_in.readText(N)); }
+    template <std::size_t N> void text(ShortString<N>& s, int /*width*/) { text(s); }
+    void byte(std::uint8_t& v, int /*width*/ = 0) { v = lowByte(m_in.readInt()); }
+    void integer(std::int32_t& v, int /*width*/ = 0) { v = m_in.readInt(); }
+    void fixed(double& v, int /*width*/, int /*decimals*/) { v = m_in.readReal(); }
+    void scientific(double& v) { v = m_in.readReal(); }
+
+    void currentSymbol(ProtocolRecord&) { m_currentSymbol = m_in.readLine(); }
+    void currentSymbolBack(ProtocolRecord& r) {
+        if (r.currentElement >= 1 && r.currentElement <= kElements)
+            r.resultSymbols[r.currentElement - 1].assign(std::string_view(m_currentSymbol).substr(0, 2));
+    }
+    void modeSeparator(ProtocolRecord&) { m_in.skipLine(); }
+    void mode(std::uint8_t& m) { m = effectiveMode(lowByte(m_in.readInt())); }
+
+private:
+    common::TextReader& m_in;
+    bool m_checkMagic;
+    std::string m_currentSymbol;
+};
+
+// The 6308 lines in order. False when the first line is not the format's.
+template <class Io, class Rec> bool walkProtocol(Io& io, Rec& r) {
+    if (!io.magic()) return false;
+    io.text(r.methodNumber);
+    io.byte(r.curveCount);
+    io.byte(r.auxByte);
+    io.currentSymbol(r);
+    io.blank();
+    io.byte(r.status);
     for (auto& b : r.headerBytes)
-        b = lowByte(in.readInt());
-    readText(in, r.auxText7);
-    readText(in, r.auxText3);
-    in.skipLine();
-    readText(in, r.measurementDate);
-    readText(in, r.measurementTime);
-    readText(in, r.sampleKind);
-    for (double* v : {&r.accumulationPotential, &r.accumulationTime, &r.acAmplitude, &r.sweepRate,
-                      &r.sweepAmplitude, &r.currentRange, &r.cleaningPotential, &r.cellSampleVolume})
-        *v = in.readReal();
-    readText(in, r.sweepDirection);
-    r.totalSampleVolume = in.readReal();
-    r.initialAmount = in.readReal();
-    in.skipLine();
+        io.byte(b);
+    io.text(r.auxText7);
+    io.text(r.auxText3);
+    io.blank();
+    io.text(r.measurementDate);
+    io.text(r.measurementTime);
+    io.text(r.sampleKind);
+    for (auto* v : {&r.accumulationPotential, &r.accumulationTime, &r.acAmplitude, &r.sweepRate,
+                    &r.sweepAmplitude, &r.currentRange, &r.cleaningPotential, &r.cellSampleVolume})
+        io.fixed(*v, 6, 3);
+    io.text(r.sweepDirection, 3);
+    io.fixed(r.totalSampleVolume, 6, 3);
+    io.fixed(r.initialAmount, 6, 3);
+    io.blank();
     for (auto& s : r.elementSymbols)
-        readText(in, s);
+        io.text(s, 2);
     for (auto& s : r.elementLabels)
-        readText(in, s);
+        io.text(s, 12);
     for (auto& s : r.extraSymbols)
-        readText(in, s);
-    in.skipLine();
+        io.text(s, 2);
+    io.blank();
     for (auto& e : r.elementRanges) {
-        e.rangeMin = in.readReal();
-        e.rangeMax = in.readReal();
-        e.reductionPotential = in.readReal();
+        io.scientific(e.rangeMin);
+        io.scientific(e.rangeMax);
+        io.scientific(e.reductionPotential);
     }
-    in.skipLine();
+    io.blank();
     for (auto& a : r.additions) {
-        a.additionConcentration = in.readReal();
-        for (double& v : a.additionVolume)
-            v = in.readReal();
+        io.scientific(a.additionConcentration);
+        for (auto& v : a.additionVolume)
+            io.scientific(v);
     }
-    in.skipLine();
-    r.gain = in.readReal();
-    in.skipLine();
+    io.blank();
+    io.scientific(r.gain);
+    io.blank();
     for (auto& c : r.curves) {
-        for (double& v : c.current)
-            v = in.readReal();
-        in.skipLine();
-        for (double& v : c.potential)
-            v = in.readReal();
-        in.skipLine();
+        for (auto& v : c.current)
+            io.fixed(v, 6, 3);
+        io.blank();
+        for (auto& v : c.potential)
+            io.fixed(v, 6, 3);
+        io.blank();
     }
     for (auto& s : r.commentLines)
-        readText(in, s);
-    in.skipLine();
+        io.text(s);
+    io.blank();
     for (auto& s : r.resultSymbols)
-        readText(in, s);
-    in.skipLine();
-    auto group = [&](std::array<double, kElements>& values) {
-        for (double& v : values)
-            v = in.readReal();
+        io.text(s);
+    io.blank();
+    const auto group = [&io](auto& values, int width, int decimals) {
+        for (auto& v : values)
+            io.fixed(v, width, decimals);
     };
-    group(r.concByHeight);
-    in.skipLine();
-    group(r.concByArea);
-    in.skipLine();
-    group(r.addedConcentration);
-    in.skipLine();
-    group(r.netSignal);
-    in.skipLine();
-    group(r.errorByHeight);
-    in.skipLine();
-    group(r.errorByArea);
-    in.skipLine(); // the mode's separator line; the mode itself is taken further down
+    group(r.concByHeight, 10, 6);
+    io.blank();
+    group(r.concByArea, 10, 6);
+    io.blank();
+    group(r.addedConcentration, 10, 6);
+    io.blank();
+    group(r.netSignal, 6, 3);
+    io.blank();
+    group(r.errorByHeight, 6, 3);
+    io.blank();
+    group(r.errorByArea, 6, 3);
+    io.modeSeparator(r);
     for (auto& e : r.peakHeights) {
-        for (double& v : e)
-            v = in.readReal();
-        in.skipLine();
+        group(e, 6, 3);
+        io.blank();
     }
     for (auto& e : r.peakAreas) {
-        for (double& v : e)
-            v = in.readReal();
-        in.skipLine();
+        group(e, 6, 3);
+        io.blank();
     }
     for (auto& v : r.windowFirst)
-        v = in.readInt();
-    in.skipLine();
+        io.integer(v, 3);
+    io.blank();
     for (auto& v : r.windowLast)
-        v = in.readInt();
-    in.skipLine();
+        io.integer(v, 3);
+    io.blank();
     for (auto& v : r.windowCount)
-        v = in.readInt();
-    in.skipLine();
-    r.currentElement = lowByte(in.readInt());
-    if (r.currentElement >= 1 && r.currentElement <= kElements)
-        r.resultSymbols[r.currentElement - 1].assign(std::string_view(line5).substr(0, 2));
-    r.processingMode = effectiveMode(lowByte(in.readInt()));
+        io.integer(v, 1);
+    io.blank();
+    io.byte(r.currentElement, 1);
+    io.currentSymbolBack(r);
+    io.mode(r.processingMode);
     for (auto& v : r.auxLongs)
-        v = in.readInt();
-    in.skipLine();
+        io.integer(v);
+    io.blank();
     for (auto& e : r.deltaConcentrations) {
-        for (double& v : e)
-            v = in.readReal();
-        in.skipLine();
+        group(e, 8, 4);
+        io.blank();
     }
-    for (double& v : r.fittedSignal)
-        v = in.readReal();
+    group(r.fittedSignal, 8, 4);
+    io.blank();
+    return true;
+}
+
+void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
+    LineWriter io(w);
+    walkProtocol(io, r);
+}
+
+enum class ParseOutcome { Ok, BadFormat, Failed };
+
+// Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
+ParseOutcome parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
+    LineReader io(in, checkMagic);
+    if (!walkProtocol(io, r)) return ParseOutcome::BadFormat;
     return in.failed() ? ParseOutcome::Failed : ParseOutcome::Ok;
 }
 

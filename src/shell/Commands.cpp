@@ -58,14 +58,14 @@ std::vector<CommandInfo> buildTable() {
         {C::Memory, 0, kTool, "Память в компьютере", "", R::Always, true},
 
         {C::ChooseElement, 0, kData, "&Выбор элемента и методики", "", R::Always, false},
-        {C::Parameters, 0, kData, "&Ввод параметров", "Alt+P", R::Always, false},
-        {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always, false},
-        {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always, false},
-        {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always, false},
+        {C::Parameters, 0, kData, "&Ввод параметров", "Alt+P", R::Always, true},
+        {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always, true},
+        {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always, true},
+        {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always, true},
         {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup, false},
-        {C::Method, 0, kData, "&Методика", "Alt+M", R::Always, false},
-        {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup, false},
-        {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always, false},
+        {C::Method, 0, kData, "&Методика", "Alt+M", R::Always, true},
+        {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup, true},
+        {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always, true},
         {C::Editor, 0, kData, "&Редактор методик", "Ctrl+E", R::Always, true},
         {C::Report, 0, kData, "Отчет", "", R::ModeGroup, true},
     };
@@ -100,11 +100,11 @@ std::vector<CommandInfo> buildTable() {
         "В/А \"Фон\"", "В/А \"Проба\"", "В/А \"Добавка 1\"", "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
     static const std::array<std::string_view, 6> runKeys = {"Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::MeasureKind, k, "&Измерение/Измерение В/А", runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, false});
+        t.push_back({C::MeasureKind, k, "&Измерение/Измерение В/А", runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, true});
     const std::vector<CommandInfo> measure = {
-        {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun, false},
-        {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun, false},
-        {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun, false},
+        {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun, true},
+        {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun, true},
+        {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun, true},
         {C::Repers, 0, kMeasure, "&Установить реперы", "F2", R::DocumentStage, true, true},
         {C::MoveRepers, 0, kMeasure, "Движение реперов\\диапазонов", "F3", R::DocumentStage, true, true},
         {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup, true},

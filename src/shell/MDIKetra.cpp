@@ -1,10 +1,19 @@
 #include "shell/MDIKetra.h"
 
+#include "common/CodePage.h"
 #include "common/Guarded.h"
 #include "document/ChildMDI.h"
+#include "document/windows/DataDialogs.h"
+#include "document/windows/DocumentMeasurement.h"
+#include "document/windows/MeasurementPanel.h"
+#include "instrument/ZorvComm.h"
+#include "methods/windows/MethodWindows.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
+#include "protocol/ProtocolFile.h"
+#include "simulator/AnalyserSimulator.h"
+#include "simulator/windows/TrainingCellDock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,12 +74,43 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
       m_protocolDialogs(m_ownProtocolDialogs.get()) {
     setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
+    // The one instrument connection of the program; no port is opened yet.
+    m_connection = std::make_unique<instrument::TZorvComm>();
+    m_connection->setProgramDir(m_model.programDir());
+    instrument::setInstrumentConnection(m_connection.get());
+    m_kindChooser = new document::TForm_ViborVidaVA(this);
+    m_cellDock = new simulator::TrainingCellDock(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_cellDock);
+    m_cellDock->hide();
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     buildPanels();
     buildMenus();
     m_model.session().hooks.redraw = [this](DocumentWindow& w) { redrawDocument(w); };
     m_model.session().hooks.recentChanged = [this] { refreshRecentMenu(); };
     m_model.editing().hooks.crossOff = [this] { m_buttons.value(QStringLiteral("Кросс"))->setChecked(false); };
+    m_model.session().hooks.stopMeasurement = [this](DocumentWindow& w) {
+        for (TFrmMDIChild* c : children())
+            if (c->documentId() == w.id && c->measurement()) {
+                c->leaveMeasurement();
+                closePort();
+            }
+    };
+    m_model.hooks.chooseMethod = [this](protocol::ProtocolRecord& r) {
+        const auto choice = methods::ChooseMethodFromList("Все методики", m_model.programDir(), r, "Выбор",
+                                                          m_model.dialogs(), this);
+        return r.status == protocol::kStatusAccepted && !choice.number.empty();
+    };
+    m_model.hooks.enterParameters = [this](protocol::ProtocolRecord& r) {
+        r.filePath.assignUtf8(m_model.programDir().string());
+        r.status = protocol::kStatusNone;
+        document::Vvod_PAR(r, {}, m_model.dialogs(), this);
+        return r.status == protocol::kStatusAccepted;
+    };
+    m_model.hooks.closePort = [this] { closePort(); };
+    m_model.hooks.measurementLink = [this](DocumentWindow& w, bool on) { return measurementLink(w, on); };
+    connect(m_kindChooser, &document::TForm_ViborVidaVA::kindChosen, this, [this](int kind) {
+        if (TFrmMDIChild* c = measuringChild()) c->measurement()->run().setCurrentKind(kind);
+    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TForm_main::onSubWindowActivated);
     m_model.create();
     refreshRecentMenu();
@@ -82,6 +122,88 @@ TForm_main::~TForm_main() {
     // The sub-windows go after this object's members: they must not call back into it.
     m_mdi->disconnect(this);
     for (QMdiSubWindow* s : m_mdi->subWindowList()) s->disconnect(this);
+    for (TFrmMDIChild* c : children()) c->leaveMeasurement();
+    closePort();
+    instrument::setInstrumentConnection(nullptr);
+}
+
+QString TForm_main::portBoxText() const { return m_portBox->text(); }
+
+TFrmMDIChild* TForm_main::measuringChild() const {
+    for (TFrmMDIChild* c : children())
+        if (c->measurement() != nullptr) return c;
+    return nullptr;
+}
+
+void TForm_main::closePort() {
+    instrument::InstrumentClose();
+    m_cellDock->hide();
+}
+
+bool TForm_main::measurementLink(DocumentWindow& w, bool on) {
+    TFrmMDIChild* child = nullptr;
+    for (TFrmMDIChild* c : children())
+        if (c->documentId() == w.id) child = c;
+    if (child == nullptr) return false;
+    if (!on) {
+        child->leaveMeasurement();
+        closePort();
+        m_portBox->setText(QStringLiteral("N/A"));
+        return true;
+    }
+    document::MeasurementContext ctx;
+    ctx.programDir = m_model.programDir();
+    ctx.dialogs = &m_model.dialogs();
+    ctx.slot = &m_slot;
+    ctx.panel = m_measurementPanel;
+    ctx.portLabel = [this](const QString& t) { m_portBox->setText(t); };
+    ctx.operations = [this](const QString& t) { m_operations->setText(t); };
+    ctx.curveCount = [this](int n) {
+        m_model.state().curveCounter = n;
+        m_curveCount->setText(QString::number(n));
+    };
+    ctx.additionsTable = [this] { additionsOfMeasurement(); };
+    ctx.curveStored = [this] { curveStored(); };
+    ctx.beforeStart = [this](int kind, const protocol::ProtocolRecord& r) {
+        if (m_cellDock->cell() != nullptr) m_cellDock->prepareForKind(kind, r);
+    };
+    ctx.timing = m_timing;
+    if (!child->enterMeasurement(ctx, m_model.session().documentRecord, w.documentPath)) return false;
+    // A port that resolves to the simulator gets the training cell.
+    simulator::AnalyserSimulator* sim = nullptr;
+    if (auto* t = m_connection->transceiver()) sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device());
+    m_cellDock->setCell(sim != nullptr ? &sim->cell() : nullptr);
+    m_cellDock->setVisible(sim != nullptr);
+    return true;
+}
+
+void TForm_main::curveStored() {
+    TFrmMDIChild* c = measuringChild();
+    if (c == nullptr) return;
+    DocumentWindow* w = m_model.session().find(c->documentId());
+    if (w == nullptr) return;
+    // The measured protocol is on disk; the shared record follows it while its window is active.
+    if (activeChild() == c) {
+        m_model.session().documentRecord = c->measurement()->record();
+        w->shownCount = c->measurement()->record().curveCount;
+        c->redraw();
+    }
+}
+
+void TForm_main::additionsOfMeasurement() {
+    TFrmMDIChild* c = measuringChild();
+    if (c == nullptr) return;
+    DocumentWindow* w = m_model.session().find(c->documentId());
+    if (w == nullptr) return;
+    protocol::ProtocolRecord& r = c->measurement()->record();
+    r.filePath.assignUtf8(m_model.programDir().string());
+    r.status = protocol::kStatusNone;
+    m_model.dialogs().additionsTable(w->documentPath, r);
+    if (r.status != protocol::kStatusAccepted) return;
+    std::string error;
+    if (!protocol::writeProtocolFile(w->documentPath, r, &error))
+        m_model.dialogs().showMessage("Протокол не записан: " + w->documentPath + "\n" + error);
+    if (activeChild() == c) m_model.session().documentRecord = r;
 }
 
 QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, bool toggle) {
@@ -201,68 +323,21 @@ void TForm_main::buildPanels() {
     auto* work = new QHBoxLayout();
     work->setSpacing(0);
     work->addWidget(m_mdi, 1);
-    m_measurementPanel = new GradientPanel(central);
-    m_measurementPanel->setObjectName(QStringLiteral("measurementPanel"));
-    m_measurementPanel->setFixedWidth(150);
-    auto* mp = new QVBoxLayout(m_measurementPanel);
-    auto* arrows = new QHBoxLayout();
-    auto* toStart = new QToolButton(m_measurementPanel);
-    toStart->setArrowType(Qt::LeftArrow);
-    toStart->setToolTip(QStringLiteral("Вызов панели \"Пуск измерения\""));
-    auto* toParams = new QToolButton(m_measurementPanel);
-    toParams->setArrowType(Qt::RightArrow);
-    toParams->setToolTip(QStringLiteral("Вызов панели ввода параметров измерения"));
-    arrows->addWidget(toStart);
-    arrows->addWidget(toParams);
-    mp->addLayout(arrows);
-    auto* measurePages = new QStackedWidget(m_measurementPanel);
-    auto* startPage = new QWidget(measurePages);
-    startPage->setObjectName(QStringLiteral("Кнопки измерения"));
-    auto* sp = new QVBoxLayout(startPage);
-    for (const char* k : {"Фон", "Проба", "Добавка 1", "Добавка 2", "Добавка 3", "Добавка 4"}) {
-        auto* b = new QPushButton(QString::fromUtf8(k), startPage);
-        b->setToolTip(QStringLiteral("Пуск измерения ВА - ") + QString::fromUtf8(k));
-        connect(b, &QPushButton::clicked, this, [this, k] { later(QStringLiteral("Пуск измерения ВА - ") + QString::fromUtf8(k)); });
-        sp->addWidget(b);
-    }
-    auto* stop = makeButton(startPage, QStringLiteral("стоп"));
-    connect(stop, &QToolButton::clicked, this, [this] { runCommand(Cmd::Stop); });
-    sp->addWidget(stop);
-    auto* echo = makeButton(startPage, QStringLiteral("эхо"));
-    connect(echo, &QToolButton::clicked, this, [this] { runCommand(Cmd::ForcedCleaning); });
-    sp->addWidget(echo);
-    sp->addWidget(new QLabel(QStringLiteral("Циклы"), startPage));
-    auto* cycles = new QSpinBox(startPage);
-    cycles->setRange(1, 10);
-    cycles->setValue(1);
-    sp->addWidget(cycles);
-    sp->addStretch();
-    auto* paramPage = new QWidget(measurePages);
-    paramPage->setObjectName(QStringLiteral("Окошки зн. параметров"));
-    auto* pp = new QVBoxLayout(paramPage);
-    for (const char* t : {" Pн = 0", " Ap = 0", " Vp = 0", " Pо = 0", " An = 0", " Тн = 0", " То = 0", " Tу = 0",
-                          " Np = [+]", " Dt = 1000", " Kу = 4"})
-        pp->addWidget(new QLabel(QString::fromUtf8(t), paramPage));
-    pp->addWidget(new QPushButton(QStringLiteral("Выбор "), paramPage));
-    pp->addWidget(new QLabel(QStringLiteral(" Выбор ВА "), paramPage));
-    auto* runs = new QHBoxLayout();
-    for (int r = 1; r <= 10; ++r) {
-        auto* c = new QCheckBox(QString::number(r), paramPage);
-        runs->addWidget(c);
-        if (r == 5) {
-            pp->addLayout(runs);
-            runs = new QHBoxLayout();
-        }
-    }
-    pp->addLayout(runs);
-    pp->addWidget(new QPushButton(QStringLiteral("Средняя"), paramPage));
-    pp->addWidget(new QPushButton(QStringLiteral("Добавка"), paramPage));
-    pp->addStretch();
-    measurePages->addWidget(startPage);
-    measurePages->addWidget(paramPage);
-    connect(toStart, &QToolButton::clicked, measurePages, [measurePages] { measurePages->setCurrentIndex(0); });
-    connect(toParams, &QToolButton::clicked, measurePages, [measurePages] { measurePages->setCurrentIndex(1); });
-    mp->addWidget(measurePages);
+    m_measurementPanel = new document::MeasurementPanel(central);
+    connect(m_measurementPanel, &document::MeasurementPanel::additionsRequested, this,
+            [this] { runCommand(Cmd::Additions); });
+    connect(m_measurementPanel, &document::MeasurementPanel::chooseKindRequested, this, [this] {
+        m_kindChooser->show();
+        m_kindChooser->raise();
+    });
+    connect(m_measurementPanel, &document::MeasurementPanel::purposeText, this,
+            [this](const QString& t) { m_operations->setText(t); });
+    // The start zones, "стоп" and "эхо" act on the window in measurement mode; refresh the menus after.
+    for (auto signal : {&document::MeasurementPanel::stopRequested, &document::MeasurementPanel::echoRequested,
+                        &document::MeasurementPanel::averageRequested})
+        connect(m_measurementPanel, signal, this, [this] { QTimer::singleShot(0, this, &TForm_main::refresh); });
+    connect(m_measurementPanel, &document::MeasurementPanel::startRequested, this,
+            [this] { QTimer::singleShot(0, this, &TForm_main::refresh); });
     work->addWidget(m_measurementPanel);
     m_processingPanel = new GradientPanel(central);
     m_processingPanel->setObjectName(QStringLiteral("processingPanel"));
@@ -451,6 +526,7 @@ void TForm_main::runCommand(Cmd cmd, int param) {
 }
 
 void TForm_main::documentCommand(Cmd cmd, int param) {
+    if (TFrmMDIChild* c = measuringChild()) m_model.runUnderWay = !c->measurement()->run().idle();
     TFrmMDIChild* child = activeChild();
     auto& session = m_model.session();
     DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
@@ -545,7 +621,9 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     case Cmd::Editor: m_model.editorCommand(); break;
     case Cmd::Report: m_model.reportCommand(); break;
     case Cmd::MeasurementMode: {
+        const bool before = m_model.state().measurementOn;
         m_model.toggleMeasurementMode();
+        if (before == m_model.state().measurementOn) break;
         if (QMdiSubWindow* sub = m_mdi->activeSubWindow()) {
             if (m_model.state().measurementOn) sub->showMaximized();
             else sub->showNormal();
@@ -555,6 +633,25 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         if (!m_model.state().measurementOn) m_portBox->setText(QStringLiteral("N/A"));
         break;
     }
+    case Cmd::MeasureKind:
+        if (child && child->measurement()) child->measurement()->start(param);
+        break;
+    case Cmd::Stop:
+        if (child && child->measurement()) child->measurement()->run().stopWithPortReset();
+        break;
+    case Cmd::ForcedCleaning:
+        if (child && child->measurement()) child->measurement()->forcedCleaning();
+        break;
+    case Cmd::Averaging:
+        if (child && child->measurement()) child->measurement()->run().averageRuns();
+        break;
+    case Cmd::Parameters:
+    case Cmd::Additions:
+    case Cmd::ParameterTable:
+    case Cmd::PointTable:
+    case Cmd::Comments:
+    case Cmd::Method:
+    case Cmd::MethodList: dataCommand(cmd); break;
     case Cmd::Repers:
         m_model.repersShown = !m_model.repersShown;
         for (TFrmMDIChild* c : children()) c->chart()->setReperDisplay(m_model.repersShown ? 2 : 1);
@@ -572,6 +669,10 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
 
 void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
     document::CurveEditing& e = m_model.editing();
+    TFrmMDIChild* child = activeChild();
+    document::DocumentMeasurement* measuring = child != nullptr ? child->measurement() : nullptr;
+    // A run under way writes the protocol itself: its curves are not edited meanwhile.
+    if (measuring && !measuring->run().idle()) return;
     switch (cmd) {
     case Cmd::CopyKind: e.copyKind(w, param); break;
     case Cmd::Cut: e.cut(w); break;
@@ -589,10 +690,70 @@ void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
     case Cmd::PasteAllFromFile: e.readFromFile(w); break;
     default: break;
     }
+    // The measurement stores its next curve into its own copy of the protocol: it takes the edit over.
+    if (measuring) measuring->takeOver(m_model.session().documentRecord, false);
+}
+
+void TForm_main::dataCommand(Cmd cmd) {
+    auto& session = m_model.session();
+    TFrmMDIChild* child = activeChild();
+    DocumentWindow* w = child != nullptr ? session.find(child->documentId()) : nullptr;
+    const std::filesystem::path& dir = m_model.programDir();
+    if (cmd == Cmd::MethodList) {
+        protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
+        methods::ChooseMethodFromList("Все методики", dir, copy, w != nullptr ? "Все" : "Мендел", m_model.dialogs(),
+                                      this);
+        return;
+    }
+    if (w == nullptr || !w->bound) return;
+    protocol::ProtocolRecord& r = session.documentRecord;
+    const std::string fileName = document::fileNameOf(w->documentPath);
+    // The receivers take the program directory from the record.
+    r.filePath.assignUtf8(dir.string());
+    document::DocumentMeasurement* measuring = child->measurement();
+    switch (cmd) {
+    case Cmd::Parameters:
+        r.status = protocol::kStatusNone;
+        document::Vvod_PAR(r, fileName, m_model.dialogs(), this);
+        if (r.status != protocol::kStatusAccepted) return;
+        session.saveAfterChange(*w);
+        if (QMdiSubWindow* sub = m_mdi->activeSubWindow()) sub->resize(sub->width() + 3, sub->height());
+        if (measuring) measuring->takeOver(session.documentRecord, m_model.state().mode == 3);
+        child->redraw();
+        break;
+    case Cmd::Additions:
+        if (measuring && !measuring->run().idle()) return;
+        r.status = protocol::kStatusNone;
+        m_model.dialogs().additionsTable(w->documentPath, r);
+        if (r.status != protocol::kStatusAccepted) return;
+        session.writeDocument(*w);
+        if (measuring) measuring->takeOver(r, false);
+        break;
+    case Cmd::ParameterTable: m_model.dialogs().parameterTable(fileName, r); break;
+    case Cmd::PointTable: m_model.dialogs().pointTable(fileName, r); break;
+    case Cmd::Comments:
+        if (measuring && !measuring->run().idle()) return;
+        r.status = protocol::kStatusNone;
+        m_model.dialogs().comments(r, fileName);
+        if (r.status != protocol::kStatusAccepted) return;
+        session.writeDocument(*w);
+        if (measuring) measuring->takeOver(r, false);
+        break;
+    case Cmd::Method: {
+        std::string number;
+        for (char c : r.methodNumber.utf8())
+            if (c != ' ') number.push_back(c);
+        methods::ShowMethod(fileName, number, dir, m_model.dialogs(), this);
+        break;
+    }
+    default: break;
+    }
 }
 
 void TForm_main::refresh() {
     const auto& st = m_model.state();
+    if (TFrmMDIChild* c = measuringChild()) m_model.runUnderWay = !c->measurement()->run().idle();
+    else m_model.runUnderWay = false;
     for (const CommandInfo& c : commandTable()) {
         QAction* a = action(c.cmd, c.param);
         if (a == nullptr) continue;

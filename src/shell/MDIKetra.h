@@ -3,6 +3,7 @@
 // builds the menus from the command table and forwards commands to the model, the active document
 // window and its chart.
 #include "common/Guarded.h"
+#include "instrument/MeasurementRun.h"
 #include "shell/ShellModel.h"
 
 #include <QMainWindow>
@@ -10,6 +11,9 @@
 #include <QPointer>
 
 #include <memory>
+
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -21,6 +25,16 @@ class QWidget;
 
 namespace ketra::document {
 class TFrmMDIChild;
+class MeasurementPanel;
+class TForm_ViborVidaVA;
+} // namespace ketra::document
+
+namespace ketra::instrument {
+class TZorvComm;
+}
+
+namespace ketra::simulator {
+class TrainingCellDock;
 }
 namespace ketra::processing {
 class ElementSwitch;
@@ -59,6 +73,15 @@ public:
     // The processing-kind, smoothing and ranges dialogs (tests answer them from a script).
     void setProtocolDialogs(processing::ProtocolDialogs& dialogs) { m_protocolDialogs = &dialogs; }
 
+    document::MeasurementPanel* measurementPanel() const { return m_measurementPanel; }
+    document::TForm_ViborVidaVA* kindChooser() const { return m_kindChooser; }
+    simulator::TrainingCellDock* trainingCell() const { return m_cellDock; }
+    QString portBoxText() const;
+    // The document window in measurement mode, if any.
+    document::TFrmMDIChild* measuringChild() const;
+    // Timing of the measurement controller (tests shorten the pauses).
+    void setMeasurementTiming(const instrument::MeasurementTiming& timing) { m_timing = timing; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -74,7 +97,12 @@ private:
     void redrawDocument(document::DocumentWindow& w);
     // After the settings: every open chart takes the reread look.
     void applyLookToAllCharts();
-    void documentCommand(Cmd cmd, int param = 0);
+    void documentCommand(Cmd cmd, int param);
+    void dataCommand(Cmd cmd);
+    bool measurementLink(document::DocumentWindow& w, bool on);
+    void closePort();
+    void curveStored();
+    void additionsOfMeasurement();
     // The "Правка" commands, forwarded to the curve-editing controller.
     void editCommand(document::DocumentWindow& w, Cmd cmd, int param);
     void refreshRecentMenu();
@@ -98,7 +126,12 @@ private:
     QLabel* m_reperName = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_operations = nullptr;
-    QWidget* m_measurementPanel = nullptr;
+    document::MeasurementPanel* m_measurementPanel = nullptr;
+    document::TForm_ViborVidaVA* m_kindChooser = nullptr;
+    simulator::TrainingCellDock* m_cellDock = nullptr;
+    std::unique_ptr<instrument::TZorvComm> m_connection;
+    instrument::MeasurementModeSlot m_slot;
+    std::optional<instrument::MeasurementTiming> m_timing;
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;

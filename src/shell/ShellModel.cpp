@@ -28,7 +28,6 @@ std::array<unsigned char, 256> shortString(const std::string& utf8) {
 
 using TunvikkaFn = void(const unsigned char* programDir, unsigned char* result);
 using OtchetFn = void();
-using REditFn = void(const unsigned char* methodNumber, const unsigned char* programDir);
 
 } // namespace
 
@@ -295,13 +294,7 @@ void ShellModel::editorCommand() {
     const std::string number =
         w != nullptr && w->bound ? m_session.documentRecord.methodNumber.utf8() : m_mainRecord.methodNumber.utf8();
     try {
-        ui::withPlugin(m_state.programDir, "Edvira", [&](ui::PluginLibrary& lib) {
-            auto* fn = lib.exportOf<REditFn>("REdit");
-            const auto num = shortString(number);
-            const auto dir = shortString(m_state.programDir.string());
-            fn(num.data(), dir.data());
-            return 0;
-        });
+        ui::callMethodEditor(m_state.programDir, number);
     } catch (const ui::PluginError& e) {
         m_dialogs.errorBox(e.what());
     }

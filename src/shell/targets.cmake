@@ -11,7 +11,8 @@ if(TARGET ketra_ui)
         ${CMAKE_CURRENT_LIST_DIR}/../document/ChildMDI.h
         ${CMAKE_CURRENT_LIST_DIR}/../document/ChildMDI.cpp)
     set_target_properties(ketra_shell PROPERTIES AUTOMOC ON)
-    target_link_libraries(ketra_shell PUBLIC ketra_processing_windows ketra_ui ketra_core)
+    target_link_libraries(ketra_shell PUBLIC ketra_processing_windows ketra_document_windows ketra_methods_windows
+                          ketra_simulator_windows ketra_ui ketra_link ketra_core)
     add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
     target_link_libraries(ketra PRIVATE ketra_shell)
 endif()

@@ -198,6 +198,8 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     dialogs.startChoices.push_back(ui::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(a));
     std::filesystem::current_path(dir.path());
+    // Measurement mode opens port 2: a switched-off simulated analyser, never a real device.
+    ::setenv("KETRA_COM2", "sim:present=no", 1);
     shell::TForm_main window(dir.path(), dialogs);
     window.resize(1280, 800);
     window.show();
@@ -214,10 +216,12 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     QVERIFY(window.toolButton(QStringLiteral("Измерение"))->isChecked());
     QVERIFY(window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
     QVERIFY(window.action(shell::Cmd::Stop)->isEnabled());
-    // No port has been opened: the port box does not pretend one was.
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("N/A"));
+    // The port of Port.dat (missing: 2, message 45) is opened and shown; leaving closes it.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("com 2"));
+    QVERIFY(!dialogs.messages.empty() && dialogs.messages.back().number == 39);
     window.toolButton(QStringLiteral("Измерение"))->click();
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("N/A"));
 
     // Purpose text of a tool button.
     QTest::mousePress(window.toolButton(QStringLiteral("Открыть")), Qt::LeftButton);
@@ -228,7 +232,7 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
 
     // A later command says so instead of doing nothing.
     const auto boxes = dialogs.boxes.size();
-    window.runCommand(shell::Cmd::Comments);
+    window.runCommand(shell::Cmd::ChooseElement);
     QCOMPARE(dialogs.boxes.size(), boxes + 1);
     QVERIFY(window.operationsText().contains(QStringLiteral("следующей версии")));
 

@@ -1,13 +1,12 @@
 // The plug-in's one export. The library stays mapped between calls, so every call builds its
 // window and state afresh and nothing of one call is seen by the next.
 #include "common/CodePage.h"
+#include "common/Guarded.h"
 #include "editor_lib/windows/LEdit.h"
 #include "outside/QtDialogs.h"
 
 #include <QApplication>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -39,11 +38,6 @@ void runEditor(const unsigned char* methodNumber, const unsigned char* programDi
 
 extern "C" __attribute__((visibility("default"))) void REdit(const unsigned char* methodNumber,
                                                              const unsigned char* programDirectory) noexcept {
-    try {
-        runEditor(methodNumber, programDirectory);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Edvira: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "Edvira: unknown failure\n");
-    }
+    const auto failed = [](const std::string& text) { ketra::common::reportToStderr("Edvira: " + text); };
+    ketra::common::guarded(failed, [&] { runEditor(methodNumber, programDirectory); });
 }

@@ -1,5 +1,6 @@
 #include "editor_lib/windows/LEdit.h"
 
+#include "common/Guarded.h"
 #include "editor_lib/Ruler.h"
 
 #include <QAction>
@@ -138,13 +139,7 @@ std::vector<std::filesystem::path> localFiles(const QList<QUrl>& urls) {
 } // namespace
 
 template <class F> void TForm_Edit::guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        m_dialogs.errorBox(e.what());
-    } catch (...) {
-        m_dialogs.errorBox("Внутренняя ошибка редактора");
-    }
+    common::guarded([this](const std::string& text) { m_dialogs.errorBox(text); }, std::forward<F>(f));
 }
 
 TForm_Edit::TForm_Edit(const std::string& methodNumber, const std::filesystem::path& programDirectory,

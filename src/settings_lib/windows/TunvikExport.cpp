@@ -1,6 +1,7 @@
 // The plug-in's one export. Everything it uses is created for the call and destroyed before it
 // returns: the library stays mapped between calls, and no call may see what an earlier one left.
 #include "common/CodePage.h"
+#include "common/Guarded.h"
 #include "outside/QtDialogs.h"
 #include "settings_lib/windows/NST_Tool.h"
 
@@ -10,7 +11,10 @@
 
 extern "C" __attribute__((visibility("default"))) void Tunvikka(const unsigned char* programDir,
                                                                 unsigned char* result) {
-    try {
+    // Nothing may cross into the caller: a failure is written to the error stream and the result
+    // byte keeps its value.
+    const auto failed = [](const std::string& text) { ketra::common::reportToStderr("Tunvik: " + text); };
+    ketra::common::guarded(failed, [&] {
         if (programDir == nullptr || QApplication::instance() == nullptr) return;
         const std::string dir = ketra::common::cp1251ToUtf8(
             std::string_view(reinterpret_cast<const char*>(programDir) + 1, programDir[0]));
@@ -22,7 +26,5 @@ extern "C" __attribute__((visibility("default"))) void Tunvikka(const unsigned c
         const int outcome = window.outcome();
         if (result != nullptr && outcome != ketra::settings::TAForm_Tunvik::kClosedOtherwise)
             *result = static_cast<unsigned char>(outcome);
-    } catch (...) {
-        // Nothing may cross into the caller; the result byte keeps its value.
-    }
+    });
 }

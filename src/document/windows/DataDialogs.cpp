@@ -1,0 +1,337 @@
+#include "document/windows/DataDialogs.h"
+
+#include "common/BasePath.h"
+#include "protocol/ProtocolFile.h"
+#include "protocol/ProtocolParameters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ketra::document {
+namespace {
+
+QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+constexpr int kHelpParameters = 9;
+
+} // namespace
+
+TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
+                         QWidget* parent)
+    : QDialog(parent), m_record(record), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("TForm_LVpar"));
+    m_record.status = protocol::kStatusNone;
+    m_baseDir = m_record.filePath.str();
+    setWindowTitle(qs(entryCaption(m_record)));
+    resize(720, 560);
+    auto* v = new QVBoxLayout(this);
+    m_heading = new QLabel(qs(entryHeading(fileName)), this);
+    m_heading->setObjectName(QStringLiteral("heading"));
+    m_heading->setAlignment(Qt::AlignCenter);
+    v->addWidget(m_heading);
+    m_grid = new QTableWidget(kEntryRows, 4, this);
+    m_grid->setObjectName(QStringLiteral("StringGrid_Par"));
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->setHorizontalHeaderLabels({qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
+                                       qs(protocol::kParameterHeadUnit), qs(kEntryValueHeading)});
+    v->addWidget(m_grid, 1);
+    for (int row : {3, 9, 12, 15}) {
+        auto* list = new QComboBox(m_grid->viewport());
+        list->setObjectName(QStringLiteral("list%1").arg(row));
+        for (auto item : entryListItems(row)) list->addItem(qs(item));
+        list->hide();
+        connect(list, &QComboBox::activated, this, [this, row, list](int) {
+            setValue(row, list->currentText());
+            if (row == 3) applyRow14(list->currentText(), true);
+            list->hide();
+        });
+        m_lists[std::size_t(row)] = list;
+    }
+    auto* buttons = new QHBoxLayout();
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("Spd_Zizm"));
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("Spd_Exit"));
+    m_help = new QPushButton(QStringLiteral("Справка"), this);
+    m_help->setObjectName(QStringLiteral("Spd_Help"));
+    auto* autoButton = new QPushButton(QStringLiteral("Автоввод"), this);
+    autoButton->setObjectName(QStringLiteral("Spd_Btn_Np"));
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_help);
+    buttons->addStretch();
+    buttons->addWidget(autoButton);
+    v->addLayout(buttons);
+    m_status = new QLabel(qs(kEntryStatusText), this);
+    m_status->setObjectName(QStringLiteral("Label_Status"));
+    m_status->setFrameShape(QFrame::Panel);
+    v->addWidget(m_status);
+    for (QWidget* w : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_help),
+                       static_cast<QWidget*>(m_grid)})
+        w->installEventFilter(this);
+    m_ok->setDefault(false);
+    m_ok->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &TForm_LVpar::ok);
+    connect(m_cancel, &QPushButton::clicked, this, &TForm_LVpar::cancel);
+    connect(m_help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_baseDir, kHelpParameters); });
+    connect(autoButton, &QPushButton::clicked, this, &TForm_LVpar::autoEntry);
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { cellClicked(row + 1); });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideLists(); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { hideLists(); });
+    fill();
+}
+
+bool TForm_LVpar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        if (watched == m_ok) m_status->setText(QStringLiteral("Ввод всех параметров в протокол измерения"));
+        else if (watched == m_help) m_status->setText(QStringLiteral("Вызов справочника \"Ketra-4.0\""));
+        else if (watched == m_cancel)
+            m_status->setText(QStringLiteral("Отмена ввода параметров в протокол измерения - выход "));
+        else if (watched == m_grid) m_status->setText(QStringLiteral("Таблца ввода значений параметров измерения "));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+int TForm_LVpar::valueColumn() const {
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        if (m_grid->horizontalHeaderItem(c) && m_grid->horizontalHeaderItem(c)->text() == qs(kEntryValueHeading))
+            return c;
+    return 3;
+}
+
+void TForm_LVpar::setValue(int row, const QString& text) {
+    const int c = valueColumn();
+    if (QTableWidgetItem* it = m_grid->item(row - 1, c)) it->setText(text);
+    else m_grid->setItem(row - 1, c, new QTableWidgetItem(text));
+}
+
+QString TForm_LVpar::value(int row) const {
+    const QTableWidgetItem* it = m_grid->item(row - 1, valueColumn());
+    return it ? it->text() : QString();
+}
+
+QComboBox* TForm_LVpar::list(int row) const { return row >= 0 && row <= kEntryRows ? m_lists[std::size_t(row)] : nullptr; }
+QString TForm_LVpar::headingText() const { return m_heading->text(); }
+QString TForm_LVpar::statusText() const { return m_status->text(); }
+
+void TForm_LVpar::fill() {
+    const bool dry = protocol::isDrySample(m_record);
+    for (int row = 1; row <= kEntryRows; ++row) {
+        m_grid->setItem(row - 1, 0, new QTableWidgetItem(QString::number(row)));
+        m_grid->setItem(row - 1, 1, new QTableWidgetItem(qs(protocol::parameterName(row, dry))));
+        m_grid->setItem(row - 1, 2, new QTableWidgetItem(qs(protocol::parameterUnit(row, dry))));
+        for (int c = 0; c < 3; ++c) m_grid->item(row - 1, c)->setFlags(Qt::ItemIsEnabled);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto values = entryValues(m_record, QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString(),
+                                    QLocale::system().toString(now.time(), QLocale::LongFormat).toStdString());
+    for (int row = 1; row <= kEntryRows; ++row) setValue(row, qs(values[std::size_t(row - 1)]));
+    applyRow14(value(3), false);
+    m_grid->resizeColumnsToContents();
+}
+
+void TForm_LVpar::applyRow14(const QString& kind, bool strict) {
+    const auto row14 = entryRow14(kind.toStdString(), strict);
+    if (!row14) return;
+    m_grid->item(13, 1)->setText(qs(row14->first));
+    m_grid->item(13, 2)->setText(qs(row14->second));
+}
+
+void TForm_LVpar::hideLists() {
+    for (QComboBox* l : m_lists)
+        if (l) l->hide();
+}
+
+void TForm_LVpar::cellClicked(int row) {
+    hideLists();
+    QComboBox* l = list(row);
+    if (l == nullptr) return;
+    const QRect r = m_grid->visualRect(m_grid->model()->index(row - 1, valueColumn()));
+    l->setGeometry(r);
+    l->setCurrentText(value(row));
+    l->show();
+    l->raise();
+}
+
+void TForm_LVpar::ok() {
+    hideLists();
+    EntryValues values;
+    for (int row = 1; row <= kEntryRows; ++row) values[std::size_t(row - 1)] = value(row).toStdString();
+    const int bad = storeEntryValues(values, m_record);
+    if (bad != 0) {
+        m_dialogs.message(19, entryErrorName(bad));
+        m_grid->setCurrentCell(bad - 1, valueColumn());
+        return;
+    }
+    accept();
+}
+
+void TForm_LVpar::cancel() {
+    m_record.status = protocol::kStatusNone;
+    reject();
+}
+
+void TForm_LVpar::autoEntry() {
+    m_record.filePath = m_baseDir;
+    protocol::ProtocolRecord copy = m_record;
+    copy.status = protocol::kStatusNone;
+    m_dialogs.autoEntry(copy);
+    if (copy.status != protocol::kStatusAccepted) return;
+    m_record.measurementDate = copy.measurementDate;
+    m_record.measurementTime = copy.measurementTime;
+    setValue(12, qs(copy.sweepDirection.utf8()));
+    setValue(3, qs(copy.sampleKind.utf8()));
+    applyRow14(value(3), true);
+    setValue(1, qs(copy.measurementDate.utf8()));
+    setValue(2, qs(copy.measurementTime.utf8()));
+}
+
+void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs, QWidget* parent) {
+    TForm_LVpar dialog(record, fileName, dialogs, parent);
+    dialog.exec();
+    if (dialog.record().status != protocol::kStatusAccepted) return;
+    const std::string baseDir = dialog.record().filePath.utf8();
+    record = dialog.record();
+    if (fileName.empty()) return;
+    const auto path = common::resolveUnder(baseDir, "\\Base_Pr\\Base\\" + fileName);
+    std::string error;
+    if (!protocol::writeProtocolFile(path, record, &error)) dialogs.errorBox(error);
+}
+
+TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_param(findOneParameter(code)), m_label(label), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("TForm_Par"));
+    setWindowTitle(QStringLiteral(" Ввод параметра"));
+    // The label's own prefix ("Pн = ") stays; what follows it is the value.
+    const QString text = label->text().trimmed();
+    m_prefix = text.left(5);
+    m_old = text.mid(5).trimmed();
+    auto* v = new QVBoxLayout(this);
+    auto* name = new QLabel(m_param ? qs(m_param->text) : QString(), this);
+    name->setObjectName(QStringLiteral("Lb_par"));
+    v->addWidget(name);
+    m_edit = new QLineEdit(m_old, this);
+    m_edit->setObjectName(QStringLiteral("Edit_par"));
+    m_list = new QComboBox(this);
+    v->addWidget(m_edit);
+    v->addWidget(m_list);
+    const bool isList = m_param && !m_param->items.empty();
+    if (isList) {
+        for (auto item : m_param->items) m_list->addItem(qs(item));
+        m_list->setCurrentText(m_old);
+        connect(m_list, &QComboBox::activated, this, [this](int) {
+            QString v = m_list->currentText();
+            if (m_param->code == '0' && v != QStringLiteral("10") && v != QStringLiteral("100") &&
+                v != QStringLiteral("1000") && v != QStringLiteral("5000"))
+                v = QStringLiteral("1000");
+            m_label->setText(m_prefix + v);
+        });
+    }
+    m_edit->setVisible(!isList);
+    m_list->setVisible(isList);
+    auto* h = new QHBoxLayout();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    h->addWidget(ok);
+    h->addWidget(cancel);
+    v->addLayout(h);
+    v->addWidget(new QLabel(QStringLiteral(" Щелкните по окну ввода !!!"), this));
+    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, &TForm_Par::cancel);
+}
+
+bool TForm_Par::confirm() {
+    if (m_param == nullptr) return false;
+    if (m_param->items.empty()) {
+        const QString text = m_edit->text();
+        if (!oneParameterValueValid(text.toStdString())) {
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("Ошибка при вводе значения"));
+            return false;
+        }
+        m_label->setText(m_prefix + text);
+    }
+    accept();
+    return true;
+}
+
+void TForm_Par::cancel() {
+    m_label->setText(m_prefix + m_old);
+    reject();
+}
+
+void TForm_Par::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool editMeasurementLabel(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent) {
+    TForm_Par dialog(code, label, dialogs, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TForm_ViborVidaVA::TForm_ViborVidaVA(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TForm_ViborVidaVA"));
+    setWindowTitle(QStringLiteral("Выбор вида В/А"));
+    auto* v = new QVBoxLayout(this);
+    m_list = new QComboBox(this);
+    m_list->setObjectName(QStringLiteral("ComboBox_VID_va"));
+    for (int k = 1; k <= protocol::kCurveKinds; ++k)
+        m_list->addItem(QStringLiteral("%1. Кривые вида \"").arg(k) + qs(protocol::curveKindName(k)) + QStringLiteral("\""));
+    v->addWidget(m_list);
+    m_number = new QLabel(QStringLiteral("1"), this);
+    QFont f = m_number->font();
+    f.setPointSize(36);
+    f.setBold(true);
+    m_number->setFont(f);
+    m_number->setAlignment(Qt::AlignCenter);
+    v->addWidget(m_number);
+    auto* h = new QHBoxLayout();
+    auto* ok = new QPushButton(QStringLiteral("ОК"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    h->addWidget(ok);
+    h->addWidget(cancel);
+    v->addLayout(h);
+    connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_selected = i + 1;
+        m_number->setText(QString::number(m_selected));
+    });
+    connect(ok, &QPushButton::clicked, this, &TForm_ViborVidaVA::confirm);
+    connect(cancel, &QPushButton::clicked, this, &TForm_ViborVidaVA::cancel);
+}
+
+void TForm_ViborVidaVA::confirm() {
+    m_confirmed = m_selected;
+    emit kindChosen(m_confirmed);
+    hide();
+}
+
+void TForm_ViborVidaVA::cancel() {
+    m_list->setCurrentIndex(m_confirmed - 1);
+    emit kindChosen(m_confirmed);
+    hide();
+}
+
+} // namespace ketra::document

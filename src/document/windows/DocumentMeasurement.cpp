@@ -1,0 +1,262 @@
+#include "document/windows/DocumentMeasurement.h"
+
+#include "common/Guarded.h"
+#include "document/VoltammogramChart.h"
+#include "document/windows/DataDialogs.h"
+#include "document/windows/MeasurementPanel.h"
+#include "instrument/ZorvComm.h"
+#include "simulator/AnalyserSimulator.h"
+
+#include <qcustomplot.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace ketra::document {
+namespace {
+
+QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+
+} // namespace
+
+MeasurementStatusBar::MeasurementStatusBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("measurementStatus"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(2, 1, 2, 1);
+    const int widths[7] = {110, 110, 40, 60, 110, 110, 80};
+    const char* names[7] = {"kind", "action", "count", "time", "current", "potential", "values"};
+    for (int i = 0; i < 7; ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromUtf8(names[i]));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(widths[i]);
+        m_fields[std::size_t(i)] = l;
+        h->addWidget(l);
+    }
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setMaximumWidth(160);
+    h->addWidget(m_progress);
+    m_overload = new QLabel(QStringLiteral("Перегрузка "), this);
+    m_overload->setObjectName(QStringLiteral("overload"));
+    m_overload->setStyleSheet(QStringLiteral("QLabel { color: white; background: red; font-weight: bold; }"));
+    m_overload->hide();
+    h->addWidget(m_overload);
+    h->addStretch();
+}
+
+QString MeasurementStatusBar::field(instrument::StatusField f) const { return m_fields[std::size_t(f)]->text(); }
+void MeasurementStatusBar::setField(instrument::StatusField f, const QString& text) {
+    m_fields[std::size_t(f)]->setText(text);
+}
+
+DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
+                                         std::filesystem::path protocolFile, VoltammogramChart* chart,
+                                         MeasurementStatusBar* status, QObject* parent)
+    : QObject(parent), m_ctx(std::move(context)), m_record(record), m_file(std::move(protocolFile)), m_chart(chart),
+      m_status(status) {
+    m_record.status = protocol::kStatusNone;
+    m_run = std::make_unique<instrument::MeasurementRun>(m_ctx.programDir, m_record, m_file, m_link, *m_ctx.dialogs,
+                                                         *this, *m_ctx.slot);
+    m_marker = m_chart->plot()->addGraph();
+    m_marker->setLineStyle(QCPGraph::lsNone);
+    m_marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, QPen(Qt::red, 2), Qt::NoBrush, 14));
+    m_marker->removeFromLegend();
+}
+
+DocumentMeasurement::~DocumentMeasurement() {
+    for (const auto& c : m_panelConnections) disconnect(c);
+    m_run->leaveMeasurementMode();
+    m_run.reset();
+    m_chart->plot()->removeGraph(m_marker);
+    for (int r = 1; r <= 10; ++r) m_chart->setRunVisible(r, false);
+    m_status->hide();
+}
+
+void DocumentMeasurement::applyTiming() {
+    instrument::MeasurementTiming timing = m_ctx.timing.value_or(instrument::MeasurementTiming{});
+    // An accelerated simulator runs its stages faster; the stage display follows it.
+    if (auto* c = instrument::instrumentConnection())
+        if (auto* t = c->transceiver())
+            if (auto* sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device()))
+                timing.timeScale = sim->options().speed;
+    m_run->setTiming(timing);
+}
+
+bool DocumentMeasurement::enter() {
+    if (!m_run->enterMeasurementMode()) return false;
+    applyTiming();
+    connectPanel();
+    if (m_ctx.panel) m_run->setCycles(m_ctx.panel->cyclesBox()->value());
+    m_status->show();
+    return true;
+}
+
+void DocumentMeasurement::connectPanel() {
+    MeasurementPanel* p = m_ctx.panel;
+    if (p == nullptr || !m_panelConnections.isEmpty()) return;
+    // Nothing a command throws may leave the slot: it goes to the error box.
+    auto slot = [this](auto body) {
+        return [this, body](auto... args) {
+            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); },
+                            [&] { body(args...); });
+        };
+    };
+    m_panelConnections
+        << connect(p, &MeasurementPanel::startRequested, this, slot([this](int kind) { start(kind); }))
+        << connect(p, &MeasurementPanel::stopRequested, this, slot([this] { m_run->stopWithStopCommand(); }))
+        << connect(p, &MeasurementPanel::echoRequested, this, slot([this] { forcedCleaning(); }))
+        << connect(p, &MeasurementPanel::cyclesChanged, this, slot([this](int n) { m_run->setCycles(n); }))
+        << connect(p, &MeasurementPanel::parameterClicked, this,
+                   slot([this](instrument::ParameterId id) { editParameter(id); }))
+        << connect(p, &MeasurementPanel::averageRequested, this, slot([this] { m_run->averageRuns(); }))
+        << connect(p, &MeasurementPanel::runToggled, this, slot([this](int r) { m_run->toggleRun(r); }));
+}
+
+void DocumentMeasurement::takeOver(const protocol::ProtocolRecord& record, bool parameters) {
+    m_record = record;
+    m_record.status = protocol::kStatusNone;
+    if (parameters && m_run->idle()) m_run->enterMeasurementMode();
+}
+
+void DocumentMeasurement::start(int kind) {
+    if (!m_run->idle()) return;
+    if (m_ctx.beforeStart) m_ctx.beforeStart(kind, m_record);
+    applyTiming();
+    m_run->startRun(kind);
+    applyTiming();
+}
+
+void DocumentMeasurement::forcedCleaning() {
+    if (!m_run->idle()) return;
+    if (m_ctx.beforeStart) m_ctx.beforeStart(m_run->currentKind() == 0 ? 1 : m_run->currentKind(), m_record);
+    m_run->forcedCleaning();
+}
+
+void DocumentMeasurement::editParameter(instrument::ParameterId id) {
+    if (m_ctx.panel == nullptr || !m_run->idle()) return;
+    QLabel* label = m_ctx.panel->parameterLabel(id);
+    if (!editMeasurementLabel(MeasurementPanel::parameterCode(id), label, *m_ctx.dialogs, m_ctx.panel->window()))
+        return;
+    if (!m_run->editParameter(id, instrument::labelValueText(label->text().trimmed().toStdString())))
+        QApplication::beep();
+    // The labels show what the controller holds, also after a refused value.
+    parameterLabelsChanged(instrument::parameterLabelTexts(m_run->parameters()));
+}
+
+void DocumentMeasurement::measurementModeEntered() {
+    if (m_ctx.panel) m_ctx.panel->showPage(0);
+    m_status->show();
+}
+
+void DocumentMeasurement::portLabelChanged(const std::string& text) {
+    if (m_ctx.portLabel) m_ctx.portLabel(qs(text));
+}
+
+void DocumentMeasurement::parameterLabelsChanged(const std::array<std::string, instrument::kParameterCount>& texts) {
+    if (m_ctx.panel) m_ctx.panel->setParameterLabels(texts);
+}
+
+void DocumentMeasurement::controlsEnabled(bool enabled) {
+    if (m_ctx.panel) m_ctx.panel->setControlsEnabled(enabled);
+}
+
+void DocumentMeasurement::runCheckBoxesChanged(const instrument::RunCheckBoxes& boxes) {
+    if (m_ctx.panel) m_ctx.panel->setRunCheckBoxes(boxes);
+}
+
+void DocumentMeasurement::averagingEnabled(bool enabled) {
+    if (m_ctx.panel) m_ctx.panel->setAveragingEnabled(enabled);
+}
+
+void DocumentMeasurement::forcedCleaningEnabled(bool enabled) {
+    if (m_ctx.panel) m_ctx.panel->setForcedCleaningEnabled(enabled);
+}
+
+void DocumentMeasurement::operationsLabelChanged(const std::string& text) {
+    if (m_ctx.operations) m_ctx.operations(qs(text));
+}
+
+void DocumentMeasurement::overloadVisible(bool visible) { m_status->overload()->setVisible(visible); }
+
+void DocumentMeasurement::curveCountChanged(int count) {
+    if (m_ctx.curveCount) m_ctx.curveCount(count);
+}
+
+void DocumentMeasurement::statusFieldChanged(instrument::StatusField field, const std::string& text) {
+    m_status->setField(field, qs(text));
+}
+
+void DocumentMeasurement::progressChanged(int percent) { m_status->progress()->setValue(std::clamp(percent, 0, 100)); }
+
+void DocumentMeasurement::runSeriesChanged(int run, const std::vector<instrument::SeriesPoint>& points) {
+    std::vector<std::pair<double, double>> pts;
+    pts.reserve(points.size());
+    for (const auto& p : points) pts.emplace_back(p.potentialMv, p.current);
+    m_chart->setRunSeries(run, pts);
+}
+
+void DocumentMeasurement::runSeriesVisible(int run, bool visible) { m_chart->setRunVisible(run, visible); }
+
+void DocumentMeasurement::runSeriesInLegend(int run, bool inLegend) {
+    if (QCPGraph* g = m_chart->runGraph(run)) {
+        if (inLegend) g->addToLegend();
+        else g->removeFromLegend();
+        m_chart->plot()->replot();
+    }
+}
+
+void DocumentMeasurement::runSeriesKindColour(int kind) {
+    const QColor c = m_chart->kindGraph(kind)->pen().color();
+    for (int r = 1; r <= 10; ++r) {
+        QPen pen = m_chart->runGraph(r)->pen();
+        pen.setColor(c);
+        m_chart->runGraph(r)->setPen(pen);
+    }
+}
+
+void DocumentMeasurement::markerChanged(std::optional<instrument::SeriesPoint> point) {
+    m_marker->data()->clear();
+    if (point) m_marker->addData(point->potentialMv, point->current);
+    m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DocumentMeasurement::currentAxisChanged(double minimum, double maximum) {
+    m_chart->plot()->yAxis->setRange(minimum, maximum);
+    m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DocumentMeasurement::potentialAxisChanged(double fromMv, double toMv) {
+    m_chart->plot()->xAxis->setRange(std::min(fromMv, toMv), std::max(fromMv, toMv));
+    m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DocumentMeasurement::potentialAxisTitleChanged(const std::string& title) {
+    m_chart->plot()->xAxis->setLabel(qs(title));
+    m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DocumentMeasurement::chartRescaled() { m_chart->rescale(); }
+
+void DocumentMeasurement::kindCurveVisible(int kind, bool visible) {
+    m_chart->kindGraph(kind)->setVisible(visible);
+    m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void DocumentMeasurement::curveDisplayRefreshed() {
+    if (m_ctx.curveStored) m_ctx.curveStored();
+}
+
+void DocumentMeasurement::additionsTableRequested(int) {
+    if (m_ctx.additionsTable) m_ctx.additionsTable();
+}
+
+} // namespace ketra::document

@@ -1,0 +1,177 @@
+// The protocol tables of the "&Данные" menu as dialogs of the program: additions, parameters,
+// points and comments, and the automatic entry of date and time.
+#include "document/ProtocolDataEntry.h"
+#include "outside/QtDialogs.h"
+#include "protocol/ProtocolParameters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ketra::ui {
+namespace {
+
+QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& headers) {
+    auto* t = new QTableWidget(rows, int(headers.size()), parent);
+    t->setHorizontalHeaderLabels(headers);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    return t;
+}
+
+} // namespace
+
+void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protocol::ProtocolRecord& record) {
+    auto rows = document::additionRows(record);
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("Tb_Dob"));
+    dialog.setWindowTitle(QStringLiteral("Таблица добавок (") + QString::fromStdString(protocolPath.filename().string()) +
+                          QStringLiteral(")"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* table = new QTableWidget(int(rows.size()), 6, &dialog);
+    table->setObjectName(QStringLiteral("table"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм3"),
+                                      QStringLiteral("Объем добавки №1, см3"), QStringLiteral("Объем добавки №2, см3"),
+                                      QStringLiteral("Объем добавки №3, см3"), QStringLiteral("Объем добавки №4, см3")});
+    table->verticalHeader()->hide();
+    for (int r = 0; r < int(rows.size()); ++r) {
+        auto* symbol = new QTableWidgetItem(qs(rows[std::size_t(r)].symbol));
+        symbol->setFlags(symbol->flags() & ~Qt::ItemIsEditable);
+        table->setItem(r, 0, symbol);
+        for (int c = 0; c < 5; ++c) table->setItem(r, c + 1, new QTableWidgetItem(qs(rows[std::size_t(r)].cells[std::size_t(c)])));
+    }
+    table->resizeColumnsToContents();
+    v->addWidget(table);
+    auto* status = new QLabel(QStringLiteral("Введите концентрации и объемы добавок"), &dialog);
+    status->setObjectName(QStringLiteral("status"));
+    v->addWidget(status);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    v->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int c = 0; c < 5; ++c)
+                rows[std::size_t(r)].cells[std::size_t(c)] = table->item(r, c + 1)->text().toStdString();
+        protocol::ProtocolRecord copy = record;
+        if (const auto bad = document::storeAdditions(rows, copy)) {
+            QApplication::beep();
+            table->setCurrentCell(bad->row, bad->column + 1);
+            status->setText(QStringLiteral("Ошибка при вводе значения: ") +
+                            table->horizontalHeaderItem(bad->column + 1)->text() + QStringLiteral(", ") +
+                            qs(rows[std::size_t(bad->row)].symbol));
+            return;
+        }
+        record = copy;
+        record.status = protocol::kStatusAccepted;
+        dialog.accept();
+    });
+    dialog.resize(760, 120 + 30 * int(rows.size()));
+    dialog.exec();
+}
+
+void QtDialogs::parameterTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("Tb_Param"));
+    dialog.setWindowTitle(QStringLiteral("Таблица параметров (") + qs(fileName) + QStringLiteral(")"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* table = readOnlyTable(&dialog, protocol::kParameterCount,
+                                {qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
+                                 qs(protocol::kParameterHeadUnit), QStringLiteral("Значение")});
+    const bool dry = protocol::isDrySample(record);
+    for (int n = 1; n <= protocol::kParameterCount; ++n) {
+        table->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
+        table->setItem(n - 1, 1, new QTableWidgetItem(qs(protocol::parameterName(n, dry))));
+        table->setItem(n - 1, 2, new QTableWidgetItem(qs(protocol::parameterUnit(n, dry))));
+        table->setItem(n - 1, 3, new QTableWidgetItem(qs(protocol::parameterValueText(record, n))));
+    }
+    table->resizeColumnsToContents();
+    v->addWidget(table);
+    auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    v->addWidget(close);
+    dialog.resize(720, 600);
+    dialog.exec();
+}
+
+void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("Tb_Tochki"));
+    dialog.setWindowTitle(QStringLiteral("Таблица точек В/А (") + qs(fileName) + QStringLiteral(")"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* tabs = new QTabWidget(&dialog);
+    for (int k = 1; k <= protocol::kCurveKinds; ++k) {
+        auto* table = readOnlyTable(tabs, protocol::kPoints,
+                                    {QStringLiteral("№"), QStringLiteral("U, В"), QStringLiteral("I")});
+        table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        const auto rows = document::pointTableRows(record, k);
+        for (int i = 0; i < int(rows.size()); ++i)
+            for (int c = 0; c < 3; ++c) table->setItem(i, c, new QTableWidgetItem(qs(rows[std::size_t(i)][std::size_t(c)])));
+        tabs->addTab(table, qs(protocol::curveKindName(k)));
+    }
+    v->addWidget(tabs);
+    auto* buttons = new QHBoxLayout();
+    auto* copy = new QPushButton(QStringLiteral("Копировать"), &dialog);
+    copy->setToolTip(QStringLiteral("Копировать таблицу точек в буфер обмена"));
+    QObject::connect(copy, &QPushButton::clicked, &dialog, [&] {
+        QApplication::clipboard()->setText(qs(document::pointTableText(record, tabs->currentIndex() + 1)));
+    });
+    auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(copy);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    v->addLayout(buttons);
+    dialog.resize(420, 600);
+    dialog.exec();
+}
+
+void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view fileName) {
+    QDialog dialog(m_parent);
+    dialog.setObjectName(QStringLiteral("Comment_Ktr"));
+    dialog.setWindowTitle(QStringLiteral("Комментарии (") + qs(fileName) + QStringLiteral(")"));
+    auto* v = new QVBoxLayout(&dialog);
+    auto* grid = new QGridLayout();
+    auto lines = document::commentLines(record);
+    std::array<QLineEdit*, protocol::kCommentLines> edits{};
+    for (int i = 0; i < protocol::kCommentLines; ++i) {
+        grid->addWidget(new QLabel(QString::number(i + 1), &dialog), i, 0);
+        edits[std::size_t(i)] = new QLineEdit(qs(lines[std::size_t(i)]), &dialog);
+        edits[std::size_t(i)]->setMaxLength(255);
+        grid->addWidget(edits[std::size_t(i)], i, 1);
+    }
+    v->addLayout(grid);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    dialog.resize(640, 600);
+    if (dialog.exec() != QDialog::Accepted) return;
+    for (int i = 0; i < protocol::kCommentLines; ++i) lines[std::size_t(i)] = edits[std::size_t(i)]->text().toStdString();
+    if (document::storeCommentLines(lines, record)) record.status = protocol::kStatusAccepted;
+}
+
+void QtDialogs::autoEntry(protocol::ProtocolRecord& record) {
+    const QDateTime now = QDateTime::currentDateTime();
+    record.measurementDate.assignUtf8(QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString());
+    record.measurementTime.assignUtf8(QLocale::system().toString(now.time(), QLocale::LongFormat).left(15).toStdString());
+    record.status = protocol::kStatusAccepted;
+}
+
+} // namespace ketra::ui

@@ -1,0 +1,59 @@
+#include "simulator/TrainingCell.h"
+
+#include "common/CodePage.h"
+#include "common/TextReader.h"
+
+namespace ketra::simulator {
+namespace {
+
+std::string symbolOf(const protocol::ProtocolRecord& r, int e) {
+    std::string s;
+    for (char c : common::cp1251ToUtf8(r.elementSymbol(e).str()))
+        if (c != ' ') s.push_back(c);
+    return s;
+}
+
+} // namespace
+
+double sampleFactor(const protocol::ProtocolRecord& r) {
+    if (r.initialAmount != 0 && r.totalSampleVolume != 0) return r.totalSampleVolume / r.initialAmount;
+    return 1.0;
+}
+
+void setCellForKind(SimCell& cell, const protocol::ProtocolRecord& r,
+                    const std::map<std::string, double>& cellSample, int kind) {
+    const double vcell = r.cellSampleVolume > 0 ? r.cellSampleVolume : 10.0;
+    cell.setElectrolyte(vcell);
+    if (kind < 2) return;
+    cell.addSample(cellSample, 0.0);
+    // Elements whose additions have the same volume come from one mixed standard (the usual practice
+    // of a multi-element method); each volume is added to the cell once.
+    for (int add = 1; add <= kind - 2; ++add) {
+        std::map<double, std::map<std::string, double>> byVolume;
+        for (int e = 1; e <= protocol::kElements; ++e) {
+            const std::string sym = symbolOf(r, e);
+            if (sym.empty() || r.additionConcentration(e) <= 0) continue;
+            byVolume[r.additionVolume(e, add)][sym] = r.additionConcentration(e);
+        }
+        for (const auto& [volume, standard] : byVolume)
+            cell.addStandard(standard, volume);
+    }
+}
+
+bool parseConcentrations(const std::string& text, std::map<std::string, double>& out) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t comma = text.find(',', pos);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(pos, comma - pos);
+        const std::size_t eq = item.find('=');
+        if (eq == std::string::npos || eq == 0) return false;
+        const auto v = common::parseReal(item.substr(eq + 1));
+        if (!v || *v < 0) return false;
+        out[item.substr(0, eq)] = *v;
+        pos = comma + 1;
+    }
+    return true;
+}
+
+} // namespace ketra::simulator

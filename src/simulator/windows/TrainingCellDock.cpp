@@ -1,0 +1,165 @@
+#include "simulator/windows/TrainingCellDock.h"
+
+#include "simulator/AnalyserSimulator.h"
+#include "simulator/TrainingCell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ketra::simulator {
+namespace {
+
+QDoubleSpinBox* spin(QWidget* parent, double max, double value, int decimals) {
+    auto* s = new QDoubleSpinBox(parent);
+    s->setRange(0, max);
+    s->setDecimals(decimals);
+    s->setValue(value);
+    return s;
+}
+
+} // namespace
+
+TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral("Учебная ячейка"), parent) {
+    setObjectName(QStringLiteral("trainingCell"));
+    auto* body = new QWidget(this);
+    auto* v = new QVBoxLayout(body);
+    auto* note = new QLabel(QStringLiteral("Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."), body);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    m_follow = new QCheckBox(QStringLiteral("Готовить ячейку по виду измерения"), body);
+    m_follow->setObjectName(QStringLiteral("follow"));
+    m_follow->setChecked(true);
+    v->addWidget(m_follow);
+
+    auto* sample = new QGroupBox(QStringLiteral("Проба"), body);
+    auto* sf = new QFormLayout(sample);
+    m_sample = new QLineEdit(QStringLiteral("Zn=0.05,Cd=0.002,Pb=0.01,Cu=0.02"), sample);
+    m_sample->setObjectName(QStringLiteral("sample"));
+    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: Zn=0.05,Cd=0.002"));
+    sf->addRow(QStringLiteral("Состав, мг/дм3:"), m_sample);
+    m_sampleVolume = spin(sample, 100, 0, 3);
+    sf->addRow(QStringLiteral("Объем, см3:"), m_sampleVolume);
+    auto* addSampleButton = new QPushButton(QStringLiteral("Добавить пробу"), sample);
+    sf->addRow(addSampleButton);
+    v->addWidget(sample);
+
+    auto* standard = new QGroupBox(QStringLiteral("Стандарт (добавка)"), body);
+    auto* tf = new QFormLayout(standard);
+    m_element = new QComboBox(standard);
+    for (const ElementLine& l : elementLines()) m_element->addItem(QString::fromLatin1(l.symbol));
+    tf->addRow(QStringLiteral("Элемент:"), m_element);
+    m_standardConcentration = spin(standard, 10000, 1.0, 4);
+    tf->addRow(QStringLiteral("Концентрация, мг/дм3:"), m_standardConcentration);
+    m_standardVolume = spin(standard, 100, 0.02, 3);
+    tf->addRow(QStringLiteral("Объем, см3:"), m_standardVolume);
+    auto* addStandardButton = new QPushButton(QStringLiteral("Добавить стандарт"), standard);
+    tf->addRow(addStandardButton);
+    v->addWidget(standard);
+
+    auto* cellBox = new QGroupBox(QStringLiteral("Фоновый электролит"), body);
+    auto* cf = new QFormLayout(cellBox);
+    m_electrolyte = spin(cellBox, 100, 10, 2);
+    cf->addRow(QStringLiteral("Объем, см3:"), m_electrolyte);
+    auto* electrolyte = new QPushButton(QStringLiteral("Залить только электролит"), cellBox);
+    cf->addRow(electrolyte);
+    v->addWidget(cellBox);
+
+    m_error = new QLabel(body);
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: darkred; }"));
+    m_error->setWordWrap(true);
+    v->addWidget(m_error);
+    v->addWidget(new QLabel(QStringLiteral("В ячейке сейчас:"), body));
+    m_contents = new QLabel(body);
+    m_contents->setObjectName(QStringLiteral("contents"));
+    m_contents->setWordWrap(true);
+    m_contents->setFrameShape(QFrame::Panel);
+    m_contents->setFrameShadow(QFrame::Sunken);
+    v->addWidget(m_contents);
+    v->addStretch();
+    setWidget(body);
+
+    connect(addSampleButton, &QPushButton::clicked, this, [this] { addSample(); });
+    connect(addStandardButton, &QPushButton::clicked, this, [this] { addStandard(); });
+    connect(electrolyte, &QPushButton::clicked, this, &TrainingCellDock::electrolyteOnly);
+    refresh();
+}
+
+void TrainingCellDock::setCell(SimCell* cell) {
+    m_cell = cell;
+    refresh();
+}
+
+bool TrainingCellDock::followsKind() const { return m_follow->isChecked(); }
+void TrainingCellDock::setFollowsKind(bool on) { m_follow->setChecked(on); }
+QString TrainingCellDock::contentsText() const { return m_contents->text(); }
+
+void TrainingCellDock::handFilled() { m_follow->setChecked(false); }
+
+void TrainingCellDock::prepareForKind(int kind, const protocol::ProtocolRecord& record) {
+    if (m_cell == nullptr || !followsKind()) return;
+    std::map<std::string, double> inSample;
+    if (!parseConcentrations(m_sample->text().remove(QLatin1Char(' ')).toStdString(), inSample)) {
+        m_error->setText(QStringLiteral("Состав пробы не понят: ожидается Zn=0.05,Cd=0.002"));
+        inSample.clear();
+    } else {
+        m_error->clear();
+    }
+    // The protocol's sample factor: the cell holds what processing will report divided by it.
+    const double factor = sampleFactor(record);
+    std::map<std::string, double> inCell;
+    for (const auto& [symbol, c] : inSample) inCell[symbol] = c / factor;
+    setCellForKind(*m_cell, record, inCell, kind);
+    refresh();
+}
+
+void TrainingCellDock::electrolyteOnly() {
+    if (m_cell == nullptr) return;
+    handFilled();
+    m_cell->setElectrolyte(m_electrolyte->value());
+    refresh();
+}
+
+bool TrainingCellDock::addSample() {
+    if (m_cell == nullptr) return false;
+    std::map<std::string, double> c;
+    if (!parseConcentrations(m_sample->text().remove(QLatin1Char(' ')).toStdString(), c)) {
+        m_error->setText(QStringLiteral("Состав пробы не понят: ожидается Zn=0.05,Cd=0.002"));
+        return false;
+    }
+    m_error->clear();
+    handFilled();
+    m_cell->addSample(c, m_sampleVolume->value());
+    refresh();
+    return true;
+}
+
+bool TrainingCellDock::addStandard() {
+    if (m_cell == nullptr || m_element->currentText().isEmpty()) return false;
+    handFilled();
+    m_cell->addStandard(m_element->currentText().toStdString(), m_standardConcentration->value(),
+                        m_standardVolume->value());
+    refresh();
+    return true;
+}
+
+void TrainingCellDock::refresh() {
+    if (m_cell == nullptr) {
+        m_contents->setText(QStringLiteral("нет имитатора"));
+        return;
+    }
+    QString text = QStringLiteral("Объем: %1 см3").arg(m_cell->volume(), 0, 'f', 3);
+    const auto c = m_cell->concentrations();
+    if (c.empty()) text += QStringLiteral("\nтолько электролит");
+    for (const auto& [symbol, value] : c)
+        text += QStringLiteral("\n%1: %2 мг/дм3").arg(QString::fromStdString(symbol)).arg(value, 0, 'g', 4);
+    m_contents->setText(text);
+}
+
+} // namespace ketra::simulator

@@ -1,0 +1,306 @@
+// A new protocol made and measured in the windows alone, against the simulator: start choice 1,
+// the method list, the parameter entry, the additions table and measurement mode driving the
+// measurement controller (offscreen, scripted outside dialogs).
+#include "Fixture.h"
+
+#include "document/ChildMDI.h"
+#include "document/DocumentSession.h"
+#include "document/windows/DataDialogs.h"
+#include "document/windows/DocumentMeasurement.h"
+#include "document/windows/MeasurementPanel.h"
+#include "instrument/ZorvComm.h"
+#include "methods/MethodLibrary.h"
+#include "methods/windows/MethodWindows.h"
+#include "outside/QtDialogs.h"
+#include "outside/ScriptedDialogs.h"
+#include "shell/MDIKetra.h"
+#include "simulator/AnalyserSimulator.h"
+#include "simulator/windows/TrainingCellDock.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace ketra;
+
+namespace {
+
+// Runs `fn` on the next modal window of type W once it is shown.
+template <class W>
+void whenShown(std::function<void(W*)> fn) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
+        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(w);
+        }
+    });
+    timer->start(10);
+}
+
+// A program directory holding the shipped skeleton (settings, method library).
+class Workspace : public testing::ProgramDir {
+public:
+    Workspace() {
+        std::filesystem::copy(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", path() / "Base_Pr",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::current_path(path());
+    }
+};
+
+bool hasMessage(const ui::ScriptedDialogs& d, int number, const std::string& text = {}) {
+    for (const auto& m : d.messages)
+        if (m.number == number && (text.empty() || m.text == text)) return true;
+    return false;
+}
+
+QString trace(const ui::ScriptedDialogs& d, const instrument::MeasurementRun& run) {
+    QString t = QStringLiteral("messages:");
+    for (const auto& m : d.messages) t += QStringLiteral(" %1").arg(m.number);
+    t += QStringLiteral(" questions:");
+    for (const auto& q : d.questions) t += QStringLiteral(" %1").arg(q.number);
+    return t + QStringLiteral(" run %1 stage %2 values %3 underway %4 running %5 kind %6")
+                   .arg(run.runNumber())
+                   .arg(run.stage())
+                   .arg(run.valueCount())
+                   .arg(run.runUnderWay())
+                   .arg(run.running())
+                   .arg(run.currentKind());
+}
+
+void clickZone(document::MeasurementPanel* panel, int kind) {
+    static const int ys[7] = {0, 20, 70, 120, 170, 220, 270};
+    QTest::mouseClick(panel->picture(), Qt::LeftButton, {}, QPoint(40, ys[kind]));
+}
+
+} // namespace
+
+class MeasureWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ::setenv("KETRA_COM2", "sim:speed=200,seed=3", 1); }
+    void startChoiceOneMakesANoNameProtocolFromTheChosenMethod();
+    void measuringInTheWindowStoresCurvesStopsAndAveragesCycles();
+    void additionsTableChecksItsCells();
+    void methodListFollowsItsCaller();
+};
+
+void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod() {
+    Workspace dir;
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartNew);
+    bool listSeen = false, entrySeen = false;
+    whenShown<methods::TForm_SpisokMet>([&](methods::TForm_SpisokMet* list) {
+        listSeen = true;
+        QCOMPARE(list->windowTitle(), QStringLiteral("СПИСОК МЕТОДИК"));
+        QVERIFY(list->button(QStringLiteral("Ok"))->isEnabled());
+        QVERIFY(list->grid()->rowCount() >= 6);
+        QVERIFY(list->selectNumber(QStringLiteral("2")));
+        list->button(QStringLiteral("Ok"))->click();
+    });
+    whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
+        entrySeen = true;
+        QCOMPARE(entry->value(15), QStringLiteral("4.000")); // the gain the new protocol starts with
+        QCOMPARE(entry->value(4), QStringLiteral("-1.000"));
+        // A comma is no decimal point: message 19 names the parameter and the dialog stays.
+        entry->setValue(5, QStringLiteral("1,5"));
+        entry->ok();
+        QVERIFY(hasMessage(dialogs, 19, "Время накопления"));
+        QVERIFY(entry->isVisible());
+        // The value column is found by its heading even after the user moved it.
+        entry->grid()->horizontalHeader()->moveSection(3, 0);
+        entry->setValue(5, QStringLiteral("10"));
+        entry->cellClicked(3);
+        QVERIFY(entry->list(3)->isVisible());
+        entry->cellClicked(4);
+        QVERIFY(!entry->list(3)->isVisible());
+        entry->ok();
+    });
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QTRY_COMPARE(window.children().size(), 1);
+    QVERIFY(listSeen && entrySeen);
+    auto* w = window.model().session().find(window.activeChild()->documentId());
+    QVERIFY(w != nullptr && w->bound);
+    QVERIFY(document::isNoName(w->documentPath));
+    const protocol::ProtocolRecord r = testing::readBack(w->documentPath);
+    QCOMPARE(r.methodNumber.utf8(), std::string("2"));
+    QCOMPARE(r.elementSymbol(1).utf8(), std::string("Cd"));
+    QCOMPARE(r.rangeMin(1), -0.85);
+    QCOMPARE(r.reductionPotential(1), -0.7);
+    QCOMPARE(r.gain, 4.0);
+    QCOMPARE(r.accumulationTime, 10.0);
+
+    // The additions entered in the windows reach the protocol file.
+    dialogs.additions = [](protocol::ProtocolRecord& rec) {
+        rec.additionConcentration(1) = 1.0;
+        for (int j = 1; j <= 4; ++j) rec.additionVolume(1, j) = 0.02;
+    };
+    window.runCommand(shell::Cmd::Additions);
+    QCOMPARE(testing::readBack(w->documentPath).additionVolume(1, 4), 0.02);
+    QCOMPARE(testing::readBack(w->documentPath).additionConcentration(1), 1.0);
+    dialogs.commentText = "Вода, скважина 3";
+    window.runCommand(shell::Cmd::Comments);
+    QCOMPARE(testing::readBack(w->documentPath).commentLines[0].utf8(), std::string("Вода, скважина 3"));
+    dialogs.answers = {2, 1}; // keep the NoName file unsaved, then allow closing
+    window.close();
+}
+
+void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles() {
+    Workspace dir;
+    // Method 2 with a short accumulation so that each run lasts well under a second at speed 200.
+    protocol::ProtocolRecord start;
+    QVERIFY(methods::ApplyMethodToProtocol(dir.path(), "2", start));
+    start.accumulationTime = 10;
+    start.gain = 4;
+    start.additionConcentration(1) = 1.0;
+    for (int j = 1; j <= 4; ++j) start.additionVolume(1, j) = 0.02;
+    const std::string file = dir.writeProtocol("water.doc", start);
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    shell::TForm_main window(dir.path(), dialogs);
+    window.setMeasurementTiming({100, 10, 10, 1.0});
+    window.resize(1280, 800);
+    window.show();
+    QTRY_COMPARE(window.children().size(), 1);
+    auto* instrumentLink = instrument::instrumentConnection();
+    QVERIFY(instrumentLink != nullptr);
+
+    // Measurement mode opens the port of Port.dat (2, mapped to the simulator).
+    window.runCommand(shell::Cmd::MeasurementMode);
+    QVERIFY(hasMessage(dialogs, 39, "2"));
+    QCOMPARE(window.portBoxText(), QStringLiteral("com 2"));
+    QVERIFY(instrumentLink->transceiver() && instrumentLink->transceiver()->IsOpen());
+    document::TFrmMDIChild* child = window.measuringChild();
+    QVERIFY(child != nullptr);
+    auto& run = child->measurement()->run();
+    auto* panel = window.measurementPanel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(window.trainingCell()->isVisible());
+    QVERIFY(panel->parameterLabel(instrument::ParameterId::Tn)->text().contains(QStringLiteral("10.000")));
+
+    // Background and sample through the start zones, clicked by position.
+    clickZone(panel, 1);
+    QVERIFY(run.runUnderWay());
+    QTRY_VERIFY_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 1, 30000);
+    QVERIFY(hasMessage(dialogs, 47));
+    clickZone(panel, 2);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 2, qPrintable(trace(dialogs, run)), 30000);
+    QVERIFY(window.trainingCell()->contentsText().contains(QStringLiteral("Cd")));
+    protocol::ProtocolRecord stored = testing::readBack(file);
+    QCOMPARE(int(stored.curveCount), 2);
+    QVERIFY(stored.current(2, 250) != 0);
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("curveCount"))->text(), QStringLiteral("2"));
+
+    // Stop mid-run: the run is discarded, nothing is stored.
+    clickZone(panel, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(run.valueCount() > 20, 30000);
+    const int runBefore = run.runNumber() - 1;
+    panel->stopButton()->click();
+    QVERIFY(!run.runUnderWay());
+    QCOMPARE(run.runNumber(), runBefore);
+    QCOMPARE(int(testing::readBack(file).curveCount), 2);
+    QVERIFY(panel->parameterLabel(instrument::ParameterId::Pn)->isEnabled());
+
+    // Two cycles of the first addition, then "Средняя" averages the two runs into its curve.
+    // The analyser takes the stop command before the next start.
+    auto* sim = dynamic_cast<simulator::AnalyserSimulator*>(instrumentLink->transceiver()->device());
+    QVERIFY(sim != nullptr);
+    QTRY_VERIFY(instrumentLink->sent() && sim->state() == simulator::AnalyserSimulator::State::Idle);
+    panel->cyclesBox()->setValue(2);
+    clickZone(panel, 3);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && hasMessage(dialogs, 49), qPrintable(trace(dialogs, run)), 60000);
+    QCOMPARE(run.runNumber(), 2);
+    QVERIFY(panel->runBox(1)->isChecked() && panel->runBox(2)->isChecked());
+    const auto first = run.runSeries(1);
+    const auto second = run.runSeries(2);
+    QCOMPARE(int(first.size()), 501);
+    panel->showPage(1);
+    panel->averageButton()->click();
+    QTRY_VERIFY(run.idle());
+    QCOMPARE(run.runNumber(), 0);
+    stored = testing::readBack(file);
+    QCOMPARE(int(stored.curveCount), 3);
+    for (int j : {1, 100, 250, 400}) {
+        const double expected = (first[std::size_t(j)].current + second[std::size_t(j)].current) / 2;
+        QVERIFY2(std::abs(stored.current(3, j + 1) - expected) < 0.01, qPrintable(QString::number(j)));
+    }
+
+    // Leaving measurement mode closes the port.
+    window.runCommand(shell::Cmd::MeasurementMode);
+    QVERIFY(window.measuringChild() == nullptr);
+    QVERIFY(instrumentLink->transceiver() == nullptr);
+    QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
+    dialogs.answers = {1};
+    window.close();
+}
+
+void MeasureWindowsTest::additionsTableChecksItsCells() {
+    protocol::ProtocolRecord r = testing::sampleRecord();
+    ui::QtDialogs dialogs;
+    bool seen = false;
+    whenShown<QDialog>([&](QDialog* d) {
+        seen = true;
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("table"));
+        QCOMPARE(table->rowCount(), 3); // Zn, Cd and the repeated Zn slot
+        table->item(1, 1)->setText(QStringLiteral("abc"));
+        table->item(1, 5)->setText(QStringLiteral("0.04"));
+        auto* ok = d->findChildren<QPushButton*>().front();
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Ok")) ok = b;
+        ok->click();
+        QVERIFY(d->isVisible());
+        QVERIFY(d->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("Ошибка")));
+        table->item(1, 1)->setText(QStringLiteral("2.5"));
+        ok->click();
+    });
+    dialogs.additionsTable("/tmp/x.doc", r);
+    QVERIFY(seen);
+    QCOMPARE(int(r.status), int(protocol::kStatusAccepted));
+    QCOMPARE(r.additionConcentration(2), 2.5);
+    QCOMPARE(r.additionVolume(2, 4), 0.04);
+}
+
+void MeasureWindowsTest::methodListFollowsItsCaller() {
+    Workspace dir;
+    ui::ScriptedDialogs dialogs;
+    protocol::ProtocolRecord r;
+    methods::TForm_SpisokMet zinc(dir.path(), "Zn", "Мендел", r, dialogs);
+    QVERIFY(!zinc.filterBox()->isEnabled());
+    QVERIFY(!zinc.button(QStringLiteral("Удалить"))->isEnabled());
+    QVERIFY(!zinc.button(QStringLiteral("Мендел."))->isEnabled());
+    QCOMPARE(zinc.grid()->rowCount(), 2);
+    QCOMPARE(zinc.countText(), QStringLiteral(" 2"));
+    QCOMPARE(zinc.grid()->columnCount(), 5);
+    methods::TForm_SpisokMet all(dir.path(), "Все методики", "Все", r, dialogs);
+    QVERIFY(!all.button(QStringLiteral("Ok"))->isEnabled());
+    QVERIFY(!all.button(QStringLiteral("Удалить"))->isEnabled());
+    // "Ok" with nothing selected: message 6.
+    all.grid()->clearSelection();
+    all.controller().choose(-1, dialogs);
+    QVERIFY(hasMessage(dialogs, 6));
+    // The view of a method: its parameter file in the second column.
+    methods::TForm_Metodika view("water.doc", "2", dir.path(), dialogs);
+    QCOMPARE(view.windowTitle(), QStringLiteral(" Методика (water.doc)   (Файл : Metod2.met)"));
+    QCOMPARE(view.table()->item(4, 1)->text().trimmed(), QStringLiteral("Cd"));
+    QVERIFY(view.numberText().startsWith(QStringLiteral("  №2  Cd - Кадмий Pb")));
+}
+
+QTEST_MAIN(MeasureWindowsTest)
+#include "MeasureWindowsTest.moc"
