@@ -5,6 +5,8 @@
 #include "document/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
+#include "document/windows/LoadBufer.h"
+#include "document/windows/MeasurementRunBuffer.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "methods/windows/MethodWindows.h"
@@ -673,6 +675,15 @@ void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
     document::DocumentMeasurement* measuring = child != nullptr ? child->measurement() : nullptr;
     // A run under way writes the protocol itself: its curves are not edited meanwhile.
     if (measuring && !measuring->run().idle()) return;
+    std::optional<document::MeasurementRunBuffer> buffer;
+    if (measuring) buffer.emplace(measuring->run());
+    e.setRunBuffer(buffer ? &*buffer : nullptr);
+    // The controller never keeps the buffer past this command, also when the command throws.
+    struct Release {
+        document::CurveEditing& e;
+        ~Release() { e.setRunBuffer(nullptr); }
+    } release{e};
+    e.hooks.loadBuffer = [this](int& kind) { return document::LoadBufer(m_model.programDir(), kind, m_model.dialogs(), this); };
     switch (cmd) {
     case Cmd::CopyKind: e.copyKind(w, param); break;
     case Cmd::Cut: e.cut(w); break;
