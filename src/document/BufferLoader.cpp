@@ -54,7 +54,8 @@ int loadBufferedRuns(const std::filesystem::path& programDir, int kind, const st
     };
     std::vector<const BufferedRun*> order;
     for (int run : chosen)
-        if (auto it = find(run); it != runs.end() && std::find(order.begin(), order.end(), &*it) == order.end())
+        if (auto it = find(run);
+            it != runs.end() && std::find(order.begin(), order.end(), &*it) == order.end())
             order.push_back(&*it);
     const int loaded = static_cast<int>(order.size());
     for (const BufferedRun& r : runs)

@@ -155,7 +155,8 @@ void CurveEditing::readFromFile(DocumentWindow& window) {
         // measured ones.
         protocol::ProtocolRecord read = m_session.documentRecord;
         if (!protocol::isCurvesFile(*chosen) || !protocol::readCurvesFile(*chosen, read)) {
-            m_dialogs.showMessage("Файл " + chosen->string() + " не является файлом копирования В/А: кривые не загружены.");
+            m_dialogs.showMessage("Файл " + chosen->string() +
+                                  " не является файлом копирования В/А: кривые не загружены.");
         } else if (keepUndo()) {
             m_session.documentRecord.curves = read.curves;
             m_session.documentRecord.curveCount = read.curveCount;

@@ -22,18 +22,22 @@ using testing::sampleRecord;
 protocol::ProtocolRecord measuredRecord(int curves) {
     auto r = sampleRecord(curves);
     for (int k = 1; k <= curves; ++k)
-        for (int i = 1; i <= protocol::kPoints; ++i) r.current(k, i) = 10.0 * k + i / 1000.0 + 0.007;
+        for (int i = 1; i <= protocol::kPoints; ++i)
+            r.current(k, i) = 10.0 * k + i / 1000.0 + 0.007;
     return r;
 }
 
 bool sameCurves(const protocol::ProtocolRecord& a, const protocol::ProtocolRecord& b) {
     if (a.curveCount != b.curveCount) return false;
     for (std::size_t k = 0; k < a.curves.size(); ++k)
-        if (a.curves[k].current != b.curves[k].current || a.curves[k].potential != b.curves[k].potential) return false;
+        if (a.curves[k].current != b.curves[k].current || a.curves[k].potential != b.curves[k].potential)
+            return false;
     return true;
 }
 
-std::string bytesOf(const std::filesystem::path& p) { return common::readFileBytes(p).value_or("<missing>"); }
+std::string bytesOf(const std::filesystem::path& p) {
+    return common::readFileBytes(p).value_or("<missing>");
+}
 
 struct Editing {
     explicit Editing(const ProgramDir& dir, int curves = 3) : model(dir.path(), dialogs) {
@@ -67,7 +71,8 @@ TEST(CurveEditing, CopyASampleAndPasteItAsAdditionOneGivesTheSameCurrentsInTheFi
     ed.e().pasteKind(*ed.w, 3);
     const auto back = readBack(ed.path);
     EXPECT_EQ(back.curveCount, 3);
-    for (int i = 1; i <= protocol::kPoints; i += 50) EXPECT_EQ(back.current(3, i), back.current(2, i)) << i;
+    for (int i = 1; i <= protocol::kPoints; i += 50)
+        EXPECT_EQ(back.current(3, i), back.current(2, i)) << i;
     EXPECT_EQ(ed.w->shownCount, 3);
     EXPECT_EQ(ed.model.state().curveCounter, 3);
 }
@@ -82,10 +87,12 @@ TEST(CurveEditing, EachDestructiveCommandIsUndoneByRestoreToTheByteAndRestoreAga
         {"cut", [](Editing& ed) { ed.e().cut(*ed.w); }, 2},
         {"delete", [](Editing& ed) { ed.e().deleteLast(*ed.w); }, 2},
         {"delete all", [](Editing& ed) { ed.e().deleteAll(*ed.w); }, 0},
-        {"paste over addition 1", [](Editing& ed) {
+        {"paste over addition 1",
+         [](Editing& ed) {
              ed.e().copyKind(*ed.w, 1);
              ed.e().pasteKind(*ed.w, 3);
-         }, 3},
+         },
+         3},
         {"paste all from a missing clipboard", [](Editing& ed) { ed.e().pasteAll(*ed.w); }, 0},
     };
     for (const auto& c : cases) {
@@ -222,6 +229,53 @@ TEST(CurveEditing, UndoAfterTwoCommandsReturnsToTheStateBeforeTheSecond) {
     ed.e().restore(*ed.w);
     EXPECT_TRUE(bytesOf(ed.path) == afterFirst) << "the file changed";
     EXPECT_EQ(ed.doc().curveCount, 3);
+}
+
+struct FakeRuns : document::RunBuffer {
+    int kind = 2, runs = 0;
+    void setCurrentKind(int k) override { kind = k; }
+    int currentKind() const override { return kind; }
+    int runNumber() const override { return runs; }
+    void loadRuns(int count) override { runs = count; }
+    void loadOneMoreRun() override { ++runs; }
+    void removeLastRun() override { runs = std::max(0, runs - 1); }
+    void removeAllRuns() override { runs = 0; }
+};
+
+TEST(CurveEditing, BufferItemsDriveTheMeasurementsRunsAndItsKindFollowsShownCount) {
+    ProgramDir dir;
+    Editing ed(dir, 4);
+    ed.e().loadAllRuns(*ed.w);
+    ASSERT_FALSE(ed.dialogs.boxes.empty()) << "outside measurement mode the items say why they do nothing";
+
+    FakeRuns runs;
+    ed.e().setRunBuffer(&runs);
+    int askedFor = 0;
+    ed.e().hooks.loadBuffer = [&](int& kind) {
+        askedFor = kind;
+        kind = 3;
+        return 3;
+    };
+    ed.e().loadAllRuns(*ed.w);
+    EXPECT_EQ(askedFor, 2);
+    EXPECT_EQ(runs.kind, 3);
+    EXPECT_EQ(runs.runs, 3);
+    ed.e().removeLastRun(*ed.w);
+    ed.e().loadOneMoreRun(*ed.w);
+    ed.e().loadOneMoreRun(*ed.w);
+    EXPECT_EQ(runs.runs, 4);
+    ed.e().hooks.loadBuffer = [](int&) { return -1; };
+    ed.e().loadAllRuns(*ed.w);
+    EXPECT_EQ(runs.runs, 4) << "a closed loader changes nothing";
+    ed.e().removeAllRuns(*ed.w);
+    EXPECT_EQ(runs.runs, 0);
+
+    ed.e().deleteLast(*ed.w);
+    EXPECT_EQ(runs.kind, 3);
+    ed.e().deleteAll(*ed.w);
+    EXPECT_EQ(runs.kind, 0);
+    ed.e().restore(*ed.w);
+    EXPECT_EQ(runs.kind, 3);
 }
 
 } // namespace

@@ -18,17 +18,21 @@ namespace ketra::document {
 
 namespace {
 
-const std::array<const char*, 6> kKindCaptions = {"Фон", "Проба", "Добавка 1", "Добавка 2", "Добавка 3", "Добавка 4"};
+const std::array<const char*, 6> kKindCaptions = {"Фон",       "Проба",     "Добавка 1",
+                                                  "Добавка 2", "Добавка 3", "Добавка 4"};
 
 } // namespace
 
-TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs, QWidget* parent)
+TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs,
+                                 QWidget* parent)
     : QDialog(parent), m_dir(std::move(programDir)), m_dialogs(dialogs), m_kinds(new QComboBox(this)),
       m_table(new QTableWidget(0, 3, this)), m_chart(new VoltammogramChart(this)) {
     setWindowTitle(QStringLiteral("Загрузка буферных В/А"));
     setObjectName(QStringLiteral("TForm_LoadBufer"));
-    for (const char* k : kKindCaptions) m_kinds->addItem(QString::fromUtf8(k));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("№ В/А"), QStringLiteral("Дата"), QStringLiteral("Точек")});
+    for (const char* k : kKindCaptions)
+        m_kinds->addItem(QString::fromUtf8(k));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("№ В/А"), QStringLiteral("Дата"), QStringLiteral("Точек")});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -62,9 +66,13 @@ TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, ui:
     fill();
 }
 
-int TForm_LoadBufer::kind() const { return m_kinds->currentIndex() + 1; }
+int TForm_LoadBufer::kind() const {
+    return m_kinds->currentIndex() + 1;
+}
 
-void TForm_LoadBufer::setKind(int kind) { m_kinds->setCurrentIndex(std::clamp(kind, 1, 6) - 1); }
+void TForm_LoadBufer::setKind(int kind) {
+    m_kinds->setCurrentIndex(std::clamp(kind, 1, 6) - 1);
+}
 
 void TForm_LoadBufer::fill() {
     m_table->setRowCount(0);
@@ -84,7 +92,8 @@ void TForm_LoadBufer::fill() {
 
 std::vector<int> TForm_LoadBufer::listedRuns() const {
     std::vector<int> out;
-    for (int row = 0; row < m_table->rowCount(); ++row) out.push_back(m_table->item(row, 0)->data(Qt::UserRole).toInt());
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        out.push_back(m_table->item(row, 0)->data(Qt::UserRole).toInt());
     return out;
 }
 
@@ -98,7 +107,8 @@ void TForm_LoadBufer::preview(int run) {
     for (const BufferedRun& r : listBufferedRuns(m_dir, kind())) {
         if (r.run != run) continue;
         std::vector<std::pair<double, double>> points;
-        for (std::size_t i = 0; i < r.current.size(); ++i) points.emplace_back(r.potential[i] * 1000.0, r.current[i]);
+        for (std::size_t i = 0; i < r.current.size(); ++i)
+            points.emplace_back(r.potential[i] * 1000.0, r.current[i]);
         m_chart->setRunSeries(1, points);
         m_chart->setRunVisible(1, true);
         m_chart->rescale();

@@ -19,7 +19,8 @@ class VoltammogramChart;
 class TForm_LoadBufer : public QDialog {
     Q_OBJECT
 public:
-    TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs,
+                    QWidget* parent = nullptr);
 
     int kind() const;
     void setKind(int kind);
