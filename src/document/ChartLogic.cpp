@@ -98,6 +98,25 @@ Extent zoomExtent(Extent e, double percent) {
     return {centre - half, centre + half};
 }
 
+Extent zoomFromBottom(Extent e, double percent) { return {e.min, e.min + (e.max - e.min) * 100.0 / percent}; }
+
+Extent zoomAbout(Extent e, double anchor, double factor) {
+    return {anchor - (anchor - e.min) * factor, anchor + (e.max - anchor) * factor};
+}
+
+std::string currentUnit(const ProtocolRecord& record) {
+    // The analyser counts current in its own units, 2048 at the top of the range Dт.
+    std::string unit = "отн. ед.";
+    if (record.currentRange > 0) unit += ", Dт = " + formatPicture(record.currentRange, "0") + " ма";
+    return unit;
+}
+
+std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
+                         std::string_view currentPicture, std::string_view unit) {
+    return "E = " + formatPicture(potentialMv, potentialPicture) + " мВ   I = " + formatPicture(current, currentPicture) +
+           (unit.empty() ? "" : " ") + std::string(unit);
+}
+
 std::string bottomAxisTitle(const ProtocolRecord& record) {
     if (directionSign(record) < 0) return "U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]";
     return "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]";

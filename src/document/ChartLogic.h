@@ -46,6 +46,16 @@ Extent xStepExtent(const protocol::ProtocolRecord& record, int xStep);
 Extent moveExtent(Extent e, double percent);
 // Zoom about the centre to `percent` (115 magnifies, 85 shrinks).
 Extent zoomExtent(Extent e, double percent);
+// Zoom to `percent` with the lower end kept, so the baseline of the curves stays in view.
+Extent zoomFromBottom(Extent e, double percent);
+// Scales the extent by `factor` (below 1 magnifies) about `anchor`, which keeps its place.
+Extent zoomAbout(Extent e, double anchor, double factor);
+
+// The unit of the current axis: the analyser's units within the protocol's current range.
+std::string currentUnit(const protocol::ProtocolRecord& record);
+// The cross-hair read-out "E = … мВ   I = …" with the axes' number pictures.
+std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
+                         std::string_view currentPicture, std::string_view unit);
 
 std::string bottomAxisTitle(const protocol::ProtocolRecord& record);
 

@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QRubberBand>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -144,13 +146,14 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
                                           Qt::red};
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
         QCPGraph* g = m_plot->addGraph();
-        g->setName(qs(std::string(protocol::curveKindSeriesTitle(k))));
+        // The legend names each kind in full, as the menus and messages do.
+        g->setName(qs(std::string(protocol::curveKindName(k))));
         g->setPen(QPen(kindColours[k - 1], 2));
         m_kinds[k - 1] = g;
     }
     for (int r = 1; r <= 10; ++r) {
         QCPGraph* g = m_plot->addGraph();
-        g->setName(QStringLiteral("№%1").arg(r));
+        g->setName(QStringLiteral("Измерение №%1").arg(r));
         g->setPen(QPen(Qt::black, 2));
         g->setVisible(false);
         g->removeFromLegend();
@@ -215,6 +218,15 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     m_plot->setCurrentLayer(QStringLiteral("main"));
     for (int e = 1; e <= protocol::kElements; ++e) setMarkVisible(e, false, false);
 
+    m_plot->legend->setVisible(true);
+    QFont legendFont = m_plot->legend->font();
+    legendFont.setPointSize(8);
+    m_plot->legend->setFont(legendFont);
+    m_plot->legend->setBrush(QColor(255, 255, 255, 200));
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    m_band = new QRubberBand(QRubberBand::Rectangle, m_plot);
+    m_band->hide();
+
     m_markTimer.setSingleShot(true);
     m_markTimer.setInterval(10);
     connect(&m_markTimer, &QTimer::timeout, this, &VoltammogramChart::placeMarks);
@@ -239,7 +251,21 @@ Extent VoltammogramChart::potentialAxis() const { return {m_plot->xAxis->range()
 Extent VoltammogramChart::currentAxis() const { return {m_plot->yAxis->range().lower, m_plot->yAxis->range().upper}; }
 
 void VoltammogramChart::setAxisTitles() {
-    if (m_record != nullptr) m_plot->xAxis->setLabel(qs(bottomAxisTitle(*m_record)));
+    if (m_record == nullptr) return;
+    m_plot->xAxis->setLabel(qs(bottomAxisTitle(*m_record)));
+    if (!m_plot->yAxis->label().isEmpty()) m_plot->yAxis->setLabel(currentAxisTitle(m_plot->yAxis->label()));
+}
+
+QString VoltammogramChart::currentAxisTitle(const QString& title) const {
+    // The title the look gives, then the unit of the protocol's current range.
+    QString base = title;
+    if (const int at = base.indexOf(QStringLiteral(" [")); at >= 0) base.truncate(at);
+    if (m_record == nullptr) return base;
+    return base.trimmed() + QStringLiteral(" [") + qs(currentUnit(*m_record)) + QStringLiteral("]");
+}
+
+double VoltammogramChart::depthStep(const Extent& e) const {
+    return m_3d ? m_depth / 1000.0 * (e.max - e.min) : 0.0;
 }
 
 void VoltammogramChart::drawProtocol(int shownCount) {
@@ -252,8 +278,6 @@ void VoltammogramChart::drawProtocol(int shownCount) {
     }
     if (m_scaleMax == 0) m_scaleMax = 2000;
     rescale();
-    const double depth = m_3d ? m_depth : 0;
-    const Extent xr = potentialAxis(), yr = currentAxis();
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
         QCPGraph* g = m_kinds[k - 1];
         g->data()->clear();
@@ -266,8 +290,8 @@ void VoltammogramChart::drawProtocol(int shownCount) {
         if (m_kindAllowed[k - 1]) g->addToLegend();
         else g->removeFromLegend();
         // Pseudo-depth: each kind stands a little further back in 3D.
-        const double dx = depth / 1000.0 * (xr.max - xr.min) * (k - 1);
-        const double dy = depth / 1000.0 * (yr.max - yr.min) * (k - 1);
+        const double dx = depthStep(m_dataPotential) * (k - 1);
+        const double dy = depthStep(m_dataCurrent) * (k - 1);
         QVector<double> xs, ys;
         for (const auto& [x, y] : kindPoints(*m_record, k)) {
             xs << x + dx;
@@ -275,6 +299,7 @@ void VoltammogramChart::drawProtocol(int shownCount) {
         }
         g->setData(xs, ys, true);
     }
+    m_plot->legend->setVisible(m_plot->legend->itemCount() > 0);
     m_plot->replot();
     scheduleMarks();
 }
@@ -290,20 +315,64 @@ void VoltammogramChart::rescale() {
         runs.push_back(std::move(pts));
     }
     const RescaleResult r = rescaleExtents(*m_record, runs);
-    m_plot->xAxis->setRange(r.potential.min, r.potential.max);
-    m_plot->yAxis->setRange(r.current.min, r.current.max);
+    m_dataPotential = r.potential;
+    m_dataCurrent = r.current;
+    Extent x = r.potential, y = r.current;
+    if (m_3d) {
+        // The kinds standing further back are shifted up and right: the axes take the shift of the
+        // last one and a little headroom, so the top curve is not clipped.
+        const int back = std::max(0, m_shownCount - 1);
+        x.max += depthStep(r.potential) * back;
+        y.max += depthStep(r.current) * back + 0.05 * (r.current.max - r.current.min);
+    }
+    m_plot->xAxis->setRange(x.min, x.max);
+    m_plot->yAxis->setRange(y.min, y.max);
     m_plot->replot();
     scheduleMarks();
 }
 
 void VoltammogramChart::zoom(double percent) {
-    for (QCPAxis* a : {m_plot->xAxis, m_plot->yAxis}) {
-        const Extent e = zoomExtent({a->range().lower, a->range().upper}, percent);
-        a->setRange(e.min, e.max);
-    }
+    const Extent x = zoomExtent(potentialAxis(), percent);
+    const Extent y = zoomFromBottom(currentAxis(), percent);
+    m_plot->xAxis->setRange(x.min, x.max);
+    m_plot->yAxis->setRange(y.min, y.max);
     m_plot->replot();
     m_markTimer.stop();
     placeMarks();
+}
+
+QPointF VoltammogramChart::valueAt(const QPointF& pixel) const {
+    return {m_plot->xAxis->pixelToCoord(pixel.x()), m_plot->yAxis->pixelToCoord(pixel.y())};
+}
+
+void VoltammogramChart::wheelZoom(const QPointF& at, double steps) {
+    const QPointF anchor = valueAt(at);
+    const double factor = std::pow(0.85, steps);
+    const Extent x = zoomAbout(potentialAxis(), anchor.x(), factor);
+    const Extent y = zoomAbout(currentAxis(), anchor.y(), factor);
+    m_plot->xAxis->setRange(x.min, x.max);
+    m_plot->yAxis->setRange(y.min, y.max);
+    m_plot->replot();
+    // New tick labels may move the plot's edges: shift the view until the anchor is under the
+    // pointer again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QPointF now = valueAt(at);
+        if (now == anchor) break;
+        m_plot->xAxis->moveRange(anchor.x() - now.x());
+        m_plot->yAxis->moveRange(anchor.y() - now.y());
+        m_plot->replot();
+    }
+    scheduleMarks();
+}
+
+void VoltammogramChart::zoomToPixels(const QRectF& pixels) {
+    const QRectF r = pixels.normalized();
+    if (r.width() < 5 || r.height() < 5) return;
+    const QPointF a = valueAt(r.topLeft()), b = valueAt(r.bottomRight());
+    m_plot->xAxis->setRange(std::min(a.x(), b.x()), std::max(a.x(), b.x()));
+    m_plot->yAxis->setRange(std::min(a.y(), b.y()), std::max(a.y(), b.y()));
+    m_plot->replot();
+    scheduleMarks();
 }
 
 void VoltammogramChart::stepY(int delta) {
@@ -542,7 +611,7 @@ void VoltammogramChart::applyDesign(const settings::GraphDesign& d, bool measure
                                               sz.width() * std::min<int>(d.marginRight, 100) / 100,
                                               sz.height() * std::min<int>(d.marginBottom, 100) / 100));
     // 11. Titles and number formats.
-    if (d.leftTitleShown == 1) m_plot->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
+    if (d.leftTitleShown == 1) m_plot->yAxis->setLabel(currentAxisTitle(QStringLiteral("Амплитуда тока")));
     if (d.leftTitleShown == 0) m_plot->yAxis->setLabel(QString());
     if (d.bottomTitleShown == 1) m_plot->xAxis->setLabel(QStringLiteral("Развертка [мв]"));
     if (d.bottomTitleShown == 0) m_plot->xAxis->setLabel(QString());
@@ -570,6 +639,9 @@ void VoltammogramChart::setRunSeries(int run, const std::vector<std::pair<double
 void VoltammogramChart::setRunVisible(int run, bool visible) {
     if (run < 1 || run > 10) return;
     m_runs[run - 1]->setVisible(visible);
+    if (visible) m_runs[run - 1]->addToLegend();
+    else m_runs[run - 1]->removeFromLegend();
+    m_plot->legend->setVisible(m_plot->legend->itemCount() > 0);
     m_plot->replot();
 }
 
@@ -584,6 +656,12 @@ bool VoltammogramChart::eventFilter(QObject* watched, QEvent* event) {
             return dragging;
         }
         case QEvent::Leave: eraseCross(); break;
+        case QEvent::Wheel: {
+            auto* w = static_cast<QWheelEvent*>(event);
+            if (w->angleDelta().y() == 0) return true;
+            wheelZoom(w->position(), w->angleDelta().y() / 120.0);
+            return true;
+        }
         default: break;
         }
     }
@@ -594,6 +672,7 @@ void VoltammogramChart::mousePress(QMouseEvent* e) {
     if (m_record == nullptr || e->button() != Qt::LeftButton) return;
     const QPointF p = e->position();
     const QRect plot = m_plot->axisRect()->rect();
+    m_zoomOrigin.reset();
     for (int el = 1; el <= protocol::kElements; ++el) {
         if (!m_inUse[el - 1]) continue;
         Marks& m = m_marks[el - 1];
@@ -628,6 +707,8 @@ void VoltammogramChart::mousePress(QMouseEvent* e) {
             return;
         }
     }
+    // Anywhere else in the plot a drag draws the rectangle to zoom to.
+    if (plot.contains(p.toPoint())) m_zoomOrigin = p.toPoint();
 }
 
 void VoltammogramChart::mouseMove(QMouseEvent* e) {
@@ -652,14 +733,29 @@ void VoltammogramChart::mouseMove(QMouseEvent* e) {
         placeMarks();
         return;
     }
+    if (m_zoomOrigin && (e->buttons() & Qt::LeftButton)) {
+        const QRect band = QRect(*m_zoomOrigin, p.toPoint()).normalized().intersected(m_plot->axisRect()->rect());
+        if (band.width() >= 5 || band.height() >= 5) {
+            m_band->setGeometry(band);
+            m_band->show();
+        }
+    }
     drawCross(p.toPoint());
     if (m_plot->axisRect()->rect().contains(p.toPoint()))
-        emit coordinatesChanged(qs(formatPicture(y, yt->picture())) + QStringLiteral("   ") +
-                                qs(formatPicture(x, xt->picture())));
+        emit coordinatesChanged(qs(crossReadout(x, y, xt->picture(), yt->picture(),
+                                                m_record != nullptr ? currentUnit(*m_record) : std::string())));
 }
 
 void VoltammogramChart::mouseRelease(QMouseEvent* e) {
     eraseCross();
+    if (m_zoomOrigin) {
+        const bool shown = m_band->isVisible();
+        const QRectF band = QRectF(QPointF(*m_zoomOrigin), e->position()).normalized().intersected(
+            QRectF(m_plot->axisRect()->rect()));
+        m_band->hide();
+        m_zoomOrigin.reset();
+        if (shown) zoomToPixels(band);
+    }
     if (m_dragItem == 0 || m_record == nullptr) return;
     const double x = potentialAt(e->position().x());
     if (m_dragItem <= 5) {

@@ -23,6 +23,8 @@ class QCPItemText;
 class QCPItemEllipse;
 class QCPTextElement;
 class QMouseEvent;
+class QRubberBand;
+class QWheelEvent;
 
 namespace ketra::document {
 
@@ -50,7 +52,15 @@ public:
     int shownCount() const { return m_shownCount; }
     void setAxisTitles();
     void rescale();
+    // "Лупа": the potential axis about its centre, the current axis from its lower end.
     void zoom(double percent);
+    // Mouse-wheel zoom: `steps` notches (positive magnifies) about the pixel `at`, which keeps its
+    // potential and current.
+    void wheelZoom(const QPointF& at, double steps);
+    // Zoom to a rectangle of pixels in the plot (dragged with the mouse on an empty place).
+    void zoomToPixels(const QRectF& pixels);
+    // Potential (mV) and current under a pixel of the plot.
+    QPointF valueAt(const QPointF& pixel) const;
     void stepY(int delta);
     void stepX(int delta);
     void moveView(Qt::Orientation orientation, double percent);
@@ -119,6 +129,9 @@ private:
     void mousePress(QMouseEvent* e);
     void mouseMove(QMouseEvent* e);
     void mouseRelease(QMouseEvent* e);
+    // Depth steps of the pseudo-3D view, per kind, from the extents of the last rescale.
+    double depthStep(const Extent& e) const;
+    QString currentAxisTitle(const QString& title) const;
     void drawCross(const QPoint& pos);
     void eraseCross();
     void scheduleMarks() { m_markTimer.start(); }
@@ -160,6 +173,11 @@ private:
     int m_dragHandle = 0; // 0 Dmin, 1 Dmax
     double m_dragStartX = 0;
     double m_dragShift = 0;
+    // Rectangle zoom: where the left button went down on an empty place, and the band shown.
+    std::optional<QPoint> m_zoomOrigin;
+    QRubberBand* m_band = nullptr;
+    Extent m_dataPotential;
+    Extent m_dataCurrent;
 };
 
 } // namespace ketra::document

@@ -3,6 +3,7 @@
 // parameters, runs of a curve kind followed by a 100 ms tick, the end of the sweep, turning finished
 // runs into protocol curves, cycles, averaging and the run check boxes. Everything a window shows is
 // reported through MeasurementView; numbered messages and questions through OutsideDialogs.
+#include "common/Clock.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
 #include "instrument/RunPhase.h"
@@ -173,6 +174,10 @@ public:
     void setTiming(const MeasurementTiming& timing);
     // A monotonic clock in ms (tests pass their own).
     void setClock(std::function<std::int64_t()> clock);
+    // The stage times from the clock the connection runs on.
+    void setClock(const common::Clock& clock) {
+        setClock([&clock] { return std::int64_t(clock.millis()); });
+    }
     // With manual ticks no timer runs: the caller calls tick() (tests).
     void setManualTicks(bool manual);
     // A port number given by the caller (the command-line tool) instead of Port.dat; 0 reads the file.

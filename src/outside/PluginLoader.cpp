@@ -35,6 +35,18 @@ int errnoOr(int fallback) {
 
 } // namespace
 
+std::string PluginError::boxText() const {
+    if (m_file.empty()) return what();
+    const std::string name = "\"" + m_file.filename().string() + "\"";
+    const std::string folder = "\"" + m_file.parent_path().string() + "\"";
+    if (!m_export.empty())
+        return std::string(what()) + "\nВ библиотеке " + name + " (папка " + folder + ") нет функции \"" +
+               m_export + "\"";
+    if (m_code == ENOENT) return std::string(what()) + "\nНе найден файл " + name + " в папке " + folder;
+    return std::string(what()) + "\nФайл " + name + " в папке " + folder +
+           " есть, но не загружается: он повреждён или собран не для этой программы";
+}
+
 std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::string_view name) {
     std::string relative = "\\Base_Pr\\DLLKTR\\";
     relative.append(name).append(".so");
@@ -46,7 +58,7 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& programDir, std::strin
     m_path = pluginPath(absoluteDir, name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(m_path, ec))
-        throw PluginError(kLoadFailedText, ENOENT, m_path.string() + ": no such file");
+        throw PluginError(kLoadFailedText, ENOENT, m_path.string() + ": no such file", m_path);
 
     CurrentDirScope scope(m_path.parent_path(), absoluteDir);
     errno = 0;
@@ -56,7 +68,7 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& programDir, std::strin
     if (m_handle == nullptr) {
         const int code = errnoOr(ENOEXEC);
         const char* why = dlerror();
-        throw PluginError(kLoadFailedText, code, why != nullptr ? why : m_path.string());
+        throw PluginError(kLoadFailedText, code, why != nullptr ? why : m_path.string(), m_path);
     }
 }
 
@@ -75,7 +87,8 @@ void* PluginLibrary::symbol(std::string_view exportName) const {
     if (p == nullptr) {
         const int code = errnoOr(ENOENT);
         const char* why = dlerror();
-        throw PluginError(kExportMissingText, code, why != nullptr ? why : std::string(exportName));
+        throw PluginError(kExportMissingText, code, why != nullptr ? why : std::string(exportName), m_path,
+                          std::string(exportName));
     }
     return p;
 }

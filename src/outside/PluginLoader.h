@@ -14,18 +14,25 @@ namespace ketra::ui {
 inline constexpr std::string_view kLoadFailedText = "DLL не загрузилась !!!";
 inline constexpr std::string_view kExportMissingText = "Адресс не присвоен !!!";
 
-// what() is the text for the error box: the fixed text followed directly by the error number.
-// detail() is the loader's own reason, for logs.
+// what() is the fixed text followed directly by the error number. detail() is the loader's own
+// reason, for logs. boxText() is what the error box shows: what() and a second line naming the file
+// looked for and its folder (and the export), so a user knows what is missing.
 class PluginError : public std::runtime_error {
 public:
-    PluginError(std::string_view text, int code, std::string detail)
-        : std::runtime_error(std::string(text) + std::to_string(code)), m_code(code), m_detail(std::move(detail)) {}
+    PluginError(std::string_view text, int code, std::string detail, std::filesystem::path file = {},
+                std::string exportName = {})
+        : std::runtime_error(std::string(text) + std::to_string(code)), m_code(code),
+          m_detail(std::move(detail)), m_file(std::move(file)), m_export(std::move(exportName)) {}
     int code() const { return m_code; }
     const std::string& detail() const { return m_detail; }
+    const std::filesystem::path& file() const { return m_file; }
+    std::string boxText() const;
 
 private:
     int m_code;
     std::string m_detail;
+    std::filesystem::path m_file;
+    std::string m_export;
 };
 
 // The file of plug-in `name` ("Tunvik" -> <programDir>/Base_Pr/DLLKTR/Tunvik.so, folders and file

@@ -6,15 +6,19 @@
 #include "outside/OutsideTexts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -70,6 +74,23 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileCh
 }
 
 } // namespace
+
+bool installRussianQtTexts() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;
+    const char* const kInstalled = "ketraRussianQtTexts";
+    if (app->property(kInstalled).toBool()) return true;
+    // Owned by the application, so an application made for one plug-in call takes it along.
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    app->setProperty(kInstalled, true);
+    return true;
+}
 
 QStringList nameFilters(std::string_view filter) {
     QStringList parts = qs(filter).split(QLatin1Char('|'));

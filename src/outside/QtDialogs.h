@@ -14,6 +14,10 @@ namespace ketra::ui {
 // cases so that "*.DOC" also finds "exm.doc".
 KETRA_UI_EXPORT QStringList nameFilters(std::string_view filter);
 
+// Qt's own Russian texts (standard buttons, file dialogs) for the running application; once per
+// application. False when the translation files are not installed.
+KETRA_UI_EXPORT bool installRussianQtTexts();
+
 class KETRA_UI_EXPORT QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}

@@ -27,32 +27,32 @@ std::vector<CommandInfo> buildTable() {
         {C::SaveAs, 0, kFile, " Сохранить как", "Ctrl+A", R::DocumentStage, true},
     };
     for (int n = 1; n <= 10; ++n)
-        t.push_back({C::Recent, n, "&Файл/Пр&едыдущие измерения", "", "", R::Always, true});
+        t.push_back({C::Recent, n, {kFile, "Пр&едыдущие измерения"}, "", "", R::Always, true});
     const std::vector<CommandInfo> rest = {
         {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always, true},
 
-        {C::TileY, 0, "&Инструмент/&Окно", "Мозаика по Y", "Ctrl+H", R::Always, true},
-        {C::TileX, 0, "&Инструмент/&Окно", "Мозаика по X", "Ctrl+V", R::Always, true},
-        {C::Cascade, 0, "&Инструмент/&Окно", "Каскад", "Ctrl+K", R::Always, true},
-        {C::ArrangeIcons, 0, "&Инструмент/&Окно", "Упорядочить иконки", "", R::Always, true},
+        {C::TileY, 0, {kTool, "&Окно"}, "Мозаика по Y", "Ctrl+H", R::Always, true},
+        {C::TileX, 0, {kTool, "&Окно"}, "Мозаика по X", "Ctrl+V", R::Always, true},
+        {C::Cascade, 0, {kTool, "&Окно"}, "Каскад", "Ctrl+K", R::Always, true},
+        {C::ArrangeIcons, 0, {kTool, "&Окно"}, "Упорядочить иконки", "", R::Always, true},
         {C::HideKind, 0, kTool, "Удалить В/А с экрана", "Shift+Del", R::Always, true},
         {C::ShowKind, 0, kTool, "Показать В/А на экране", "Shift+Ins", R::Always, true},
         {C::ToggleAllKinds, 0, kTool, "Убрать\\Показать все В/А", "Ctrl+F11", R::Always, true, true},
-        {C::ViewUp, 0, "&Инструмент/Движение грфика", "График вверх", "Up", R::Always, true},
-        {C::ViewDown, 0, "&Инструмент/Движение грфика", "График вниз", "Down", R::Always, true},
-        {C::ViewLeft, 0, "&Инструмент/Движение грфика", "График влево", "Left", R::Always, true},
-        {C::ViewRight, 0, "&Инструмент/Движение грфика", "График вправо", "Right", R::Always, true},
+        {C::ViewUp, 0, {kTool, "Движение грфика"}, "График вверх", "Up", R::Always, true},
+        {C::ViewDown, 0, {kTool, "Движение грфика"}, "График вниз", "Down", R::Always, true},
+        {C::ViewLeft, 0, {kTool, "Движение грфика"}, "График влево", "Left", R::Always, true},
+        {C::ViewRight, 0, {kTool, "Движение грфика"}, "График вправо", "Right", R::Always, true},
         {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always, true},
         {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always, true},
         {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup, true},
         {C::Rescale, 0, kTool, "Масштаб 1:1", "Ctrl+J", R::Always, true},
-        {C::ZoomIn, 0, "&Инструмент/Лупа", "Лупа \"+\"", "Home", R::Always, true},
-        {C::ZoomOut, 0, "&Инструмент/Лупа", "Лупа \"-\"", "End", R::Always, true},
-        {C::ZoomInY, 0, "&Инструмент/Лупа", "Лупа \"+\" только по Y", "Alt+Up", R::Always, true},
-        {C::ZoomOutY, 0, "&Инструмент/Лупа", "Лупа \"-\" только по Y", "Alt+Down", R::Always, true},
-        {C::ZoomInX, 0, "&Инструмент/Лупа", "Лупа \"+\" только по  X", "Alt+Right", R::Always, true},
-        {C::ZoomOutX, 0, "&Инструмент/Лупа", "Лупа \"-\" только по X", "Alt+Left", R::Always, true},
-        {C::AnimatedZoom, 0, "&Инструмент/Лупа", "Анимационная Лупа", "", R::Always, true, true},
+        {C::ZoomIn, 0, {kTool, "Лупа"}, "Лупа \"+\"", "Home", R::Always, true},
+        {C::ZoomOut, 0, {kTool, "Лупа"}, "Лупа \"-\"", "End", R::Always, true},
+        {C::ZoomInY, 0, {kTool, "Лупа"}, "Лупа \"+\" только по Y", "Alt+Up", R::Always, true},
+        {C::ZoomOutY, 0, {kTool, "Лупа"}, "Лупа \"-\" только по Y", "Alt+Down", R::Always, true},
+        {C::ZoomInX, 0, {kTool, "Лупа"}, "Лупа \"+\" только по  X", "Alt+Right", R::Always, true},
+        {C::ZoomOutX, 0, {kTool, "Лупа"}, "Лупа \"-\" только по X", "Alt+Left", R::Always, true},
+        {C::AnimatedZoom, 0, {kTool, "Лупа"}, "Анимационная Лупа", "", R::Always, true, true},
         {C::Settings, 0, kTool, "Настройка", "", R::Settings, true},
         {C::Calculator, 0, kTool, "Калькулятор", "", R::ModeGroup, true},
         {C::Memory, 0, kTool, "Память в компьютере", "", R::Always, true},
@@ -74,11 +74,16 @@ std::vector<CommandInfo> buildTable() {
     static const std::array<std::string_view, 6> copyKeys = {"Alt+F1", "Alt+F2", "Alt+F3", "Alt+F4", "Alt+F5", "Alt+F6"};
     static const std::array<std::string_view, 6> pasteKeys = {"Alt+F7", "Alt+F8", "Alt+F9", "Alt+F10", "Alt+F11", "Alt+F12"};
     static const std::array<std::string_view, 6> kindNames = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3", "Добавка №4"};
+    static const std::array<std::string_view, 6> copyNames = {
+        "\"Фон\"", "\"Проба\"", "\"Добавка 1\"", "\"Добавка 2\"", "\"Добавка 3\"", "\"Добавка 4\""};
+    static const std::array<std::string_view, 6> pasteNames = {
+        "Вставить В/А \"Фон\"", "Вставить В/А \"Проба\"", "Вставить В/А \"Добавка 1\"",
+        "Вставить В/А \"Добавка 2\"", "Вставить В/А \"Добавка 3\"", "Вставить В/А \"Добавка 4\""};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::CopyKind, k, "Правка/Копировать В/А", kindNames[k - 1], copyKeys[k - 1], R::Always, true});
+        t.push_back({C::CopyKind, k, {kEdit, "Копировать В/А"}, copyNames[k - 1], copyKeys[k - 1], R::Always, true});
     t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always, true});
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::PasteKind, k, "Правка/Вставить В/А", kindNames[k - 1], pasteKeys[k - 1], R::Always, true});
+        t.push_back({C::PasteKind, k, {kEdit, "Вставить В/А"}, pasteNames[k - 1], pasteKeys[k - 1], R::Always, true});
     const std::vector<CommandInfo> edit = {
         {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always, true},
         {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always, true},
@@ -86,10 +91,10 @@ std::vector<CommandInfo> buildTable() {
         {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always, true},
         {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always, true},
         {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always, true},
-        {C::BufferLoadAll, 0, "Правка/Буфер", "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, true},
-        {C::BufferLoad, 0, "Правка/Буфер", "Загрузить буферную В/А", "Ins", R::ModeGroup, true},
-        {C::BufferDelete, 0, "Правка/Буфер", "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, true},
-        {C::BufferDeleteAll, 0, "Правка/Буфер", "Удалить все буферные В/А", "Del", R::ModeGroup, true},
+        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, true},
+        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup, true},
+        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, true},
+        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup, true},
         {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always, true},
         {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always, true},
         {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true, true},
@@ -100,7 +105,7 @@ std::vector<CommandInfo> buildTable() {
         "В/А \"Фон\"", "В/А \"Проба\"", "В/А \"Добавка 1\"", "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
     static const std::array<std::string_view, 6> runKeys = {"Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::MeasureKind, k, "&Измерение/Измерение В/А", runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, true});
+        t.push_back({C::MeasureKind, k, {kMeasure, "Измерение В/А"}, runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, true});
     const std::vector<CommandInfo> measure = {
         {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun, true},
         {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun, true},
@@ -114,14 +119,14 @@ std::vector<CommandInfo> buildTable() {
 
     static const std::array<std::string_view, 6> peakKeys = {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::SetPeak, k, "&Обработка/Установить пик", kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, true, true});
+        t.push_back({C::SetPeak, k, {kProcess, "Установить пик"}, kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, true, true});
     const std::vector<CommandInfo> process = {
         {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded, true},
-        {C::AutoOne, 0, "&Обработка/Автоматическая", "Один пик", "Shift+F8", R::ProcessingEnded, true},
-        {C::AutoAll, 0, "&Обработка/Автоматическая", "Все пики", "Shift+F9", R::ProcessingEnded, true},
-        {C::ByHeight, 0, "&Обработка/Вид расчета", "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, true, true},
-        {C::ByArea, 0, "&Обработка/Вид расчета", "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, true, true},
-        {C::ZeroBackground, 0, "&Обработка/Вид расчета", "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, true, true},
+        {C::AutoOne, 0, {kProcess, "Автоматическая"}, "Один пик", "Shift+F8", R::ProcessingEnded, true},
+        {C::AutoAll, 0, {kProcess, "Автоматическая"}, "Все пики", "Shift+F9", R::ProcessingEnded, true},
+        {C::ByHeight, 0, {kProcess, "Вид расчета"}, "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, true, true},
+        {C::ByArea, 0, {kProcess, "Вид расчета"}, "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, true, true},
+        {C::ZeroBackground, 0, {kProcess, "Вид расчета"}, "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, true, true},
         {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing, true},
         {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, true, true},
         {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing, true},

@@ -38,10 +38,19 @@ enum class Rule {
     Smoothing,      // S2 or S3
 };
 
+// Where an item sits: its top menu and, for items of a submenu, the submenu's caption. Captions may
+// hold "/" ("Копировать В/А"), so the levels are kept apart rather than joined into one text.
+struct MenuPath {
+    constexpr MenuPath(std::string_view topMenu) : top(topMenu) {}
+    constexpr MenuPath(std::string_view topMenu, std::string_view subMenu) : top(topMenu), sub(subMenu) {}
+    std::string_view top;
+    std::string_view sub; // empty: directly in the top menu
+};
+
 struct CommandInfo {
     Cmd cmd;
     int param;                // kind 1..6 for the per-kind items, 0 otherwise
-    std::string_view menu;    // menu path, "/" between levels
+    MenuPath menu;
     std::string_view caption;
     std::string_view shortcut; // portable key text ("Ctrl+N"), empty for none
     Rule rule;

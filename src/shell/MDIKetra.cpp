@@ -367,19 +367,14 @@ void TForm_main::buildMenus() {
         menus.insert(qs(top), m);
         connect(m, &QMenu::aboutToShow, this, &TForm_main::refresh);
     }
-    auto menuFor = [&](std::string_view path) {
-        const QStringList parts = qs(path).split(QLatin1Char('/'));
-        QString sofar = parts.front();
-        QMenu* m = menus.value(sofar);
-        for (int i = 1; i < parts.size(); ++i) {
-            sofar += QLatin1Char('/') + parts[i];
-            if (!menus.contains(sofar)) {
-                QMenu* sub = m->addMenu(parts[i]);
-                menus.insert(sofar, sub);
-            }
-            m = menus.value(sofar);
-        }
-        return m;
+    // Submenus are keyed by their top menu and caption, never by splitting a caption.
+    QMap<QPair<QString, QString>, QMenu*> subMenus;
+    auto menuFor = [&](const MenuPath& path) {
+        QMenu* top = menus.value(qs(path.top));
+        if (path.sub.empty()) return top;
+        const QPair<QString, QString> k(qs(path.top), qs(path.sub));
+        if (!subMenus.contains(k)) subMenus.insert(k, top->addMenu(qs(path.sub)));
+        return subMenus.value(k);
     };
     for (const CommandInfo& c : commandTable()) {
         QMenu* m = menuFor(c.menu);
@@ -427,6 +422,15 @@ void TForm_main::runStartStep() {
 
 void TForm_main::addChildWindow(DocumentWindow* w) {
     if (w == nullptr) return;
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+        auto* open = qobject_cast<TFrmMDIChild*>(s->widget());
+        if (open == nullptr || open->documentId() != w->id) continue;
+        // The file is open already: its window comes to the front (the model has activated it).
+        if (s->isMinimized()) s->showNormal();
+        m_lastActivated = s;
+        m_mdi->setActiveSubWindow(s);
+        return;
+    }
     const int existing = static_cast<int>(m_mdi->subWindowList().size());
     auto* child = new TFrmMDIChild(m_model.session(), w->id);
     child->closeQuery = [this](int id) {
@@ -442,7 +446,10 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     connect(sub, &QObject::destroyed, this, [this, sub] {
         if (m_lastActivated == sub) m_lastActivated = nullptr;
-        if (m_mdi->subWindowList().isEmpty()) m_model.setActive(0);
+        if (m_mdi->subWindowList().isEmpty()) {
+            m_model.setActive(0);
+            m_model.state().curveCounter = 0; // no protocol left to count
+        }
         refresh();
     });
     const int offset = 5 * existing;
@@ -565,8 +572,8 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         }
         break;
     }
-    case Cmd::Cascade: m_mdi->cascadeSubWindows(); break;
-    case Cmd::ArrangeIcons: m_mdi->tileSubWindows(); break;
+    case Cmd::Cascade: cascade(); break;
+    case Cmd::ArrangeIcons: arrangeIcons(); break;
     case Cmd::CopyKind: case Cmd::Cut: case Cmd::PasteKind: case Cmd::Restore: case Cmd::CopyAll: case Cmd::PasteAll:
     case Cmd::Delete: case Cmd::DeleteAll: case Cmd::BufferLoadAll: case Cmd::BufferLoad: case Cmd::BufferDelete:
     case Cmd::BufferDeleteAll: case Cmd::CopyAllToFile: case Cmd::PasteAllFromFile:
@@ -586,7 +593,14 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
             if (c.isValid()) chart->setCrossColour(c);
         }
         break;
-    case Cmd::ToolPanel: m_toolPanel->setVisible(!m_toolPanel->isVisible()); break;
+    case Cmd::ToolPanel:
+        m_toolPanelHidden = !m_toolPanelHidden;
+        m_toolPanel->setVisible(!m_toolPanelHidden);
+        m_operations->setText(m_toolPanelHidden
+                                  ? QStringLiteral("Операции : панель инструментов скрыта; вернуть её: "
+                                                   "Ctrl+R (\"Установить инструмент\")")
+                                  : QStringLiteral("Операции :"));
+        break;
     case Cmd::Rescale: if (chart) chart->rescale(); break;
     case Cmd::ZoomIn: if (chart) chart->zoom(115); break;
     case Cmd::ZoomOut: if (chart) chart->zoom(85); break;
@@ -616,7 +630,10 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
             const QString exe = QStandardPaths::findExecutable(QString::fromUtf8(name));
             if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
         }
-        m_model.dialogs().showMessage("Калькулятор не найден в системе.");
+        m_model.dialogs().showMessage(
+            "Калькулятор не найден в системе. Его дают пакеты gnome-calculator, kcalc, "
+            "galculator, mate-calc, qalculate-gtk или x11-apps (xcalc): установите один из "
+            "них, например: sudo apt-get install galculator");
         break;
     }
     case Cmd::Memory: m_model.dialogs().showMemoryInfo(); break;
@@ -705,6 +722,40 @@ void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
     if (measuring) measuring->takeOver(m_model.session().documentRecord, false);
 }
 
+void TForm_main::cascade() {
+    // Each window one title bar further down and right, all of the same usable size.
+    QList<QMdiSubWindow*> subs;
+    for (QMdiSubWindow* s : m_mdi->subWindowList())
+        if (!s->isMinimized() && !s->isHidden()) subs << s;
+    const QRect area = m_mdi->viewport()->rect();
+    const int step = 26;
+    const int n = static_cast<int>(subs.size());
+    const int w = std::max(kMinChildWidth, area.width() - step * (n - 1));
+    const int h = std::max(kMinChildHeight, area.height() - step * (n - 1));
+    for (int i = 0; i < n; ++i) {
+        if (subs[i]->isMaximized()) subs[i]->showNormal();
+        subs[i]->setGeometry(step * i, step * i, w, h);
+        subs[i]->raise();
+    }
+    if (!subs.isEmpty()) m_mdi->setActiveSubWindow(subs.back());
+}
+
+void TForm_main::arrangeIcons() {
+    // Only minimised windows move: in rows along the bottom of the work area.
+    const QRect area = m_mdi->viewport()->rect();
+    int x = 0, row = 0;
+    for (QMdiSubWindow* s : m_mdi->subWindowList()) {
+        if (!s->isMinimized()) continue;
+        const QSize sz = s->size();
+        if (x > 0 && x + sz.width() > area.width()) {
+            x = 0;
+            ++row;
+        }
+        s->move(x, area.bottom() + 1 - (row + 1) * sz.height());
+        x += sz.width();
+    }
+}
+
 void TForm_main::dataCommand(Cmd cmd) {
     auto& session = m_model.session();
     TFrmMDIChild* child = activeChild();
@@ -763,6 +814,11 @@ void TForm_main::dataCommand(Cmd cmd) {
 
 void TForm_main::refresh() {
     const auto& st = m_model.state();
+    // With no document "Установить инструмент" is disabled: a hidden tool panel comes back then.
+    if (st.mode == 1 && m_toolPanelHidden) {
+        m_toolPanelHidden = false;
+        m_toolPanel->setVisible(true);
+    }
     if (TFrmMDIChild* c = measuringChild()) m_model.runUnderWay = !c->measurement()->run().idle();
     else m_model.runUnderWay = false;
     for (const CommandInfo& c : commandTable()) {
@@ -794,7 +850,7 @@ void TForm_main::refresh() {
     m_processingPanel->setVisible(st.mode == 4);
     m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QStringLiteral("Документ:")
                                                                      : QString::fromStdString(st.toolTitle));
-    m_curveCount->setText(QString::number(st.curveCounter));
+    m_curveCount->setText(children().isEmpty() ? QString() : QString::number(st.curveCounter));
     if (!m_model.operationText.empty()) {
         m_operations->setText(QString::fromStdString(m_model.operationText));
         m_model.operationText.clear();

@@ -51,6 +51,10 @@ public:
     TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm_main() override;
 
+    // Smallest size "Каскад" leaves a document window.
+    static constexpr int kMinChildWidth = 300;
+    static constexpr int kMinChildHeight = 200;
+
     ShellModel& model() { return m_model; }
     QMdiArea* mdiArea() const { return m_mdi; }
     document::TFrmMDIChild* activeChild() const;
@@ -109,6 +113,8 @@ private:
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
     void later(const QString& caption);
     void paintPanels();
+    void cascade();
+    void arrangeIcons();
     // Commands of the "&Обработка" menu and the data dialogs on a protocol; false when `cmd` is none.
     bool processingCommand(Cmd cmd, int param);
     void startProcessing();
@@ -135,6 +141,7 @@ private:
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;
+    bool m_toolPanelHidden = false;
     std::unique_ptr<processing::ProtocolDialogs> m_ownProtocolDialogs;
     processing::ProtocolDialogs* m_protocolDialogs = nullptr;
     processing::ProcessingPanel* m_processingButtons = nullptr;

@@ -98,8 +98,7 @@ DocumentWindow* ShellModel::startStep() {
         m_state.currentPath = common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base\\current.doc").string();
         return createWindow(document::kOpenCurrentPath);
     case ui::kStartOpenFile:
-        m_state.currentPath = m_mainRecord.filePath.utf8();
-        return createWindow(document::kOpenCurrentPath);
+        return openPath(m_mainRecord.filePath.utf8(), document::kOpenCurrentPath);
     default:
         return nullptr;
     }
@@ -149,15 +148,44 @@ DocumentWindow* ShellModel::newProtocol() {
     return createWindow(document::kOpenNew);
 }
 
+DocumentWindow* ShellModel::findOpen(const std::string& path) {
+    for (const auto& w : m_session.windows()) {
+        if (!w->bound) continue;
+        std::error_code ec;
+        if (w->documentPath == path || std::filesystem::equivalent(w->documentPath, path, ec)) return w.get();
+    }
+    return nullptr;
+}
+
+DocumentWindow* ShellModel::openPath(const std::string& path, int openMode) {
+    // A second window on the same file would overwrite the first one's changes on disk: the open
+    // window is activated instead.
+    if (DocumentWindow* open = findOpen(path)) {
+        m_session.addRecent(path);
+        activate(open->id);
+        return open;
+    }
+    const int before = m_activeId;
+    m_state.currentPath = path;
+    DocumentWindow* w = createWindow(openMode);
+    if (w->bound) return w;
+    // The file could not be read (its message has been shown): no empty window stays behind.
+    m_session.remove(w->id);
+    m_activeId = m_session.find(before) != nullptr ? before : 0;
+    return nullptr;
+}
+
 DocumentWindow* ShellModel::openProtocol() {
     if (refuseNewWindow()) return nullptr;
     ui::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
                           common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
-                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA", "DOC"};
+                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"
+                          // A protocol may carry another extension (the shipped example is exm.dat).
+                          "|Все файлы (*.*)|*",
+                          "DOC"};
     const auto chosen = m_dialogs.chooseOpenFile(choice);
     if (!chosen) return nullptr;
-    m_state.currentPath = chosen->string();
-    return createWindow(document::kOpenCurrentPath);
+    return openPath(chosen->string(), document::kOpenCurrentPath);
 }
 
 DocumentWindow* ShellModel::openRecent(int n) {
@@ -167,8 +195,7 @@ DocumentWindow* ShellModel::openRecent(int n) {
         m_dialogs.message(36, {});
         return nullptr;
     }
-    m_state.currentPath = common::cp1251ToUtf8(*path);
-    return createWindow(document::kOpenRecent);
+    return openPath(common::cp1251ToUtf8(*path), document::kOpenRecent);
 }
 
 DocumentWindow* ShellModel::duplicate() {
@@ -253,7 +280,7 @@ void ShellModel::settingsCommand(const std::string& portBoxBefore, const std::fu
             return 0;
         });
     } catch (const ui::PluginError& e) {
-        m_dialogs.errorBox(e.what());
+        m_dialogs.errorBox(e.boxText());
         return;
     }
     rereadSettings();
@@ -285,7 +312,7 @@ void ShellModel::reportCommand(const std::string& protocolPath) {
             return 0;
         });
     } catch (const ui::PluginError& e) {
-        m_dialogs.errorBox(e.what());
+        m_dialogs.errorBox(e.boxText());
     }
 }
 
@@ -296,7 +323,7 @@ void ShellModel::editorCommand() {
     try {
         ui::callMethodEditor(m_state.programDir, number);
     } catch (const ui::PluginError& e) {
-        m_dialogs.errorBox(e.what());
+        m_dialogs.errorBox(e.boxText());
     }
 }
 
@@ -322,8 +349,8 @@ bool ShellModel::closeQuery() {
 }
 
 bool ShellModel::exitCommand() {
-    if (!m_state.processingDocumentPath.empty()) return false;
-    return m_dialogs.ask(3, {}) == 1;
+    // The closing question is asked once, by closeQuery, on every way out.
+    return m_state.processingDocumentPath.empty();
 }
 
 Stage ShellModel::stage() const {

@@ -42,11 +42,13 @@ public:
     // The start step (first tick of the start timer). Returns the window created, if any.
     document::DocumentWindow* startStep();
 
-    // File commands. Each returns the window it created, if any.
+    // File commands. Each returns the window it created, or the open window it activated, if any.
     document::DocumentWindow* newProtocol();
     document::DocumentWindow* openProtocol();
     document::DocumentWindow* openRecent(int n);
     document::DocumentWindow* duplicate();
+    // The window bound to `path` (the same file however it is spelled), if one is open.
+    document::DocumentWindow* findOpen(const std::string& path);
 
     // The active child: a document window (its id) or none; the processing window counts as a child.
     void setActive(int documentId) { m_activeId = documentId; }
@@ -76,7 +78,7 @@ public:
 
     // Closing the main window: true when it may close. The port is closed in every case.
     bool closeQuery();
-    // "&Выход": true when the window is to be closed (it then asks again through closeQuery).
+    // "&Выход": true when the window is to be closed; closeQuery then asks the closing question.
     bool exitCommand();
 
     // Enabling.
@@ -116,6 +118,9 @@ public:
 
 private:
     document::DocumentWindow* createWindow(int openMode);
+    // Opens an existing file: activates the window already on it, or creates one; none when the
+    // file cannot be read.
+    document::DocumentWindow* openPath(const std::string& path, int openMode);
     bool refuseNewWindow();
     int childCount() const;
     void later(std::string_view what);

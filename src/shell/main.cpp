@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ketra-4.4"));
+    ketra::ui::installRussianQtTexts();
     ketra::ui::QtDialogs dialogs;
     ketra::shell::TForm_main window(std::filesystem::current_path(), dialogs);
     dialogs.setParent(&window);

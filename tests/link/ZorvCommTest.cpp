@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace ketra::instrument;
@@ -302,4 +303,20 @@ TEST_F(Decoding, ConfigurationAgainstTheSimulator)
     float v[9];
     EXPECT_EQ(s.TakeConfig(v), 9);
     EXPECT_EQ(simulatorOf(s)->commandsTaken(), std::vector<int>{3});
+}
+
+// A front end that throws from a hook is logged; the connection finishes the run regardless.
+TEST_F(Connection, AFailingFrontEndIsLoggedAndTheRunGoesOn)
+{
+    linktest::PortMapping map(56, "sim:speed=50,pacing=off,seed=3");
+    TZorvComm c;
+    Recorder r(c);
+    c.OnPoints = [] { throw std::runtime_error("display gone"); };
+    ASSERT_TRUE(c.OpenPort(56));
+    ASSERT_TRUE(c.StartMeasurement(quickParams(), makeRangeGainBlock(100, 2)));
+    ASSERT_TRUE(waitUntil([&] { return r.stops == 1; }, 10000));
+    EXPECT_TRUE(r.logged("Front End Error: display gone"));
+    std::vector<float> values(TZorvComm::kPointStoreSize);
+    EXPECT_GT(c.TakePoints(values.data(), 0, int(values.size())), 100);
+    c.ClosePort();
 }

@@ -6,6 +6,7 @@
 #include "protocol/ProtocolFile.h"
 #include "document/BufferLoader.h"
 #include "protocol/WorkingFiles.h"
+#include "support/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <stdexcept>
 
 using namespace ketra::instrument;
 namespace protocol = ketra::protocol;
@@ -589,6 +591,51 @@ TEST_F(MeasurementRunTest, FailedRunFileWriteIsReportedAndTheRunGivenUp) {
     EXPECT_TRUE(view.controls);
     EXPECT_EQ(common::readFileBytes(protocolFile), protocolBefore);
     EXPECT_EQ(view.ended.back(), std::make_pair(2, false));
+}
+
+// A timer's slot that throws (here the view) is reported as a measurement error and the run is
+// stopped; nothing crosses into the event loop.
+TEST_F(MeasurementRunTest, ATickThatThrowsIsReportedAndStopsTheRun) {
+    struct ThrowingView : RecordingView {
+        bool armed = false;
+        void progressChanged(int) override {
+            if (!armed) return;
+            armed = false;
+            throw std::runtime_error("chart gone");
+        }
+    } throwingView;
+    auto timed = makeRun(throwingView, dialogs);
+    timed->setManualTicks(false);
+    timed->setTiming({1, 0, 0, 1.0});
+    ASSERT_TRUE(timed->enterMeasurementMode());
+    timed->startRun(1);
+    ASSERT_TRUE(timed->runUnderWay());
+    throwingView.armed = true;
+    ASSERT_TRUE(waitUntil([&] { return timed->idle(); }));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Ошибка измерения: chart gone");
+    EXPECT_EQ(link.stops, 1);
+    EXPECT_EQ(timed->runNumber(), 0);
+    EXPECT_EQ(timed->phase(), RunPhase::Idle);
+    EXPECT_TRUE(throwingView.controls);
+}
+
+// The stages follow the clock the connection runs on, scaled by an accelerated analyser.
+TEST_F(MeasurementRunTest, StagesFollowTheGivenClock) {
+    ketra::test::ManualClock clock;
+    run->setClock(clock);
+    run->setTiming({100, 0, 0, 10.0});
+    ASSERT_TRUE(run->enterMeasurementMode());
+    run->startRun(1);
+    ASSERT_EQ(run->phase(), RunPhase::Cleaning);
+    clock.advance(std::chrono::milliseconds(3000)); // 30 s of analyser time: Tо not yet passed
+    run->tick();
+    EXPECT_EQ(run->phase(), RunPhase::Cleaning);
+    clock.advance(std::chrono::milliseconds(100));
+    run->tick();
+    EXPECT_EQ(run->phase(), RunPhase::Accumulating);
+    EXPECT_EQ(view.status[StatusField::Time], "0:31");
+    run->stopWithStopCommand();
 }
 
 } // namespace

@@ -367,11 +367,45 @@ TEST(MainWindowCommands, EnablingFollowsStagesAndModes) {
     EXPECT_FALSE(m.toolButtonEnabled("Обработка"));
 }
 
+// A second window on the same file would overwrite the first one's mark moves on disk; a file that
+// is not a protocol must not leave an empty window behind.
+TEST(DocumentWindows, OpeningAnOpenFileActivatesItsWindowAndAnUnreadableFileLeavesNone) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    const auto b = dir.writeProtocol("b.doc", sampleRecord(2));
+    Shell shell(dir);
+    auto* wa = shell.open(a);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_NE(shell.open(b), nullptr);
+    EXPECT_EQ(shell.model.activeId(), 2);
+    // The same file, also spelled another way.
+    const std::string spelled = (dir.base() / "." / "a.doc").string();
+    for (const std::string& path : {a, spelled}) {
+        EXPECT_EQ(shell.open(path), wa) << path;
+        EXPECT_EQ(shell.model.activeId(), wa->id);
+        EXPECT_EQ(shell.model.session().documentRecord.curveCount, 1);
+    }
+    shell.model.reloadRecent();
+    EXPECT_EQ(shell.model.recentCaption(1), spelled);
+    EXPECT_EQ(shell.model.openRecent(1), wa);
+    EXPECT_EQ(shell.model.session().windows().size(), 2u);
+
+    const auto text = dir.base() / "notes.txt";
+    ASSERT_TRUE(common::writeFileAtomic(text, "not a protocol\r\n"));
+    const auto shown = [&] { return shell.dialogs.boxes.size() + shell.dialogs.messages.size(); };
+    const auto before = shown();
+    EXPECT_EQ(shell.open(text.string()), nullptr);
+    EXPECT_EQ(shown(), before + 1); // the format message, once
+    EXPECT_EQ(shell.model.session().windows().size(), 2u);
+    EXPECT_EQ(shell.model.activeId(), wa->id);
+}
+
 TEST(MainWindowCommands, TenChildWindowsRefuseAnEleventhWithMessage36) {
     ProgramDir dir;
     const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
     Shell shell(dir);
-    for (int i = 0; i < 10; ++i) ASSERT_NE(shell.open(a), nullptr);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_NE(shell.open(dir.writeProtocol("p" + std::to_string(i) + ".doc", sampleRecord(1))), nullptr);
     shell.dialogs.openPaths.push_back(a);
     EXPECT_EQ(shell.model.openProtocol(), nullptr);
     EXPECT_EQ(shell.model.newProtocol(), nullptr);
@@ -395,6 +429,10 @@ TEST(MainWindowCommands, ClosingAsksQuestionThreeAndAlwaysClosesThePort) {
     EXPECT_TRUE(shell.model.closeQuery());
     EXPECT_FALSE(shell.model.exitCommand());
     EXPECT_EQ(shell.dialogs.questions.size(), 2u);
+    // "&Выход" leaves the question to the closing itself, so it is asked once.
+    shell.model.state().processingDocumentPath.clear();
+    EXPECT_TRUE(shell.model.exitCommand());
+    EXPECT_EQ(shell.dialogs.questions.size(), 2u);
 }
 
 TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {
@@ -405,8 +443,12 @@ TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {
     shell.model.reportCommand();
     shell.model.editorCommand();
     ASSERT_EQ(shell.dialogs.errors.size(), 2u);
-    EXPECT_EQ(shell.dialogs.errors[0], "DLL не загрузилась !!!2");
-    EXPECT_EQ(shell.dialogs.errors[1], "DLL не загрузилась !!!2");
+    // The fixed first line, and a second naming the file looked for and its folder.
+    const std::string folder = (dir.path() / "Base_Pr" / "DLLKTR").string();
+    EXPECT_EQ(shell.dialogs.errors[0],
+              "DLL не загрузилась !!!2\nНе найден файл \"Repvant.so\" в папке \"" + folder + "\"");
+    EXPECT_EQ(shell.dialogs.errors[1],
+              "DLL не загрузилась !!!2\nНе найден файл \"Edvira.so\" в папке \"" + folder + "\"");
     // The report request was written before the library was asked for.
     EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, a);
 }
@@ -432,6 +474,8 @@ TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExpor
     } catch (const ui::PluginError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Адресс не присвоен !!!", 0), 0u);
         EXPECT_EQ(e.what(), "Адресс не присвоен !!!" + std::to_string(e.code()));
+        EXPECT_EQ(e.boxText(), std::string(e.what()) + "\nВ библиотеке \"Tunvik.so\" (папка \"" +
+                                   dllDir.string() + "\") нет функции \"Tunvikka\"");
     }
 }
 

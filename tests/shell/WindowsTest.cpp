@@ -11,8 +11,15 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -33,16 +40,25 @@ private slots:
     void draggingTheMainReperMovesItsRangeAndWritesOnRelease();
     void mainWindowStartsOpensAndFollowsModes();
     void everyHelpTopicHasAShippedPage();
+    void firstWalkThroughFaultsStayFixed();
+    void aChemistCanReadTheChart();
 };
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
     const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
-    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument, ui::kHelpReport, 7}) {
+    // Every topic the program and its plug-ins ask for: the main window's, the method list's 5 and
+    // view's 6, the parameter entry's 9, the settings' 22 and the editor's 7.
+    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument,
+                                                ui::kHelpReport, 5, 6, 9, 22, 7}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
     }
     QVERIFY(ui::helpPageHtml(shipped, 20).contains(QStringLiteral("Режим измерения")));
+    // The document window's page tells how to read the chart and get the tool panel back.
+    const QString document = ui::helpPageHtml(shipped, ui::kHelpDocument);
+    for (const QString& s : {QStringLiteral("Колесо мыши"), QStringLiteral("E = … мВ"), QStringLiteral("Ctrl+R")})
+        QVERIFY2(document.contains(s), qPrintable(s));
 }
 
 void WindowsTest::drawingClampsAndLeavesGaps() {
@@ -139,7 +155,7 @@ void WindowsTest::designFieldsReachTheChart() {
     QVERIFY(!chart.kindGraph(1)->visible());
     QVERIFY(chart.kindGraph(2)->visible()); // 255 leaves it as it was
     QCOMPARE(chart.frameCompositionMode(), QPainter::RasterOp_SourceXorDestination);
-    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амплитуда тока"));
+    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амплитуда тока [отн. ед.]"));
     QVERIFY(chart.plot()->xAxis->label().isEmpty());
     QVector<double> ticks;
     QVector<QString> labels;
@@ -248,6 +264,171 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     }
     dialogs.answers = {1};
     window.close();
+}
+
+// Faults a new user met in the first hour: split captions, a shrinking cascade, a stale count, a
+// double question on exit, a tool panel gone without a hint, English standard buttons.
+void WindowsTest::firstWalkThroughFaultsStayFixed() {
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.runStartStep();
+
+    // Submenus whose captions hold "/" stay whole, each with its six kinds.
+    QMenu* edit = nullptr;
+    for (QAction* a : window.menuBar()->actions())
+        if (a->text() == QStringLiteral("Правка")) edit = a->menu();
+    QVERIFY(edit != nullptr);
+    for (const QString& caption : {QStringLiteral("Копировать В/А"), QStringLiteral("Вставить В/А")}) {
+        QMenu* sub = nullptr;
+        for (QAction* a : edit->actions())
+            if (a->menu() != nullptr && a->text() == caption) sub = a->menu();
+        QVERIFY2(sub != nullptr, qPrintable(caption));
+        QCOMPARE(sub->actions().size(), 6);
+        for (QAction* a : sub->actions())
+            QVERIFY(a->menu() == nullptr);
+    }
+    QCOMPARE(window.action(shell::Cmd::CopyKind, 3)->text(), QStringLiteral("\"Добавка 1\""));
+    QCOMPARE(window.action(shell::Cmd::PasteKind, 1)->text(), QStringLiteral("Вставить В/А \"Фон\""));
+
+    // "Каскад" leaves every window usable.
+    for (int i = 1; i <= 4; ++i) {
+        dialogs.openPaths.push_back(dir.writeProtocol("p" + std::to_string(i) + ".doc", sampleRecord(i)));
+        window.runCommand(shell::Cmd::Open);
+    }
+    QCOMPARE(window.children().size(), 4);
+    window.runCommand(shell::Cmd::Cascade);
+    for (QMdiSubWindow* s : window.mdiArea()->subWindowList()) {
+        QVERIFY2(s->width() >= shell::TForm_main::kMinChildWidth, qPrintable(QString::number(s->width())));
+        QVERIFY2(s->height() >= shell::TForm_main::kMinChildHeight, qPrintable(QString::number(s->height())));
+    }
+    // "Упорядочить иконки" moves only minimised windows.
+    QMdiSubWindow* first = window.mdiArea()->subWindowList().front();
+    QMdiSubWindow* last = window.mdiArea()->subWindowList().back();
+    const QRect lastBefore = last->geometry();
+    first->showMinimized();
+    window.runCommand(shell::Cmd::ArrangeIcons);
+    QCOMPARE(last->geometry(), lastBefore);
+    QCOMPARE(first->geometry().bottom(), window.mdiArea()->viewport()->rect().bottom());
+
+    // Ctrl+R says how to get the tool panel back.
+    window.runCommand(shell::Cmd::ToolPanel);
+    QVERIFY(!window.toolButton(QStringLiteral("Создать"))->isVisible());
+    QVERIFY(window.operationsText().contains(QStringLiteral("Ctrl+R")));
+    window.runCommand(shell::Cmd::ToolPanel);
+    QVERIFY(window.toolButton(QStringLiteral("Создать"))->isVisible());
+
+    // The count label follows the protocols and empties with the last one.
+    auto* count = window.findChild<QLabel*>(QStringLiteral("curveCount"));
+    QCOMPARE(count->text(), QString::number(window.model().session().documentRecord.curveCount));
+    QVERIFY(!count->text().isEmpty());
+    while (!window.children().isEmpty()) {
+        window.runCommand(shell::Cmd::Close);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(count->text(), QString());
+
+    // "&Выход" asks once; refused, the window stays; accepted, it closes.
+    const auto asked = dialogs.questions.size();
+    dialogs.answers = {2};
+    window.runCommand(shell::Cmd::Exit);
+    QCOMPARE(dialogs.questions.size(), asked + 1);
+    QVERIFY(window.isVisible());
+    dialogs.answers = {1};
+    window.runCommand(shell::Cmd::Exit);
+    QCOMPARE(dialogs.questions.size(), asked + 2);
+    QVERIFY(!window.isVisible());
+
+    // Qt's own texts in Russian.
+    QVERIFY(ui::installRussianQtTexts());
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+}
+
+// Legend, units, read-out, zoom by wheel and rectangle, and the 3-D view and magnifier keeping the
+// curves in view.
+void WindowsTest::aChemistCanReadTheChart() {
+    protocol::ProtocolRecord r = sampleRecord(6);
+    r.currentRange = 100;
+    document::VoltammogramChart chart;
+    chart.resize(800, 500);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setRecord(&r);
+    chart.setAxisTitles();
+    chart.drawProtocol(3);
+    QCPLegend* legend = chart.plot()->legend;
+    QVERIFY(legend->visible());
+    QStringList names;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        names << static_cast<QCPPlottableLegendItem*>(legend->item(i))->plottable()->name();
+    QCOMPARE(names, (QStringList{QStringLiteral("Фон"), QStringLiteral("Проба"), QStringLiteral("Добавка №1")}));
+    chart.setRunSeries(2, {{-500.0, 10.0}, {-400.0, 20.0}});
+    chart.setRunVisible(2, true);
+    QCOMPARE(legend->itemCount(), 4);
+    chart.setRunVisible(2, false);
+    QCOMPARE(legend->itemCount(), 3);
+    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амлитуда тока [отн. ед., Dт = 100 ма]"));
+
+    // The read-out names both quantities with their units.
+    QSignalSpy coords(&chart, &document::VoltammogramChart::coordinatesChanged);
+    const QRect plot = chart.plot()->axisRect()->rect();
+    const QPoint centre = plot.center();
+    QTest::mouseMove(chart.plot(), centre);
+    QTRY_VERIFY(!coords.isEmpty());
+    const QPointF v = chart.valueAt(centre);
+    QCOMPARE(coords.last().at(0).toString(),
+             QString::fromStdString(document::crossReadout(v.x(), v.y(), "#,##0.#", "#,##0", "отн. ед., Dт = 100 ма")));
+    QVERIFY(coords.last().at(0).toString().startsWith(QStringLiteral("E = ")));
+    QVERIFY(coords.last().at(0).toString().contains(QStringLiteral(" мВ   I = ")));
+
+    // The wheel magnifies about the pointer: the value under it stays there.
+    const QPointF at(plot.left() + plot.width() * 0.3, plot.top() + plot.height() * 0.6);
+    const QPointF before = chart.valueAt(at);
+    const double spanBefore = chart.potentialAxis().max - chart.potentialAxis().min;
+    QWheelEvent wheel(at, chart.plot()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart.plot(), &wheel);
+    const QPointF after = chart.valueAt(at);
+    QVERIFY2(qAbs(after.x() - before.x()) < 1e-6 * spanBefore, qPrintable(QStringLiteral("%1 %2 %3 %4").arg(before.x()).arg(after.x()).arg(spanBefore).arg(chart.potentialAxis().max - chart.potentialAxis().min)));
+    QVERIFY(qAbs(after.y() - before.y()) < 1e-6 * (chart.currentAxis().max - chart.currentAxis().min) + 1e-9);
+    QVERIFY(chart.potentialAxis().max - chart.potentialAxis().min < spanBefore);
+
+    // A dragged rectangle becomes the view; "Масштаб 1:1" goes back.
+    chart.rescale();
+    const QPoint from(plot.left() + 100, plot.top() + 50), to(plot.left() + 300, plot.top() + 200);
+    const QPointF a = chart.valueAt(from), b = chart.valueAt(to);
+    QTest::mousePress(chart.plot(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), chart.plot()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart.plot(), &move);
+    QTest::mouseRelease(chart.plot(), Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(qAbs(chart.potentialAxis().min - a.x()) < 1e-6 * qAbs(a.x() - b.x()));
+    QVERIFY(qAbs(chart.potentialAxis().max - b.x()) < 1e-6 * qAbs(a.x() - b.x()));
+    QVERIFY(qAbs(chart.currentAxis().max - a.y()) < 1e-6 * qAbs(a.y() - b.y()));
+    QVERIFY(qAbs(chart.currentAxis().min - b.y()) < 1e-6 * qAbs(a.y() - b.y()));
+    chart.rescale();
+    QCOMPARE(chart.currentAxis().max, document::rescaleExtents(r).current.max);
+
+    // The magnifier keeps the baseline; the 3-D view keeps the top curve and the last kind inside.
+    const double baseline = chart.currentAxis().min;
+    chart.zoom(115);
+    QCOMPARE(chart.currentAxis().min, baseline);
+    chart.drawProtocol(6);
+    chart.set3D(true);
+    double top = 0, right = -1e9;
+    for (int k = 1; k <= 6; ++k)
+        for (auto it = chart.kindGraph(k)->data()->constBegin(); it != chart.kindGraph(k)->data()->constEnd(); ++it) {
+            top = std::max(top, it->value);
+            right = std::max(right, it->key);
+        }
+    QVERIFY2(chart.currentAxis().max > top, qPrintable(QString::number(top)));
+    QVERIFY(chart.potentialAxis().max >= right);
 }
 
 QTEST_MAIN(WindowsTest)
