@@ -433,6 +433,12 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     }
     const int existing = static_cast<int>(m_mdi->subWindowList().size());
     auto* child = new TFrmMDIChild(m_model.session(), w->id);
+    // The window's pop-up menu is the "Правка" menu: the same actions, the same enabling.
+    child->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(child, &QWidget::customContextMenuRequested, this, [this, child](const QPoint& at) {
+        for (QAction* a : menuBar()->actions())
+            if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) a->menu()->popup(child->mapToGlobal(at));
+    });
     child->closeQuery = [this](int id) {
         const bool ok = m_model.closeDocument(id);
         refresh();
