@@ -1,11 +1,15 @@
-// The buffer loader dialog offscreen: what it lists and previews, and loading the ticked runs.
+// The editing windows offscreen: the buffer loader (what it lists and previews, loading the ticked
+// runs) and the "Правка" commands of the main window.
 #include "Fixture.h"
 
+#include "document/ChildMDI.h"
 #include "document/VoltammogramChart.h"
 #include "document/windows/LoadBufer.h"
 #include "outside/ScriptedDialogs.h"
 #include "protocol/WorkingFiles.h"
+#include "shell/MDIKetra.h"
 
+#include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -13,7 +17,7 @@
 
 namespace ketra::document {
 
-class LoadBuferTest : public QObject {
+class EditWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void listsPreviewsAndLoadsTheTickedRuns() {
@@ -53,9 +57,37 @@ private slots:
             QCOMPARE(n, 400);
         }
     }
+
+    // "Удалить" and "Восстановить" from the main window reach the protocol file through the controller.
+    void editMenuForwardsToTheController() {
+        testing::ProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        std::filesystem::current_path(dir.path());
+        shell::TForm_main window(dir.path(), dialogs);
+        window.runStartStep();
+        const std::string path = dir.writeProtocol("three.doc", testing::sampleRecord(3));
+        dialogs.openPaths.push_back(path);
+        window.runCommand(shell::Cmd::Open);
+        QCOMPARE(window.children().size(), 1);
+        QVERIFY(window.action(shell::Cmd::Delete)->isEnabled());
+        QCOMPARE(window.children().front()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+        dialogs.answers = {1};
+        window.runCommand(shell::Cmd::Delete);
+        QCOMPARE(dialogs.questions.back().number, 30);
+        QCOMPARE(int(testing::readBack(path).curveCount), 2);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("curveCount"))->text(), QStringLiteral("2"));
+        window.runCommand(shell::Cmd::Restore);
+        QCOMPARE(int(testing::readBack(path).curveCount), 3);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("curveCount"))->text(), QStringLiteral("3"));
+        // Outside measurement mode the buffer items say so instead of doing nothing silently.
+        const auto boxes = dialogs.boxes.size();
+        window.runCommand(shell::Cmd::BufferLoad);
+        QCOMPARE(dialogs.boxes.size(), boxes + 1);
+    }
 };
 
 } // namespace ketra::document
 
-QTEST_MAIN(ketra::document::LoadBuferTest)
-#include "LoadBuferTest.moc"
+QTEST_MAIN(ketra::document::EditWindowsTest)
+#include "EditWindowsTest.moc"
