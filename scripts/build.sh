@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
-# Configures (first time) and builds incrementally into build/ (or $KETRA_BUILD_DIR).
+# Configures (first time) and builds incrementally. The preset is $KETRA_PRESET (dev, asan, tsan,
+# release; default dev), its build directory build/ (dev) or build-<preset>/, or $KETRA_BUILD_DIR.
 # Plain arguments are target names: scripts/build.sh ketra-cli common_tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${KETRA_BUILD_DIR:-build}
-launcher=()
+preset=${KETRA_PRESET:-dev}
+default_dir=build
+[ "$preset" = dev ] || default_dir=build-$preset
+build_dir=${KETRA_BUILD_DIR:-$default_dir}
+configure=(-B "$build_dir")
+[ -z "${KETRA_BUILD_TYPE:-}" ] || configure+=(-DCMAKE_BUILD_TYPE="$KETRA_BUILD_TYPE")
 # A compiler cache, where one is installed, makes rebuilds in a second work tree cheap.
 if command -v ccache >/dev/null 2>&1; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${KETRA_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
+    log=$(mktemp)
+    if ! cmake --preset "$preset" "${configure[@]}" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "scripts/build.sh: configuring $build_dir with the preset $preset failed (see above)" >&2
+        exit 1
+    fi
+    rm -f "$log"
 fi
 args=()
 prev=""

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "common/Guarded.h"
+#include "simulator/SimulatorBackend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,7 @@ void usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    ketra::simulator::registerSimulatorBackend();
     if (argc < 2 || std::string_view(argv[1]) == "help" || std::string_view(argv[1]) == "--help") {
         usage();
         return argc < 2 ? 2 : 0;

@@ -1,7 +1,3 @@
-target_sources(ketra_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BasePath.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CodePage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/NumberFormat.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextReader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TextWriter.cpp)
+ketra_add_library(ketra_common
+    SOURCES AtomicFile.cpp BasePath.cpp CodePage.cpp NumberFormat.cpp TextReader.cpp TextWriter.cpp
+    PUBLIC Threads::Threads)

@@ -1,14 +1,8 @@
-# Qt-free part of the document windows.
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RecentList.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DocumentSession.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ChartLogic.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CurveEditing.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BufferLoader.cpp)
-target_sources(ketra_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ProtocolDataEntry.cpp)
-# The chart widget belongs to ketra_ui (shared with the plug-ins).
-if(TARGET ketra_ui)
-    target_sources(ketra_ui PRIVATE
-        ${CMAKE_CURRENT_LIST_DIR}/VoltammogramChart.h
-        ${CMAKE_CURRENT_LIST_DIR}/VoltammogramChart.cpp)
-endif()
+# A document's session (open, save, close), the recent-files list, the chart's arithmetic, the
+# protocol's data entry, curve editing and the buffer loader.
+ketra_add_library(ketra_document
+    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp ProtocolDataEntry.cpp CurveEditing.cpp BufferLoader.cpp
+    PUBLIC ketra_outside ketra_protocol
+    PRIVATE ketra_report_lib)
+
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -5,6 +5,7 @@
 #include "common/Guarded.h"
 #include "exchange_lib/Exchange.h"
 #include "instrument/SerialDevice.h"
+#include "simulator/SimulatorBackend.h"
 
 #include <filesystem>
 #include <string>
@@ -16,6 +17,8 @@ using ketra::exchange::ExchangeLibrary;
 
 std::unique_ptr<ketra::serial::SerialDevice> openInstrumentPort(int portNumber) {
     if (portNumber < 1) return nullptr;
+    // A port may be mapped to "sim"; the library has no start-up of its own to register it at.
+    ketra::simulator::registerSimulatorBackend();
     const std::string device = ketra::serial::resolvePortDevice(portNumber, std::filesystem::current_path());
     return ketra::serial::openSerialDevice(device, ketra::exchange::instrumentLineSettings());
 }

@@ -1,25 +1,22 @@
-# The exchange library for other programs: its logic as a static library (tested directly) and the
-# shared library libDravix.so that exports only the six C functions.
-add_library(dravix_impl STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/StreamParser.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ValueQueue.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ComPort.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Exchange.cpp)
-add_library(ketra::dravix_impl ALIAS dravix_impl)
-target_include_directories(dravix_impl PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+# The exchange library for other programs: its logic as ketra_exchange_lib (tested directly) and the
+# shared library libDravix.so that exports only the six C functions of dravix.h.
+ketra_add_library(ketra_exchange_lib
+    SOURCES StreamParser.cpp ValueQueue.cpp ComPort.cpp Exchange.cpp
+    PUBLIC ketra_instrument_serial)
 # Values are built step by step in single precision; a fused multiply-add would round differently.
-target_compile_options(dravix_impl PRIVATE -ffp-contract=off)
-target_link_libraries(dravix_impl PUBLIC Threads::Threads PRIVATE ketra_core)
+target_compile_options(ketra_exchange_lib PRIVATE -ffp-contract=off)
 
-if(TARGET ketra_serial)
-    add_library(Dravix SHARED ${CMAKE_CURRENT_LIST_DIR}/DravixExports.cpp)
-    add_library(ketra::Dravix ALIAS Dravix)
-    target_include_directories(Dravix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_compile_definitions(Dravix PRIVATE DRAVIX_BUILDING)
-    target_link_libraries(Dravix PRIVATE dravix_impl ketra_serial)
-    target_link_options(Dravix PRIVATE -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/dravix.map
-                        -Wl,--no-undefined)
-    set_target_properties(Dravix PROPERTIES
-        LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dravix.map
-        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/exchange_lib)
-endif()
+add_library(Dravix SHARED ${CMAKE_CURRENT_LIST_DIR}/DravixExports.cpp)
+add_library(ketra::Dravix ALIAS Dravix)
+# Other programs see dravix.h and nothing else.
+set(dravix_include ${CMAKE_BINARY_DIR}/include/Dravix)
+file(MAKE_DIRECTORY ${dravix_include})
+file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR}/dravix.h ${dravix_include}/dravix.h SYMBOLIC)
+target_include_directories(Dravix PUBLIC ${dravix_include})
+target_compile_definitions(Dravix PRIVATE DRAVIX_BUILDING)
+target_link_libraries(Dravix PRIVATE ketra_exchange_lib ketra_simulator)
+target_link_options(Dravix PRIVATE -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/dravix.map
+                    -Wl,--no-undefined)
+set_target_properties(Dravix PROPERTIES
+    LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dravix.map
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/exchange_lib)

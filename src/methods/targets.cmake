@@ -1,8 +1,6 @@
-target_sources(ketra_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/ElementTable.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MethodDevelopment.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MethodLibrary.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MethodList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MethodRecord.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ShippedMethods.cpp)
+ketra_add_library(ketra_methods
+    SOURCES ElementTable.cpp MethodDevelopment.cpp MethodLibrary.cpp MethodList.cpp MethodRecord.cpp
+            ShippedMethods.cpp
+    PUBLIC ketra_protocol)
+
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -1,5 +1,3 @@
-target_sources(ketra_core PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/ProtocolFile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProtocolParameters.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProtocolRecord.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WorkingFiles.cpp)
+ketra_add_library(ketra_protocol
+    SOURCES ProtocolFile.cpp ProtocolParameters.cpp ProtocolRecord.cpp WorkingFiles.cpp
+    PUBLIC ketra_common)

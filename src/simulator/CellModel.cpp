@@ -155,7 +155,9 @@ std::vector<std::array<double, 2>> simulateSweep(const SimMeasurement& m,
     }
 
     std::mt19937 rng(seed);
-    std::normal_distribution<double> gauss(0.0, 0.6 * noise);
+    // Unit deviates scaled by hand: a distribution may not be given a deviation of 0 (noise=0).
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double sigma = 0.6 * noise;
     std::vector<std::array<double, 2>> points;
     points.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -169,7 +171,7 @@ std::vector<std::array<double, 2>> simulateSweep(const SimMeasurement& m,
             const double s = 1.0 / std::cosh((e - p.centreV) / p.width);
             current += p.height * s * s;
         }
-        double units = current * unitsPerCurrent + gauss(rng);
+        double units = current * unitsPerCurrent + gauss(rng) * sigma;
         if (units > 4 * 2048.0)
             units = 9999; // overload: the amplifier is driven far beyond its range
         else if (units > 2047)

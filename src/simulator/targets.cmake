@@ -1,6 +1,8 @@
-# The analyser simulator is a serial device like any other and lives in ketra_serial.
-target_sources(ketra_serial PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/AnalyserSimulator.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CellModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TrainingCell.cpp)
+# The analyser simulator: a serial device backend like the termios one ("sim", "sim:speed=50,...").
+# Programs register it at start with ketra::simulator::registerSimulatorBackend(). The training
+# cell sets its solution from a protocol.
+ketra_add_library(ketra_simulator
+    SOURCES AnalyserSimulator.cpp CellModel.cpp TrainingCell.cpp SimulatorBackend.cpp
+    PUBLIC ketra_instrument_serial ketra_protocol)
+
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

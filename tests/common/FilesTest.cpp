@@ -1,6 +1,7 @@
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/TextWriter.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,27 +10,19 @@
 using namespace ketra::common;
 namespace fs = std::filesystem;
 
-namespace {
-fs::path freshDir(const char* name) {
-    fs::path d = fs::temp_directory_path() / (std::string("ketra_common_") + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-} // namespace
-
 TEST(BasePath, ResolvesComponentsWithoutRegardToCase) {
-    auto dir = freshDir("paths");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     fs::create_directories(dir / "Base_Pr" / "Base");
     EXPECT_EQ(resolveUnder(dir, "\\BASE_PR\\base\\current.doc"), dir / "Base_Pr" / "Base" / "current.doc");
     EXPECT_EQ(resolveUnder(dir, "Base_pr/Bufer/Fon/fon_1.dat"), dir / "Base_Pr" / "Bufer" / "Fon" / "fon_1.dat");
     fs::create_directories(dir / "Base_Pr" / "Протоколы");
     EXPECT_EQ(resolveUnder(dir, "\\base_pr\\ПРОТОКОЛЫ"), dir / "Base_Pr" / "Протоколы");
-    fs::remove_all(dir);
 }
 
 TEST(AtomicFile, ReplacesWholeAndKeepsTheOldFileOnFailure) {
-    auto dir = freshDir("atomic");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     const fs::path file = dir / "a.txt";
     TextWriter w;
     w.line("one");
@@ -49,5 +42,4 @@ TEST(AtomicFile, ReplacesWholeAndKeepsTheOldFileOnFailure) {
     EXPECT_FALSE(writeFileAtomic(dir / "missing" / "b.txt", "x", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
     EXPECT_FALSE(readFileBytes(dir / "missing" / "b.txt").has_value());
-    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 // Helpers for the transceiver and connection tests: an event loop, a condition wait that keeps
 // the loop turning, and a pseudo-terminal that plays the far end of the line.
 #include "simulator/AnalyserSimulator.h"
+#include "simulator/SimulatorBackend.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
 
@@ -62,6 +63,7 @@ struct PortMapping {
     std::string name;
     PortMapping(int port, const std::string& device) : name("KETRA_COM" + std::to_string(port))
     {
+        ketra::simulator::registerSimulatorBackend();
         ::setenv(name.c_str(), device.c_str(), 1);
     }
     ~PortMapping() { ::unsetenv(name.c_str()); }

@@ -1,7 +1,7 @@
 // The order of a point record's two values from the line to the run: hand-written record bytes go
 // through the real connection and the measurement controller's link.
 #include "LinkTestSupport.h"
-#include "measurement/TempDir.h"
+#include "support/TempDir.h"
 
 #include "common/MessageSink.h"
 #include "instrument/MeasurementRun.h"

@@ -1,7 +1,7 @@
 // A whole protocol recorded by `ketra-cli measure` from the simulator at accelerated time, through
 // the measurement controller, the connection and the transceiver, then processed back to the sample
 // composition the simulator was given.
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
@@ -88,11 +88,6 @@ TEST(MeasurementEndToEnd, SixKindsFromTheSimulatorProcessBackToTheSample) {
     for (int kind = 3; kind <= 6; ++kind)
         EXPECT_GT(got.current(kind, zinc), got.current(kind - 1, zinc) + 10);
 
-    const CliResult help = runCli("help");
-    if (help.output.find("  process ") == std::string::npos) {
-        std::cout << "ketra-cli has no process command yet: the recovery is not checked\n";
-        return;
-    }
     const CliResult p = runCli("process " + quoted(file.string()) + " --json");
     ASSERT_EQ(p.status, 0) << p.output;
     const auto json = QJsonDocument::fromJson(QByteArray::fromStdString(p.output));

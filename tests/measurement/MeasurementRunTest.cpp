@@ -1,6 +1,6 @@
 // The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
 #include "instrument/MeasurementRun.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "protocol/ProtocolFile.h"

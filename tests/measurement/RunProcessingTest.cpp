@@ -1,5 +1,5 @@
 #include "instrument/RunProcessing.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "protocol/WorkingFiles.h"
 
 #include <gtest/gtest.h>

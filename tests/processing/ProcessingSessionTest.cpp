@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "processing/ElementResultFile.h"
 #include "protocol/ProtocolFile.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,6 @@ std::vector<kt::GeneratedElement> fiveElements() {
     return els;
 }
 
-fs::path freshDir(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("ketra_processing_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 } // namespace
 
@@ -193,7 +187,8 @@ TEST(AutomaticProcessing, ResultsOfThePreviousElementAreNotStoredForTheNext) {
 TEST(AutomaticProcessing, TwoCurvesStoreNothingAndLeaveTheFileAsItWas) {
     kt::GeneratorOptions o;
     o.curveCount = 2;
-    const fs::path dir = freshDir("two");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     const fs::path file = dir / "two.doc";
     ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, kt::generateProtocol(fiveElements(), o)));
     const auto bytes = ketra::common::readFileBytes(file);
@@ -210,11 +205,11 @@ TEST(AutomaticProcessing, TwoCurvesStoreNothingAndLeaveTheFileAsItWas) {
         EXPECT_NE(r.kinds[2].stage, PeakStage::None); // the curves were still processed
     }
     EXPECT_EQ(ketra::common::readFileBytes(file), bytes);
-    fs::remove_all(dir);
 }
 
 TEST(ProcessingWindowLogic, HandMarkingThroughStoringWritesAllFiles) {
-    const fs::path dir = freshDir("hand");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     const fs::path file = dir / "hand.doc";
     kt::GeneratorOptions o;
     o.curveCount = 3;
@@ -264,7 +259,6 @@ TEST(ProcessingWindowLogic, HandMarkingThroughStoringWritesAllFiles) {
     EXPECT_NE(stored->marks.mark(3, 3).current, 0.0);
     EXPECT_EQ(chartFromElementFile(*stored, " мг/Дм3").texts.concentration,
               s.concentrationChart()->texts.concentration);
-    fs::remove_all(dir);
 }
 
 TEST(ProcessingWindowLogic, SelectNextElementWalksTheSelection) {
@@ -279,7 +273,8 @@ TEST(ProcessingWindowLogic, SelectNextElementWalksTheSelection) {
 }
 
 TEST(ElementResultFile, WrittenReadBackAndCleared) {
-    const fs::path dir = freshDir("elfile");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     ElementFileData d;
     d.fittedSignal = 12.5;
     d.signalMode = kSignalArea;
@@ -322,5 +317,4 @@ TEST(ElementResultFile, WrittenReadBackAndCleared) {
     EXPECT_EQ(ketra::common::readFileBytes(elementFilePath(dir, 4)), std::optional<std::string>("0\r\n"));
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(ReadElementFile(dir, n), std::nullopt);
-    fs::remove_all(dir);
 }

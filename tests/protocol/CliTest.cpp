@@ -1,5 +1,6 @@
 // ketra-cli show / convert / make-example, run as the user runs them.
 #include "RecordFixtures.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
@@ -37,12 +38,8 @@ const fs::path kExample = fs::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" / "Bas
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fixtures::freshDir(std::string("cli_") +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ketra::testing::TempDir tmp;
+    fs::path dir = tmp.path();
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/ProtocolFile.h"
 #include "RecordFixtures.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 
@@ -138,7 +139,8 @@ TEST(ProtocolFile, ValuesLandOnTheirLines) {
 }
 
 TEST(ProtocolFile, GeneratedRecordsRoundTrip) {
-    const auto dir = fixtures::freshDir("roundtrip");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         const ProtocolRecord original = fixtures::generatedRecord(seed);
@@ -160,7 +162,6 @@ TEST(ProtocolFile, GeneratedRecordsRoundTrip) {
         // Read and written back: the identical bytes.
         EXPECT_EQ(protocolFileText(back), ketra::common::readFileBytes(path).value());
     }
-    fs::remove_all(dir);
 }
 
 TEST(ProtocolFile, ReadingBackLosesWhatTheFormatCannotHold) {
@@ -193,7 +194,8 @@ TEST(ProtocolFile, ReadingBackLosesWhatTheFormatCannotHold) {
 }
 
 TEST(ProtocolFile, BadFirstLineIsAFormatError) {
-    const auto dir = fixtures::freshDir("format");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     const std::string body = protocolFileText(fixtures::generatedRecord(5)).substr(6);
     for (const std::string first : {"DOCPL2 ", "docpl2", "", "DOCPL"}) {
         SCOPED_TRACE(first);
@@ -215,7 +217,6 @@ TEST(ProtocolFile, BadFirstLineIsAFormatError) {
     readProtocolFile(dir / "missing.doc", r, sink);
     EXPECT_EQ(sink.messages, std::vector<std::string>{formatMessage("missing.doc")});
     EXPECT_EQ(r.status, kStatusReadFailed);
-    fs::remove_all(dir);
 }
 
 TEST(ProtocolFile, NumbersOutOfRangeFailTheRead) {
@@ -271,7 +272,8 @@ TEST(ProtocolFile, LenientReading) {
 }
 
 TEST(ProtocolFile, CurrentProtocol) {
-    const auto dir = fixtures::freshDir("current");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     fs::create_directories(dir / "BASE_PR" / "base");
     const fs::path file = dir / "BASE_PR" / "base" / "current.doc";
     const ProtocolRecord written = fixtures::generatedRecord(31);
@@ -300,12 +302,12 @@ TEST(ProtocolFile, CurrentProtocol) {
     readCurrentProtocol(dir, r, sink);
     EXPECT_EQ(sink.messages, std::vector<std::string>{"Попытка чтения файла \"current.doc\" не удалась!"});
     EXPECT_EQ(r.status, kStatusReadFailed);
-    fs::remove_all(dir);
 }
 
 // A write that cannot be done is reported, and the previous file stays as it was.
 TEST(ProtocolFile, FailedWriteKeepsThePreviousFile) {
-    const auto dir = fixtures::freshDir("failwrite");
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
     // The temporary file beside a 250-character name exceeds the longest allowed file name, so the
     // replacement fails whatever the permissions.
     const fs::path path = dir / (std::string(246, 'p') + ".doc");
@@ -317,5 +319,4 @@ TEST(ProtocolFile, FailedWriteKeepsThePreviousFile) {
 
     EXPECT_FALSE(writeProtocolFile(dir / "no-such-folder" / "a.doc", ProtocolRecord{}, &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos);
-    fs::remove_all(dir);
 }

@@ -173,3 +173,19 @@ TEST(ProtocolRecord, EmptyCurvesAndProcessingMode) {
         EXPECT_EQ(r.effectiveProcessingMode(), effective) << stored;
     }
 }
+
+#ifdef _GLIBCXX_ASSERTIONS
+// The dev build stops at a 1-based number out of its range instead of reading a neighbouring field.
+TEST(ProtocolRecordDeathTest, OneBasedAccessorsCheckTheirRangeInTheDevBuild) {
+    ProtocolRecord r;
+    EXPECT_DEATH(r.potential(0, 1), "");
+    EXPECT_DEATH(r.current(kCurveKinds + 1, 1), "");
+    EXPECT_DEATH(r.current(1, kPoints + 1), "");
+    EXPECT_DEATH(r.rangeMax(kElements + 1), "");
+    EXPECT_DEATH(r.additionVolume(1, 5), "");
+    EXPECT_DEATH(r.peakArea(1, 0), "");
+    EXPECT_DEATH(r.deltaConcentration(1, 1), "");
+    EXPECT_EQ(r.current(kCurveKinds, kPoints), 0.0);
+    EXPECT_EQ(r.deltaConcentration(kElements, 6), 0.0);
+}
+#endif

@@ -7,14 +7,6 @@
 
 namespace ketra::protocol::fixtures {
 
-std::filesystem::path freshDir(const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path d = fs::temp_directory_path() / ("ketra_protocol_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
 namespace {
 
 struct Gen {

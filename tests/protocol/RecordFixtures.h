@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the protocol tests: scratch folders and generated records.
+// Shared helpers of the protocol tests: generated records.
 #include "protocol/ProtocolRecord.h"
 
 #include <cstdint>
@@ -8,9 +8,6 @@
 #include <vector>
 
 namespace ketra::protocol::fixtures {
-
-// An empty folder of its own under the temporary directory.
-std::filesystem::path freshDir(const std::string& name);
 
 // A record with every stored field filled from `seed`. Values are chosen so that they survive the
 // protocol file unchanged: numbers on the file's decimal grid, right-aligned texts as wide as their

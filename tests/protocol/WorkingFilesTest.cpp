@@ -1,5 +1,6 @@
 #include "protocol/WorkingFiles.h"
 #include "RecordFixtures.h"
+#include "support/TempDir.h"
 #include "common/AtomicFile.h"
 
 #include <cmath>
@@ -19,11 +20,8 @@ constexpr double kHalfCent = 0.005 + 1e-9;
 
 class WorkingFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fixtures::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    ketra::testing::TempDir tmp;
+    fs::path dir = tmp.path();
 };
 
 } // namespace

@@ -1,9 +1,12 @@
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/DeviceRegistry.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 
 using namespace ketra::serial;
 
@@ -32,15 +35,45 @@ TEST(PortResolution, EnvironmentThenComPortsFileThenDefault)
     ::unsetenv("KETRA_COM3");
 }
 
-TEST(PortResolution, SimulatorDeviceNamesAndBadOptions)
+// A registered prefix takes its names with or without options; every other name, including one
+// that only starts like the prefix, stays a device path for the termios backend.
+TEST(PortResolution, RegisteredBackendTakesItsPrefixOnly)
 {
-    auto sim = openSerialDevice("sim:speed=50,seed=7,pacing=off", LineSettings{});
-    ASSERT_TRUE(sim);
-    EXPECT_TRUE(sim->isOpen());
+    std::vector<std::string> seen;
+    registerDeviceBackend("fakeport", [&seen](std::string_view options, const LineSettings&,
+                                              std::string* error,
+                                              ketra::common::Clock&) -> std::unique_ptr<SerialDevice> {
+        seen.emplace_back(options);
+        if (error)
+            *error = "refused: " + std::string(options);
+        return nullptr;
+    });
 
-    std::string error;
-    OpenFailure failure = OpenFailure::None;
-    EXPECT_FALSE(openSerialDevice("sim:speed=fast", LineSettings{}, &error, &failure));
-    EXPECT_EQ(failure, OpenFailure::Device);
-    EXPECT_NE(error.find("speed"), std::string::npos);
+    const struct {
+        const char* device;
+        bool viaBackend;
+        const char* options;
+    } cases[] = {
+        {"fakeport", true, ""},
+        {"fakeport:speed=5,x=y", true, "speed=5,x=y"},
+        {"fakeportx", false, ""},
+        {"/dev/fakeport:1", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        std::string error;
+        OpenFailure failure = OpenFailure::None;
+        EXPECT_FALSE(openSerialDevice(c.device, LineSettings{}, &error, &failure)) << c.device;
+        EXPECT_EQ(failure, OpenFailure::Device) << c.device;
+        if (c.viaBackend) {
+            ASSERT_EQ(seen.size(), 1u) << c.device;
+            EXPECT_EQ(seen[0], c.options);
+            EXPECT_EQ(error, "refused: " + std::string(c.options));
+        } else {
+            EXPECT_TRUE(seen.empty()) << c.device;
+        }
+    }
+    EXPECT_THROW(registerDeviceBackend("a:b", [](auto, auto&, auto*, auto&) { return nullptr; }),
+                 std::invalid_argument);
 }

@@ -1,7 +1,7 @@
 #include "Fixture.h"
 
 #include "common/AtomicFile.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "protocol/WorkingFiles.h"
 #include "shell/ShellModel.h"
 

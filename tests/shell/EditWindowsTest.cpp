@@ -2,12 +2,12 @@
 // runs) and the "Правка" commands of the main window.
 #include "Fixture.h"
 
-#include "document/ChildMDI.h"
-#include "document/VoltammogramChart.h"
+#include "document/windows/ChildMDI.h"
+#include "ui/VoltammogramChart.h"
 #include "document/windows/LoadBufer.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "protocol/WorkingFiles.h"
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 
 #include <QLabel>
 #include <QTableWidget>

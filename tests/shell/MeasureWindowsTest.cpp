@@ -15,6 +15,7 @@
 #include "outside/ScriptedDialogs.h"
 #include "shell/MDIKetra.h"
 #include "simulator/AnalyserSimulator.h"
+#include "simulator/SimulatorBackend.h"
 #include "simulator/windows/TrainingCellDock.h"
 
 #include <QApplication>
@@ -92,7 +93,11 @@ void clickZone(document::MeasurementPanel* panel, int kind) {
 class MeasureWindowsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { ::setenv("KETRA_COM2", "sim:speed=200,seed=3", 1); }
+    void initTestCase() {
+        // As the program does at start.
+        simulator::registerSimulatorBackend();
+        ::setenv("KETRA_COM2", "sim:speed=200,seed=3", 1);
+    }
     void startChoiceOneMakesANoNameProtocolFromTheChosenMethod();
     void measuringInTheWindowStoresCurvesStopsAndAveragesCycles();
     void additionsTableChecksItsCells();

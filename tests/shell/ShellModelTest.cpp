@@ -4,7 +4,7 @@
 #include "common/CodePage.h"
 #include "outside/OutsideTexts.h"
 #include "outside/PluginLoader.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/ShellModel.h"
 #include "support/RunCommand.h"

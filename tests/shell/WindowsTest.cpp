@@ -5,8 +5,9 @@
 #include "document/DocumentSession.h"
 #include "document/VoltammogramChart.h"
 #include "outside/QtDialogs.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "shell/MDIKetra.h"
+#include "simulator/SimulatorBackend.h"
 
 #include <qcustomplot.h>
 
@@ -32,6 +33,8 @@ using testing::sampleRecord;
 class WindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    // As the program does at start: the workspace maps its port to the simulator.
+    void initTestCase() { simulator::registerSimulatorBackend(); }
     void drawingClampsAndLeavesGaps();
     void rescaleTakesEmptyPotentialsAndYStepsShrinkTheAxis();
     void cathodicXStepGrowsTowardsLowerPotentials();

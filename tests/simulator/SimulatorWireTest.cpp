@@ -1,6 +1,7 @@
 // The simulator driven as a serial device, the way the program and the exchange library use it.
 #include "instrument/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
+#include "simulator/SimulatorBackend.h"
 #include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,23 @@ TEST_F(SimulatorOnManualClock, StreamRunsAtTheLineRate) {
         EXPECT_LE(sent, 481u) << second;
         before = sim.bytesSent();
     }
+}
+
+// "sim" is an ordinary backend of the device table once registered: names with options open it,
+// options it refuses fail with the reason.
+TEST(SimulatorBackend, OpensByNameThroughTheDeviceTable)
+{
+    registerSimulatorBackend();
+    registerSimulatorBackend(); // a second start-up call changes nothing
+    auto device = openSerialDevice("sim:speed=50,seed=7,pacing=off", LineSettings{});
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->isOpen());
+    EXPECT_NE(dynamic_cast<AnalyserSimulator*>(device.get()), nullptr);
+    EXPECT_TRUE(openSerialDevice("sim", LineSettings{}));
+
+    std::string error;
+    OpenFailure failure = OpenFailure::None;
+    EXPECT_FALSE(openSerialDevice("sim:speed=fast", LineSettings{}, &error, &failure));
+    EXPECT_EQ(failure, OpenFailure::Device);
+    EXPECT_NE(error.find("speed"), std::string::npos);
 }

@@ -1,7 +1,7 @@
 #include "document/windows/LoadBufer.h"
 
 #include "document/BufferLoader.h"
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

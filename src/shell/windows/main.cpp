@@ -1,12 +1,14 @@
 // The program: the main window over the program directory, which is the current directory.
 #include "outside/QtDialogs.h"
 #include "shell/MDIKetra.h"
+#include "simulator/SimulatorBackend.h"
 
 #include <QApplication>
 
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    ketra::simulator::registerSimulatorBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ketra-4.4"));

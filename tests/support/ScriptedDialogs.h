@@ -1,5 +1,5 @@
 #pragma once
-// Dialogs answered from a script and recorded, for tests and headless runs.
+// Dialogs answered from a script and recorded: the test double of the outside dialogs.
 #include "outside/Dialogs.h"
 
 #include <deque>

@@ -1,8 +1,8 @@
 #include "instrument/SerialDevice.h"
 
 #include "common/BasePath.h"
-#include "instrument/TermiosDevice.h"
-#include "simulator/AnalyserSimulator.h"
+#include "instrument/serial/DeviceRegistry.h"
+#include "instrument/serial/TermiosDevice.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -50,22 +50,12 @@ std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const 
 {
     if (failure)
         *failure = OpenFailure::None;
-    if (device == "sim" || device.rfind("sim:", 0) == 0) {
-        simulator::SimOptions options;
-        std::string why;
-        if (device.size() > 4 && !simulator::parseSimOptions(device.substr(4), options, &why)) {
-            if (error)
-                *error = "bad simulator options: " + why;
-            if (failure)
-                *failure = OpenFailure::Device;
-            return nullptr;
-        }
-        // Every "sim" port of the process shares one cell, so the solution set by the caller
-        // survives closing and reopening the port.
-        std::shared_ptr<simulator::SimCell> cell(&simulator::defaultCell(), [](simulator::SimCell*) {});
-        auto sim = std::make_unique<simulator::AnalyserSimulator>(options, cell, clock);
-        sim->setCtsFlowControl(settings.ctsFlowControl);
-        return sim;
+    std::string_view options;
+    if (const DeviceFactory backend = findDeviceBackend(device, &options)) {
+        auto opened = backend(options, settings, error, clock);
+        if (!opened && failure)
+            *failure = OpenFailure::Device;
+        return opened;
     }
     if (device.empty()) {
         if (error)

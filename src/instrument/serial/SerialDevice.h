@@ -1,6 +1,6 @@
 #pragma once
 // What the program's transceiver and the exchange library need of a serial port. Implemented by
-// the termios backend (real devices) and by the analyser simulator.
+// the termios backend (real devices) and by the registered backends such as the analyser simulator.
 #include "common/Clock.h"
 
 #include <cstddef>
@@ -66,9 +66,10 @@ public:
 // of Base_Pr/ComPorts.txt under the program directory, else /dev/ttyS<N-1>.
 std::string resolvePortDevice(int portNumber, const std::filesystem::path& programDir);
 
-// Opens a device by name: "sim" or "sim:opt=v,..." is the built-in analyser simulator, anything
-// else a device path for the termios backend. Null and a reason in `error` on failure. The
-// simulator runs on `clock`; a real device keeps the kernel's time.
+// Opens a device by name: "<prefix>" or "<prefix>:opt=v,..." through the backend registered for the
+// prefix (DeviceRegistry.h; "sim" is the analyser simulator), anything else a device path for the
+// termios backend. Null and a reason in `error` on failure. The simulator runs on `clock`; a real
+// device keeps the kernel's time.
 std::unique_ptr<SerialDevice> openSerialDevice(const std::string& device, const LineSettings& settings,
                                                std::string* error = nullptr, OpenFailure* failure = nullptr,
                                                common::Clock& clock = common::steadyClock());

@@ -1,0 +1,58 @@
+# ketra_add_library(<name> [SHARED] [AUTOMOC] SOURCES a.cpp ... [PUBLIC libs...] [PRIVATE libs...]
+#                   [OLD_SPELLINGS folder/Header.h ...])
+#
+# The library of the folder whose targets.cmake calls it: src/<folder> is ketra_<folder>,
+# src/<folder>/<sub> is ketra_<folder>_<sub>. Sources are listed by hand, relative to the folder; the
+# folder's headers are taken as they are.
+#
+# Its include directory, build/include/<name>/, holds links to its own headers only, under the
+# folder's path (build/include/ketra_protocol/protocol/ProtocolFile.h), so `#include
+# "protocol/ProtocolFile.h"` compiles only in code that links ketra_protocol: a library includes
+# what it links, nothing else. PUBLIC for what its headers include, PRIVATE for the rest.
+# OLD_SPELLINGS keeps the paths of headers that lived elsewhere before working.
+function(ketra_add_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE;OLD_SPELLINGS")
+    if(L_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "ketra_add_library(${name}): unexpected ${L_UNPARSED_ARGUMENTS}")
+    endif()
+    set(dir ${CMAKE_CURRENT_LIST_DIR})
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${dir})
+    string(REPLACE "/" "_" expected "ketra_${folder}")
+    if(NOT name STREQUAL expected)
+        message(FATAL_ERROR "${dir}/targets.cmake: the library of src/${folder} is named ${expected}, not ${name}")
+    endif()
+
+    list(TRANSFORM L_SOURCES PREPEND ${dir}/)
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    set(type STATIC)
+    if(L_SHARED)
+        set(type SHARED)
+    endif()
+    add_library(${name} ${type} ${L_SOURCES} ${headers})
+    string(REPLACE "ketra_" "ketra::" alias ${name})
+    add_library(${alias} ALIAS ${name})
+    set_property(GLOBAL APPEND PROPERTY KETRA_LIBRARIES ${name})
+
+    set(include_dir ${CMAKE_BINARY_DIR}/include/${name})
+    file(REMOVE_RECURSE ${include_dir})
+    file(MAKE_DIRECTORY ${include_dir}/${folder})
+    foreach(header IN LISTS headers)
+        get_filename_component(file_name ${header} NAME)
+        file(CREATE_LINK ${header} ${include_dir}/${folder}/${file_name} SYMBOLIC)
+    endforeach()
+    foreach(spelling IN LISTS L_OLD_SPELLINGS)
+        get_filename_component(file_name ${spelling} NAME)
+        get_filename_component(spelling_dir ${spelling} DIRECTORY)
+        if(NOT EXISTS ${dir}/${file_name})
+            message(FATAL_ERROR "${dir}/targets.cmake: OLD_SPELLINGS names ${file_name}, which is not in src/${folder}")
+        endif()
+        file(MAKE_DIRECTORY ${include_dir}/${spelling_dir})
+        file(CREATE_LINK ${dir}/${file_name} ${include_dir}/${spelling} SYMBOLIC)
+    endforeach()
+
+    target_include_directories(${name} PUBLIC ${include_dir})
+    target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+    if(L_AUTOMOC)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+endfunction()

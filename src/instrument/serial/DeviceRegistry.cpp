@@ -1,0 +1,57 @@
+#include "instrument/serial/DeviceRegistry.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace ketra::serial {
+
+namespace {
+
+struct Backend {
+    std::string prefix;
+    DeviceFactory factory;
+};
+
+struct Table {
+    std::mutex mutex;
+    std::vector<Backend> backends;
+};
+
+Table& table() {
+    static Table instance;
+    return instance;
+}
+
+} // namespace
+
+void registerDeviceBackend(const std::string& prefix, DeviceFactory factory) {
+    if (prefix.empty() || prefix.find_first_of(":/") != std::string::npos || !factory)
+        throw std::invalid_argument("bad serial device backend prefix: '" + prefix + "'");
+    Table& t = table();
+    const std::lock_guard lock(t.mutex);
+    for (Backend& b : t.backends) {
+        if (b.prefix == prefix) {
+            b.factory = std::move(factory);
+            return;
+        }
+    }
+    t.backends.push_back({prefix, std::move(factory)});
+}
+
+DeviceFactory findDeviceBackend(std::string_view device, std::string_view* options) {
+    const std::string_view prefix = device.substr(0, device.find(':'));
+    Table& t = table();
+    const std::lock_guard lock(t.mutex);
+    for (const Backend& b : t.backends) {
+        if (b.prefix == prefix) {
+            if (options)
+                *options =
+                    device.size() > prefix.size() ? device.substr(prefix.size() + 1) : std::string_view{};
+            return b.factory;
+        }
+    }
+    return {};
+}
+
+} // namespace ketra::serial

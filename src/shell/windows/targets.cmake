@@ -1,0 +1,10 @@
+# The main window, and the program itself.
+ketra_add_library(ketra_shell_windows AUTOMOC
+    SOURCES MDIKetra.cpp
+    PUBLIC ketra_shell ketra_ui ketra_instrument
+    PRIVATE ketra_document_windows ketra_processing_windows ketra_methods_windows ketra_simulator_windows
+    OLD_SPELLINGS shell/MDIKetra.h)
+
+add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(ketra PRIVATE ketra_shell_windows ketra_simulator)
+set_target_properties(ketra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)

@@ -1,0 +1,2 @@
+// Must not compile: the protocol layer does not link the instrument.
+#include "instrument/ZorvComm.h"
