@@ -88,6 +88,8 @@ public:
     const std::string& description() const { return m_description; }
     const std::string& number() const { return m_number; }
     const protocol::ProtocolRecord& record() const { return m_record; }
+    // The periodic table ("Мендел.") works on the same copy and hands it back.
+    void setRecord(const protocol::ProtocolRecord& record) { m_record = record; }
 
 private:
     std::string rowNumber(int row) const;

@@ -1,6 +1,6 @@
 ketra_add_library(ketra_methods
     SOURCES ElementTable.cpp MethodDevelopment.cpp MethodLibrary.cpp MethodList.cpp MethodRecord.cpp
-            ShippedMethods.cpp
+            PeriodicTable.cpp ShippedMethods.cpp
     PUBLIC ketra_protocol)
 
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -4,6 +4,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "methods/MethodLibrary.h"
+#include "methods/windows/PeriodicTableWindow.h"
 #include "outside/PluginLoader.h"
 
 #include <QCheckBox>
@@ -130,7 +131,18 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     connect(text, &QToolButton::clicked, this, &TForm_SpisokMet::text);
     connect(all, &QToolButton::clicked, this, [this] { m_filter->setCurrentText(fromCp(allMethodsText())); });
     connect(mendel, &QToolButton::clicked, this, [this] {
-        m_dialogs.showMessage("Таблица Менделеева: эта команда появится в следующей версии программы.");
+        protocol::ProtocolRecord copy = m_controller.record();
+        ChooseElementAndMethod(true, copy, m_dir, m_dialogs, this);
+        m_controller.setRecord(copy);
+        {
+            const QSignalBlocker block(m_filter);
+            m_filter->setCurrentText(fromCp(allMethodsText()));
+        }
+        rebuild();
+        if (copy.status == 1) selectNumber(fromCp(removeBlanks(copy.methodNumber.view())));
+        const QString n = selectedNumber();
+        m_status->setText(n.isEmpty() ? QStringLiteral("Произведите выбор методики")
+                                      : QStringLiteral("Выбрана методика №") + n);
     });
     connect(settings, &QToolButton::clicked, this, &TForm_SpisokMet::settings);
     connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpMethodList); });

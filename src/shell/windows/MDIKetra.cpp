@@ -10,6 +10,7 @@
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "methods/windows/MethodWindows.h"
+#include "methods/windows/PeriodicTableWindow.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
@@ -676,6 +677,7 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     case Cmd::PointTable:
     case Cmd::Comments:
     case Cmd::Method:
+    case Cmd::ChooseElement:
     case Cmd::MethodList: dataCommand(cmd); break;
     case Cmd::Repers:
         m_model.repersShown = !m_model.repersShown;
@@ -771,6 +773,12 @@ void TForm_main::dataCommand(Cmd cmd) {
         protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
         methods::ChooseMethodFromList("Все методики", dir, copy, w != nullptr ? "Все" : "Мендел", m_model.dialogs(),
                                       this);
+        return;
+    }
+    if (cmd == Cmd::ChooseElement) {
+        // Here the table only looks elements and methods up: nothing comes back into a protocol.
+        protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
+        methods::ChooseElementAndMethod(false, copy, dir, m_model.dialogs(), this);
         return;
     }
     if (w == nullptr || !w->bound) return;
