@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need. Quick when all are present.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqcustomplot-dev libxlsxwriter-dev
-      libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth libgl-dev python3
+      libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth xdotool libgl-dev python3
       fonts-dejavu-core qt6-translations-l10n)
 missing=()
 for p in "${pkgs[@]}"; do

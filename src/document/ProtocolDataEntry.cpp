@@ -14,7 +14,9 @@ std::string noBlanks(std::string_view text) {
     return out;
 }
 
-std::optional<double> number(std::string_view text) { return common::parseReal(noBlanks(text)); }
+std::optional<double> number(std::string_view text) {
+    return common::parseReal(noBlanks(text));
+}
 
 constexpr std::string_view kLiquid = "Жидкая";
 constexpr std::string_view kDry = "Сухая";
@@ -55,8 +57,9 @@ std::string entryHeading(std::string_view fileName) {
 }
 
 std::string entryCaption(const protocol::ProtocolRecord& r) {
-    std::string s = "Ввод параметров (Методика №" + noBlanks(r.methodNumber.utf8()) + " для элемента : " +
-                    r.elementSymbol(1).utf8() + "-" + noBlanks(r.elementLabel(1).utf8()) + " CЭ: ";
+    std::string s = "Ввод параметров (Методика №" + noBlanks(r.methodNumber.utf8()) +
+                    " для элемента : " + r.elementSymbol(1).utf8() + "-" +
+                    noBlanks(r.elementLabel(1).utf8()) + " CЭ: ";
     for (int i = 0; i < 4; ++i) {
         if (i > 0) s += ' ';
         s += r.extraSymbols[std::size_t(i)].utf8();
@@ -64,7 +67,9 @@ std::string entryCaption(const protocol::ProtocolRecord& r) {
     return s + ")";
 }
 
-std::string entryNumber(double v) { return noBlanks(common::formatFixed(v, 0, 3)); }
+std::string entryNumber(double v) {
+    return noBlanks(common::formatFixed(v, 0, 3));
+}
 
 EntryValues entryValues(const protocol::ProtocolRecord& r, std::string_view date, std::string_view time) {
     EntryValues v;
@@ -73,14 +78,17 @@ EntryValues entryValues(const protocol::ProtocolRecord& r, std::string_view date
     v[2] = r.sampleKind.utf8();
     const auto& info = entryRowInfo();
     for (int row = 4; row <= kEntryRows; ++row)
-        if (info[std::size_t(row - 1)].field) v[std::size_t(row - 1)] = entryNumber(r.*info[std::size_t(row - 1)].field);
+        if (info[std::size_t(row - 1)].field)
+            v[std::size_t(row - 1)] = entryNumber(r.*info[std::size_t(row - 1)].field);
     v[11] = r.sweepDirection.utf8();
     return v;
 }
 
 std::optional<std::pair<std::string, std::string>> entryRow14(std::string_view sampleKind, bool strict) {
     const std::string kind = noBlanks(sampleKind);
-    if (kind == kLiquid) return std::pair<std::string, std::string>{"Исходный обьем анализируемого жидкого вещ-ва ", " см3    "};
+    if (kind == kLiquid)
+        return std::pair<std::string, std::string>{"Исходный обьем анализируемого жидкого вещ-ва ",
+                                                   " см3    "};
     if (strict && kind != kDry) return std::nullopt;
     return std::pair<std::string, std::string>{"Масса навестки сухого вещества", " г"};
 }
@@ -122,11 +130,16 @@ int storeEntryValues(const EntryValues& values, protocol::ProtocolRecord& r) {
 
 std::vector<std::string_view> entryListItems(int row) {
     switch (row) {
-    case 3: return {kLiquid, kDry};
-    case 9: return {"10", "100", "1000", "5000"};
-    case 12: return {"[+]", "[-]"};
-    case 15: return {"4", "2", "1"};
-    default: return {};
+    case 3:
+        return {kLiquid, kDry};
+    case 9:
+        return {"10", "100", "1000", "5000"};
+    case 12:
+        return {"[+]", "[-]"};
+    case 15:
+        return {"4", "2", "1"};
+    default:
+        return {};
     }
 }
 
@@ -165,7 +178,8 @@ std::vector<AdditionRow> additionRows(const protocol::ProtocolRecord& r) {
         if (symbol.empty()) continue;
         AdditionRow row{e, symbol, {}};
         row.cells[0] = noBlanks(common::formatFixed(r.additionConcentration(e), 0, 4));
-        for (int j = 1; j <= 4; ++j) row.cells[std::size_t(j)] = noBlanks(common::formatFixed(r.additionVolume(e, j), 0, 4));
+        for (int j = 1; j <= 4; ++j)
+            row.cells[std::size_t(j)] = noBlanks(common::formatFixed(r.additionVolume(e, j), 0, 4));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -185,7 +199,8 @@ std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows, pr
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         r.additionConcentration(rows[i].slot) = parsed[i][0];
-        for (int j = 1; j <= 4; ++j) r.additionVolume(rows[i].slot, j) = parsed[i][std::size_t(j)];
+        for (int j = 1; j <= 4; ++j)
+            r.additionVolume(rows[i].slot, j) = parsed[i][std::size_t(j)];
     }
     return std::nullopt;
 }
@@ -202,17 +217,20 @@ std::vector<std::array<std::string, 3>> pointTableRows(const protocol::ProtocolR
 
 std::string pointTableText(const protocol::ProtocolRecord& r, int kind) {
     std::string out = "№\tU, В\tI\n";
-    for (const auto& row : pointTableRows(r, kind)) out += row[0] + '\t' + row[1] + '\t' + row[2] + '\n';
+    for (const auto& row : pointTableRows(r, kind))
+        out += row[0] + '\t' + row[1] + '\t' + row[2] + '\n';
     return out;
 }
 
 std::array<std::string, protocol::kCommentLines> commentLines(const protocol::ProtocolRecord& r) {
     std::array<std::string, protocol::kCommentLines> lines;
-    for (int i = 0; i < protocol::kCommentLines; ++i) lines[std::size_t(i)] = r.commentLines[std::size_t(i)].utf8();
+    for (int i = 0; i < protocol::kCommentLines; ++i)
+        lines[std::size_t(i)] = r.commentLines[std::size_t(i)].utf8();
     return lines;
 }
 
-bool storeCommentLines(const std::array<std::string, protocol::kCommentLines>& lines, protocol::ProtocolRecord& r) {
+bool storeCommentLines(const std::array<std::string, protocol::kCommentLines>& lines,
+                       protocol::ProtocolRecord& r) {
     bool changed = false;
     for (int i = 0; i < protocol::kCommentLines; ++i) {
         protocol::ShortString<255> s;

@@ -18,7 +18,8 @@ inline constexpr int kEntryRows = 15;
 using EntryValues = std::array<std::string, kEntryRows>; // [r - 1] is row r
 
 inline constexpr std::string_view kEntryValueHeading = " Значение";
-inline constexpr std::string_view kEntryStatusText = "Эначения соответствуют  -  OK , нет -  выполняйте ввод !";
+inline constexpr std::string_view kEntryStatusText =
+    "Эначения соответствуют  -  OK , нет -  выполняйте ввод !";
 
 // The heading above the grid, with "Файл: <name>" when a file name is given.
 std::string entryHeading(std::string_view fileName);
@@ -44,9 +45,9 @@ std::vector<std::string_view> entryListItems(int row);
 // --- one-parameter entry (the measurement labels) ---
 
 struct OneParameter {
-    char code;               // '1'..'9', '0', 'k'
-    std::string_view text;   // what the dialog's label shows
-    std::string_view prefix; // the main window label's prefix
+    char code;                           // '1'..'9', '0', 'k'
+    std::string_view text;               // what the dialog's label shows
+    std::string_view prefix;             // the main window label's prefix
     std::vector<std::string_view> items; // empty: a typed number
 };
 const std::vector<OneParameter>& oneParameters();
@@ -68,7 +69,8 @@ struct CellError {
     int column = 0; // 0 concentration, 1..4 volumes
 };
 // Checks every cell (a number, not negative); stores all of them only when every cell passes.
-std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows, protocol::ProtocolRecord& record);
+std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows,
+                                        protocol::ProtocolRecord& record);
 
 // --- point table ---
 

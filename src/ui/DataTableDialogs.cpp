@@ -22,7 +22,9 @@
 namespace ketra::ui {
 namespace {
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& headers) {
     auto* t = new QTableWidget(rows, int(headers.size()), parent);
@@ -38,20 +40,22 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     auto rows = document::additionRows(record);
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Dob"));
-    dialog.setWindowTitle(QStringLiteral("Таблица добавок (") + QString::fromStdString(protocolPath.filename().string()) +
-                          QStringLiteral(")"));
+    dialog.setWindowTitle(QStringLiteral("Таблица добавок (") +
+                          QString::fromStdString(protocolPath.filename().string()) + QStringLiteral(")"));
     auto* v = new QVBoxLayout(&dialog);
     auto* table = new QTableWidget(int(rows.size()), 6, &dialog);
     table->setObjectName(QStringLiteral("table"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм3"),
-                                      QStringLiteral("Объем добавки №1, см3"), QStringLiteral("Объем добавки №2, см3"),
-                                      QStringLiteral("Объем добавки №3, см3"), QStringLiteral("Объем добавки №4, см3")});
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм3"),
+         QStringLiteral("Объем добавки №1, см3"), QStringLiteral("Объем добавки №2, см3"),
+         QStringLiteral("Объем добавки №3, см3"), QStringLiteral("Объем добавки №4, см3")});
     table->verticalHeader()->hide();
     for (int r = 0; r < int(rows.size()); ++r) {
         auto* symbol = new QTableWidgetItem(qs(rows[std::size_t(r)].symbol));
         symbol->setFlags(symbol->flags() & ~Qt::ItemIsEditable);
         table->setItem(r, 0, symbol);
-        for (int c = 0; c < 5; ++c) table->setItem(r, c + 1, new QTableWidgetItem(qs(rows[std::size_t(r)].cells[std::size_t(c)])));
+        for (int c = 0; c < 5; ++c)
+            table->setItem(r, c + 1, new QTableWidgetItem(qs(rows[std::size_t(r)].cells[std::size_t(c)])));
     }
     table->resizeColumnsToContents();
     v->addWidget(table);
@@ -120,7 +124,8 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
         table->setSelectionMode(QAbstractItemView::ContiguousSelection);
         const auto rows = document::pointTableRows(record, k);
         for (int i = 0; i < int(rows.size()); ++i)
-            for (int c = 0; c < 3; ++c) table->setItem(i, c, new QTableWidgetItem(qs(rows[std::size_t(i)][std::size_t(c)])));
+            for (int c = 0; c < 3; ++c)
+                table->setItem(i, c, new QTableWidgetItem(qs(rows[std::size_t(i)][std::size_t(c)])));
         tabs->addTab(table, qs(protocol::curveKindName(k)));
     }
     v->addWidget(tabs);
@@ -163,14 +168,17 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     v->addWidget(buttons);
     dialog.resize(640, 600);
     if (dialog.exec() != QDialog::Accepted) return;
-    for (int i = 0; i < protocol::kCommentLines; ++i) lines[std::size_t(i)] = edits[std::size_t(i)]->text().toStdString();
+    for (int i = 0; i < protocol::kCommentLines; ++i)
+        lines[std::size_t(i)] = edits[std::size_t(i)]->text().toStdString();
     if (document::storeCommentLines(lines, record)) record.status = protocol::kStatusAccepted;
 }
 
 void QtDialogs::autoEntry(protocol::ProtocolRecord& record) {
     const QDateTime now = QDateTime::currentDateTime();
-    record.measurementDate.assignUtf8(QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString());
-    record.measurementTime.assignUtf8(QLocale::system().toString(now.time(), QLocale::LongFormat).left(15).toStdString());
+    record.measurementDate.assignUtf8(
+        QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString());
+    record.measurementTime.assignUtf8(
+        QLocale::system().toString(now.time(), QLocale::LongFormat).left(15).toStdString());
     record.status = protocol::kStatusAccepted;
 }
 

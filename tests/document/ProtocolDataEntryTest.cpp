@@ -24,7 +24,8 @@ protocol::ProtocolRecord sample() {
 }
 
 EntryValues validValues() {
-    return {"01.02.2026", "10:20", "Сухая", "-1.2", "60", "20", "50", "1.3", "1000", "0.1", "10", "[-]", "25", "0.5", "2"};
+    return {"01.02.2026", "10:20", "Сухая", "-1.2", "60", "20",  "50", "1.3",
+            "1000",       "0.1",   "10",    "[-]",  "25", "0.5", "2"};
 }
 
 TEST(ParameterEntry, FillsTheValueColumnAndTheTexts) {
@@ -79,8 +80,10 @@ TEST(ParameterEntry, OkStoresEveryRowOrStopsAtTheFirstBadOne) {
         EXPECT_EQ(entryErrorName(c.row), c.name);
         EXPECT_NE(copy.status, protocol::kStatusAccepted);
         // Rows before the bad one are already stored.
-        if (c.row > 4) EXPECT_DOUBLE_EQ(copy.accumulationPotential, -1.2);
-        else EXPECT_DOUBLE_EQ(copy.accumulationPotential, -1.5);
+        if (c.row > 4)
+            EXPECT_DOUBLE_EQ(copy.accumulationPotential, -1.2);
+        else
+            EXPECT_DOUBLE_EQ(copy.accumulationPotential, -1.5);
     }
     // Blanks are removed before a number is read; 0 is a value.
     auto values = good;

@@ -40,8 +40,7 @@ using namespace ketra;
 namespace {
 
 // Runs `fn` on the next modal window of type W once it is shown.
-template <class W>
-void whenShown(std::function<void(W*)> fn) {
+template <class W> void whenShown(std::function<void(W*)> fn) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
         if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
@@ -57,8 +56,9 @@ void whenShown(std::function<void(W*)> fn) {
 class Workspace : public testing::ProgramDir {
 public:
     Workspace() {
-        std::filesystem::copy(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", path() / "Base_Pr",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", path() / "Base_Pr",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::current_path(path());
     }
 };
@@ -71,9 +71,11 @@ bool hasMessage(const ui::ScriptedDialogs& d, int number, const std::string& tex
 
 QString trace(const ui::ScriptedDialogs& d, const instrument::MeasurementRun& run) {
     QString t = QStringLiteral("messages:");
-    for (const auto& m : d.messages) t += QStringLiteral(" %1").arg(m.number);
+    for (const auto& m : d.messages)
+        t += QStringLiteral(" %1").arg(m.number);
     t += QStringLiteral(" questions:");
-    for (const auto& q : d.questions) t += QStringLiteral(" %1").arg(q.number);
+    for (const auto& q : d.questions)
+        t += QStringLiteral(" %1").arg(q.number);
     return t + QStringLiteral(" run %1 stage %2 values %3 underway %4 running %5 kind %6")
                    .arg(run.runNumber())
                    .arg(run.stage())
@@ -154,7 +156,8 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     // The additions entered in the windows reach the protocol file.
     dialogs.additions = [](protocol::ProtocolRecord& rec) {
         rec.additionConcentration(1) = 1.0;
-        for (int j = 1; j <= 4; ++j) rec.additionVolume(1, j) = 0.02;
+        for (int j = 1; j <= 4; ++j)
+            rec.additionVolume(1, j) = 0.02;
     };
     window.runCommand(shell::Cmd::Additions);
     QCOMPARE(testing::readBack(w->documentPath).additionVolume(1, 4), 0.02);
@@ -174,7 +177,8 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     start.accumulationTime = 10;
     start.gain = 4;
     start.additionConcentration(1) = 1.0;
-    for (int j = 1; j <= 4; ++j) start.additionVolume(1, j) = 0.02;
+    for (int j = 1; j <= 4; ++j)
+        start.additionVolume(1, j) = 0.02;
     const std::string file = dir.writeProtocol("water.doc", start);
     ui::ScriptedDialogs dialogs;
     dialogs.startChoices.push_back(ui::kStartOpenFile);
@@ -206,7 +210,8 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     QTRY_VERIFY_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 1, 30000);
     QVERIFY(hasMessage(dialogs, 47));
     clickZone(panel, 2);
-    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 2, qPrintable(trace(dialogs, run)), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 2,
+                              qPrintable(trace(dialogs, run)), 30000);
     QVERIFY(window.trainingCell()->contentsText().contains(QStringLiteral("Cd")));
     protocol::ProtocolRecord stored = testing::readBack(file);
     QCOMPARE(int(stored.curveCount), 2);
@@ -246,6 +251,14 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
         const double expected = (first[std::size_t(j)].current + second[std::size_t(j)].current) / 2;
         QVERIFY2(std::abs(stored.current(3, j + 1) - expected) < 0.01, qPrintable(QString::number(j)));
     }
+
+    // Saved under another name while measuring: the next runs go into the new file.
+    const auto renamed = dir.base() / "water2.doc";
+    dialogs.savePaths.push_back(renamed);
+    window.runCommand(shell::Cmd::SaveAs);
+    QVERIFY(window.measuringChild() != nullptr);
+    QCOMPARE(window.measuringChild()->measurement()->protocolFile(), renamed);
+    QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 3);
 
     // Leaving measurement mode closes the port.
     window.runCommand(shell::Cmd::MeasurementMode);

@@ -16,7 +16,7 @@ TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* pa
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_chart);
+    layout->addWidget(m_chart, 1);
     layout->addWidget(m_measureStatus);
     m_measureStatus->hide();
     m_chart->setRecord(&m_session.documentRecord);

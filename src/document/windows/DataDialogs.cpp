@@ -23,14 +23,16 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 constexpr int kHelpParameters = 9;
 
 } // namespace
 
-TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
-                         QWidget* parent)
+TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName,
+                         ui::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_record(record), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_LVpar"));
     m_record.status = protocol::kStatusNone;
@@ -52,7 +54,8 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     for (int row : {3, 9, 12, 15}) {
         auto* list = new QComboBox(m_grid->viewport());
         list->setObjectName(QStringLiteral("list%1").arg(row));
-        for (auto item : entryListItems(row)) list->addItem(qs(item));
+        for (auto item : entryListItems(row))
+            list->addItem(qs(item));
         list->hide();
         connect(list, &QComboBox::activated, this, [this, row, list](int) {
             setValue(row, list->currentText());
@@ -80,11 +83,11 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     m_status->setObjectName(QStringLiteral("Label_Status"));
     m_status->setFrameShape(QFrame::Panel);
     v->addWidget(m_status);
-    for (QWidget* w : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel), static_cast<QWidget*>(m_help),
-                       static_cast<QWidget*>(m_grid)})
+    for (QWidget* w : {static_cast<QWidget*>(m_ok), static_cast<QWidget*>(m_cancel),
+                       static_cast<QWidget*>(m_help), static_cast<QWidget*>(m_grid)})
         w->installEventFilter(this);
-    m_ok->setDefault(false);
-    m_ok->setAutoDefault(false);
+    // Enter confirms the whole table once no cell is being edited.
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &TForm_LVpar::ok);
     connect(m_cancel, &QPushButton::clicked, this, &TForm_LVpar::cancel);
     connect(m_help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_baseDir, kHelpParameters); });
@@ -97,26 +100,32 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
 
 bool TForm_LVpar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
-        if (watched == m_ok) m_status->setText(QStringLiteral("Ввод всех параметров в протокол измерения"));
-        else if (watched == m_help) m_status->setText(QStringLiteral("Вызов справочника \"Ketra-4.0\""));
+        if (watched == m_ok)
+            m_status->setText(QStringLiteral("Ввод всех параметров в протокол измерения"));
+        else if (watched == m_help)
+            m_status->setText(QStringLiteral("Вызов справочника \"Ketra-4.0\""));
         else if (watched == m_cancel)
             m_status->setText(QStringLiteral("Отмена ввода параметров в протокол измерения - выход "));
-        else if (watched == m_grid) m_status->setText(QStringLiteral("Таблца ввода значений параметров измерения "));
+        else if (watched == m_grid)
+            m_status->setText(QStringLiteral("Таблца ввода значений параметров измерения "));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 int TForm_LVpar::valueColumn() const {
     for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (m_grid->horizontalHeaderItem(c) && m_grid->horizontalHeaderItem(c)->text() == qs(kEntryValueHeading))
+        if (m_grid->horizontalHeaderItem(c) &&
+            m_grid->horizontalHeaderItem(c)->text() == qs(kEntryValueHeading))
             return c;
     return 3;
 }
 
 void TForm_LVpar::setValue(int row, const QString& text) {
     const int c = valueColumn();
-    if (QTableWidgetItem* it = m_grid->item(row - 1, c)) it->setText(text);
-    else m_grid->setItem(row - 1, c, new QTableWidgetItem(text));
+    if (QTableWidgetItem* it = m_grid->item(row - 1, c))
+        it->setText(text);
+    else
+        m_grid->setItem(row - 1, c, new QTableWidgetItem(text));
 }
 
 QString TForm_LVpar::value(int row) const {
@@ -124,9 +133,15 @@ QString TForm_LVpar::value(int row) const {
     return it ? it->text() : QString();
 }
 
-QComboBox* TForm_LVpar::list(int row) const { return row >= 0 && row <= kEntryRows ? m_lists[std::size_t(row)] : nullptr; }
-QString TForm_LVpar::headingText() const { return m_heading->text(); }
-QString TForm_LVpar::statusText() const { return m_status->text(); }
+QComboBox* TForm_LVpar::list(int row) const {
+    return row >= 0 && row <= kEntryRows ? m_lists[std::size_t(row)] : nullptr;
+}
+QString TForm_LVpar::headingText() const {
+    return m_heading->text();
+}
+QString TForm_LVpar::statusText() const {
+    return m_status->text();
+}
 
 void TForm_LVpar::fill() {
     const bool dry = protocol::isDrySample(m_record);
@@ -134,14 +149,20 @@ void TForm_LVpar::fill() {
         m_grid->setItem(row - 1, 0, new QTableWidgetItem(QString::number(row)));
         m_grid->setItem(row - 1, 1, new QTableWidgetItem(qs(protocol::parameterName(row, dry))));
         m_grid->setItem(row - 1, 2, new QTableWidgetItem(qs(protocol::parameterUnit(row, dry))));
-        for (int c = 0; c < 3; ++c) m_grid->item(row - 1, c)->setFlags(Qt::ItemIsEnabled);
+        for (int c = 0; c < 3; ++c)
+            m_grid->item(row - 1, c)->setFlags(Qt::ItemIsEnabled);
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const auto values = entryValues(m_record, QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString(),
-                                    QLocale::system().toString(now.time(), QLocale::LongFormat).toStdString());
-    for (int row = 1; row <= kEntryRows; ++row) setValue(row, qs(values[std::size_t(row - 1)]));
+    const auto values =
+        entryValues(m_record, QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString(),
+                    QLocale::system().toString(now.time(), QLocale::LongFormat).toStdString());
+    for (int row = 1; row <= kEntryRows; ++row)
+        setValue(row, qs(values[std::size_t(row - 1)]));
     applyRow14(value(3), false);
     m_grid->resizeColumnsToContents();
+    // The keyboard starts on the first value.
+    m_grid->setCurrentCell(0, valueColumn());
+    m_grid->setFocus();
 }
 
 void TForm_LVpar::applyRow14(const QString& kind, bool strict) {
@@ -170,7 +191,8 @@ void TForm_LVpar::cellClicked(int row) {
 void TForm_LVpar::ok() {
     hideLists();
     EntryValues values;
-    for (int row = 1; row <= kEntryRows; ++row) values[std::size_t(row - 1)] = value(row).toStdString();
+    for (int row = 1; row <= kEntryRows; ++row)
+        values[std::size_t(row - 1)] = value(row).toStdString();
     const int bad = storeEntryValues(values, m_record);
     if (bad != 0) {
         m_dialogs.message(19, entryErrorName(bad));
@@ -200,7 +222,8 @@ void TForm_LVpar::autoEntry() {
     setValue(2, qs(copy.measurementTime.utf8()));
 }
 
-void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs, QWidget* parent) {
+void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
+              QWidget* parent) {
     TForm_LVpar dialog(record, fileName, dialogs, parent);
     dialog.exec();
     if (dialog.record().status != protocol::kStatusAccepted) return;
@@ -231,7 +254,8 @@ TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* pa
     v->addWidget(m_list);
     const bool isList = m_param && !m_param->items.empty();
     if (isList) {
-        for (auto item : m_param->items) m_list->addItem(qs(item));
+        for (auto item : m_param->items)
+            m_list->addItem(qs(item));
         m_list->setCurrentText(m_old);
         connect(m_list, &QComboBox::activated, this, [this](int) {
             QString v = m_list->currentText();
@@ -299,7 +323,8 @@ TForm_ViborVidaVA::TForm_ViborVidaVA(QWidget* parent) : QDialog(parent) {
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("ComboBox_VID_va"));
     for (int k = 1; k <= protocol::kCurveKinds; ++k)
-        m_list->addItem(QStringLiteral("%1. Кривые вида \"").arg(k) + qs(protocol::curveKindName(k)) + QStringLiteral("\""));
+        m_list->addItem(QStringLiteral("%1. Кривые вида \"").arg(k) + qs(protocol::curveKindName(k)) +
+                        QStringLiteral("\""));
     v->addWidget(m_list);
     m_number = new QLabel(QStringLiteral("1"), this);
     QFont f = m_number->font();

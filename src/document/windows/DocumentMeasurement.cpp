@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,12 +21,15 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 } // namespace
 
 MeasurementStatusBar::MeasurementStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("measurementStatus"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(2, 1, 2, 1);
     const int widths[7] = {110, 110, 40, 60, 110, 110, 80};
@@ -53,7 +57,9 @@ MeasurementStatusBar::MeasurementStatusBar(QWidget* parent) : QWidget(parent) {
     h->addStretch();
 }
 
-QString MeasurementStatusBar::field(instrument::StatusField f) const { return m_fields[std::size_t(f)]->text(); }
+QString MeasurementStatusBar::field(instrument::StatusField f) const {
+    return m_fields[std::size_t(f)]->text();
+}
 void MeasurementStatusBar::setField(instrument::StatusField f, const QString& text) {
     m_fields[std::size_t(f)]->setText(text);
 }
@@ -61,23 +67,55 @@ void MeasurementStatusBar::setField(instrument::StatusField f, const QString& te
 DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
                                          std::filesystem::path protocolFile, VoltammogramChart* chart,
                                          MeasurementStatusBar* status, QObject* parent)
-    : QObject(parent), m_ctx(std::move(context)), m_record(record), m_file(std::move(protocolFile)), m_chart(chart),
-      m_status(status) {
+    : QObject(parent), m_ctx(std::move(context)), m_record(record), m_file(std::move(protocolFile)),
+      m_chart(chart), m_status(status) {
     m_record.status = protocol::kStatusNone;
-    m_run = std::make_unique<instrument::MeasurementRun>(m_ctx.programDir, m_record, m_file, m_link, *m_ctx.dialogs,
-                                                         *this, *m_ctx.slot);
+    m_run = std::make_unique<instrument::MeasurementRun>(m_ctx.programDir, m_record, m_file, m_link,
+                                                         *m_ctx.dialogs, *this, *m_ctx.slot);
     m_marker = m_chart->plot()->addGraph();
     m_marker->setLineStyle(QCPGraph::lsNone);
     m_marker->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCross, QPen(Qt::red, 2), Qt::NoBrush, 14));
     m_marker->removeFromLegend();
+    m_chart->plot()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_chart->plot(), &QWidget::customContextMenuRequested, this, &DocumentMeasurement::popUp);
+}
+
+void DocumentMeasurement::popUp(const QPoint& pos) {
+    QMenu menu;
+    const bool idle = m_run->idle();
+    auto guardedAction = [&](const QString& caption, bool enabled, std::function<void()> body) {
+        QAction* a = menu.addAction(caption);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, body] {
+            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); }, body);
+        });
+    };
+    static const char* const kinds[6] = {"В/А \"Фон\"",       "В/А \"Проба\"",     "В/А \"Добавка 1\"",
+                                         "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
+    for (int k = 1; k <= 6; ++k)
+        guardedAction(QString::fromUtf8(kinds[k - 1]), idle, [this, k] { start(k); });
+    menu.addSeparator();
+    guardedAction(QStringLiteral("Стоп"), !idle, [this] { m_run->stopWithPortReset(); });
+    guardedAction(QStringLiteral("Принудительная очистка"), idle, [this] { forcedCleaning(); });
+    guardedAction(QStringLiteral("Усреднение В/А"), idle, [this] { m_run->averageRuns(); });
+    guardedAction(QStringLiteral("Взять данные прибора"), idle, [this] { m_run->takeInstrumentData(); });
+    menu.addSeparator();
+    guardedAction(QStringLiteral("Ввод параметров"), idle && bool(m_ctx.command),
+                  [this] { m_ctx.command(0); });
+    guardedAction(QStringLiteral("Таблица добавок"), idle && bool(m_ctx.command),
+                  [this] { m_ctx.command(1); });
+    menu.exec(m_chart->plot()->mapToGlobal(pos));
 }
 
 DocumentMeasurement::~DocumentMeasurement() {
-    for (const auto& c : m_panelConnections) disconnect(c);
+    for (const auto& c : m_panelConnections)
+        disconnect(c);
     m_run->leaveMeasurementMode();
     m_run.reset();
     m_chart->plot()->removeGraph(m_marker);
-    for (int r = 1; r <= 10; ++r) m_chart->setRunVisible(r, false);
+    m_chart->plot()->setContextMenuPolicy(Qt::DefaultContextMenu);
+    for (int r = 1; r <= 10; ++r)
+        m_chart->setRunVisible(r, false);
     m_status->hide();
 }
 
@@ -144,7 +182,8 @@ void DocumentMeasurement::forcedCleaning() {
 void DocumentMeasurement::editParameter(instrument::ParameterId id) {
     if (m_ctx.panel == nullptr || !m_run->idle()) return;
     QLabel* label = m_ctx.panel->parameterLabel(id);
-    if (!editMeasurementLabel(MeasurementPanel::parameterCode(id), label, *m_ctx.dialogs, m_ctx.panel->window()))
+    if (!editMeasurementLabel(MeasurementPanel::parameterCode(id), label, *m_ctx.dialogs,
+                              m_ctx.panel->window()))
         return;
     if (!m_run->editParameter(id, instrument::labelValueText(label->text().trimmed().toStdString())))
         QApplication::beep();
@@ -161,7 +200,8 @@ void DocumentMeasurement::portLabelChanged(const std::string& text) {
     if (m_ctx.portLabel) m_ctx.portLabel(qs(text));
 }
 
-void DocumentMeasurement::parameterLabelsChanged(const std::array<std::string, instrument::kParameterCount>& texts) {
+void DocumentMeasurement::parameterLabelsChanged(
+    const std::array<std::string, instrument::kParameterCount>& texts) {
     if (m_ctx.panel) m_ctx.panel->setParameterLabels(texts);
 }
 
@@ -185,7 +225,9 @@ void DocumentMeasurement::operationsLabelChanged(const std::string& text) {
     if (m_ctx.operations) m_ctx.operations(qs(text));
 }
 
-void DocumentMeasurement::overloadVisible(bool visible) { m_status->overload()->setVisible(visible); }
+void DocumentMeasurement::overloadVisible(bool visible) {
+    m_status->overload()->setVisible(visible);
+}
 
 void DocumentMeasurement::curveCountChanged(int count) {
     if (m_ctx.curveCount) m_ctx.curveCount(count);
@@ -195,21 +237,28 @@ void DocumentMeasurement::statusFieldChanged(instrument::StatusField field, cons
     m_status->setField(field, qs(text));
 }
 
-void DocumentMeasurement::progressChanged(int percent) { m_status->progress()->setValue(std::clamp(percent, 0, 100)); }
+void DocumentMeasurement::progressChanged(int percent) {
+    m_status->progress()->setValue(std::clamp(percent, 0, 100));
+}
 
 void DocumentMeasurement::runSeriesChanged(int run, const std::vector<instrument::SeriesPoint>& points) {
     std::vector<std::pair<double, double>> pts;
     pts.reserve(points.size());
-    for (const auto& p : points) pts.emplace_back(p.potentialMv, p.current);
+    for (const auto& p : points)
+        pts.emplace_back(p.potentialMv, p.current);
     m_chart->setRunSeries(run, pts);
 }
 
-void DocumentMeasurement::runSeriesVisible(int run, bool visible) { m_chart->setRunVisible(run, visible); }
+void DocumentMeasurement::runSeriesVisible(int run, bool visible) {
+    m_chart->setRunVisible(run, visible);
+}
 
 void DocumentMeasurement::runSeriesInLegend(int run, bool inLegend) {
     if (QCPGraph* g = m_chart->runGraph(run)) {
-        if (inLegend) g->addToLegend();
-        else g->removeFromLegend();
+        if (inLegend)
+            g->addToLegend();
+        else
+            g->removeFromLegend();
         m_chart->plot()->replot();
     }
 }
@@ -244,7 +293,9 @@ void DocumentMeasurement::potentialAxisTitleChanged(const std::string& title) {
     m_chart->plot()->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void DocumentMeasurement::chartRescaled() { m_chart->rescale(); }
+void DocumentMeasurement::chartRescaled() {
+    m_chart->rescale();
+}
 
 void DocumentMeasurement::kindCurveVisible(int kind, bool visible) {
     m_chart->kindGraph(kind)->setVisible(visible);

@@ -54,6 +54,8 @@ struct MeasurementContext {
     std::function<void()> curveStored;
     // Called before every start the user asks for (the training cell follows the kind).
     std::function<void(int kind, const protocol::ProtocolRecord&)> beforeStart;
+    // The pop-up's data items: 0 "Ввод параметров", 1 "Таблица добавок".
+    std::function<void(int which)> command;
     // Overrides the timing (tests); the simulator's acceleration is applied on top.
     std::optional<instrument::MeasurementTiming> timing;
 };
@@ -62,8 +64,8 @@ class DocumentMeasurement : public QObject, public instrument::MeasurementView {
     Q_OBJECT
 public:
     DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
-                        std::filesystem::path protocolFile, VoltammogramChart* chart, MeasurementStatusBar* status,
-                        QObject* parent = nullptr);
+                        std::filesystem::path protocolFile, VoltammogramChart* chart,
+                        MeasurementStatusBar* status, QObject* parent = nullptr);
     ~DocumentMeasurement() override;
 
     instrument::MeasurementRun& run() { return *m_run; }
@@ -109,6 +111,7 @@ public:
 
 private:
     void connectPanel();
+    void popUp(const QPoint& pos);
     void applyTiming();
 
     MeasurementContext m_ctx;

@@ -20,7 +20,9 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 } // namespace
 
@@ -31,15 +33,18 @@ StartPicture::StartPicture(QWidget* parent) : QWidget(parent) {
     setToolTip(qs(startZoneHint(0)));
 }
 
-QSize StartPicture::sizeHint() const { return {kStartPictureWidth, kStartPictureHeight}; }
+QSize StartPicture::sizeHint() const {
+    return {kStartPictureWidth, kStartPictureHeight};
+}
 
 void StartPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0x2B, 0x3A, 0x4A));
     static const char* const labels[6] = {"Фон", "Проба", "Д 1", "Д 2", "Д 3", "Д 4"};
-    static const QColor colours[6] = {QColor(0x90, 0x90, 0x90), QColor(0x30, 0x90, 0xE0), QColor(0x40, 0xB0, 0x50),
-                                      QColor(0xD0, 0xA0, 0x20), QColor(0xE0, 0x60, 0x30), QColor(0xB0, 0x40, 0xB0)};
+    static const QColor colours[6] = {QColor(0x90, 0x90, 0x90), QColor(0x30, 0x90, 0xE0),
+                                      QColor(0x40, 0xB0, 0x50), QColor(0xD0, 0xA0, 0x20),
+                                      QColor(0xE0, 0x60, 0x30), QColor(0xB0, 0x40, 0xB0)};
     QFont f = font();
     f.setPointSize(7);
     f.setBold(true);
@@ -80,7 +85,8 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 char MeasurementPanel::parameterCode(instrument::ParameterId id) {
-    static constexpr char codes[instrument::kParameterCount] = {'1', '2', '3', '4', '5', '7', '8', '9', '6', '0', 'k'};
+    static constexpr char codes[instrument::kParameterCount] = {'1', '2', '3', '4', '5', '7',
+                                                                '8', '9', '6', '0', 'k'};
     return codes[std::size_t(id)];
 }
 
@@ -138,8 +144,9 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     paramPage->setObjectName(QStringLiteral("Окошки зн. параметров"));
     auto* pp = new QVBoxLayout(paramPage);
     pp->setSpacing(2);
-    const char* initial[instrument::kParameterCount] = {" Pн = 0", " Ap = 0", " Vp = 0", " Pо = 0", " An = 0", " То = 0",
-                                                         " Тн = 0", " Tу = 0", " Np = [+]", " Dt = 1000", " Kу = 4"};
+    const char* initial[instrument::kParameterCount] = {" Pн = 0",   " Ap = 0",    " Vp = 0", " Pо = 0",
+                                                        " An = 0",   " То = 0",    " Тн = 0", " Tу = 0",
+                                                        " Np = [+]", " Dt = 1000", " Kу = 4"};
     for (int i = 0; i < instrument::kParameterCount; ++i) {
         auto* l = new ClickableLabel(QString::fromUtf8(initial[i]), paramPage);
         l->setObjectName(QStringLiteral("param%1").arg(i));
@@ -195,15 +202,21 @@ void MeasurementPanel::paintEvent(QPaintEvent*) {
 
 bool MeasurementPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
-        if (watched == m_stop) emit purposeText(QStringLiteral("Назначение, операции: Прекращение процесса измерения"));
+        if (watched == m_stop)
+            emit purposeText(QStringLiteral("Назначение, операции: Прекращение процесса измерения"));
         if (watched == m_echo)
-            emit purposeText(QStringLiteral("Назначение, операции: Пуск принудительная  электрохимическая очистка"));
+            emit purposeText(
+                QStringLiteral("Назначение, операции: Пуск принудительная  электрохимическая очистка"));
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void MeasurementPanel::showPage(int page) { m_pages->setCurrentIndex(page); }
-int MeasurementPanel::page() const { return m_pages->currentIndex(); }
+void MeasurementPanel::showPage(int page) {
+    m_pages->setCurrentIndex(page);
+}
+int MeasurementPanel::page() const {
+    return m_pages->currentIndex();
+}
 
 void MeasurementPanel::setParameterLabels(const std::array<std::string, instrument::kParameterCount>& texts) {
     for (int i = 0; i < instrument::kParameterCount; ++i)
@@ -211,7 +224,8 @@ void MeasurementPanel::setParameterLabels(const std::array<std::string, instrume
 }
 
 void MeasurementPanel::setControlsEnabled(bool enabled) {
-    for (ClickableLabel* l : m_labels) l->setEnabled(enabled);
+    for (ClickableLabel* l : m_labels)
+        l->setEnabled(enabled);
     m_cycles->setEnabled(enabled);
     m_picture->setActive(enabled);
 }
@@ -224,7 +238,11 @@ void MeasurementPanel::setRunCheckBoxes(const instrument::RunCheckBoxes& boxes) 
     }
 }
 
-void MeasurementPanel::setAveragingEnabled(bool enabled) { m_average->setEnabled(enabled); }
-void MeasurementPanel::setForcedCleaningEnabled(bool enabled) { m_echo->setEnabled(enabled); }
+void MeasurementPanel::setAveragingEnabled(bool enabled) {
+    m_average->setEnabled(enabled);
+}
+void MeasurementPanel::setForcedCleaningEnabled(bool enabled) {
+    m_echo->setEnabled(enabled);
+}
 
 } // namespace ketra::document

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,9 +28,15 @@
 namespace ketra::methods {
 namespace {
 
-QString fromCp(std::string_view cp) { return QString::fromStdString(common::cp1251ToUtf8(cp)); }
-std::string toCp(const QString& s) { return common::utf8ToCp1251(s.toStdString()); }
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString fromCp(std::string_view cp) {
+    return QString::fromStdString(common::cp1251ToUtf8(cp));
+}
+std::string toCp(const QString& s) {
+    return common::utf8ToCp1251(s.toStdString());
+}
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 constexpr int kHelpMethodList = 5;
 constexpr int kHelpMethodView = 6;
@@ -116,6 +123,7 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     if (m_filter->findText(filterText) < 0) m_filter->addItem(filterText);
     m_filter->setCurrentText(filterText);
     rebuild();
+    m_grid->setFocus();
 
     connect(m_filter, &QComboBox::currentTextChanged, this, [this](const QString&) {
         m_status->setText(QStringLiteral("Произведите выбор методики"));
@@ -159,8 +167,20 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
 QToolButton* TForm_SpisokMet::button(const QString& caption) const {
     return m_buttons->findChild<QToolButton*>(caption);
 }
-QString TForm_SpisokMet::statusText() const { return m_status->text(); }
-QString TForm_SpisokMet::countText() const { return m_count->text(); }
+void TForm_SpisokMet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (button(QStringLiteral("Ok"))->isEnabled()) ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString TForm_SpisokMet::statusText() const {
+    return m_status->text();
+}
+QString TForm_SpisokMet::countText() const {
+    return m_count->text();
+}
 
 void TForm_SpisokMet::rebuild() {
     m_controller.setFilterBoxText(toCp(m_filter->currentText()));
@@ -181,8 +201,8 @@ void TForm_SpisokMet::fill() {
         m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(fromCp(col.header)));
         for (int r = 0; r < int(col.cells.size()) && r < m_grid->rowCount(); ++r)
             m_grid->setItem(r, c, new QTableWidgetItem(fromCp(col.cells[std::size_t(r)]).trimmed()));
-        const int w = col.widthText.empty() ? col.fixedWidth
-                                            : fm.horizontalAdvance(fromCp(col.widthText)) + 12;
+        const int w =
+            col.widthText.empty() ? col.fixedWidth : fm.horizontalAdvance(fromCp(col.widthText)) + 12;
         m_grid->setColumnWidth(c, std::max(w, fm.horizontalAdvance(fromCp(col.header)) + 12));
     }
     if (m_grid->rowCount() > 0) m_grid->selectRow(0);
@@ -272,10 +292,12 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
         auto* show = new QPushButton(QStringLiteral("Показать все"), g);
         auto* hide = new QPushButton(QStringLiteral("Убрать все"), g);
         connect(show, &QPushButton::clicked, this, [this, spans] {
-            for (auto [a, b] : spans) setBoxes(a, b, true);
+            for (auto [a, b] : spans)
+                setBoxes(a, b, true);
         });
         connect(hide, &QPushButton::clicked, this, [this, spans] {
-            for (auto [a, b] : spans) setBoxes(a, b, false);
+            for (auto [a, b] : spans)
+                setBoxes(a, b, false);
         });
         h->addWidget(show);
         h->addWidget(hide);
@@ -297,8 +319,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
     pg->addWidget(new QLabel(QStringLiteral("Мин."), pot), 0, 1);
     pg->addWidget(new QLabel(QStringLiteral("Вост."), pot), 0, 2);
     pg->addWidget(new QLabel(QStringLiteral("Макс."), pot), 0, 3);
-    const char* rows[] = {"Основной:", "1-й сопутствующий:", "2-й сопутствующий:", "3-й сопутствующий:",
-                          "4-й сопутствующий:"};
+    const char* rows[] = {
+        "Основной:", "1-й сопутствующий:", "2-й сопутствующий:", "3-й сопутствующий:", "4-й сопутствующий:"};
     for (int r = 0; r < 5; ++r) {
         pg->addWidget(new QLabel(QString::fromUtf8(rows[r]), pot), r + 1, 0);
         pg->addWidget(makeBox(5 + 3 * r, "", pot), r + 1, 1);
@@ -310,11 +332,17 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
     groups->addWidget(pot);
     auto* common = new QGroupBox(QStringLiteral("Общие"), this);
     auto* cl = new QVBoxLayout(common);
-    const char* commonTexts[] = {"Рн, Потенциал накопления", "Тн, Время накопления", "Ат, Амплитуда переменного тока",
-                                 "Vр, Скорость развертки", "Ар, Амплитуда развертки", "Dт, Диапазон тока",
+    const char* commonTexts[] = {"Рн, Потенциал накопления",
+                                 "Тн, Время накопления",
+                                 "Ат, Амплитуда переменного тока",
+                                 "Vр, Скорость развертки",
+                                 "Ар, Амплитуда развертки",
+                                 "Dт, Диапазон тока",
                                  "Рэхо, Потенциал электрохим. очистки электрода",
-                                 "Оя, Обьем минерализирован. пробы в ячейке ПУ1", "Нр, Направление развертки [+]/[-]"};
-    for (int k = 20; k <= 28; ++k) cl->addWidget(makeBox(k, commonTexts[k - 20], common));
+                                 "Оя, Обьем минерализирован. пробы в ячейке ПУ1",
+                                 "Нр, Направление развертки [+]/[-]"};
+    for (int k = 20; k <= 28; ++k)
+        cl->addWidget(makeBox(k, commonTexts[k - 20], common));
     groupButtons(common, cl, {{20, 28}});
     groups->addWidget(common);
     v->addLayout(groups);
@@ -344,7 +372,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
     // Both buttons return the flags as the boxes left them.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [&dialogs, programDir] { dialogs.showHelp(programDir, kHelpMethodList); });
+    connect(help, &QPushButton::clicked, this,
+            [&dialogs, programDir] { dialogs.showHelp(programDir, kHelpMethodList); });
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     bottom->addWidget(help);
@@ -353,7 +382,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
 }
 
 void TForm_SpisokNastr::setBoxes(int from, int to, bool on) {
-    for (int k = from; k <= to; ++k) m_boxes[std::size_t(k - 1)]->setChecked(on);
+    for (int k = from; k <= to; ++k)
+        m_boxes[std::size_t(k - 1)]->setChecked(on);
 }
 
 namespace {
@@ -394,7 +424,9 @@ const char* const kViewRows[33] = {
     " 32.Np      Направление развертки               +/-    ",
 };
 
-std::string methodFileName(const std::string& number) { return "Metod" + number + ".met"; }
+std::string methodFileName(const std::string& number) {
+    return "Metod" + number + ".met";
+}
 
 // Asks the save-file dialog for a path; an existing file must be confirmed with question 1.
 std::optional<std::filesystem::path> savePath(ui::Dialogs& dialogs, const std::filesystem::path& start,
@@ -433,7 +465,8 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     m_table->setFont(QFont(QStringLiteral("Courier New"), 9));
     m_table->setColumnWidth(0, 415);
     m_table->setColumnWidth(1, 140);
-    for (int r = 0; r < 33; ++r) m_table->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(kViewRows[r])));
+    for (int r = 0; r < 33; ++r)
+        m_table->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(kViewRows[r])));
     m_table->setItem(0, 1, new QTableWidgetItem(QStringLiteral(" Значение парметра ")));
     std::vector<std::string> lines;
     const auto file = methodParameterPath(programDir, number);
@@ -447,12 +480,14 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     m_table->setItem(1, 1, new QTableWidgetItem(value(1)));
     m_table->setItem(2, 1, new QTableWidgetItem(value(33)));
     m_table->item(2, 1)->setToolTip(value(33));
-    for (int line = 2; line <= 31; ++line) m_table->setItem(line + 1, 1, new QTableWidgetItem(value(line)));
+    for (int line = 2; line <= 31; ++line)
+        m_table->setItem(line + 1, 1, new QTableWidgetItem(value(line)));
     auto nb = [&](int line) { return value(line).remove(QLatin1Char(' ')); };
-    QString nm = QStringLiteral("  №") + qs(number) + QStringLiteral("  ") + nb(3) + QStringLiteral(" - ") + nb(2) +
-                 QStringLiteral(" ");
+    QString nm = QStringLiteral("  №") + qs(number) + QStringLiteral("  ") + nb(3) + QStringLiteral(" - ") +
+                 nb(2) + QStringLiteral(" ");
     QStringList extra;
-    for (int line = 4; line <= 7; ++line) extra << nb(line);
+    for (int line = 4; line <= 7; ++line)
+        extra << nb(line);
     m_numberBox->setText(nm + extra.join(QLatin1Char(' ')));
     v->addWidget(m_table, 1);
     auto* buttons = new QHBoxLayout();
@@ -475,14 +510,17 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     connect(help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpMethodView); });
 }
 
-QString TForm_Metodika::numberText() const { return m_numberBox->text(); }
+QString TForm_Metodika::numberText() const {
+    return m_numberBox->text();
+}
 
 void TForm_Metodika::saveAs() {
     auto cell = [this](int r) { return toCp(m_table->item(r, 1) ? m_table->item(r, 1)->text() : QString()); };
     if (auto path = savePath(m_dialogs, common::resolveUnder(m_dir, "\\Base_PR\\Metod\\"),
                              "Файлы методик (*.met)|*.met|Все Файлы (*.*)|*.*", "met")) {
         std::vector<std::string> lines{cell(1)};
-        for (int r = 3; r <= 32; ++r) lines.push_back(cell(r));
+        for (int r = 3; r <= 32; ++r)
+            lines.push_back(cell(r));
         lines.emplace_back();
         lines.push_back(cell(2));
         std::string error;
@@ -493,14 +531,16 @@ void TForm_Metodika::saveAs() {
         const auto source = methodTextPath(m_dir, m_number);
         std::string error;
         const auto bytes = common::readFileBytes(source);
-        if (!bytes) m_dialogs.errorBox("Ошибка ввода-вывода: файл " + source.string() + " не прочитан.");
-        else if (!common::writeFileAtomic(*path, *bytes, &error)) m_dialogs.errorBox(error);
+        if (!bytes)
+            m_dialogs.errorBox("Ошибка ввода-вывода: файл " + source.string() + " не прочитан.");
+        else if (!common::writeFileAtomic(*path, *bytes, &error))
+            m_dialogs.errorBox(error);
     }
 }
 
 MethodChoice ChooseMethodFromList(const std::string& filter, const std::filesystem::path& programDir,
-                                  protocol::ProtocolRecord& record, const std::string& caller, ui::Dialogs& dialogs,
-                                  QWidget* parent) {
+                                  protocol::ProtocolRecord& record, const std::string& caller,
+                                  ui::Dialogs& dialogs, QWidget* parent) {
     TForm_SpisokMet window(programDir, filter, caller, record, dialogs, parent);
     window.exec();
     const auto& c = window.controller();

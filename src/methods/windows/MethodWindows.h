@@ -24,8 +24,9 @@ class TForm_SpisokMet : public QDialog {
     Q_OBJECT
 public:
     // `filter` and `caller` are UTF-8 ("Все методики" or a symbol; "Выбор", "Мендел" or "Все").
-    TForm_SpisokMet(const std::filesystem::path& programDir, const std::string& filter, const std::string& caller,
-                    const protocol::ProtocolRecord& record, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_SpisokMet(const std::filesystem::path& programDir, const std::string& filter,
+                    const std::string& caller, const protocol::ProtocolRecord& record, ui::Dialogs& dialogs,
+                    QWidget* parent = nullptr);
 
     MethodListController& controller() { return m_controller; }
     QTableWidget* grid() const { return m_grid; }
@@ -36,6 +37,10 @@ public:
     // Selects the data row (0-based) whose number, blanks removed, is `number`.
     bool selectNumber(const QString& number);
     ColumnFlags& flags() { return m_flags; }
+
+protected:
+    // Enter chooses the selected method, as "Ok" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
@@ -62,8 +67,8 @@ private:
 class TForm_SpisokNastr : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dialogs, const std::filesystem::path& programDir,
-                               QWidget* parent = nullptr);
+    explicit TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dialogs,
+                               const std::filesystem::path& programDir, QWidget* parent = nullptr);
     const ColumnFlags& flags() const { return m_flags; }
     QCheckBox* box(int k) const { return m_boxes[std::size_t(k - 1)]; }
 
@@ -76,8 +81,8 @@ private:
 class TForm_Metodika : public QDialog {
     Q_OBJECT
 public:
-    TForm_Metodika(const std::string& suffix, const std::string& number, const std::filesystem::path& programDir,
-                   ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_Metodika(const std::string& suffix, const std::string& number,
+                   const std::filesystem::path& programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
     QTableWidget* table() const { return m_table; }
     QString numberText() const;
     // "Зп.как".
@@ -99,8 +104,8 @@ struct MethodChoice {
 // Opens the method list modally; the record copy comes back into `record` in every case, its status
 // 1 when a method was chosen and applied.
 MethodChoice ChooseMethodFromList(const std::string& filter, const std::filesystem::path& programDir,
-                                  protocol::ProtocolRecord& record, const std::string& caller, ui::Dialogs& dialogs,
-                                  QWidget* parent = nullptr);
+                                  protocol::ProtocolRecord& record, const std::string& caller,
+                                  ui::Dialogs& dialogs, QWidget* parent = nullptr);
 // Opens the column settings modally; the flags come back as the boxes left them.
 void ChooseListColumns(ColumnFlags& flags, ui::Dialogs& dialogs, const std::filesystem::path& programDir,
                        QWidget* parent = nullptr);

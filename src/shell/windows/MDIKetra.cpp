@@ -171,6 +171,7 @@ bool TForm_main::measurementLink(DocumentWindow& w, bool on) {
         if (m_cellDock->cell() != nullptr) m_cellDock->prepareForKind(kind, r);
     };
     ctx.timing = m_timing;
+    ctx.command = [this](int which) { runCommand(which == 0 ? Cmd::Parameters : Cmd::Additions); };
     if (!child->enterMeasurement(ctx, m_model.session().documentRecord, w.documentPath)) return false;
     // A port that resolves to the simulator gets the training cell.
     simulator::AnalyserSimulator* sim = nullptr;
@@ -558,13 +559,19 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         if (w != nullptr && session.closeCommand(*w)) m_mdi->activeSubWindow()->close();
         break;
     case Cmd::Save:
-        if (w) session.save(*w);
-        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
+    case Cmd::SaveAs: {
+        if (w == nullptr) break;
+        if (cmd == Cmd::Save) session.save(*w);
+        else session.saveAs(*w);
+        if (child) child->setWindowTitle(QString::fromStdString(w->caption));
+        // A NoName protocol saved under its name while measuring: the runs go on into the new file.
+        if (child && child->measurement() && child->measurement()->protocolFile() != w->documentPath &&
+            child->measurement()->run().idle()) {
+            child->leaveMeasurement();
+            measurementLink(*w, true);
+        }
         break;
-    case Cmd::SaveAs:
-        if (w) session.saveAs(*w);
-        if (child && w) child->setWindowTitle(QString::fromStdString(w->caption));
-        break;
+    }
     case Cmd::Exit:
         if (m_model.exitCommand()) close();
         break;

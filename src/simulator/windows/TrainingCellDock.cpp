@@ -30,7 +30,8 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
     setObjectName(QStringLiteral("trainingCell"));
     auto* body = new QWidget(this);
     auto* v = new QVBoxLayout(body);
-    auto* note = new QLabel(QStringLiteral("Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."), body);
+    auto* note = new QLabel(
+        QStringLiteral("Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."), body);
     note->setWordWrap(true);
     v->addWidget(note);
     m_follow = new QCheckBox(QStringLiteral("Готовить ячейку по виду измерения"), body);
@@ -53,7 +54,8 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
     auto* standard = new QGroupBox(QStringLiteral("Стандарт (добавка)"), body);
     auto* tf = new QFormLayout(standard);
     m_element = new QComboBox(standard);
-    for (const ElementLine& l : elementLines()) m_element->addItem(QString::fromLatin1(l.symbol));
+    for (const ElementLine& l : elementLines())
+        m_element->addItem(QString::fromLatin1(l.symbol));
     tf->addRow(QStringLiteral("Элемент:"), m_element);
     m_standardConcentration = spin(standard, 10000, 1.0, 4);
     tf->addRow(QStringLiteral("Концентрация, мг/дм3:"), m_standardConcentration);
@@ -96,11 +98,19 @@ void TrainingCellDock::setCell(SimCell* cell) {
     refresh();
 }
 
-bool TrainingCellDock::followsKind() const { return m_follow->isChecked(); }
-void TrainingCellDock::setFollowsKind(bool on) { m_follow->setChecked(on); }
-QString TrainingCellDock::contentsText() const { return m_contents->text(); }
+bool TrainingCellDock::followsKind() const {
+    return m_follow->isChecked();
+}
+void TrainingCellDock::setFollowsKind(bool on) {
+    m_follow->setChecked(on);
+}
+QString TrainingCellDock::contentsText() const {
+    return m_contents->text();
+}
 
-void TrainingCellDock::handFilled() { m_follow->setChecked(false); }
+void TrainingCellDock::handFilled() {
+    m_follow->setChecked(false);
+}
 
 void TrainingCellDock::prepareForKind(int kind, const protocol::ProtocolRecord& record) {
     if (m_cell == nullptr || !followsKind()) return;
@@ -114,7 +124,8 @@ void TrainingCellDock::prepareForKind(int kind, const protocol::ProtocolRecord& 
     // The protocol's sample factor: the cell holds what processing will report divided by it.
     const double factor = sampleFactor(record);
     std::map<std::string, double> inCell;
-    for (const auto& [symbol, c] : inSample) inCell[symbol] = c / factor;
+    for (const auto& [symbol, c] : inSample)
+        inCell[symbol] = c / factor;
     setCellForKind(*m_cell, record, inCell, kind);
     refresh();
 }

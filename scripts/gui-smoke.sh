@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Smoke run of the workstation on a real X server (Xvfb): in a fresh workspace it creates a protocol
+# with Ctrl+N and the keyboard only, measures the background on the analyser simulator and checks
+# that the protocol file holds the curve. Pictures of the method list, the parameter entry and the
+# live measurement go to docs/ (or $KETRA_SMOKE_SHOTS).
+# Usage: scripts/gui-smoke.sh [BUILD_DIR]      (needs xvfb-run and xdotool)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+shots="${KETRA_SMOKE_SHOTS:-$root/docs}"
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "gui-smoke: $tool is missing" >&2; exit 2; }
+done
+if [ -z "${KETRA_SMOKE_INNER:-}" ]; then
+    # The whole run is bounded: a window that never appears must not hang the caller.
+    export KETRA_SMOKE_INNER=1
+    exec timeout 240 xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build"
+fi
+
+ws="$(mktemp -d)"
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+    rm -rf "$ws"
+}
+trap cleanup EXIT
+"$root/scripts/workspace.sh" "$ws" "$build" >/dev/null
+mkdir -p "$shots"
+shots="$(cd "$shots" && pwd)"
+# Port 2 of Port.dat is the simulator, five times faster than the analyser.
+export KETRA_COM2="sim:speed=5,seed=3"
+grab="$build/tests/shell/ketra_screen_grab"
+
+# Waits (bounded) for a window whose title holds $1 and prints its id.
+window() {
+    local id
+    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | tail -1) || {
+        echo "gui-smoke: no window \"$1\"" >&2
+        return 1
+    }
+    echo "$id"
+}
+# Sends keys to a window.
+keys() {
+    local id="$1"
+    shift
+    xdotool windowfocus --sync "$id"
+    xdotool key --delay 80 "$@"
+}
+step() { echo "gui-smoke: $*"; }
+
+cd "$ws"
+"$build/src/ketra" >"$ws/ketra.log" 2>&1 &
+pid=$!
+
+step "start dialog: no choice"
+keys "$(window "начало работы")" Escape
+main=$(window "Анализ и измерение")
+
+step "Ctrl+N: the method list"
+keys "$main" ctrl+n
+list=$(window "СПИСОК МЕТОДИК")
+sleep 1
+"$grab" "$shots/measure-method-list.png" "$list"
+keys "$list" Return
+
+step "the parameter entry: accumulation time 5 s"
+params=$(window "Ввод параметров")
+sleep 1
+"$grab" "$shots/measure-parameters.png" "$params"
+# Row 5 holds the accumulation time; typing replaces the value, Enter ends the edit and confirms.
+keys "$params" Down Down Down Down 5 Return Return
+
+step "F7: measurement mode, port 2"
+keys "$main" F7
+keys "$(window "Сообщение")" Return
+
+step "Ctrl+F1: the background"
+keys "$main" ctrl+F1
+# Stages of 26 s and a sweep of 29 s at five times the speed: mid-sweep after about 8 s.
+sleep 8
+"$grab" "$shots/measure-live.png" "$main"
+done_box=$(window "Сообщение")
+keys "$done_box" Return
+
+protocol=$(find "$ws/Base_Pr/Base" -maxdepth 1 -iname 'noname*.doc' | head -1)
+[ -n "$protocol" ] || { echo "gui-smoke: no NoName protocol was created" >&2; exit 1; }
+count=$("$build/src/cli/ketra-cli" show "$protocol" --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["curveCount"])')
+if [ "$count" != "1" ]; then
+    echo "gui-smoke: the protocol holds $count curves, expected the background" >&2
+    exit 1
+fi
+step "ok: $(basename "$protocol") holds the background; pictures in $shots"
