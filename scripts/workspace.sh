@@ -22,7 +22,7 @@ if [ -n "$own_current" ] && [ "$had_current" = no ]; then
     rm -f "$ws/Base_Pr/Base/current.doc"
 fi
 mkdir -p "$ws/Base_Pr/DLLKTR"
-for lib in Tunvik Repvant Edvira; do
+for lib in Tunvik Repvant Edvira Tavrin; do
     for f in "$build"/src/*/"$lib".so "$build"/"$lib".so; do
         if [ -f "$f" ]; then cp -f "$f" "$ws/Base_Pr/DLLKTR/$lib.so"; fi
     done

@@ -56,15 +56,18 @@ int runReport(const Args& argsIn) {
     std::string pngDir;
     std::string xlsx;
     std::string base;
+    std::string look;
     const bool hasElements = takeOption(args, "--elements", elements);
     takeOption(args, "--report", which);
     takeOption(args, "--pdf", pdf);
     takeOption(args, "--png", pngDir);
     takeOption(args, "--xlsx", xlsx);
     takeOption(args, "--base", base);
+    takeOption(args, "--settings", look);
     if (args.size() != 1)
-        return fail(
-            "usage: report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT", 2);
+        return fail("usage: report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] --pdf "
+                    "OUT | --png DIR | --xlsx OUT",
+                    2);
     if (pdf.empty() + pngDir.empty() + xlsx.empty() != 2)
         return fail("give exactly one of --pdf, --png, --xlsx", 2);
 
@@ -74,6 +77,11 @@ int runReport(const Args& argsIn) {
         return fail("--elements takes element slots 1 to 5 separated by commas", 2);
     report::ReportDocument doc(base.empty() ? std::filesystem::current_path() : std::filesystem::path(base),
                                request);
+    if (!look.empty()) {
+        std::string error;
+        if (!report::readCfrFile(look, doc.settings(), &error))
+            return fail("невозможно прочитать " + look + " " + error);
+    }
     if (doc.readFresh() == report::ReadOutcome::NotOpened) return fail("невозможно прочитать " + args[0]);
     if (doc.record().curveCount == 0) return fail("Недостаточное количество В/А для Отчета");
 
@@ -124,7 +132,8 @@ int runReport(const Args& argsIn) {
 }
 
 CommandRegistrar reg("report",
-                     "report FILE [--elements 1,2] [--report 1|2|3|all] --pdf OUT | --png DIR | --xlsx OUT",
+                     "report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] --pdf OUT | "
+                     "--png DIR | --xlsx OUT",
                      runReport);
 
 } // namespace

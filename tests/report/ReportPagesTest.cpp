@@ -1,6 +1,7 @@
 // The report pages rendered to PDF and read back as text: what a chemist reads on paper.
 #include "ReportFixture.h"
 #include "common/NumberFormat.h"
+#include "processing/ResultQuality.h"
 #include "report_lib/ReportExport.h"
 
 #include <QGuiApplication>
@@ -88,6 +89,10 @@ TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {
                                                                                              << text;
         EXPECT_TRUE(kt::contains(text, "Пи:=" + fixedNoBlanks(r.errorByHeight[e - 1], 6, 3) + " %")) << title;
         EXPECT_TRUE(kt::contains(text, "График концентрации элемента " + r.elementSymbol(e).utf8()));
+        const auto quality = ketra::processing::assessStoredResult(r, e);
+        ASSERT_TRUE(quality.available) << title;
+        EXPECT_TRUE(kt::contains(text, squeezed(ketra::processing::qualitySummaryText(quality, " мг/Дм3"))))
+            << title;
     }
     EXPECT_FALSE(kt::contains(text, "Pb-Свинец) в пробе")); // element 3 was not selected
     EXPECT_TRUE(kt::contains(text, "Расчет по высоте пика"));

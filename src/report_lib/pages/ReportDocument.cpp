@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "processing/ResultQuality.h"
 
 #include <algorithm>
 #include <cmath>
@@ -666,6 +667,8 @@ void ReportDocument::drawResults(PageCanvas& c) {
     if (!unit.empty())
         c.text(W - 280, 472, "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit,
                textFont(12, true));
+    // The dilution-corrected value with its confidence interval and the verdict, under the graphs.
+    c.text(50, 574, processing::qualitySummaryText(processing::assessStoredResult(r, e), unit), textFont(8));
     c.text(W - 265, 497, "Погрешность измерения :", textFont(9));
     if (r.curveCount < 4) {
         c.text(W - 265, 515, "Недостаточно пиков", textFont(9, true));
