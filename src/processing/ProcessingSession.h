@@ -79,6 +79,8 @@ public:
     void applyMarks();
     // The panel's fixing button: marks by hand again; with fewer than three marks only the reminders.
     void setMarkingByHand();
+    // Saving the protocol under a chosen name: hand marks wait until "Ручная" is pressed again.
+    void startSaving() { m_markingState = kMarkingSaving; }
     void autoMarkCurrent(); // "Один пик"
     // "Все пики": every curve of the current element (one-element processing) or of each selected
     // element, through runAutomatic, so the window stores what the command-line tool stores. With

@@ -240,6 +240,13 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
     QCOMPARE(dialogs.fileChoices.back().title, std::string(" Запись протокола измерений в *.DOC файл"));
     QVERIFY(readBack(other.string()).curveCount == 6);
     QVERIFY(w.zeroOverlayShown());
+    // After saving, clicks place no marks until marking by hand is chosen again.
+    w.SpdBtn_KindClick(3);
+    QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.70));
+    QCOMPARE(s.marks().markCount, 0);
+    w.SpdBtn_FixClick();
+    QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.70));
+    QCOMPARE(s.marks().markCount, 1);
 }
 
 void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind() {

@@ -2,6 +2,7 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "common/Guarded.h"
 #include "processing/ElementResultFile.h"
 #include "processing/ResultQuality.h"
 #include "processing/windows/ProtocolDialogs.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace ketra::processing {
 
@@ -654,23 +654,22 @@ void TForm_Obrabotka::crossHair(const QPoint& pos) {
 }
 
 bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_raw) {
-        try {
-            if (event->type() == QEvent::MouseButtonPress) {
-                auto* me = static_cast<QMouseEvent*>(event);
-                if (me->button() == Qt::LeftButton && m_raw->axisRect()->rect().contains(me->pos())) {
-                    Chart_PIKMouseDown(m_raw->xAxis->pixelToCoord(me->pos().x()));
-                    return true;
-                }
-            } else if (event->type() == QEvent::MouseMove) {
-                crossHair(static_cast<QMouseEvent*>(event)->pos());
-            }
-        } catch (const std::exception& e) {
-            m_dialogs.errorBox(e.what());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (watched != m_raw) return QWidget::eventFilter(watched, event);
+    bool handled = false;
+    common::guarded([this](const std::string& text) { m_dialogs.errorBox(text); },
+                    [&] {
+                        if (event->type() == QEvent::MouseButtonPress) {
+                            auto* me = static_cast<QMouseEvent*>(event);
+                            if (me->button() == Qt::LeftButton &&
+                                m_raw->axisRect()->rect().contains(me->pos())) {
+                                Chart_PIKMouseDown(m_raw->xAxis->pixelToCoord(me->pos().x()));
+                                handled = true;
+                            }
+                        } else if (event->type() == QEvent::MouseMove) {
+                            crossHair(static_cast<QMouseEvent*>(event)->pos());
+                        }
+                    });
+    return handled || QWidget::eventFilter(watched, event);
 }
 
 void TForm_Obrabotka::showEvent(QShowEvent* event) {
@@ -715,6 +714,7 @@ void TForm_Obrabotka::SpdBtn_SGLClick() {
 
 void TForm_Obrabotka::Btn_WriteDOCClick() {
     if (!m_session) return;
+    m_session->startSaving();
     ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
                           common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
                           "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*", "DOC"};

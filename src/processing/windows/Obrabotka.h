@@ -54,6 +54,8 @@ public:
     void zoom(double percent);
     void SpBtn_MarksClick(bool on);
     void SpdBtn_BigWinClick();
+    // The application's error box, for a failure of a command from outside the window.
+    void showError(const std::string& text) { m_dialogs.errorBox(text); }
     // A click on the raw-peak chart at a potential (volts).
     void Chart_PIKMouseDown(double potential);
 

@@ -2,6 +2,8 @@
 
 #include "processing/windows/Obrabotka.h"
 
+#include "common/Guarded.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,19 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace ketra::processing {
 
 namespace {
 
-// Runs a panel action; nothing thrown may leave the slot.
+// Runs a panel action on the window; what it throws is shown in the application's error box.
 template <class F> void guarded(QPointer<TForm_Obrabotka>& w, F&& f) {
     if (!w) return;
-    try {
-        f(*w);
-    } catch (const std::exception&) {
-    }
+    TForm_Obrabotka* window = w;
+    common::guarded([window](const std::string& text) { window->showError(text); }, [&] { f(*window); });
 }
 
 } // namespace
