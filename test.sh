@@ -9,6 +9,10 @@ scripts/build.sh
 preset=${KETRA_PRESET:-dev}
 default_dir=build
 [ "$preset" = dev ] || default_dir=build-$preset
+case "$preset" in
+    asan) export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" ;;
+    tsan) export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp}" ;;
+esac
 build="${KETRA_BUILD_DIR:-$default_dir}"
 # Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE realtime "$@")
