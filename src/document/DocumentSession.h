@@ -121,9 +121,10 @@ public:
     ui::Dialogs& dialogs() { return m_dialogs; }
     void remove(int id);
     void addRecent(const std::string& path);
+    // "Удалить В/А с экрана" and "Показать В/А на экране" follow shownCount and curveCount.
+    void updateShownButtons(const DocumentWindow& window);
 
 private:
-    void updateShownButtons(const DocumentWindow& window);
     void rebind(DocumentWindow& window, const std::string& path);
     void startMode();
 

@@ -1,7 +1,7 @@
-# A document's session (open, save, close), the recent-files list, the chart's arithmetic and the
-# protocol's data entry.
+# A document's session (open, save, close), the recent-files list, the chart's arithmetic, the
+# protocol's data entry, curve editing and the buffer loader.
 ketra_add_library(ketra_document
-    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp ProtocolDataEntry.cpp
+    SOURCES RecentList.cpp DocumentSession.cpp ChartLogic.cpp ProtocolDataEntry.cpp CurveEditing.cpp BufferLoader.cpp
     PUBLIC ketra_outside ketra_protocol
     PRIVATE ketra_report_lib)
 

@@ -202,6 +202,12 @@ public:
 
     void averageRuns();
     void toggleRun(int run);
+    // The run buffer of the "Правка" menu, while nothing is under way. Loading makes runs 1..count
+    // of the current kind the runs, all included, drawn from their processed run files.
+    void loadRuns(int count);
+    void loadOneMoreRun();
+    void removeLastRun();
+    void removeAllRuns();
     // The curve kind chooser set the current kind (averaging and forced cleaning use it).
     void setCurrentKind(int kind) {
         if (kind >= 1 && kind <= 6 && idle()) m_kind = kind;
@@ -282,6 +288,10 @@ private:
     void nextCycleStep();
     void endOfRunControls();
     void drawWorkingCurve(int run);
+    // The run's series from its processed run file of the current kind.
+    void drawRunFromFile(int run);
+    // After the run number changed by hand: series, check boxes, "Кол.В/А:" and averaging.
+    void showLoadedRuns();
 
     std::filesystem::path m_programDir;
     protocol::ProtocolRecord& m_record;

@@ -173,26 +173,69 @@ void MeasurementRun::toggleRun(int run) {
     RunState& state = m_states[std::size_t(run - 1)];
     if (state != RunState::Included) {
         state = RunState::Included;
-        std::array<double, kCurvePoints> cur{};
-        std::array<double, kCurvePoints> pot{};
-        int count = 0;
-        auto& series = m_series[std::size_t(run - 1)];
-        series.clear();
-        if (m_kind >= 1) {
-            protocol::readRunCurve(protocol::runCurvePath(m_programDir, m_kind, run),
-                                   protocol::RunFileMode::WithCount, cur, pot, count);
-            count = std::clamp(count, 0, kCurvePoints);
-            std::vector<float> c(cur.begin(), cur.begin() + count);
-            std::vector<float> p(pot.begin(), pot.begin() + count);
-            series = seriesFrom(p, c);
-        }
-        m_view.runSeriesChanged(run, series);
-        m_view.runSeriesVisible(run, true);
+        drawRunFromFile(run);
     } else {
         state = RunState::LeftOut;
         m_view.runSeriesVisible(run, false);
     }
     updateRunCheckBoxes();
+}
+
+void MeasurementRun::drawRunFromFile(int run) {
+    std::array<double, kCurvePoints> cur{};
+    std::array<double, kCurvePoints> pot{};
+    int count = 0;
+    auto& series = m_series[std::size_t(run - 1)];
+    series.clear();
+    if (m_kind >= 1) {
+        protocol::readRunCurve(protocol::runCurvePath(m_programDir, m_kind, run), protocol::RunFileMode::WithCount,
+                               cur, pot, count);
+        count = std::clamp(count, 0, kCurvePoints);
+        std::vector<float> c(cur.begin(), cur.begin() + count);
+        std::vector<float> p(pot.begin(), pot.begin() + count);
+        series = seriesFrom(p, c);
+    }
+    m_view.runSeriesChanged(run, series);
+    m_view.runSeriesVisible(run, true);
+}
+
+void MeasurementRun::showLoadedRuns() {
+    for (int i = 1; i <= kRunSlots; ++i)
+        m_view.runSeriesVisible(i, false);
+    if (m_kind >= 1) m_view.runSeriesKindColour(m_kind);
+    for (int i = 1; i <= m_runNumber; ++i)
+        if (m_states[std::size_t(i - 1)] == RunState::Included) drawRunFromFile(i);
+    updateRunCheckBoxes();
+    m_view.statusFieldChanged(StatusField::Count, common::formatInt(m_runNumber));
+    m_view.averagingEnabled(m_runNumber > 0);
+    m_view.chartRescaled();
+}
+
+void MeasurementRun::loadRuns(int count) {
+    if (running()) return;
+    m_runNumber = std::clamp(count, 0, kRunSlots);
+    for (int i = 1; i <= m_runNumber; ++i)
+        m_states[std::size_t(i - 1)] = RunState::Included;
+    showLoadedRuns();
+}
+
+void MeasurementRun::loadOneMoreRun() {
+    if (running() || m_runNumber >= kRunSlots) return;
+    ++m_runNumber;
+    m_states[std::size_t(m_runNumber - 1)] = RunState::Included;
+    showLoadedRuns();
+}
+
+void MeasurementRun::removeLastRun() {
+    if (running() || m_runNumber == 0) return;
+    --m_runNumber;
+    showLoadedRuns();
+}
+
+void MeasurementRun::removeAllRuns() {
+    if (running()) return;
+    m_runNumber = 0;
+    showLoadedRuns();
 }
 
 } // namespace ketra::instrument

@@ -277,6 +277,23 @@ bool readCurvesFile(const fs::path& path, ProtocolRecord& record) {
     return true;
 }
 
+bool isCurvesFile(const fs::path& path) {
+    const auto bytes = common::readFileBytes(path);
+    if (!bytes) return false;
+    constexpr int kValues = kCurveKinds * (2 * kPoints - 1);
+    const std::string_view text(*bytes);
+    std::size_t pos = 0;
+    for (int n = 0; n <= kValues; ++n) {
+        pos = text.find_first_not_of(" \t\r\n", pos);
+        if (pos == std::string_view::npos) return false;
+        const std::size_t end = std::min(text.find_first_of(" \t\r\n", pos), text.size());
+        const auto token = text.substr(pos, end - pos);
+        if (n < kValues ? !common::parseReal(token) : !common::parseInt(token)) return false;
+        pos = end;
+    }
+    return true;
+}
+
 bool saveUndo(const fs::path& programDir, const ProtocolRecord& record, std::string* error) {
     return writeCurvesFile(undoPath(programDir), record, error);
 }
@@ -292,6 +309,36 @@ bool copyAllCurves(const fs::path& programDir, const ProtocolRecord& record, std
 bool pasteAllCurves(const fs::path& programDir, ProtocolRecord& record, std::string* error) {
     saveUndo(programDir, record, error);
     return readCurvesFile(allCurvesPath(programDir), record);
+}
+
+fs::path undoImagePath(const fs::path& programDir) {
+    return common::resolveUnder(programDir, "\\Base_Pr\\Copy\\Undo_VA.rec");
+}
+
+bool keepUndo(const fs::path& programDir, const ProtocolRecord& record, std::string* error) {
+    const auto image = record.toImage();
+    if (!saveText(undoImagePath(programDir), std::string(reinterpret_cast<const char*>(image.data()), image.size()),
+                  error))
+        return false;
+    return saveUndo(programDir, record, error);
+}
+
+bool takeUndo(const fs::path& programDir, ProtocolRecord& record) {
+    const auto text = common::readFileBytes(undoPath(programDir));
+    if (!text) return false;
+    if (const auto bytes = common::readFileBytes(undoImagePath(programDir))) {
+        ProtocolRecord kept;
+        const std::span<const std::uint8_t> image(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                                  bytes->size());
+        if (kept.fromImage(image) && curvesFileText(kept) == *text) {
+            record.curves = kept.curves;
+            record.curveCount = kept.curveCount;
+            record.status = kept.status;
+            return true;
+        }
+    }
+    restoreUndo(programDir, record);
+    return true;
 }
 
 } // namespace ketra::protocol

@@ -106,6 +106,9 @@ bool writeCurvesFile(const std::filesystem::path& path, const ProtocolRecord& re
 // keeps its value. A number out of range stops reading silently (what was read stays). Returns true
 // when the file was there and read to the end.
 bool readCurvesFile(const std::filesystem::path& path, ProtocolRecord& record);
+// True when the file holds 6006 numbers and a curve count in the order above; a file the user chose
+// is checked first, since the lenient reader takes anything as zeros.
+bool isCurvesFile(const std::filesystem::path& path);
 
 bool saveUndo(const std::filesystem::path& programDir, const ProtocolRecord& record,
               std::string* error = nullptr);
@@ -116,5 +119,18 @@ bool copyAllCurves(const std::filesystem::path& programDir, const ProtocolRecord
 // receives a failed undo write.
 bool pasteAllCurves(const std::filesystem::path& programDir, ProtocolRecord& record,
                     std::string* error = nullptr);
+
+// ---- The exact undo copy ----
+// Undo_VA.dat keeps currents to two decimals, the protocol file to three: restoring from it alone
+// would change what was measured. Beside it, Undo_VA.rec keeps the whole record image; it is used
+// only while it matches Undo_VA.dat, so a Undo_VA.dat written by anyone else still wins.
+
+// \Base_Pr\Copy\Undo_VA.rec
+std::filesystem::path undoImagePath(const std::filesystem::path& programDir);
+// Writes Undo_VA.rec, then Undo_VA.dat. False (with the reason) when either was not written.
+bool keepUndo(const std::filesystem::path& programDir, const ProtocolRecord& record, std::string* error = nullptr);
+// The curves and curveCount of the undo copy into `record`, exact (with the `status` the file had)
+// when Undo_VA.rec matches Undo_VA.dat; as restoreUndo otherwise. False when there is no undo copy (the record is unchanged).
+bool takeUndo(const std::filesystem::path& programDir, ProtocolRecord& record);
 
 } // namespace ketra::protocol

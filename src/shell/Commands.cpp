@@ -80,23 +80,23 @@ std::vector<CommandInfo> buildTable() {
         "Вставить В/А \"Фон\"", "Вставить В/А \"Проба\"", "Вставить В/А \"Добавка 1\"",
         "Вставить В/А \"Добавка 2\"", "Вставить В/А \"Добавка 3\"", "Вставить В/А \"Добавка 4\""};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::CopyKind, k, {kEdit, "Копировать В/А"}, copyNames[k - 1], copyKeys[k - 1], R::Always, false});
-    t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always, false});
+        t.push_back({C::CopyKind, k, {kEdit, "Копировать В/А"}, copyNames[k - 1], copyKeys[k - 1], R::Always, true});
+    t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always, true});
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::PasteKind, k, {kEdit, "Вставить В/А"}, pasteNames[k - 1], pasteKeys[k - 1], R::Always, false});
+        t.push_back({C::PasteKind, k, {kEdit, "Вставить В/А"}, pasteNames[k - 1], pasteKeys[k - 1], R::Always, true});
     const std::vector<CommandInfo> edit = {
-        {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always, false},
-        {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always, false},
-        {C::PasteAll, 0, kEdit, "Вставить все", "Ctrl+M", R::Always, false},
+        {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always, true},
+        {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always, true},
+        {C::PasteAll, 0, kEdit, "Вставить все", "Ctrl+M", R::Always, true},
         {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always, true},
-        {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always, false},
-        {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always, false},
-        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, false},
-        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup, false},
-        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, false},
-        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup, false},
-        {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always, false},
-        {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always, false},
+        {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always, true},
+        {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always, true},
+        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, true},
+        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup, true},
+        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, true},
+        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup, true},
+        {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always, true},
+        {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always, true},
         {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true, true},
     };
     t.insert(t.end(), edit.begin(), edit.end());

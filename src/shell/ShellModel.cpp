@@ -39,7 +39,8 @@ int portFromBox(const std::string& text) {
 }
 
 ShellModel::ShellModel(std::filesystem::path programDir, ui::Dialogs& dialogs)
-    : m_dialogs(dialogs), m_recent(programDir), m_session(m_state, dialogs, m_recent) {
+    : m_dialogs(dialogs), m_recent(programDir), m_session(m_state, dialogs, m_recent),
+      m_editing(m_session, m_state, dialogs) {
     m_state.programDir = std::move(programDir);
 }
 

@@ -2,6 +2,7 @@
 // The main window without its widgets: start-up, the start step, the modes, the commands that do
 // not need a window of their own, the enabling rules and closing. The main window renders `state()`
 // and the document windows after each call.
+#include "document/CurveEditing.h"
 #include "document/DocumentSession.h"
 #include "document/RecentList.h"
 #include "outside/Dialogs.h"
@@ -97,6 +98,7 @@ public:
     document::MainState& state() { return m_state; }
     const document::MainState& state() const { return m_state; }
     document::DocumentSession& session() { return m_session; }
+    document::CurveEditing& editing() { return m_editing; }
     protocol::ProtocolRecord& mainRecord() { return m_mainRecord; }
     settings::DisplaySettings& displaySettings() { return m_display; }
     settings::GraphDesign& graphDesign() { return m_design; }
@@ -127,6 +129,7 @@ private:
     document::MainState m_state;
     document::RecentList m_recent;
     document::DocumentSession m_session;
+    document::CurveEditing m_editing;
     protocol::ProtocolRecord m_mainRecord;
     settings::DisplaySettings m_display = settings::defaultDisplaySettings();
     settings::GraphDesign m_design = settings::defaultGraphDesign();

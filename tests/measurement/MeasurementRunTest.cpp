@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "protocol/ProtocolFile.h"
+#include "document/BufferLoader.h"
 #include "protocol/WorkingFiles.h"
 #include "support/ManualClock.h"
 
@@ -638,3 +639,47 @@ TEST_F(MeasurementRunTest, StagesFollowTheGivenClock) {
 }
 
 } // namespace
+
+// The buffer loader: three of five buffered runs chosen become runs 1..3, "Средняя" averages them,
+// and the runs not chosen stay in the buffer behind them.
+TEST_F(MeasurementRunTest, ThreeBufferedRunsLoadedAreAveragedAndNoBufferedRunIsLost) {
+    std::array<double, 501> c{}, p{};
+    for (int i = 0; i < 501; ++i) p[std::size_t(i)] = -0.2 + i / 500.0;
+    for (int r = 1; r <= 5; ++r) {
+        c.fill(100.0 * r);
+        ASSERT_TRUE(protocol::writeRunCurve(dir.path(), 2, r, c, p, 501));
+    }
+    ASSERT_EQ(ketra::document::loadBufferedRuns(dir.path(), 2, {5, 2, 4}), 3);
+    const auto currentOf = [&](int run) {
+        std::array<double, 501> cur{}, pot{};
+        int n = 0;
+        protocol::readRunCurve(protocol::runCurvePath(dir.path(), 2, run), protocol::RunFileMode::WithCount, cur, pot, n);
+        return cur[0];
+    };
+    EXPECT_EQ((std::vector<double>{currentOf(1), currentOf(2), currentOf(3), currentOf(4), currentOf(5)}),
+              (std::vector<double>{500, 200, 400, 100, 300}));
+
+    run->setCurrentKind(2);
+    run->loadRuns(3);
+    EXPECT_EQ(run->runNumber(), 3);
+    EXPECT_TRUE(view.averaging);
+    EXPECT_EQ(view.status[StatusField::Count], "3");
+    EXPECT_EQ(run->runSeries(3).size(), 501u);
+    EXPECT_TRUE(view.boxes[2].checked);
+    EXPECT_FALSE(view.boxes[3].enabled);
+
+    run->removeLastRun();
+    EXPECT_EQ(run->runNumber(), 2);
+    run->loadOneMoreRun();
+    EXPECT_EQ(run->runNumber(), 3);
+
+    run->averageRuns();
+    EXPECT_NEAR(record.curves[1].current[250], (500.0 + 200.0 + 400.0) / 3, 1e-9);
+    EXPECT_EQ(record.curveCount, 2);
+    EXPECT_EQ(run->runNumber(), 0);
+
+    run->loadRuns(2);
+    run->removeAllRuns();
+    EXPECT_EQ(run->runNumber(), 0);
+    EXPECT_FALSE(view.averaging);
+}

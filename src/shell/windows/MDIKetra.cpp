@@ -5,6 +5,8 @@
 #include "document/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
+#include "document/windows/LoadBufer.h"
+#include "document/windows/MeasurementRunBuffer.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "methods/windows/MethodWindows.h"
@@ -88,6 +90,7 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     buildMenus();
     m_model.session().hooks.redraw = [this](DocumentWindow& w) { redrawDocument(w); };
     m_model.session().hooks.recentChanged = [this] { refreshRecentMenu(); };
+    m_model.editing().hooks.crossOff = [this] { m_buttons.value(QStringLiteral("Кросс"))->setChecked(false); };
     m_model.session().hooks.stopMeasurement = [this](DocumentWindow& w) {
         for (TFrmMDIChild* c : children())
             if (c->documentId() == w.id && c->measurement()) {
@@ -432,6 +435,12 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     }
     const int existing = static_cast<int>(m_mdi->subWindowList().size());
     auto* child = new TFrmMDIChild(m_model.session(), w->id);
+    // The window's pop-up menu is the "Правка" menu: the same actions, the same enabling.
+    child->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(child, &QWidget::customContextMenuRequested, this, [this, child](const QPoint& at) {
+        for (QAction* a : menuBar()->actions())
+            if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) a->menu()->popup(child->mapToGlobal(at));
+    });
     child->closeQuery = [this](int id) {
         const bool ok = m_model.closeDocument(id);
         refresh();
@@ -579,6 +588,11 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     }
     case Cmd::Cascade: cascade(); break;
     case Cmd::ArrangeIcons: arrangeIcons(); break;
+    case Cmd::CopyKind: case Cmd::Cut: case Cmd::PasteKind: case Cmd::Restore: case Cmd::CopyAll: case Cmd::PasteAll:
+    case Cmd::Delete: case Cmd::DeleteAll: case Cmd::BufferLoadAll: case Cmd::BufferLoad: case Cmd::BufferDelete:
+    case Cmd::BufferDeleteAll: case Cmd::CopyAllToFile: case Cmd::PasteAllFromFile:
+        if (w) editCommand(*w, cmd, param);
+        break;
     case Cmd::HideKind: if (w) session.hideLastKind(*w); break;
     case Cmd::ShowKind: if (w) session.showNextKind(*w); break;
     case Cmd::ToggleAllKinds: if (w) session.toggleAllKinds(*w); break;
@@ -685,6 +699,42 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     case Cmd::HelpMeasurement: m_model.helpCommand(ui::kHelpMeasurement); break;
     default: break;
     }
+}
+
+void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
+    document::CurveEditing& e = m_model.editing();
+    TFrmMDIChild* child = activeChild();
+    document::DocumentMeasurement* measuring = child != nullptr ? child->measurement() : nullptr;
+    // A run under way writes the protocol itself: its curves are not edited meanwhile.
+    if (measuring && !measuring->run().idle()) return;
+    std::optional<document::MeasurementRunBuffer> buffer;
+    if (measuring) buffer.emplace(measuring->run());
+    e.setRunBuffer(buffer ? &*buffer : nullptr);
+    // The controller never keeps the buffer past this command, also when the command throws.
+    struct Release {
+        document::CurveEditing& e;
+        ~Release() { e.setRunBuffer(nullptr); }
+    } release{e};
+    e.hooks.loadBuffer = [this](int& kind) { return document::LoadBufer(m_model.programDir(), kind, m_model.dialogs(), this); };
+    switch (cmd) {
+    case Cmd::CopyKind: e.copyKind(w, param); break;
+    case Cmd::Cut: e.cut(w); break;
+    case Cmd::PasteKind: e.pasteKind(w, param); break;
+    case Cmd::Restore: e.restore(w); break;
+    case Cmd::CopyAll: e.copyAll(w); break;
+    case Cmd::PasteAll: e.pasteAll(w); break;
+    case Cmd::Delete: e.deleteLast(w); break;
+    case Cmd::DeleteAll: e.deleteAll(w); break;
+    case Cmd::BufferLoadAll: e.loadAllRuns(w); break;
+    case Cmd::BufferLoad: e.loadOneMoreRun(w); break;
+    case Cmd::BufferDelete: e.removeLastRun(w); break;
+    case Cmd::BufferDeleteAll: e.removeAllRuns(w); break;
+    case Cmd::CopyAllToFile: e.writeToFile(w); break;
+    case Cmd::PasteAllFromFile: e.readFromFile(w); break;
+    default: break;
+    }
+    // The measurement stores its next curve into its own copy of the protocol: it takes the edit over.
+    if (measuring) measuring->takeOver(m_model.session().documentRecord, false);
 }
 
 void TForm_main::cascade() {

@@ -107,6 +107,8 @@ private:
     void closePort();
     void curveStored();
     void additionsOfMeasurement();
+    // The "Правка" commands, forwarded to the curve-editing controller.
+    void editCommand(document::DocumentWindow& w, Cmd cmd, int param);
     void refreshRecentMenu();
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
     void later(const QString& caption);

@@ -1,0 +1,197 @@
+#include "document/CurveEditing.h"
+
+#include "common/BasePath.h"
+#include "protocol/WorkingFiles.h"
+
+#include <algorithm>
+#include <array>
+#include <system_error>
+
+namespace ketra::document {
+
+namespace {
+
+constexpr std::string_view kCurvesFilter =
+    "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA";
+
+} // namespace
+
+std::string kindName(int kind) {
+    static const std::array<std::string_view, 6> names = {"Фон",        "Проба",      "Добавка №1",
+                                                          "Добавка №2", "Добавка №3", "Добавка №4"};
+    if (kind < 1 || kind > 6) return {};
+    return std::string(names[std::size_t(kind - 1)]);
+}
+
+CurveEditing::CurveEditing(DocumentSession& session, MainState& main, ui::Dialogs& dialogs)
+    : m_session(session), m_main(main), m_dialogs(dialogs) {}
+
+bool CurveEditing::keepUndo() {
+    std::string error;
+    if (protocol::keepUndo(m_main.programDir, m_session.documentRecord, &error)) return true;
+    return m_dialogs.ask(kQuestionNoUndo, error) == 1;
+}
+
+void CurveEditing::followShownKind(const DocumentWindow& window) {
+    if (m_buffer != nullptr) m_buffer->setCurrentKind(window.shownCount);
+}
+
+void CurveEditing::copyKind(DocumentWindow& window, int kind) {
+    if (!window.bound || kind < 1 || kind > protocol::kCurveKinds) return;
+    std::string error;
+    if (!protocol::copyCurve(m_main.programDir, m_session.documentRecord, kind, &error))
+        m_dialogs.showMessage("В/А не скопирована: " + error);
+}
+
+void CurveEditing::copyAll(DocumentWindow& window) {
+    if (!window.bound) return;
+    std::string error;
+    if (!protocol::copyAllCurves(m_main.programDir, m_session.documentRecord, &error))
+        m_dialogs.showMessage("Кривые В/А не скопированы: " + error);
+}
+
+void CurveEditing::afterPaste(DocumentWindow& window) {
+    m_session.saveAfterChange(window);
+    window.shownCount = m_session.documentRecord.curveCount;
+    m_session.updateShownButtons(window);
+    m_main.curveCounter = window.shownCount;
+    followShownKind(window);
+    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+}
+
+void CurveEditing::pasteKind(DocumentWindow& window, int kind) {
+    if (!window.bound || kind < 1 || kind > protocol::kCurveKinds || !keepUndo()) return;
+    protocol::pasteCurve(m_main.programDir, m_session.documentRecord, kind);
+    afterPaste(window);
+}
+
+void CurveEditing::pasteAll(DocumentWindow& window) {
+    if (!window.bound || !keepUndo()) return;
+    protocol::pasteAllCurves(m_main.programDir, m_session.documentRecord);
+    afterPaste(window);
+}
+
+void CurveEditing::restore(DocumentWindow& window) {
+    if (!window.bound) return;
+    protocol::ProtocolRecord kept = m_session.documentRecord;
+    if (!protocol::takeUndo(m_main.programDir, kept)) {
+        m_dialogs.showMessage("Нет копии кривых для восстановления.");
+        return;
+    }
+    // The curves on screen become the undo copy in turn, so a second "Восстановить" brings them back.
+    if (!keepUndo()) return;
+    m_session.documentRecord.curves = kept.curves;
+    m_session.documentRecord.curveCount = kept.curveCount;
+    m_session.documentRecord.status = kept.status;
+    // Written at once: the next activation rereads the file and would drop curves kept only here.
+    m_session.writeDocument(window);
+    window.shownCount = m_session.documentRecord.curveCount;
+    m_session.updateShownButtons(window);
+    m_main.curveCounter = window.shownCount;
+    followShownKind(window);
+    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+}
+
+void CurveEditing::deleteFrom(DocumentWindow& window) {
+    const std::string name = window.shownCount > 0 ? "В/А \"" + kindName(window.shownCount) + "\"" : "";
+    if (m_dialogs.ask(30, name) != 1) return;
+    if (hooks.crossOff) hooks.crossOff();
+    window.shownCount = std::max(0, window.shownCount - 1);
+    m_session.keepShown = true;
+    m_session.documentRecord.curveCount = static_cast<std::uint8_t>(window.shownCount);
+    m_session.updateShownButtons(window);
+    m_main.curveCounter = window.shownCount;
+    m_session.writeDocument(window);
+    followShownKind(window);
+    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+}
+
+void CurveEditing::deleteLast(DocumentWindow& window) {
+    if (!window.bound || !keepUndo()) return;
+    deleteFrom(window);
+}
+
+void CurveEditing::cut(DocumentWindow& window) {
+    if (!window.bound || !keepUndo()) return;
+    const int kind = m_session.documentRecord.curveCount;
+    if (kind >= 1) copyKind(window, std::min(kind, protocol::kCurveKinds));
+    deleteFrom(window);
+}
+
+void CurveEditing::deleteAll(DocumentWindow& window) {
+    if (!window.bound || !keepUndo()) return;
+    m_session.documentRecord.curveCount = 0;
+    window.shownCount = 0;
+    m_session.updateShownButtons(window);
+    m_main.curveCounter = 0;
+    m_session.writeDocument(window);
+    followShownKind(window);
+    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+}
+
+void CurveEditing::writeToFile(DocumentWindow& window) {
+    if (!window.bound) return;
+    if (hooks.crossOff) hooks.crossOff();
+    const ui::FileChoice choice{" Копировать В/А протокола в *.CVA файл",
+                                common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
+                                std::string(kCurvesFilter), "CVA"};
+    const auto chosen = m_dialogs.chooseSaveFile(choice);
+    if (!chosen) return;
+    std::error_code ec;
+    if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, fileNameOf(chosen->string())) != 1) return;
+    std::string error;
+    if (!protocol::writeCurvesFile(*chosen, m_session.documentRecord, &error))
+        m_dialogs.showMessage("Файл " + chosen->string() + " не записан: " + error);
+}
+
+void CurveEditing::readFromFile(DocumentWindow& window) {
+    if (!window.bound) return;
+    if (hooks.crossOff) hooks.crossOff();
+    const ui::FileChoice choice{"Загрузка В/А в протокол из Файла типа :*.CVA)",
+                                common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
+                                std::string(kCurvesFilter), "CVA"};
+    if (const auto chosen = m_dialogs.chooseOpenFile(choice)) {
+        // A file that is not a whole curves file changes nothing: half-read curves would pass for
+        // measured ones.
+        protocol::ProtocolRecord read = m_session.documentRecord;
+        if (!protocol::isCurvesFile(*chosen) || !protocol::readCurvesFile(*chosen, read)) {
+            m_dialogs.showMessage("Файл " + chosen->string() +
+                                  " не является файлом копирования В/А: кривые не загружены.");
+        } else if (keepUndo()) {
+            m_session.documentRecord.curves = read.curves;
+            m_session.documentRecord.curveCount = read.curveCount;
+            afterPaste(window);
+            return;
+        }
+    }
+    m_main.curveCounter = window.shownCount;
+}
+
+bool CurveEditing::needsBuffer() {
+    if (m_buffer != nullptr) return true;
+    m_dialogs.showMessage("Буферные В/А загружаются в режиме измерения документа (F7).");
+    return false;
+}
+
+void CurveEditing::loadAllRuns(DocumentWindow& window) {
+    if (!window.bound || !needsBuffer() || !hooks.loadBuffer) return;
+    int kind = m_buffer->currentKind();
+    const int loaded = hooks.loadBuffer(kind);
+    if (loaded < 0) return;
+    if (kind >= 1 && kind <= protocol::kCurveKinds) m_buffer->setCurrentKind(kind);
+    m_buffer->loadRuns(loaded);
+}
+
+void CurveEditing::loadOneMoreRun(DocumentWindow& window) {
+    if (window.bound && needsBuffer()) m_buffer->loadOneMoreRun();
+}
+
+void CurveEditing::removeLastRun(DocumentWindow& window) {
+    if (window.bound && needsBuffer()) m_buffer->removeLastRun();
+}
+
+void CurveEditing::removeAllRuns(DocumentWindow& window) {
+    if (window.bound && needsBuffer()) m_buffer->removeAllRuns();
+}
+
+} // namespace ketra::document
