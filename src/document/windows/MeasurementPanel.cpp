@@ -2,6 +2,7 @@
 
 #include "document/StartZones.h"
 #include "protocol/ProtocolRecord.h"
+#include "ui/ToolPanelLook.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -188,17 +189,7 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     mp->addWidget(m_pages);
 }
 
-void MeasurementPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    const QColor a(0xF8, 0xEE, 0xCB), b(0xCE, 0xCE, 0xCE);
-    g.setColorAt(0, a);
-    g.setColorAt(0.5, b);
-    g.setColorAt(1, a);
-    p.fillRect(rect(), g);
-    p.setPen(QPen(Qt::black, 2));
-    p.drawRect(rect().adjusted(1, 1, -1, -1));
-}
+void MeasurementPanel::paintEvent(QPaintEvent*) { ui::paintToolPanel(*this); }
 
 bool MeasurementPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {

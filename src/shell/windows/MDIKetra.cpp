@@ -17,6 +17,7 @@
 #include "protocol/ProtocolFile.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/windows/TrainingCellDock.h"
+#include "ui/ToolPanelLook.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,17 +57,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        const QColor a(0xF8, 0xEE, 0xCB), b(0xCE, 0xCE, 0xCE); // 13364728 and 13553358 as BGR
-        g.setColorAt(0, a);
-        g.setColorAt(0.5, b);
-        g.setColorAt(1, a);
-        p.fillRect(rect(), g);
-        p.setPen(QPen(Qt::black, 2));
-        p.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
+    void paintEvent(QPaintEvent*) override { ui::paintToolPanel(*this); }
 };
 
 } // namespace
