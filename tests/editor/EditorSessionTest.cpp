@@ -1,6 +1,7 @@
 #include "editor_lib/EditorSession.h"
 #include "editor_lib/Ruler.h"
 #include "outside/ScriptedDialogs.h"
+#include "support/FileBytes.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -18,15 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using ketra::testing::readAll;
+using ketra::testing::writeAll;
 
 class EditorSessionTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "outside/PluginLoader.h"
 #include "outside/ScriptedDialogs.h"
 #include "support/RunCommand.h"
+#include "support/FileBytes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,15 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using ketra::testing::readAll;
+using ketra::testing::writeAll;
 
 struct TempDir {
     TempDir() {

@@ -6,6 +6,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/ScriptedDialogs.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,17 +24,7 @@ using namespace ketra;
 
 namespace {
 
-template <class W> void whenShown(std::function<void(W*)> fn) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
-}
+using ketra::testing::whenShown;
 
 class Library {
 public:

@@ -17,6 +17,7 @@
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
 #include "simulator/windows/TrainingCellDock.h"
+#include "support/WhenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,18 +40,7 @@ using namespace ketra;
 
 namespace {
 
-// Runs `fn` on the next modal window of type W once it is shown.
-template <class W> void whenShown(std::function<void(W*)> fn) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, fn] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
-}
+using ketra::testing::whenShown;
 
 // A program directory holding the shipped skeleton (settings, method library).
 class Workspace : public testing::ProgramDir {
