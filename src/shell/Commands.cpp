@@ -62,7 +62,7 @@ std::vector<CommandInfo> buildTable() {
         {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always, true},
         {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always, true},
         {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always, true},
-        {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup, false},
+        {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup, true},
         {C::Method, 0, kData, "&Методика", "Alt+M", R::Always, true},
         {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup, true},
         {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always, true},

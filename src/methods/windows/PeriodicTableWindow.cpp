@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
+#include "methods/windows/MethodDevelopmentWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
 
@@ -235,10 +236,9 @@ void TForm_Tab_Mendel::clickAt(int x, int y) {
 }
 
 bool TForm_Tab_Mendel::develop(const std::string& symbol, const std::string& baseNumber) {
-    (void)baseNumber;
-    m_dialogs.showMessage("Разработка методики для элемента " + symbol +
-                          ": окно разработки методик в этой версии программы ещё не готово.");
-    return false;
+    int saved = 0;
+    DevelopMethod(symbol, baseNumber, m_dir, saved, m_dialogs, this);
+    return saved == 1;
 }
 
 void TForm_Tab_Mendel::importMethod() {

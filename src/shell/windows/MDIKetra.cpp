@@ -9,6 +9,7 @@
 #include "document/windows/MeasurementRunBuffer.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
+#include "methods/windows/MethodDevelopmentWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "methods/windows/PeriodicTableWindow.h"
 #include "processing/windows/Obrabotka.h"
@@ -676,6 +677,7 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
     case Cmd::Comments:
     case Cmd::Method:
     case Cmd::ChooseElement:
+    case Cmd::Develop:
     case Cmd::MethodList: dataCommand(cmd); break;
     case Cmd::Repers:
         m_model.repersShown = !m_model.repersShown;
@@ -777,6 +779,18 @@ void TForm_main::dataCommand(Cmd cmd) {
         // Here the table only looks elements and methods up: nothing comes back into a protocol.
         protocol::ProtocolRecord copy = w != nullptr ? session.documentRecord : m_model.mainRecord();
         methods::ChooseElementAndMethod(false, copy, dir, m_model.dialogs(), this);
+        return;
+    }
+    if (cmd == Cmd::Develop) {
+        // The protocol's main element and its method are the base.
+        const protocol::ProtocolRecord& from = w != nullptr ? session.documentRecord : m_model.mainRecord();
+        std::string symbol, base;
+        for (char c : from.elementSymbol(1).utf8())
+            if (c != ' ') symbol.push_back(c);
+        for (char c : from.methodNumber.utf8())
+            if (c != ' ') base.push_back(c);
+        int saved = 0;
+        methods::DevelopMethod(symbol, base, dir, saved, m_model.dialogs(), this);
         return;
     }
     if (w == nullptr || !w->bound) return;

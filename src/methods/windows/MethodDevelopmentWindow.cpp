@@ -1,0 +1,374 @@
+#include "methods/windows/MethodDevelopmentWindow.h"
+
+#include "common/CodePage.h"
+#include "methods/windows/MethodWindows.h"
+#include "outside/PluginLoader.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ketra::methods {
+namespace {
+
+constexpr int kHelpDevelopment = 4;
+
+QString fromCp(std::string_view cp) {
+    return QString::fromStdString(common::cp1251ToUtf8(cp));
+}
+std::string toCp(const QString& s) {
+    return common::utf8ToCp1251(s.toStdString());
+}
+std::string trimmed(std::string s) {
+    s.erase(0, s.find_first_not_of(' '));
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+QToolButton* addButton(QWidget* parent, QLayout* layout, const char* caption, const char* hint) {
+    auto* b = new QToolButton(parent);
+    b->setText(QString::fromUtf8(caption));
+    b->setObjectName(QString::fromUtf8(caption));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setMinimumWidth(80);
+    layout->addWidget(b);
+    return b;
+}
+
+QLabel* readOnlyBox(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumHeight(22);
+    return l;
+}
+
+} // namespace
+
+TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::Dialogs& dialogs,
+                                   QWidget* parent)
+    : QDialog(parent), m_dir(programDir), m_dialogs(dialogs), m_dev(programDir) {
+    setWindowTitle(QStringLiteral(" Разработка методики"));
+    setModal(true);
+    auto* v = new QVBoxLayout(this);
+
+    auto* top = new QFormLayout;
+    m_number = readOnlyBox(this, "Lb_NumMet");
+    m_element = readOnlyBox(this, "Label_OEName");
+    m_count = readOnlyBox(this, "Label_KolMet");
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Ed_NameMetodika"));
+    m_name->setMaxLength(int(kNameWidth));
+    top->addRow(QString(), m_number);
+    top->addRow(QString(), m_element);
+    top->addRow(QStringLiteral("Количество методик с ОЭ \\ Всего >>"), m_count);
+    top->addRow(QStringLiteral("Название методики :"), m_name);
+    v->addLayout(top);
+
+    m_tabs = new QTabBar(this);
+    for (const char* t : {"Основной элемент", "1  Сопутствующий элемент", "2  Сопутствующий элемент",
+                          "3  Сопутствующий элемент ", "4  Сопутствующий элемент "})
+        m_tabs->addTab(QString::fromUtf8(t));
+    v->addWidget(m_tabs);
+    auto* slotRow = new QHBoxLayout;
+    m_slotName = new QLabel(this);
+    m_slotName->setObjectName(QStringLiteral("Lb_NameElement"));
+    m_slotName->setMinimumWidth(110);
+    const char* names[4] = {"Edit_Zn", "Edit_Dmin", "Edit_Dmax", "Edit_Pv"};
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i] = new QLineEdit(this);
+        m_fields[i]->setObjectName(QString::fromUtf8(names[i]));
+        m_fields[i]->setMaxLength(15);
+        connect(m_fields[i], &QLineEdit::editingFinished, this, [this, i] { fieldEdited(i); });
+    }
+    m_fields[0]->setMaximumWidth(50);
+    for (int i = 1; i < 4; ++i)
+        m_fields[i]->setMinimumWidth(100);
+    slotRow->addWidget(m_fields[0]);
+    slotRow->addWidget(m_slotName);
+    auto* ranges = new QGroupBox(QStringLiteral(" Диапазоны "), this);
+    auto* rl = new QFormLayout(ranges);
+    rl->addRow(QStringLiteral("Нижняя гр.  Dmin"), m_fields[1]);
+    rl->addRow(QStringLiteral("Верхняя гр. Dmax"), m_fields[2]);
+    rl->addRow(QStringLiteral("Потен. восстан."), m_fields[3]);
+    slotRow->addWidget(ranges);
+
+    auto* paramBox = new QGroupBox(QStringLiteral("Параметры измерения ПУ "), this);
+    auto* pl = new QVBoxLayout(paramBox);
+    m_params = new QTableWidget(10, kGridColumns, paramBox);
+    m_params->setObjectName(QStringLiteral("StringGrid2"));
+    m_params->horizontalHeader()->hide();
+    m_params->verticalHeader()->hide();
+    const int widths[kGridColumns] = {40, 77, 253, 76, 135};
+    for (int c = 0; c < kGridColumns; ++c)
+        m_params->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < 10; ++r)
+        m_params->setRowHeight(r, 18);
+    m_params->setMinimumSize(40 + 77 + 253 + 76 + 135 + 4, 10 * 18 + 4);
+    pl->addWidget(m_params);
+    slotRow->addWidget(paramBox, 1);
+    v->addLayout(slotRow);
+    connect(m_params, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_filling && item->column() == 4 && item->row() >= 1)
+            m_dev.setParameterValue(item->row(), toCp(item->text()));
+    });
+
+    auto* listBox = new QGroupBox(QStringLiteral("  Список методик  [ Разработанных ]"), this);
+    auto* ll = new QVBoxLayout(listBox);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Cортировка методик по элементу"), listBox));
+    m_filter = new QComboBox(listBox);
+    m_filter->setObjectName(QStringLiteral("Sort"));
+    m_filter->setEditable(true);
+    m_filter->setMinimumWidth(200);
+    filterRow->addWidget(m_filter);
+    m_listCount = readOnlyBox(listBox, "Kol_metodik");
+    m_listCount->setText(QStringLiteral("Количество методик : "));
+    filterRow->addWidget(m_listCount, 1);
+    ll->addLayout(filterRow);
+    m_list = new QTableWidget(0, kIndexFields, listBox);
+    m_list->setObjectName(QStringLiteral("StringGrid1"));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    QStringList headers;
+    for (const std::string& h : developmentListHeaders())
+        headers << fromCp(h);
+    m_list->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < kIndexFields; ++c)
+        m_list->setColumnWidth(c, c == 0 ? 41 : c == 1 ? 129 : c == 2 ? 165 : 70);
+    m_list->verticalHeader()->setDefaultSectionSize(16);
+    m_list->setMinimumHeight(160);
+    ll->addWidget(m_list);
+    v->addWidget(listBox, 1);
+    connect(m_filter, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (m_filling) return;
+        std::string error;
+        if (!m_dev.setFilter(toCp(text), &error)) m_dialogs.errorBox(error);
+        fillList();
+    });
+
+    m_buttons = new QWidget(this);
+    auto* b = new QHBoxLayout(m_buttons);
+    b->setContentsMargins(0, 0, 0, 0);
+    QToolButton* ok = addButton(m_buttons, b, "Ok", "Запись разработанной методики и выход");
+    QToolButton* exit = addButton(m_buttons, b, "Выход", "Отмена разработки методики");
+    QToolButton* help = addButton(m_buttons, b, "Помощь", "Вызов Справочника");
+    QToolButton* method = addButton(m_buttons, b, "Метод", "Вызов методики из списка");
+    QToolButton* text = addButton(m_buttons, b, "Текст", "Вызов текста методики из списка");
+    QToolButton* copy = addButton(m_buttons, b, "Копировать методику из писка в новую ...",
+                                  "Копировать методику из списка в новую");
+    b->addStretch();
+    v->addWidget(m_buttons);
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    status->showMessage(
+        QStringLiteral("Введите параметры новой методики ! Порядок ввода смотри в справочнике !"));
+    v->addWidget(status);
+
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m_dev.methodName() = toCp(t); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int t) { showTab(t); });
+    connect(ok, &QToolButton::clicked, this, &TForm_CreatMetod::writeMethod);
+    connect(exit, &QToolButton::clicked, this, [this] {
+        m_dev.exit();
+        reject();
+    });
+    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpDevelopment); });
+    connect(method, &QToolButton::clicked, this, [this] {
+        const std::string number = selectedNumber();
+        if (number.empty())
+            m_dialogs.message(5, {});
+        else
+            ShowMethod("", number, m_dir, m_dialogs, this);
+    });
+    connect(text, &QToolButton::clicked, this, &TForm_CreatMetod::openSelectedText);
+    connect(copy, &QToolButton::clicked, this, &TForm_CreatMetod::copySelected);
+}
+
+MethodDevelopment::OpenResult TForm_CreatMetod::open(const std::string& symbol,
+                                                     const std::string& baseNumber) {
+    std::string error;
+    const auto r = m_dev.open(symbol, baseNumber.empty() ? std::string(" ") : baseNumber, m_dialogs, &error);
+    if (r == MethodDevelopment::OpenResult::Failed) m_dialogs.errorBox(error);
+    if (r != MethodDevelopment::OpenResult::Opened) return r;
+    setWindowTitle(fromCp(m_dev.caption()));
+    m_number->setText(fromCp(m_dev.numberLabel()));
+    m_element->setText(fromCp(m_dev.elementLabel()));
+    m_count->setText(fromCp(m_dev.countLabel()));
+    m_name->setText(fromCp(m_dev.methodName()));
+    m_filling = true;
+    m_filter->clear();
+    m_filter->addItem(fromCp(allMethodsText()));
+    for (const std::string& item : m_dev.filterItems())
+        m_filter->addItem(fromCp(item));
+    m_filter->setEditText(fromCp(m_dev.filterBoxText()));
+    m_filling = false;
+    m_list->setRowCount(m_dev.list().count());
+    fillList();
+    fillParameters();
+    m_tabs->setCurrentIndex(0);
+    showTab(0);
+    return r;
+}
+
+QToolButton* TForm_CreatMetod::button(const QString& caption) const {
+    return m_buttons->findChild<QToolButton*>(caption);
+}
+QLineEdit* TForm_CreatMetod::field(const QString& name) const {
+    return findChild<QLineEdit*>(name);
+}
+QString TForm_CreatMetod::countText() const {
+    return m_listCount->text();
+}
+QString TForm_CreatMetod::numberText() const {
+    return m_number->text();
+}
+
+void TForm_CreatMetod::fillParameters() {
+    m_filling = true;
+    const auto& grid = m_dev.grid();
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < kGridColumns; ++c) {
+            auto* item = new QTableWidgetItem(fromCp(grid[std::size_t(r)][std::size_t(c)]));
+            if (r == 0 || c != 4) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (r == 0 || c == 0) item->setBackground(palette().button());
+            m_params->setItem(r, c, item);
+        }
+        const auto choices = MethodDevelopment::parameterChoices(r);
+        if (choices.empty()) continue;
+        // Dт and Нр are chosen from their lists rather than typed.
+        auto* box = new QComboBox(m_params);
+        box->setObjectName(QStringLiteral("ComboBox_Row%1").arg(r));
+        for (const std::string& c : choices)
+            box->addItem(fromCp(c));
+        box->setCurrentText(fromCp(trimmed(grid[std::size_t(r)][4])));
+        connect(box, &QComboBox::textActivated, this, [this, r](const QString& t) {
+            m_dev.setParameterValue(r, toCp(t));
+            m_params->item(r, 4)->setText(t);
+        });
+        m_params->setCellWidget(r, 4, box);
+    }
+    m_filling = false;
+}
+
+void TForm_CreatMetod::fillList() {
+    const MethodList& list = m_dev.list();
+    // The grid keeps its rows; rows past the last match show empty.
+    m_list->setRowCount(std::max(m_list->rowCount(), list.count()));
+    for (int r = 0; r < m_list->rowCount(); ++r)
+        for (int c = 0; c < kIndexFields; ++c)
+            m_list->setItem(r, c,
+                            new QTableWidgetItem(r < list.count()
+                                                     ? fromCp(list.rows[std::size_t(r)][std::size_t(c)])
+                                                     : QString()));
+    m_listCount->setText(fromCp(m_dev.listCountText()));
+}
+
+void TForm_CreatMetod::showTab(int tab) {
+    const MethodDevelopment::TabView view = m_dev.tabView(tab);
+    m_slotName->setText(fromCp(view.elementName));
+    const std::string texts[4] = {view.symbol, view.dmin, view.dmax, view.pv};
+    for (int i = 0; i < 4; ++i)
+        m_fields[i]->setText(fromCp(texts[i]));
+}
+
+void TForm_CreatMetod::fieldEdited(int which) {
+    const int tab = m_tabs->currentIndex();
+    const std::string text = toCp(m_fields[which]->text());
+    const MethodDevelopment::TabView before = m_dev.tabView(tab);
+    const std::string shown[4] = {before.symbol, before.dmin, before.dmax, before.pv};
+    if (text == shown[which]) return;
+    bool accepted = true;
+    switch (which) {
+    case 0:
+        accepted = tab == 0 || m_dev.changeSymbol(tab, text);
+        break;
+    case 1:
+        accepted = m_dev.changeDmin(tab, text);
+        break;
+    case 2:
+        accepted = m_dev.changeDmax(tab, text);
+        break;
+    default:
+        accepted = m_dev.changePv(tab, text);
+        break;
+    }
+    if (!accepted) QApplication::beep();
+    if (tab == 0 && which == 0) return; // the main symbol is shown, never stored
+    showTab(tab);
+}
+
+std::string TForm_CreatMetod::selectedNumber() const {
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_dev.list().count()) return {};
+    return trimmed(m_dev.list().rows[std::size_t(row)][0]);
+}
+
+void TForm_CreatMetod::writeMethod() {
+    std::string error;
+    switch (m_dev.write(m_dialogs, &error)) {
+    case MethodDevelopment::WriteResult::Rejected:
+        QApplication::beep();
+        return;
+    case MethodDevelopment::WriteResult::NotConfirmed:
+        break;
+    case MethodDevelopment::WriteResult::Failed:
+        m_dialogs.errorBox(error);
+        break;
+    case MethodDevelopment::WriteResult::Written:
+        if (m_dev.editorRequested()) callEditor(m_dev.numberToWrite());
+        break;
+    }
+    done(m_dev.resultFlag() == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TForm_CreatMetod::copySelected() {
+    std::string error;
+    const int row = m_list->currentRow() < m_dev.list().count() ? m_list->currentRow() : -1;
+    if (!m_dev.copyFromRow(row, m_dialogs, &error)) {
+        if (!error.empty()) m_dialogs.errorBox(error);
+        return;
+    }
+    fillParameters();
+    showTab(m_tabs->currentIndex());
+}
+
+void TForm_CreatMetod::openSelectedText() {
+    const std::string number = selectedNumber();
+    if (number.empty())
+        m_dialogs.message(5, {});
+    else
+        callEditor(number);
+}
+
+void TForm_CreatMetod::callEditor(const std::string& number) {
+    try {
+        ui::callMethodEditor(m_dir, number);
+    } catch (const ui::PluginError& e) {
+        m_dialogs.errorBox("Редактор текста методик не вызван: " + e.boxText());
+    }
+}
+
+void DevelopMethod(const std::string& symbol, const std::string& baseNumber,
+                   const std::filesystem::path& programDir, int& resultFlag, ui::Dialogs& dialogs,
+                   QWidget* parent) {
+    TForm_CreatMetod window(programDir, dialogs, parent);
+    window.development().setResultFlag(resultFlag);
+    if (window.open(symbol, baseNumber) != MethodDevelopment::OpenResult::Opened) return;
+    window.exec();
+    resultFlag = window.development().resultFlag();
+}
+
+} // namespace ketra::methods
