@@ -7,6 +7,7 @@
 #include "methods/windows/PeriodicTableWindow.h"
 #include "outside/ScriptedDialogs.h"
 #include "support/WhenShown.h"
+#include "ShippedLibraryCopy.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,25 +23,6 @@ using namespace ketra;
 namespace {
 
 using ketra::testing::whenShown;
-
-class Library {
-public:
-    Library() {
-        std::random_device rd;
-        m_dir = std::filesystem::temp_directory_path() / ("ketra-develop-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir);
-        std::filesystem::copy(std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", m_dir / "Base_Pr",
-                              std::filesystem::copy_options::recursive);
-    }
-    ~Library() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    const std::filesystem::path& path() const { return m_dir; }
-
-private:
-    std::filesystem::path m_dir;
-};
 
 void type(QLineEdit* field, const QString& text) {
     field->setText(text);

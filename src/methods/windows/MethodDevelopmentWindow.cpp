@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
+#include "CaptionedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,15 +36,6 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-QToolButton* addButton(QWidget* parent, QLayout* layout, const char* caption, const char* hint) {
-    auto* b = new QToolButton(parent);
-    b->setText(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromUtf8(caption));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setMinimumWidth(80);
-    layout->addWidget(b);
-    return b;
-}
 
 QLabel* readOnlyBox(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -163,12 +155,12 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addButton(m_buttons, b, "Ok", "Запись разработанной методики и выход");
-    QToolButton* exit = addButton(m_buttons, b, "Выход", "Отмена разработки методики");
-    QToolButton* help = addButton(m_buttons, b, "Помощь", "Вызов Справочника");
-    QToolButton* method = addButton(m_buttons, b, "Метод", "Вызов методики из списка");
-    QToolButton* text = addButton(m_buttons, b, "Текст", "Вызов текста методики из списка");
-    QToolButton* copy = addButton(m_buttons, b, "Копировать методику из писка в новую ...",
+    QToolButton* ok = addCaptionedButton(m_buttons, b, "Ok", "Запись разработанной методики и выход");
+    QToolButton* exit = addCaptionedButton(m_buttons, b, "Выход", "Отмена разработки методики");
+    QToolButton* help = addCaptionedButton(m_buttons, b, "Помощь", "Вызов Справочника");
+    QToolButton* method = addCaptionedButton(m_buttons, b, "Метод", "Вызов методики из списка");
+    QToolButton* text = addCaptionedButton(m_buttons, b, "Текст", "Вызов текста методики из списка");
+    QToolButton* copy = addCaptionedButton(m_buttons, b, "Копировать методику из писка в новую ...",
                                   "Копировать методику из списка в новую");
     b->addStretch();
     v->addWidget(m_buttons);

@@ -8,6 +8,7 @@
 #include "methods/windows/MethodDevelopmentWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
+#include "CaptionedButton.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -37,15 +38,6 @@ QRect qRect(const CellRectangle& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
 }
 
-QToolButton* addButton(QWidget* parent, QLayout* layout, const char* caption, const char* hint) {
-    auto* b = new QToolButton(parent);
-    b->setText(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromUtf8(caption));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setMinimumWidth(80);
-    layout->addWidget(b);
-    return b;
-}
 
 // The outside method loader: 1 when it loaded the method.
 using LoadSowMetFn = std::uint8_t(const char*, const char*, const char*);
@@ -147,11 +139,11 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addButton(m_buttons, b, "Ok", "Загрузка методики, элемента и закрытие таблицы");
-    QToolButton* exit = addButton(m_buttons, b, "Выход", "Отмена выбора элемента ");
-    QToolButton* help = addButton(m_buttons, b, "Справка", "Справка");
-    QToolButton* load = addButton(m_buttons, b, "Загрузить", "Загрузить с диска");
-    QToolButton* dev = addButton(m_buttons, b, "Разработка", "Разработка методики");
+    QToolButton* ok = addCaptionedButton(m_buttons, b, "Ok", "Загрузка методики, элемента и закрытие таблицы");
+    QToolButton* exit = addCaptionedButton(m_buttons, b, "Выход", "Отмена выбора элемента ");
+    QToolButton* help = addCaptionedButton(m_buttons, b, "Справка", "Справка");
+    QToolButton* load = addCaptionedButton(m_buttons, b, "Загрузить", "Загрузить с диска");
+    QToolButton* dev = addCaptionedButton(m_buttons, b, "Разработка", "Разработка методики");
     b->addStretch();
     v->addWidget(m_buttons);
     ok->setEnabled(allowConfirm);
