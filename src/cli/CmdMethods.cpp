@@ -141,9 +141,33 @@ int show(Args& args, const std::string& base) {
     return 0;
 }
 
+// What the import would add; with --check nothing more is done.
+void printImportPreview(const ImportPreview& p) {
+    const MethodRecord& m = p.method;
+    std::cout << "Номер в библиотеке: " << p.number << "\n"
+              << "Название: " << u8(trimBoth(m.name)) << "\n";
+    for (int s = 1; s <= 5; ++s) {
+        const std::string symbol = removeBlanks(s == 1 ? m.mainSymbol : m.extraSymbols[std::size_t(s - 2)]);
+        if (symbol.empty() || symbol == "-") continue;
+        std::cout << (s == 1 ? "Основной элемент " : "Сопутствующий элемент ") << u8(symbol) << ": Dmin "
+                  << u8(removeBlanks(m.range(s, 0))) << ", Dmax " << u8(removeBlanks(m.range(s, 1)))
+                  << ", Pвос " << u8(removeBlanks(m.range(s, 2))) << "\n";
+    }
+    for (const std::string& n : p.sameElementAndName)
+        std::cout << "Проверьте: в библиотеке уже есть методика этого элемента с тем же названием: №" << n << "\n";
+    for (const std::string& w : p.warnings)
+        std::cout << "Проверьте: " << w << "\n";
+}
+
 int importMethod(Args& args, const std::string& base) {
-    if (args.size() != 2) return fail("usage: ketra-cli methods import PARAMS.met TEXT.txt [--base DIR]", 2);
+    const bool check = takeFlag(args, "--check");
+    if (args.size() != 2)
+        return fail("usage: ketra-cli methods import PARAMS.met TEXT.txt [--check] [--base DIR]", 2);
     std::string error;
+    const auto preview = previewImport(base, args[0], args[1], &error);
+    if (!preview) return fail(error);
+    printImportPreview(*preview);
+    if (check) return 0;
     auto number = ImportMethod(base, args[0], args[1], &error);
     if (!number) return fail(error);
     std::cout << "Методика загружена под номером " << *number << "\n";

@@ -26,6 +26,11 @@ public:
     }
     // Question number n; answers 1 (yes), 2 (no) or 3 (cancel).
     virtual int question(int number) = 0;
+    // Question number n that names what it asks about (a method number, a file path).
+    virtual int questionWith(int number, std::string_view detail) {
+        (void)detail;
+        return question(number);
+    }
 };
 
 // Records everything; questions answer from a script (default 1).
@@ -42,10 +47,15 @@ public:
         if (nextAnswer < answers.size()) return answers[nextAnswer++];
         return defaultAnswer;
     }
+    int questionWith(int number, std::string_view detail) override {
+        questionDetails.emplace_back(detail);
+        return question(number);
+    }
     std::vector<std::string> messages;
     std::vector<int> numbered;
     std::vector<std::string> details; // details of numberedMessageWith, in order
     std::vector<int> questions;
+    std::vector<std::string> questionDetails; // details of questionWith, in order
     std::vector<int> answers;
     std::size_t nextAnswer = 0;
     int defaultAnswer = 1;

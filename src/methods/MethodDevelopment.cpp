@@ -11,13 +11,6 @@ std::string cp(std::string_view utf8) {
     return common::utf8ToCp1251(utf8);
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = common::cp1251ToLower(c);
-    return out;
-}
-
 // Each range text holds at most 15 characters.
 std::string cut15(std::string_view text) {
     return std::string(text.substr(0, 15));
@@ -159,13 +152,13 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
         m_slots[0].name = m_elementName;
         for (int s = 2; s <= kSlots; ++s) {
             const LookupEntry* e =
-                findInLookup(upperFirst(lower(removeBlanks(m_slots[std::size_t(s - 1)].symbol))));
+                findInLookup(upperFirst(lowerCase(removeBlanks(m_slots[std::size_t(s - 1)].symbol))));
             m_slots[std::size_t(s - 1)].name = e ? e->name : std::string();
         }
     } else {
         for (auto& slot : m_slots) {
             slot.name = m_elementName;
-            slot.symbol = lower(m_symbol);
+            slot.symbol = lowerCase(m_symbol);
             slot.dmin = slot.dmax = slot.pv = " 0.000";
         }
     }
@@ -197,7 +190,7 @@ MethodDevelopment::TabView MethodDevelopment::tabView(int tab) const {
         v.elementName = m_elementName;
         v.symbol = " " + upperFirst(removeBlanks(s.symbol));
     } else {
-        const LookupEntry* e = findInLookup(upperFirst(lower(removeBlanks(s.symbol))));
+        const LookupEntry* e = findInLookup(upperFirst(lowerCase(removeBlanks(s.symbol))));
         v.elementName = e ? e->name : s.name;
         v.symbol = " " + s.symbol;
     }
@@ -209,7 +202,7 @@ MethodDevelopment::TabView MethodDevelopment::tabView(int tab) const {
 
 bool MethodDevelopment::changeSymbol(int tab, std::string_view text) {
     if (tab == 0) return true;
-    const std::string candidate = removeBlanks(lower(text));
+    const std::string candidate = removeBlanks(lowerCase(text));
     const LookupEntry* e = findInLookup(upperFirst(candidate));
     if (!e) return false;
     Slot& s = m_slots[std::size_t(tab)];
@@ -263,7 +256,7 @@ bool MethodDevelopment::copyFromRow(int row, common::OutsideDialogs& dialogs, st
         slot.dmin = cut15(m->range(s, 0));
         slot.dmax = cut15(m->range(s, 1));
         slot.pv = cut15(m->range(s, 2));
-        const LookupEntry* e = findInLookup(upperFirst(lower(removeBlanks(slot.symbol))));
+        const LookupEntry* e = findInLookup(upperFirst(lowerCase(removeBlanks(slot.symbol))));
         slot.name = e ? e->name : std::string();
     }
     if (m_grid[0][0].empty()) m_grid = defaultGrid();
@@ -280,11 +273,16 @@ MethodDevelopment::WriteResult MethodDevelopment::write(common::OutsideDialogs& 
         return WriteResult::Rejected;
     }
     m_rejectedLabel.clear();
-    if (dialogs.question(5) != 1) return WriteResult::NotConfirmed;
+    const std::string number = numberToWrite();
+    if (dialogs.questionWith(5, common::cp1251ToUtf8(number)) != 1) return WriteResult::NotConfirmed;
+    auto progress = [this](int value) {
+        if (m_progress) m_progress(value);
+    };
+    progress(kWriteProgressFull);
 
     DevelopedMethodWrite w;
     MethodRecord& m = w.method;
-    m.number = numberToWrite();
+    m.number = number;
     m.elementName = m_elementName;
     m.mainSymbol = m_slots[0].symbol;
     for (int k = 0; k < 4; ++k)
@@ -302,9 +300,11 @@ MethodDevelopment::WriteResult MethodDevelopment::write(common::OutsideDialogs& 
     w.hasBase = m_hasBase;
     w.editBase = m_mode == 2;
     w.baseNumber = m_base;
-    if (!writeDevelopedMethod(m_dir, w, error)) return WriteResult::Failed;
+    const bool written = writeDevelopedMethod(m_dir, w, error);
+    progress(0);
+    if (!written) return WriteResult::Failed;
 
-    m_editorRequested = dialogs.question(7) == 1;
+    m_editorRequested = dialogs.questionWith(7, methodTextPath(m_dir, number).string()) == 1;
     m_result = 1;
     return WriteResult::Written;
 }

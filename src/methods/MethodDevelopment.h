@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ public:
     const std::string& parameterValue(int row) const { return m_grid[std::size_t(row)][4]; }
     // The label message 19 shows for row 1..9: number, blank, symbol, " - ", name in double quotes.
     static std::string parameterRowLabel(int row);
+    // The parameter grid as it opens: the header row, then per parameter its number, symbol, name,
+    // unit and default value.
+    static std::array<GridRow, 10> defaultGrid();
     // First row (1..9) whose value is rejected; 0 when all are accepted.
     int firstRejectedParameterRow() const;
     // Drop-down choices of rows 6 and 9; empty for the other rows.
@@ -84,6 +88,9 @@ public:
     // "Ok": checks the grid (message 19 with the rejected row's label as its detail), asks question 5 and
     // on answer 1 writes; then question 7 decides whether the text editor should open.
     WriteResult write(common::OutsideDialogs& dialogs, std::string* error = nullptr);
+    // Told the write progress: kWriteProgressFull while the files are written, 0 when done.
+    static constexpr int kWriteProgressFull = 310;
+    void setProgressSink(std::function<void(int)> sink) { m_progress = std::move(sink); }
     const std::string& rejectedRowLabel() const { return m_rejectedLabel; }
     bool editorRequested() const { return m_editorRequested; }
     // 1 after a method was written, 0 after "Выход"; otherwise the caller's initial value.
@@ -95,9 +102,9 @@ private:
     bool changeRange(int tab, std::string_view text, int which);
     void shareRanges(int s);
     bool rebuildList(std::string* error);
-    static std::array<GridRow, 10> defaultGrid();
 
     std::filesystem::path m_dir;
+    std::function<void(int)> m_progress;
     int m_mode = 1;
     bool m_hasBase = false;
     std::string m_base;

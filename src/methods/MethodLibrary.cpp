@@ -282,14 +282,28 @@ bool ApplyMethodToProtocol(const Path& programDir, std::string_view number, prot
     return true;
 }
 
-std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile,
-                                        const Path& textFile, std::string* error) {
+namespace {
+
+// Both files of an import read and checked, with the library's index and the number the method gets.
+struct ImportSource {
+    std::string params;
+    std::string text;
+    MethodRecord method;
+    std::vector<std::string> index;
+    std::string number;
+};
+
+std::optional<ImportSource> readImportSource(const Path& programDir, const Path& parameterFile,
+                                             const Path& textFile, std::string* error) {
+    ImportSource src;
     auto params = readBytes(parameterFile, error);
     if (!params) return std::nullopt;
     auto text = readBytes(textFile, error);
     if (!text) return std::nullopt;
-    MethodRecord m = parseMethodParameterFile(*params);
-    if (removeBlanks(m.mainSymbol).empty()) {
+    src.params = std::move(*params);
+    src.text = std::move(*text);
+    src.method = parseMethodParameterFile(src.params);
+    if (removeBlanks(src.method.mainSymbol).empty()) {
         setError(error, "Файл " + shown(parameterFile) +
                             " не похож на файл параметров методики: нет знака основного элемента в строке 3");
         return std::nullopt;
@@ -302,22 +316,67 @@ std::optional<std::string> ImportMethod(const Path& programDir, const Path& para
         setError(error, "В библиотеке нет свободного номера методики (не более 99999)");
         return std::nullopt;
     }
-    const std::string number = common::formatInt(n);
+    src.index = std::move(*index);
+    src.number = common::formatInt(n);
+    return src;
+}
+
+} // namespace
+
+std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile,
+                                        const Path& textFile, std::string* error) {
+    auto src = readImportSource(programDir, parameterFile, textFile, error);
+    if (!src) return std::nullopt;
+    MethodRecord& m = src->method;
+    const std::string& number = src->number;
     m.number = number;
 
     // The copy keeps every byte but line 1, which takes the new number: a protocol made from the
     // imported method must name it, not the number it had where it came from.
-    std::string copy = *params;
+    std::string copy = src->params;
     const std::size_t firstEnd = copy.find_first_of("\r\n");
     copy.replace(0, firstEnd == std::string::npos ? copy.size() : firstEnd, number);
 
     // Files first, then the lists: the index never names a method whose files are missing.
     if (!writeBytes(methodParameterPath(programDir, number), copy, error)) return std::nullopt;
-    if (!writeBytes(methodTextPath(programDir, number), *text, error)) return std::nullopt;
+    if (!writeBytes(methodTextPath(programDir, number), src->text, error)) return std::nullopt;
     if (!AddToMethodIndex(programDir, methodIndexLine(m), number, IndexMode::New, error)) return std::nullopt;
     const std::string entry = removeBlanks(m.mainSymbol) + "-" + m.elementName;
     if (!AddToElementList(programDir, elementListLine(entry, number), number, error)) return std::nullopt;
     return number;
+}
+
+std::optional<ImportPreview> previewImport(const Path& programDir, const Path& parameterFile,
+                                           const Path& textFile, std::string* error) {
+    auto src = readImportSource(programDir, parameterFile, textFile, error);
+    if (!src) return std::nullopt;
+    ImportPreview p;
+    p.number = src->number;
+    p.method = src->method;
+    p.textBytes = src->text.size();
+    const MethodRecord& m = p.method;
+
+    // The same method imported twice is the likeliest mistake: same main element, same name.
+    const std::string symbol = lowerCase(removeBlanks(m.mainSymbol));
+    const std::string name = trimBoth(m.name);
+    for (const std::string& line : src->index) {
+        const auto fields = splitIndexLine(line);
+        if (lowerCase(removeBlanks(fields[1])) == symbol && trimBoth(fields[2]) == name)
+            p.sameElementAndName.push_back(indexLineNumberText(line));
+    }
+
+    if (splitLines(src->params).size() < std::size_t(kParameterFileLines))
+        p.warnings.push_back("В файле параметров меньше " + std::to_string(kParameterFileLines) +
+                             " строк: недостающие значения будут пустыми");
+    const auto dmin = readNumber(removeBlanks(m.range(1, 0)));
+    const auto dmax = readNumber(removeBlanks(m.range(1, 1)));
+    if (!dmin || !dmax)
+        p.warnings.push_back("Диапазон основного элемента не число");
+    else if (*dmin >= *dmax)
+        p.warnings.push_back("Диапазон основного элемента пуст: Dmin не меньше Dmax");
+    if (trimBoth(m.name).empty()) p.warnings.push_back("У методики нет названия");
+    if (src->text.empty()) p.warnings.push_back("Файл текста методики пуст");
+    return p;
 }
 
 bool writeDevelopedMethod(const Path& programDir, const DevelopedMethodWrite& w, std::string* error) {

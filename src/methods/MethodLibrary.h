@@ -73,6 +73,19 @@ void applyMethodRecord(const MethodRecord& method, protocol::ProtocolRecord& rec
 std::optional<std::string> ImportMethod(const Path& programDir, const Path& parameterFile,
                                         const Path& textFile, std::string* error = nullptr);
 
+// What ImportMethod would add, read and checked the same way but with nothing written: the number the
+// method gets, the method as its parameter file gives it, the library methods it may repeat and what
+// in it looks wrong (the import is still possible; the user decides).
+struct ImportPreview {
+    std::string number;
+    MethodRecord method; // `number` as it stood in the file
+    std::size_t textBytes = 0;
+    std::vector<std::string> sameElementAndName; // numbers of library methods with the same symbol and name
+    std::vector<std::string> warnings;           // UTF-8, one reason each
+};
+std::optional<ImportPreview> previewImport(const Path& programDir, const Path& parameterFile,
+                                           const Path& textFile, std::string* error = nullptr);
+
 // Writing a developed method: parameter file, index line (mode new for a new method, edit when the
 // base itself is edited), element list line for a new method, and its text: one empty line without a
 // base, a copy of the base's text for a new method on a base, untouched when editing.

@@ -19,6 +19,13 @@ std::string upperFirst(std::string text) {
     return text;
 }
 
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = common::cp1251ToLower(c);
+    return out;
+}
+
 std::string fitText(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
     out.append(width - out.size(), ' ');

@@ -35,6 +35,7 @@ struct MethodRecord {
 // Text helpers shared by the library and the windows.
 std::string removeBlanks(std::string_view text);
 std::string upperFirst(std::string text);
+std::string lowerCase(std::string_view text); // Windows-1251 letters
 std::string fitText(std::string_view text, std::size_t width); // cut or filled with blanks
 std::string trimRight(std::string_view text);
 std::string trimBoth(std::string_view text);

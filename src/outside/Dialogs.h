@@ -66,6 +66,7 @@ public:
     void numberedMessage(int number) override { message(number, {}); }
     void numberedMessageWith(int number, std::string_view detail) override { message(number, detail); }
     int question(int number) override { return ask(number, {}); }
+    int questionWith(int number, std::string_view detail) override { return ask(number, detail); }
 };
 
 } // namespace ketra::ui

@@ -63,8 +63,15 @@ TEST_F(MethodCliTest, ListImportDelete) {
 
     ASSERT_TRUE(common::writeFileAtomic(dir / "x.met", methodParameterFileText(sampleMethod("40", "Cu"))));
     ASSERT_TRUE(common::writeFileAtomic(dir / "x.txt", "x"));
-    ASSERT_EQ(run("methods import '" + (dir / "x.met").string() + "' '" + (dir / "x.txt").string() + "'"), 0)
+    const std::string files = "'" + (dir / "x.met").string() + "' '" + (dir / "x.txt").string() + "'";
+    // --check tells what would be added and adds nothing.
+    ASSERT_EQ(run("methods import " + files + " --check"), 0) << output;
+    EXPECT_NE(output.find("Номер в библиотеке: 3\nНазвание: Методика 40\nОсновной элемент Cu: Dmin -0.9, Dmax "
+                          "-0.5, Pвос -0.7\nСопутствующий элемент cd:"),
+              std::string::npos)
         << output;
+    EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"1", "2"}));
+    ASSERT_EQ(run("methods import " + files), 0) << output;
     EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"1", "2", "3"}));
     ASSERT_EQ(run("methods show 3"), 0) << output;
     EXPECT_NE(output.find("Cu"), std::string::npos);

@@ -60,8 +60,13 @@ TEST_F(MethodDevelopmentTest, NewMethodWithoutBaseSharesRanges) {
 
     dev.methodName() = cp("Новая методика цинка");
     dialogs.answers = {1, 2};
+    std::vector<int> progress;
+    dev.setProgressSink([&](int v) { progress.push_back(v); });
     ASSERT_EQ(dev.write(dialogs), MethodDevelopment::WriteResult::Written);
     EXPECT_EQ(dialogs.questions, (std::vector<int>{5, 7}));
+    // Question 5 names the number, question 7 the text file the editor would open.
+    EXPECT_EQ(dialogs.questionDetails, (std::vector<std::string>{"3", methodTextPath(dir, "3").string()}));
+    EXPECT_EQ(progress, (std::vector<int>{MethodDevelopment::kWriteProgressFull, 0}));
     EXPECT_FALSE(dev.editorRequested());
     EXPECT_EQ(dev.resultFlag(), 1);
     EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"1", "2", "3", "4"}));
@@ -101,7 +106,10 @@ TEST_F(MethodDevelopmentTest, ParameterChecks) {
 
     // Question 5 answered "no": nothing is written and the result flag stays.
     dialogs.answers = {2};
+    bool progressed = false;
+    dev.setProgressSink([&](int) { progressed = true; });
     EXPECT_EQ(dev.write(dialogs), MethodDevelopment::WriteResult::NotConfirmed);
+    EXPECT_FALSE(progressed);
     EXPECT_TRUE(indexLines().empty());
     EXPECT_FALSE(std::filesystem::exists(methodParameterPath(dir, "1")));
     EXPECT_EQ(dev.resultFlag(), 7);

@@ -210,10 +210,75 @@ TEST_F(MethodLibraryTest, ImportRefusesBadInputWithoutChangingTheLibrary) {
     std::string error;
     EXPECT_FALSE(ImportMethod(dir, dir / "junk.met", dir / "t.txt", &error));
     EXPECT_FALSE(error.empty());
+    // The preview refuses what the import refuses, with the same reason.
+    std::string previewError;
+    EXPECT_FALSE(previewImport(dir, dir / "junk.met", dir / "t.txt", &previewError));
+    EXPECT_EQ(previewError, error);
     EXPECT_FALSE(ImportMethod(dir, dir / "ok.met", dir / "missing.txt", &error));
     EXPECT_FALSE(ImportMethod(dir, dir / "missing.met", dir / "t.txt", &error));
     EXPECT_EQ(fileText(dir / "Base_Pr" / "metodiki.dat"), index);
     EXPECT_FALSE(std::filesystem::exists(methodParameterPath(dir, "2")));
+}
+
+TEST_F(MethodLibraryTest, PreviewTellsWhatTheImportWouldAddAndWritesNothing) {
+    addMethod(sampleMethod("1", "Zn"));
+    addMethod(sampleMethod("2", "Cd"));
+    const std::string index = fileText(dir / "Base_Pr" / "metodiki.dat");
+    ASSERT_TRUE(common::writeFileAtomic(dir / "t.txt", "text\r\n"));
+    ASSERT_TRUE(common::writeFileAtomic(dir / "empty.txt", ""));
+
+    struct Case {
+        const char* what;
+        MethodRecord method;
+        std::string bytes; // parameter file; empty: the method's own text
+        const char* text;
+        std::vector<std::string> same;
+        std::vector<std::string> warnings;
+    };
+    MethodRecord again = sampleMethod("1", "zn"); // the library's method 1, symbol in other case
+    MethodRecord other = sampleMethod("1", "Zn");
+    other.name = cp("Другая методика");
+    MethodRecord inverted = sampleMethod("9", "Cu", "-0.4");
+    MethodRecord unnamed = sampleMethod("9", "Cu");
+    unnamed.name.clear();
+    unnamed.range(1, 1) = "abc";
+    const std::string shortFile = "5\r\nCu\r\nCu\r\n";
+    const Case cases[] = {
+        {"the same method again", again, "", "t.txt", {"1"}, {}},
+        {"another name", other, "", "t.txt", {}, {}},
+        {"empty range", inverted, "", "t.txt", {}, {"Диапазон основного элемента пуст: Dmin не меньше Dmax"}},
+        {"no name, no number, no text", unnamed, "", "empty.txt", {},
+         {"Диапазон основного элемента не число", "У методики нет названия", "Файл текста методики пуст"}},
+        {"short file", {}, shortFile, "t.txt", {},
+         {"В файле параметров меньше 33 строк: недостающие значения будут пустыми",
+          "Диапазон основного элемента не число", "У методики нет названия"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(common::writeFileAtomic(dir / "p.met", c.bytes.empty() ? methodParameterFileText(c.method)
+                                                                             : c.bytes));
+        std::string error;
+        const auto p = previewImport(dir, dir / "p.met", dir / c.text, &error);
+        ASSERT_TRUE(p) << error;
+        EXPECT_EQ(p->number, "3");
+        EXPECT_EQ(p->sameElementAndName, c.same);
+        EXPECT_EQ(p->warnings, c.warnings);
+    }
+    // What the preview read is what the import writes.
+    ASSERT_TRUE(common::writeFileAtomic(dir / "p.met", methodParameterFileText(inverted)));
+    const auto p = previewImport(dir, dir / "p.met", dir / "t.txt");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->method.mainSymbol, "Cu");
+    EXPECT_EQ(p->method.range(1, 0), "-0.4");
+    EXPECT_EQ(p->method.parameters[8], " [+]");
+    EXPECT_EQ(p->textBytes, 6u);
+    EXPECT_EQ(fileText(dir / "Base_Pr" / "metodiki.dat"), index);
+    EXPECT_FALSE(std::filesystem::exists(methodParameterPath(dir, "3")));
+    EXPECT_EQ(ImportMethod(dir, dir / "p.met", dir / "t.txt"), p->number);
+    const auto written = readMethod(dir, "3");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->ranges, p->method.ranges);
+    EXPECT_EQ(written->parameters, p->method.parameters);
 }
 
 TEST_F(MethodLibraryTest, FilesAreFoundWithoutRegardToCase) {

@@ -9,6 +9,7 @@
 #include "support/WhenShown.h"
 #include "ShippedLibraryCopy.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -75,6 +76,19 @@ void MethodDevelopmentWindowTest::developingIronFromTheTableWritesTheMethod() {
             w->tabs()->setCurrentIndex(0);
             QCOMPARE(w->field(QStringLiteral("Edit_Dmin"))->text(), QStringLiteral("-0.9"));
 
+            // The current range is chosen from its list, which shows on the cell only while it is used.
+            QTableWidget* grid = w->parameterGrid();
+            QVERIFY(!grid->findChild<QComboBox*>(QStringLiteral("ComboBox_Row6")));
+            grid->setCurrentCell(6, 4);
+            auto* range = grid->findChild<QComboBox*>(QStringLiteral("ComboBox_Row6"));
+            QVERIFY(range);
+            QCOMPARE(range->currentText(), QStringLiteral("100"));
+            range->setCurrentIndex(range->findText(QStringLiteral("1000")));
+            emit range->activated(range->currentIndex());
+            QCOMPARE(grid->item(6, 4)->text().trimmed(), QStringLiteral("1000"));
+            QTRY_VERIFY(!grid->findChild<QComboBox*>(QStringLiteral("ComboBox_Row6")));
+            grid->setCurrentCell(0, 0);
+
             // An invalid accumulation potential blocks the write with its row's label.
             w->parameterGrid()->item(1, 4)->setText(QStringLiteral("abc"));
             w->button(QStringLiteral("Ok"))->click();
@@ -103,6 +117,8 @@ void MethodDevelopmentWindowTest::developingIronFromTheTableWritesTheMethod() {
     methods::ChooseElementAndMethod(false, record, lib.path(), dialogs);
     QVERIFY(developed);
     QCOMPARE(dialogs.questionNumbers(), (std::vector<int>{5, 7}));
+    QCOMPARE(dialogs.questions[0].text, std::string("7"));
+    QCOMPARE(dialogs.questions[1].text, methods::methodTextPath(lib.path(), "7").string());
     // The copied library has no text editor plug-in: the error box says so.
     QCOMPARE(dialogs.errors.size(), std::size_t(1));
     QVERIFY(QString::fromStdString(dialogs.errors[0])
@@ -118,6 +134,7 @@ void MethodDevelopmentWindowTest::developingIronFromTheTableWritesTheMethod() {
     QCOMPARE(m->range(1, 0), std::string("-0.9"));
     QCOMPARE(m->range(2, 0), std::string("-0.8"));
     QCOMPARE(m->parameters[0], std::string("-1.2"));
+    QCOMPARE(methods::trimBoth(m->parameters[5]), std::string("1000"));
     QCOMPARE(m->name, cp("Железо в воде"));
     const auto elements = methods::readElementList(lib.path());
     QVERIFY(elements);

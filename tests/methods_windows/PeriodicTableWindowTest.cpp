@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
+#include "methods/windows/MethodImportWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/ScriptedDialogs.h"
 #include "support/WhenShown.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +50,7 @@ private slots:
     void choosingZincThroughTheTableFillsTheRecord();
     void lookUpOnlyPointsAndCancels();
     void importWritesAMethodAndADamagedFileNothing();
+    void theLoaderShowsTheMethodBeforeItIsImported();
     void methodListReachesTheTable();
 };
 
@@ -161,6 +166,69 @@ void PeriodicTableWindowTest::importWritesAMethodAndADamagedFileNothing() {
     table.importMethod();
     QCOMPARE(dialogs.errors.size(), std::size_t(1));
     QVERIFY(table.chooser().hasMethods(ta));
+    QCOMPARE(dialogs.boxes.back(), std::string("Методика загружена в библиотеку под № 7."));
+}
+
+void PeriodicTableWindowTest::theLoaderShowsTheMethodBeforeItIsImported() {
+    Library lib;
+    const auto indexBefore = common::readFileBytes(methods::methodIndexPath(lib.path()));
+    const auto shippedParams = methods::methodParameterPath(lib.path(), "1");
+    const auto shippedText = methods::methodTextPath(lib.path(), "1");
+    const methods::MethodRecord shipped = *methods::readMethod(lib.path(), "1");
+    ui::ScriptedDialogs dialogs;
+    protocol::ProtocolRecord record;
+    methods::TForm_Tab_Mendel table(lib.path(), true, record, dialogs);
+
+    // Method 1's own files again: the loader names the number it would get and warns that the library
+    // already holds the method; cancelling writes nothing.
+    dialogs.openPaths = {shippedParams, shippedText};
+    dialogs.answers = {1};
+    bool shown = false;
+    whenShown<methods::TForm_LoadSowMet>([&](methods::TForm_LoadSowMet* w) {
+        shown = true;
+        QCOMPARE(w->numberLabel()->text(), QStringLiteral("Методика будет записана в библиотеку под № 7"));
+        QVERIFY(w->warningLabel()->isVisibleTo(w));
+        QVERIFY(w->warningLabel()->text().contains(QStringLiteral("с тем же названием: № 1")));
+        QVERIFY(w->elementTable()->item(0, 0)->text().startsWith(
+            QString::fromStdString(methods::removeBlanks(shipped.mainSymbol)) + QStringLiteral(" - ")));
+        QCOMPARE(w->elementTable()->item(0, 1)->text().toStdString(), methods::removeBlanks(shipped.range(1, 0)));
+        QCOMPARE(w->parameterTable()->item(0, 3)->text().toStdString(), methods::trimBoth(shipped.parameters[0]));
+        QCOMPARE(w->parameterTable()->item(5, 0)->text(), QStringLiteral("Dт"));
+        QVERIFY(!w->textView()->toPlainText().trimmed().isEmpty());
+        if (const QByteArray shot = qgetenv("KETRA_SCREENSHOT"); !shot.isEmpty())
+            QVERIFY(w->grab().save(QString::fromLocal8Bit(shot)));
+        w->reject();
+    });
+    table.importMethod();
+    QVERIFY(shown);
+    QCOMPARE(common::readFileBytes(methods::methodIndexPath(lib.path())), indexBefore);
+    QVERIFY(!std::filesystem::exists(methods::methodParameterPath(lib.path(), "7")));
+
+    // A method for tantalum, confirmed: it is in the library under the number shown, with its text,
+    // and tantalum gets its frame.
+    methods::MethodRecord ta = shipped;
+    ta.mainSymbol = "Ta";
+    ta.range(1, 0) = "-0.2";
+    ta.range(1, 1) = "-0.6";
+    const auto params = lib.path() / "ta.met";
+    QVERIFY(common::writeFileAtomic(params, methods::methodParameterFileText(ta)));
+    dialogs.openPaths = {params, shippedText};
+    dialogs.answers = {1};
+    shown = false;
+    whenShown<methods::TForm_LoadSowMet>([&](methods::TForm_LoadSowMet* w) {
+        shown = true;
+        QCOMPARE(w->warningLabel()->text(),
+                 QStringLiteral("Проверьте:\nДиапазон основного элемента пуст: Dmin не меньше Dmax"));
+        w->loadButton()->click();
+    });
+    table.importMethod();
+    QVERIFY(shown);
+    QVERIFY(dialogs.errors.empty());
+    QVERIFY(table.chooser().hasMethods(*methods::findElement("Ta")));
+    const auto loaded = methods::readMethod(lib.path(), "7");
+    QVERIFY(loaded);
+    QCOMPARE(loaded->mainSymbol, std::string("Ta"));
+    QCOMPARE(common::readFileBytes(methods::methodTextPath(lib.path(), "7")), common::readFileBytes(shippedText));
 }
 
 void PeriodicTableWindowTest::methodListReachesTheTable() {

@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -45,6 +47,41 @@ QLabel* readOnlyBox(QWidget* parent, const char* name) {
     l->setMinimumHeight(22);
     return l;
 }
+
+// Dт and Нр are chosen from their lists, never typed: a click on the value cell puts the list over
+// it showing the cell's value; a choice writes the cell and takes the list away.
+class ChoiceCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const auto choices = MethodDevelopment::parameterChoices(index.row());
+        if (choices.empty()) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("ComboBox_Row%1").arg(index.row()));
+        for (const std::string& c : choices)
+            box->addItem(fromCp(c));
+        connect(box, &QComboBox::activated, this, [this, box] {
+            auto* self = const_cast<ChoiceCellDelegate*>(this);
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentText(index.data().toString().trimmed());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
 
 } // namespace
 
@@ -108,6 +145,10 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     for (int r = 0; r < 10; ++r)
         m_params->setRowHeight(r, 18);
     m_params->setMinimumSize(40 + 77 + 253 + 76 + 135 + 4, 10 * 18 + 4);
+    m_params->setItemDelegateForColumn(4, new ChoiceCellDelegate(m_params));
+    m_params->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
     pl->addWidget(m_params);
     slotRow->addWidget(paramBox, 1);
     v->addLayout(slotRow);
@@ -163,7 +204,18 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     QToolButton* copy = addCaptionedButton(m_buttons, b, "Копировать методику из писка в новую ...",
                                   "Копировать методику из списка в новую");
     b->addStretch();
+    m_progress = new QProgressBar(m_buttons);
+    m_progress->setObjectName(QStringLiteral("ProgressBar_Write"));
+    m_progress->setRange(0, MethodDevelopment::kWriteProgressFull);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(160);
+    b->addWidget(m_progress);
     v->addWidget(m_buttons);
+    m_dev.setProgressSink([this](int value) {
+        m_progress->setValue(value);
+        m_progress->repaint();
+    });
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     status->showMessage(
@@ -238,19 +290,6 @@ void TForm_CreatMetod::fillParameters() {
             if (r == 0 || c == 0) item->setBackground(palette().button());
             m_params->setItem(r, c, item);
         }
-        const auto choices = MethodDevelopment::parameterChoices(r);
-        if (choices.empty()) continue;
-        // Dт and Нр are chosen from their lists rather than typed.
-        auto* box = new QComboBox(m_params);
-        box->setObjectName(QStringLiteral("ComboBox_Row%1").arg(r));
-        for (const std::string& c : choices)
-            box->addItem(fromCp(c));
-        box->setCurrentText(fromCp(trimmed(grid[std::size_t(r)][4])));
-        connect(box, &QComboBox::textActivated, this, [this, r](const QString& t) {
-            m_dev.setParameterValue(r, toCp(t));
-            m_params->item(r, 4)->setText(t);
-        });
-        m_params->setCellWidget(r, 4, box);
     }
     m_filling = false;
 }

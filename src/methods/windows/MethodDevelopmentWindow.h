@@ -12,6 +12,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTabBar;
 class QTableWidget;
 class QToolButton;
@@ -67,6 +68,7 @@ private:
     QComboBox* m_filter;
     QLabel* m_listCount;
     QWidget* m_buttons;
+    QProgressBar* m_progress;
 };
 
 // Opens development modally; `resultFlag` is the window's initial flag and receives its final one

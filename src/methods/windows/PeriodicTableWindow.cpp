@@ -6,6 +6,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodDevelopmentWindow.h"
+#include "methods/windows/MethodImportWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
 #include "CaptionedButton.h"
@@ -37,10 +38,6 @@ const QColor kYellow(255, 255, 160);
 QRect qRect(const CellRectangle& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
 }
-
-
-// The outside method loader: 1 when it loaded the method.
-using LoadSowMetFn = std::uint8_t(const char*, const char*, const char*);
 
 } // namespace
 
@@ -255,28 +252,10 @@ void TForm_Tab_Mendel::importMethod() {
     if (!text) return;
     std::string error;
     if (m_dialogs.ask(10, {}) == 1) {
-        const auto number = NextFreeMethodNumber(m_dir, &error);
-        if (!number) {
-            m_dialogs.errorBox(error);
-            return;
-        }
-        try {
-            const std::uint8_t loaded = ui::withPlugin(m_dir, "Fennic", [&](ui::PluginLibrary& lib) {
-                auto* fn = lib.exportOf<LoadSowMetFn>("LoadSowMet");
-                const std::string a = ui::shortStringArg(m_dir.string()),
-                                  b = ui::shortStringArg(params->string()),
-                                  c = ui::shortStringArg(text->string());
-                return fn(a.data(), b.data(), c.data());
-            });
-            if (loaded != 1) return;
-        } catch (const ui::PluginError& e) {
-            m_dialogs.errorBox(e.boxText());
-            return;
-        }
-        const auto bytes = common::readFileBytes(*text);
-        if (!bytes || !common::writeFileAtomic(methodTextPath(m_dir, *number), *bytes, &error))
-            m_dialogs.errorBox(error.empty() ? "Файл " + text->string() + " не прочитан." : error);
-    } else if (!ImportMethod(m_dir, *params, *text, &error)) {
+        if (LoadSowMet(m_dir, *params, *text, m_dialogs, this) != 1) return;
+    } else if (const auto number = ImportMethod(m_dir, *params, *text, &error)) {
+        m_dialogs.showMessage("Методика загружена в библиотеку под № " + *number + ".");
+    } else {
         m_dialogs.errorBox(error);
         return;
     }
