@@ -22,6 +22,9 @@ constexpr double kByteSeconds = 10.0 / 9600.0; // start bit, 8 data bits, stop b
 // speed: a host purges its input right after sending, and an answer must not beat that purge.
 constexpr double kMinAnswerSeconds = 0.010;
 constexpr double kAnswerSeconds = 0.030; // the analyser's own reaction time
+// The configuration answer comes after the analyser's own reaction time, which the speed-up of the
+// run's time scale does not shorten: a host under load may take that long to purge its input.
+constexpr double kConfigAnswerSeconds = kAnswerSeconds;
 
 Clock::duration toDuration(double seconds)
 {
@@ -229,7 +232,7 @@ struct AnalyserSimulator::Impl {
         case 1: startRun(collected.data(), now); break;
         case 2: std::copy_n(collected.begin(), std::min<std::size_t>(32, collected.size()), display.begin()); break;
         case 3:
-            configDue = now + toDuration(std::max(kMinAnswerSeconds, kAnswerSeconds / opt.speed));
+            configDue = now + toDuration(kConfigAnswerSeconds);
             break;
         default: break;
         }
