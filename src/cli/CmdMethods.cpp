@@ -1,11 +1,15 @@
 // ketra-cli methods: the method library of a program directory.
 #include "cli/Command.h"
+#include "cli/GuiApplication.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "editor_lib/RtfCodec.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodList.h"
 #include "methods/ShippedMethods.h"
+
+#include <QTextDocument>
 
 #include <iostream>
 
@@ -129,7 +133,17 @@ int show(Args& args, const std::string& base) {
         std::cout << paramNames[p] << " = " << u8(removeBlanks(m->parameters[std::size_t(p)])) << "\n";
     if (auto text = common::readFileBytes(methodTextPath(base, args[0]))) {
         std::cout << "\n";
-        std::string t = u8(*text);
+        // The text editor saves rich text: its words, not its control words, are the text.
+        std::string t;
+        if (editor::looksLikeRtf(*text)) {
+            auto app = guiApplication();
+            QTextDocument doc;
+            for (const QString& problem : editor::readRtf(*text, doc).problems)
+                std::cerr << "ketra-cli: " << problem.toStdString() << "\n";
+            t = doc.toPlainText().toStdString();
+        } else {
+            t = u8(*text);
+        }
         std::string clean;
         for (char c : t)
             if (c != '\r') clean += c;

@@ -1,12 +1,12 @@
 // ketra-cli report FILE: the report pages of a protocol as a PDF or pictures, or its spreadsheet,
 // drawn by the same report library as the report window.
 #include "cli/Command.h"
+#include "cli/GuiApplication.h"
 #include "common/CodePage.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportExport.h"
 #include "report_lib/Spreadsheet.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -28,18 +28,6 @@ bool parseElements(const std::string& text, std::array<std::uint8_t, 5>& flags) 
         pos = end + 1;
     }
     return true;
-}
-
-// Fonts and painting need a GUI application; without a display it runs off screen.
-std::unique_ptr<QGuiApplication> guiApplication() {
-    if (QGuiApplication::instance() != nullptr) return nullptr;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ketra-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 std::string pageFileName(const report::PageSpec& p) {

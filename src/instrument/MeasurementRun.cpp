@@ -563,7 +563,8 @@ bool MeasurementRun::startRunOfKind(int kind, StartPurpose purpose) {
         return true;
     }
     refreshLabels();
-    m_view.runSeriesKindColour(kind);
+    // A forced cleaning with no kind chosen keeps the runs' colour.
+    if (kind >= 1) m_view.runSeriesKindColour(kind);
     m_view.runSeriesChanged(m_runNumber, {});
     m_view.runSeriesVisible(m_runNumber, true);
     m_view.runSeriesInLegend(m_runNumber, true);

@@ -208,9 +208,11 @@ public:
     void loadOneMoreRun();
     void removeLastRun();
     void removeAllRuns();
-    // The curve kind chooser set the current kind (averaging and forced cleaning use it).
+    // The curve kind chooser and the curve editing commands set the current kind (averaging and
+    // forced cleaning use it); 0 is no kind, as at the start of measurement mode and after all
+    // curves were deleted.
     void setCurrentKind(int kind) {
-        if (kind >= 1 && kind <= 6 && idle()) m_kind = kind;
+        if (kind >= 0 && kind <= 6 && idle()) m_kind = kind;
     }
 
     // State, for the window and for tests.

@@ -144,7 +144,7 @@ void MeasurementRun::nextCycleStep() {
     endOfRunControls();
     m_view.chartRescaled();
     // The runs stay in view rather than the protocol's curve of the kind.
-    m_view.kindCurveVisible(m_kind, false);
+    if (m_kind >= 1) m_view.kindCurveVisible(m_kind, false);
 }
 
 void MeasurementRun::averageRuns() {

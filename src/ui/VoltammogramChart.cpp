@@ -1,5 +1,7 @@
 #include "document/VoltammogramChart.h"
 
+#include "ui/ChartLegend.h"
+
 #include <qcustomplot.h>
 
 #include <QMouseEvent>
@@ -223,7 +225,9 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     legendFont.setPointSize(8);
     m_plot->legend->setFont(legendFont);
     m_plot->legend->setBrush(QColor(255, 255, 255, 200));
-    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    // The legend keeps out of the curves' way; the marks follow when it moves below the plot.
+    auto* legend = new ui::LegendKeeper(m_plot, ui::LegendPlace::TopRight);
+    connect(legend, &ui::LegendKeeper::plotRectChanged, this, [this] { scheduleMarks(); });
     m_band = new QRubberBand(QRubberBand::Rectangle, m_plot);
     m_band->hide();
 

@@ -1,5 +1,6 @@
 // The method text editor window offscreen with scripted outside dialogs, and the plug-in Edvira.so
 // called through the program's plug-in binding.
+#include "common/CodePage.h"
 #include "editor_lib/MethodTextFile.h"
 #include "editor_lib/RtfCodec.h"
 #include "editor_lib/windows/LEdit.h"
@@ -405,9 +406,20 @@ void EditorWindowTest::pluginEditsAMethodTextThatTheLibraryStillLists() {
     const auto list = test::runCommand(cli + " methods list --base '" + dir.path.string() + "'");
     QCOMPARE(list.exitCode, 0);
     QVERIFY(list.output.find(" 1    Zn") != std::string::npos);
-    const auto show = test::runCommand(cli + " methods show 1 --base '" + dir.path.string() + "'");
-    QCOMPARE(show.exitCode, 0);
-    QVERIFY(show.output.find("\\rtf1") != std::string::npos);
+    // "methods show" prints the text as the chemist reads it: the words of the rich text the editor
+    // saved, and a plain text file line for line as it stands.
+    std::string shipped = common::cp1251ToUtf8(readAll(dir.path / "Base_Pr" / "Metodiki" / "Met00002.txt"));
+    std::erase(shipped, '\r');
+    QVERIFY(shipped.find("ОПРЕДЕЛЕНИЕ КАДМИЯ") != std::string::npos);
+    const std::pair<std::string, std::string> texts[] = {{"1", "Определение цинка\n"}, {"2", shipped}};
+    for (const auto& [number, text] : texts) {
+        const auto show =
+            test::runCommand(cli + " methods show " + number + " --base '" + dir.path.string() + "' 2>&1");
+        QCOMPARE(show.exitCode, 0);
+        QVERIFY2(show.output.size() > text.size() + 2 && show.output.ends_with("\n\n" + text),
+                 show.output.c_str());
+        QVERIFY(show.output.find("\\rtf") == std::string::npos);
+    }
 }
 
 void EditorWindowTest::formattedMethodTextOnScreen() {

@@ -132,6 +132,12 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
              qPrintable(w->qualityText()));
     QVERIFY(w->qualityText().contains(QStringLiteral("R² = ")));
+    // The processed peak stays readable: no point of it lies under the legend.
+    QCustomPlot* peak = w->processedChart();
+    for (auto it = peak->graph(0)->data()->constBegin(); it != peak->graph(0)->data()->constEnd(); ++it) {
+        const QPoint px(int(peak->xAxis->coordToPixel(it->key)), int(peak->yAxis->coordToPixel(it->value)));
+        QVERIFY2(!peak->legend->outerRect().contains(px), qPrintable(QString::number(it->key)));
+    }
 
     const auto run =
         ketra::test::runCommand(std::string(KETRA_BINARY_DIR) + "/src/cli/ketra-cli process " + toolFile);

@@ -250,6 +250,26 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     QCOMPARE(window.measuringChild()->measurement()->protocolFile(), renamed);
     QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 3);
 
+    // "Удалить все" leaves no kind chosen. A forced cleaning then starts without one, and the
+    // next measurement begins again with the background, without question 27.
+    window.runCommand(shell::Cmd::DeleteAll);
+    QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 0);
+    QCOMPARE(run.currentKind(), 0);
+    QTRY_VERIFY(sim->state() == simulator::AnalyserSimulator::State::Idle);
+    window.runCommand(shell::Cmd::ForcedCleaning);
+    QVERIFY(run.forcedCleaningActive());
+    QCOMPARE(child->measurementStatus()->field(instrument::StatusField::Kind), QStringLiteral("Очистка"));
+    panel->stopButton()->click();
+    QVERIFY(run.idle());
+    QTRY_VERIFY(sim->state() == simulator::AnalyserSimulator::State::Idle);
+    const auto questions = dialogs.questions.size();
+    clickZone(panel, 1);
+    QCOMPARE(run.currentKind(), 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 1,
+                              qPrintable(trace(dialogs, run)), 30000);
+    QCOMPARE(dialogs.questions.size(), questions);
+    QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 1);
+
     // Leaving measurement mode closes the port.
     window.runCommand(shell::Cmd::MeasurementMode);
     QVERIFY(window.measuringChild() == nullptr);

@@ -47,6 +47,7 @@ private slots:
     void everyHelpTopicHasAShippedPage();
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
+    void theLegendLeavesTheCurvesInView();
 };
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
@@ -357,6 +358,55 @@ void WindowsTest::firstWalkThroughFaultsStayFixed() {
     QVERIFY(ui::installRussianQtTexts());
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+}
+
+// The shipped example at the size of a document window: its tallest peaks stand at both ends, and
+// the legend goes where no curve runs, below the plot when every corner is taken.
+void WindowsTest::theLegendLeavesTheCurvesInView() {
+    protocol::ProtocolRecord r =
+        readBack((std::filesystem::path(KETRA_SOURCE_DIR) / "data/Base_Pr/Base/exm.dat").string());
+    QCOMPARE(int(r.curveCount), 6);
+    document::VoltammogramChart chart;
+    chart.resize(850, 380);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    chart.setRecord(&r);
+    chart.setElementSymbols();
+    chart.setMarksInUse();
+    chart.drawProtocol(6);
+    QCustomPlot* plot = chart.plot();
+    QCPLegend* legend = plot->legend;
+    // No drawn point of any kind lies under the legend.
+    const auto pointsUnderLegend = [&] {
+        plot->replot();
+        const QRect box = legend->outerRect();
+        int under = 0;
+        for (int k = 1; k <= protocol::kCurveKinds; ++k) {
+            QCPGraph* g = chart.kindGraph(k);
+            for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
+                const QPointF px(plot->xAxis->coordToPixel(it->key), plot->yAxis->coordToPixel(it->value));
+                if (plot->axisRect()->rect().contains(px.toPoint()) && box.contains(px.toPoint())) ++under;
+            }
+        }
+        return under;
+    };
+    QCOMPARE(pointsUnderLegend(), 0);
+    QVERIFY(plot->axisRect()->rect().contains(legend->outerRect()));
+
+    // From the zinc peak to the copper peak: both tops at the edges, the base along the bottom.
+    plot->xAxis->setRange(-1000, -50);
+    plot->replot();
+    QCOMPARE(pointsUnderLegend(), 0);
+    QVERIFY(!plot->axisRect()->rect().intersects(legend->outerRect()));
+    QVERIFY(legend->outerRect().top() > plot->axisRect()->rect().bottom());
+    // The plot got shorter: the marks follow it.
+    const int zinc = int(plot->xAxis->coordToPixel(1000.0 * r.reductionPotential(1)));
+    QTRY_VERIFY(std::abs(chart.referenceMarkPoint(1).x() - zinc) <= 1);
+
+    // Back to the whole curves: the legend returns into a free corner.
+    chart.rescale();
+    QCOMPARE(pointsUnderLegend(), 0);
+    QVERIFY(plot->axisRect()->rect().contains(legend->outerRect()));
 }
 
 // Legend, units, read-out, zoom by wheel and rectangle, and the 3-D view and magnifier keeping the

@@ -7,6 +7,7 @@
 #include "processing/ResultQuality.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
+#include "ui/ChartLegend.h"
 
 #include <qcustomplot.h>
 
@@ -219,7 +220,7 @@ void TForm_Obrabotka::buildUi() {
         p->xAxis->setLabel(QStringLiteral("Развертка [В]"));
         p->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
         p->legend->setVisible(true);
-        p->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+        new ui::LegendKeeper(p, ui::LegendPlace::TopRight);
     }
     // Raw peak: the curve, "Косательная", "Высота", the marks.
     addGraph(m_raw, QStringLiteral("Пик элемента"), QPen(Qt::blue, 2));
@@ -252,7 +253,7 @@ void TForm_Obrabotka::buildUi() {
     c->xAxis->setLabel(qs(kConcentrationAxisX));
     c->yAxis->setLabel(qs(kConcentrationAxisY));
     c->legend->setVisible(true);
-    c->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    new ui::LegendKeeper(c, ui::LegendPlace::TopLeft);
     QCPGraph* add = addGraph(c, qs(kAdditionSeriesTitle), QPen(QColor(0, 90, 200), 2));
     add->setBrush(QColor(0, 90, 200, 50));
     QCPGraph* axisArea = addGraph(c, QString(), QPen(Qt::black, 1));
