@@ -20,54 +20,54 @@ std::vector<CommandInfo> buildTable() {
     using C = Cmd;
     using R = Rule;
     std::vector<CommandInfo> t = {
-        {C::New, 0, kFile, "&Создать", "Ctrl+N", R::Always, true},
-        {C::Open, 0, kFile, "&Открыть  *.DOC", "Ctrl+O", R::Always, true},
-        {C::Close, 0, kFile, " &Закрыть", "", R::DocumentStage, true},
-        {C::Save, 0, kFile, "Со&хранить", "Ctrl+S", R::DocumentStage, true},
-        {C::SaveAs, 0, kFile, " Сохранить как", "Ctrl+A", R::DocumentStage, true},
+        {C::New, 0, kFile, "&Создать", "Ctrl+N", R::Always},
+        {C::Open, 0, kFile, "&Открыть  *.DOC", "Ctrl+O", R::Always},
+        {C::Close, 0, kFile, " &Закрыть", "", R::DocumentStage},
+        {C::Save, 0, kFile, "Со&хранить", "Ctrl+S", R::DocumentStage},
+        {C::SaveAs, 0, kFile, " Сохранить как", "Ctrl+A", R::DocumentStage},
     };
     for (int n = 1; n <= 10; ++n)
-        t.push_back({C::Recent, n, {kFile, "Пр&едыдущие измерения"}, "", "", R::Always, true});
+        t.push_back({C::Recent, n, {kFile, "Пр&едыдущие измерения"}, "", "", R::Always});
     const std::vector<CommandInfo> rest = {
-        {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always, true},
+        {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always},
 
-        {C::TileY, 0, {kTool, "&Окно"}, "Мозаика по Y", "Ctrl+H", R::Always, true},
-        {C::TileX, 0, {kTool, "&Окно"}, "Мозаика по X", "Ctrl+V", R::Always, true},
-        {C::Cascade, 0, {kTool, "&Окно"}, "Каскад", "Ctrl+K", R::Always, true},
-        {C::ArrangeIcons, 0, {kTool, "&Окно"}, "Упорядочить иконки", "", R::Always, true},
-        {C::HideKind, 0, kTool, "Удалить В/А с экрана", "Shift+Del", R::Always, true},
-        {C::ShowKind, 0, kTool, "Показать В/А на экране", "Shift+Ins", R::Always, true},
-        {C::ToggleAllKinds, 0, kTool, "Убрать\\Показать все В/А", "Ctrl+F11", R::Always, true, true},
-        {C::ViewUp, 0, {kTool, "Движение грфика"}, "График вверх", "Up", R::Always, true},
-        {C::ViewDown, 0, {kTool, "Движение грфика"}, "График вниз", "Down", R::Always, true},
-        {C::ViewLeft, 0, {kTool, "Движение грфика"}, "График влево", "Left", R::Always, true},
-        {C::ViewRight, 0, {kTool, "Движение грфика"}, "График вправо", "Right", R::Always, true},
-        {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always, true},
-        {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always, true},
-        {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup, true},
-        {C::Rescale, 0, kTool, "Масштаб 1:1", "Ctrl+J", R::Always, true},
-        {C::ZoomIn, 0, {kTool, "Лупа"}, "Лупа \"+\"", "Home", R::Always, true},
-        {C::ZoomOut, 0, {kTool, "Лупа"}, "Лупа \"-\"", "End", R::Always, true},
-        {C::ZoomInY, 0, {kTool, "Лупа"}, "Лупа \"+\" только по Y", "Alt+Up", R::Always, true},
-        {C::ZoomOutY, 0, {kTool, "Лупа"}, "Лупа \"-\" только по Y", "Alt+Down", R::Always, true},
-        {C::ZoomInX, 0, {kTool, "Лупа"}, "Лупа \"+\" только по  X", "Alt+Right", R::Always, true},
-        {C::ZoomOutX, 0, {kTool, "Лупа"}, "Лупа \"-\" только по X", "Alt+Left", R::Always, true},
-        {C::AnimatedZoom, 0, {kTool, "Лупа"}, "Анимационная Лупа", "", R::Always, true, true},
-        {C::Settings, 0, kTool, "Настройка", "", R::Settings, true},
-        {C::Calculator, 0, kTool, "Калькулятор", "", R::ModeGroup, true},
-        {C::Memory, 0, kTool, "Память в компьютере", "", R::Always, true},
+        {C::TileY, 0, {kTool, "&Окно"}, "Мозаика по Y", "Ctrl+H", R::Always},
+        {C::TileX, 0, {kTool, "&Окно"}, "Мозаика по X", "Ctrl+V", R::Always},
+        {C::Cascade, 0, {kTool, "&Окно"}, "Каскад", "Ctrl+K", R::Always},
+        {C::ArrangeIcons, 0, {kTool, "&Окно"}, "Упорядочить иконки", "", R::Always},
+        {C::HideKind, 0, kTool, "Удалить В/А с экрана", "Shift+Del", R::Always},
+        {C::ShowKind, 0, kTool, "Показать В/А на экране", "Shift+Ins", R::Always},
+        {C::ToggleAllKinds, 0, kTool, "Убрать\\Показать все В/А", "Ctrl+F11", R::Always, true},
+        {C::ViewUp, 0, {kTool, "Движение грфика"}, "График вверх", "Up", R::Always},
+        {C::ViewDown, 0, {kTool, "Движение грфика"}, "График вниз", "Down", R::Always},
+        {C::ViewLeft, 0, {kTool, "Движение грфика"}, "График влево", "Left", R::Always},
+        {C::ViewRight, 0, {kTool, "Движение грфика"}, "График вправо", "Right", R::Always},
+        {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always},
+        {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always},
+        {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup},
+        {C::Rescale, 0, kTool, "Масштаб 1:1", "Ctrl+J", R::Always},
+        {C::ZoomIn, 0, {kTool, "Лупа"}, "Лупа \"+\"", "Home", R::Always},
+        {C::ZoomOut, 0, {kTool, "Лупа"}, "Лупа \"-\"", "End", R::Always},
+        {C::ZoomInY, 0, {kTool, "Лупа"}, "Лупа \"+\" только по Y", "Alt+Up", R::Always},
+        {C::ZoomOutY, 0, {kTool, "Лупа"}, "Лупа \"-\" только по Y", "Alt+Down", R::Always},
+        {C::ZoomInX, 0, {kTool, "Лупа"}, "Лупа \"+\" только по  X", "Alt+Right", R::Always},
+        {C::ZoomOutX, 0, {kTool, "Лупа"}, "Лупа \"-\" только по X", "Alt+Left", R::Always},
+        {C::AnimatedZoom, 0, {kTool, "Лупа"}, "Анимационная Лупа", "", R::Always, true},
+        {C::Settings, 0, kTool, "Настройка", "", R::Settings},
+        {C::Calculator, 0, kTool, "Калькулятор", "", R::ModeGroup},
+        {C::Memory, 0, kTool, "Память в компьютере", "", R::Always},
 
-        {C::ChooseElement, 0, kData, "&Выбор элемента и методики", "", R::Always, false},
-        {C::Parameters, 0, kData, "&Ввод параметров", "Alt+P", R::Always, true},
-        {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always, true},
-        {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always, true},
-        {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always, true},
-        {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup, true},
-        {C::Method, 0, kData, "&Методика", "Alt+M", R::Always, true},
-        {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup, true},
-        {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always, true},
-        {C::Editor, 0, kData, "&Редактор методик", "Ctrl+E", R::Always, true},
-        {C::Report, 0, kData, "Отчет", "", R::ModeGroup, true},
+        {C::ChooseElement, 0, kData, "&Выбор элемента и методики", "", R::Always},
+        {C::Parameters, 0, kData, "&Ввод параметров", "Alt+P", R::Always},
+        {C::Additions, 0, kData, "&Ввод добавок", "Ctrl+D", R::Always},
+        {C::ParameterTable, 0, kData, "&Таблица параметров", "Ctrl+T", R::Always},
+        {C::PointTable, 0, kData, "Таблица точек В/А", "", R::Always},
+        {C::Develop, 0, kData, "&Разработка методик", "", R::ModeGroup},
+        {C::Method, 0, kData, "&Методика", "Alt+M", R::Always},
+        {C::MethodList, 0, kData, "&Список методик", "Alt+S", R::ModeGroup},
+        {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always},
+        {C::Editor, 0, kData, "&Редактор методик", "Ctrl+E", R::Always},
+        {C::Report, 0, kData, "Отчет", "", R::ModeGroup},
     };
     t.insert(t.end(), rest.begin(), rest.end());
 
@@ -80,24 +80,24 @@ std::vector<CommandInfo> buildTable() {
         "Вставить В/А \"Фон\"", "Вставить В/А \"Проба\"", "Вставить В/А \"Добавка 1\"",
         "Вставить В/А \"Добавка 2\"", "Вставить В/А \"Добавка 3\"", "Вставить В/А \"Добавка 4\""};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::CopyKind, k, {kEdit, "Копировать В/А"}, copyNames[k - 1], copyKeys[k - 1], R::Always, true});
-    t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always, true});
+        t.push_back({C::CopyKind, k, {kEdit, "Копировать В/А"}, copyNames[k - 1], copyKeys[k - 1], R::Always});
+    t.push_back({C::Cut, 0, kEdit, "Вырезать В/А", "Ctrl+Z", R::Always});
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::PasteKind, k, {kEdit, "Вставить В/А"}, pasteNames[k - 1], pasteKeys[k - 1], R::Always, true});
+        t.push_back({C::PasteKind, k, {kEdit, "Вставить В/А"}, pasteNames[k - 1], pasteKeys[k - 1], R::Always});
     const std::vector<CommandInfo> edit = {
-        {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always, true},
-        {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always, true},
-        {C::PasteAll, 0, kEdit, "Вставить все", "Ctrl+M", R::Always, true},
-        {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always, true},
-        {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always, true},
-        {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always, true},
-        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup, true},
-        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup, true},
-        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup, true},
-        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup, true},
-        {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always, true},
-        {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always, true},
-        {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true, true},
+        {C::Restore, 0, kEdit, "Восстановить", "Ctrl+U", R::Always},
+        {C::CopyAll, 0, kEdit, "Копировать все", "Ctrl+C", R::Always},
+        {C::PasteAll, 0, kEdit, "Вставить все", "Ctrl+M", R::Always},
+        {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always},
+        {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always},
+        {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always},
+        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup},
+        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup},
+        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup},
+        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup},
+        {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always},
+        {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always},
+        {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true},
     };
     t.insert(t.end(), edit.begin(), edit.end());
 
@@ -105,35 +105,35 @@ std::vector<CommandInfo> buildTable() {
         "В/А \"Фон\"", "В/А \"Проба\"", "В/А \"Добавка 1\"", "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
     static const std::array<std::string_view, 6> runKeys = {"Ctrl+F1", "Ctrl+F2", "Ctrl+F3", "Ctrl+F4", "Ctrl+F5", "Ctrl+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::MeasureKind, k, {kMeasure, "Измерение В/А"}, runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun, true});
+        t.push_back({C::MeasureKind, k, {kMeasure, "Измерение В/А"}, runCaptions[k - 1], runKeys[k - 1], R::MeasurementRun});
     const std::vector<CommandInfo> measure = {
-        {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun, true},
-        {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun, true},
-        {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun, true},
-        {C::Repers, 0, kMeasure, "&Установить реперы", "F2", R::DocumentStage, true, true},
-        {C::MoveRepers, 0, kMeasure, "Движение реперов\\диапазонов", "F3", R::DocumentStage, true, true},
-        {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup, true},
-        {C::ProcessingMode, 0, kProcess, "Режим обработки", "F9", R::ProcessingMode, true, true},
+        {C::Stop, 0, kMeasure, "Стоп", "Ctrl+F9", R::MeasurementRun},
+        {C::ForcedCleaning, 0, kMeasure, "Принудительная очистка", "Ctrl+F10", R::MeasurementRun},
+        {C::Averaging, 0, kMeasure, "Усреднение В/А", "Ctrl+F8", R::MeasurementRun},
+        {C::Repers, 0, kMeasure, "&Установить реперы", "F2", R::DocumentStage, true},
+        {C::MoveRepers, 0, kMeasure, "Движение реперов\\диапазонов", "F3", R::DocumentStage, true},
+        {C::Ranges, 0, kMeasure, "&Диапазоны элементов", "F4", R::ModeGroup},
+        {C::ProcessingMode, 0, kProcess, "Режим обработки", "F9", R::ProcessingMode, true},
     };
     t.insert(t.end(), measure.begin(), measure.end());
 
     static const std::array<std::string_view, 6> peakKeys = {"Shift+F1", "Shift+F2", "Shift+F3", "Shift+F4", "Shift+F5", "Shift+F6"};
     for (int k = 1; k <= 6; ++k)
-        t.push_back({C::SetPeak, k, {kProcess, "Установить пик"}, kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, true, true});
+        t.push_back({C::SetPeak, k, {kProcess, "Установить пик"}, kindNames[k - 1], peakKeys[k - 1], R::ProcessingEnded, true});
     const std::vector<CommandInfo> process = {
-        {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded, true},
-        {C::AutoOne, 0, {kProcess, "Автоматическая"}, "Один пик", "Shift+F8", R::ProcessingEnded, true},
-        {C::AutoAll, 0, {kProcess, "Автоматическая"}, "Все пики", "Shift+F9", R::ProcessingEnded, true},
-        {C::ByHeight, 0, {kProcess, "Вид расчета"}, "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, true, true},
-        {C::ByArea, 0, {kProcess, "Вид расчета"}, "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, true, true},
-        {C::ZeroBackground, 0, {kProcess, "Вид расчета"}, "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, true, true},
-        {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing, true},
-        {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, true, true},
-        {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing, true},
-        {C::RestorePeak, 0, kProcess, "Восстановить пик", "Alt+U", R::Processing, true},
-        {C::HelpAbout, 0, kHelp, "О программе", "", R::Always, true},
-        {C::HelpGuide, 0, kHelp, "О справочнике", "", R::Always, true},
-        {C::HelpMeasurement, 0, kHelp, "Измерения", "F1", R::Always, true},
+        {C::Manual, 0, kProcess, "Ручная", "Shift+F7", R::ProcessingEnded},
+        {C::AutoOne, 0, {kProcess, "Автоматическая"}, "Один пик", "Shift+F8", R::ProcessingEnded},
+        {C::AutoAll, 0, {kProcess, "Автоматическая"}, "Все пики", "Shift+F9", R::ProcessingEnded},
+        {C::ByHeight, 0, {kProcess, "Вид расчета"}, "Пик по высоте (H)", "Shift+F10", R::ProcessingEnded, true},
+        {C::ByArea, 0, {kProcess, "Вид расчета"}, "Пик по площади (S)", "Shift+F11", R::ProcessingEnded, true},
+        {C::ZeroBackground, 0, {kProcess, "Вид расчета"}, "Занулить В/А \"Фон\" (H = 0  or S=0)", "Shift+F12", R::ProcessingEnded, true},
+        {C::Smoothing, 0, kProcess, "Сглаживание В/А", "F5", R::Smoothing},
+        {C::MarkersHS, 0, kProcess, "Маркеры H/S", "", R::ProcessingEnded, true},
+        {C::WindowSize, 0, kProcess, "Размер окна обработки", "Alt+L", R::Processing},
+        {C::RestorePeak, 0, kProcess, "Восстановить пик", "Alt+U", R::Processing},
+        {C::HelpAbout, 0, kHelp, "О программе", "", R::Always},
+        {C::HelpGuide, 0, kHelp, "О справочнике", "", R::Always},
+        {C::HelpMeasurement, 0, kHelp, "Измерения", "F1", R::Always},
     };
     t.insert(t.end(), process.begin(), process.end());
     return t;

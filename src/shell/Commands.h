@@ -54,7 +54,6 @@ struct CommandInfo {
     std::string_view caption;
     std::string_view shortcut; // portable key text ("Ctrl+N"), empty for none
     Rule rule;
-    bool ready;               // false: the command arrives with a later version and says so
     bool checkable = false;
 };
 

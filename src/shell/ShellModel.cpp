@@ -85,7 +85,7 @@ DocumentWindow* ShellModel::startStep() {
     switch (m_mainRecord.status) {
     case ui::kStartNew: {
         if (!hooks.chooseMethod || !hooks.enterParameters) {
-            later("Новое измерение (список методик и ввод параметров)");
+            unavailable("Новое измерение (список методик и ввод параметров)");
             return nullptr;
         }
         if (!hooks.chooseMethod(m_mainRecord) || m_mainRecord.status != 1) return nullptr;
@@ -127,16 +127,16 @@ DocumentWindow* ShellModel::createWindow(int openMode) {
     return &w;
 }
 
-void ShellModel::later(std::string_view what) {
-    operationText = "Операции : " + std::string(what) + " — появится в следующей версии";
-    m_dialogs.showMessage(std::string(what) + ": эта команда появится в следующей версии программы.");
+void ShellModel::unavailable(std::string_view what) {
+    operationText = "Операции : " + std::string(what) + " — недоступно без окон программы";
+    m_dialogs.showMessage(std::string(what) + ": команда недоступна без окон программы.");
 }
 
 DocumentWindow* ShellModel::newProtocol() {
     if (refuseNewWindow()) return nullptr;
     m_recent.load();
     if (!hooks.chooseMethod || !hooks.enterParameters) {
-        later("Создание протокола (список методик и ввод параметров)");
+        unavailable("Создание протокола (список методик и ввод параметров)");
         return nullptr;
     }
     m_mainRecord.status = 0;
@@ -257,7 +257,7 @@ void ShellModel::toggleMeasurementMode() {
         m_state.measurementEnabled = true;
         m_state.measurementRunItemsEnabled = true;
         if (!hooks.measurementLink)
-            operationText = "Операции : режим измерения (связь с анализатором появится в следующей версии)";
+            operationText = "Операции : режим измерения (без связи с анализатором)";
     } else {
         if (hooks.measurementLink) hooks.measurementLink(*w, false);
         m_state.measurementOn = false;

@@ -23,7 +23,8 @@ enum class Stage { S0, S1, S2, S3 };
 
 class ShellModel {
 public:
-    // Steps a later version fills in; while a hook is empty its command says it arrives later.
+    // The steps the windows carry out. Without windows (a hook left empty) the command says it
+    // cannot be done here.
     struct Hooks {
         // The method list: fills the record from the chosen method; false when none was chosen.
         std::function<bool(protocol::ProtocolRecord&)> chooseMethod;
@@ -123,7 +124,7 @@ private:
     document::DocumentWindow* openPath(const std::string& path, int openMode);
     bool refuseNewWindow();
     int childCount() const;
-    void later(std::string_view what);
+    void unavailable(std::string_view what);
 
     ui::Dialogs& m_dialogs;
     document::MainState m_state;

@@ -83,6 +83,7 @@ private slots:
     void smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind();
     void elementRangesAreCheckedBeforeTheyAreWritten();
     void clippedPeakAndMissingPeakAreSaid();
+    void resultFilesGoWithTheWindowEvenWhenItIsNotClosed();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -388,6 +389,19 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     f.SpdBtn_KindClick(6);
     f.BitBtn_avto_OWNClick();
     QCOMPARE(f.noteText(), QStringLiteral("Пик не найден на кривой \"Добавка №4\""));
+}
+
+void ProcessingWindowTest::resultFilesGoWithTheWindowEvenWhenItIsNotClosed() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "gone.doc");
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    {
+        TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+        w.BitBtn_avto_ALLClick();
+        QVERIFY(processing::ReadElementFile(dir.path(), 1).has_value());
+    } // taken away as when the program ends with processing open: no close
+    QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
 }
 
 QTEST_MAIN(ProcessingWindowTest)

@@ -4,8 +4,10 @@
 #include "document/ChildMDI.h"
 #include "document/DocumentSession.h"
 #include "document/VoltammogramChart.h"
+#include "methods/windows/PeriodicTableWindow.h"
 #include "outside/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WhenShown.h"
 #include "shell/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
 
@@ -250,11 +252,15 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     // Cancelled open dialog: nothing more.
     QCOMPARE(window.children().size(), 1);
 
-    // A later command says so instead of doing nothing.
-    const auto boxes = dialogs.boxes.size();
-    window.runCommand(shell::Cmd::ChooseElement);
-    QCOMPARE(dialogs.boxes.size(), boxes + 1);
-    QVERIFY(window.operationsText().contains(QStringLiteral("следующей версии")));
+    // "&Выбор элемента и методики" from the menu opens the periodic table to look methods up.
+    bool tableShown = false;
+    ketra::testing::whenShown<methods::TForm_Tab_Mendel>([&](methods::TForm_Tab_Mendel* table) {
+        tableShown = true;
+        QVERIFY(!table->button(QStringLiteral("Ok"))->isEnabled());
+        table->button(QStringLiteral("Выход"))->click();
+    });
+    window.action(shell::Cmd::ChooseElement)->trigger();
+    QVERIFY(tableShown);
 
     if (const QByteArray shot = qgetenv("KETRA_SCREENSHOT"); !shot.isEmpty()) {
         // The picture for the README: the shipped example protocol with its marks.

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ketra::processing {
 
@@ -116,7 +117,14 @@ TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string p
     render();
 }
 
-TForm_Obrabotka::~TForm_Obrabotka() = default;
+TForm_Obrabotka::~TForm_Obrabotka() {
+    // Taken away without being closed (the program ends with processing open): the results of this
+    // processing must not be shown by the next one either. No box can be shown any more here.
+    if (m_resultFilesCleared) return;
+    std::string why;
+    if (!ClearElementFiles(m_programDir, &why))
+        std::fprintf(stderr, "Ketra: element result files not cleared: %s\n", why.c_str());
+}
 
 void TForm_Obrabotka::buildUi() {
     auto* v = new QVBoxLayout(this);
@@ -686,6 +694,7 @@ void TForm_Obrabotka::closeEvent(QCloseEvent* event) {
     std::string why;
     if (!ClearElementFiles(m_programDir, &why))
         m_dialogs.showMessage("Файлы результатов элементов не очищены: " + why);
+    m_resultFilesCleared = true;
     event->accept();
     emit closed();
 }

@@ -132,6 +132,7 @@ private:
     QString m_noteText;
     bool m_valueMarks = false;
     bool m_splitOnce = false;
+    bool m_resultFilesCleared = false; // by closing; otherwise the destructor clears them
 };
 
 } // namespace ketra::processing

@@ -377,7 +377,6 @@ void TForm_main::buildMenus() {
         QAction* a = m->addAction(caption);
         if (!c.shortcut.empty()) a->setShortcut(QKeySequence(qs(c.shortcut)));
         a->setCheckable(c.checkable);
-        if (!c.ready) a->setStatusTip(QStringLiteral("Появится в следующей версии"));
         const Cmd cmd = c.cmd;
         const int param = c.param;
         connect(a, &QAction::triggered, this, [this, cmd, param] { runCommand(cmd, param); });
@@ -507,23 +506,12 @@ void TForm_main::redrawDocument(DocumentWindow& w) {
         if (c->documentId() == w.id) c->redraw();
 }
 
-void TForm_main::later(const QString& caption) {
-    const QString text = caption + QStringLiteral(": эта команда появится в следующей версии программы.");
-    m_operations->setText(QStringLiteral("Операции : ") + text);
-    m_model.dialogs().showMessage(text.toStdString());
-}
-
 common::ErrorReport TForm_main::reportError() {
     return [this](const std::string& text) { m_model.dialogs().errorBox(text); };
 }
 
 void TForm_main::runCommand(Cmd cmd, int param) {
     common::guarded(reportError(), [&] {
-        const CommandInfo* info = findCommand(cmd, param);
-        if (info != nullptr && !info->ready) {
-            later(qs(info->caption).remove(QLatin1Char('&')).trimmed());
-            return;
-        }
         if (processingCommand(cmd, param)) {
             refresh();
             return;

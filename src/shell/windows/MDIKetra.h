@@ -111,7 +111,6 @@ private:
     void editCommand(document::DocumentWindow& w, Cmd cmd, int param);
     void refreshRecentMenu();
     QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
-    void later(const QString& caption);
     void paintPanels();
     void cascade();
     void arrangeIcons();
