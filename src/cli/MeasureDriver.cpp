@@ -178,10 +178,15 @@ int measureKinds(const MeasureRequest& req) {
         run.startRun(kind);
         if (!run.runUnderWay())
             return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
-        if (!waitIdle(run, limitMs, fault)) {
+        const bool settled = waitIdle(run, limitMs, fault);
+        // A start the analyser never took is refused by the controller itself (message 42) as well.
+        if (fault) {
+            if (!run.idle()) run.stopWithStopCommand();
+            return fail("measure: the analyser does not answer (no CTS)");
+        }
+        if (!settled) {
             run.stopWithStopCommand();
-            return fail(fault ? "measure: the analyser does not answer (no CTS)"
-                              : "measure: the analyser went silent during kind " + std::to_string(kind));
+            return fail("measure: the analyser went silent during kind " + std::to_string(kind));
         }
         if (view.stoppedRuns != stoppedBefore || dialogs.errors > 0)
             return fail("measure: the run of kind " + std::to_string(kind) + " did not finish");

@@ -63,6 +63,10 @@ bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock&
     TZorvComm* c = connection();
     return c && c->StartMeasurement(params, block);
 }
+bool ConnectionLink::startFailed() const {
+    const TZorvComm* c = connection();
+    return c && c->startFailed();
+}
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
     TZorvComm* c = connection();
     // Values arrive current (X), potential (Y) per point: the order the run keeps.
@@ -604,6 +608,13 @@ void MeasurementRun::tick() {
     m_newCount = std::max(0, m_link.takePoints(m_raw.data(), m_valueCount, kRunValueCapacity));
     m_newCount = std::min(m_newCount, kRunValueCapacity - m_valueCount);
     const int held = m_valueCount + m_newCount;
+
+    // A run whose start never reached the analyser would wait for values for ever.
+    if (held == 0 && m_link.startFailed()) {
+        m_dialogs.numberedMessage(42);
+        stopWithPortReset();
+        return;
+    }
 
     // 2. Overload lamp, on the last complete point before this tick's values.
     const int lastIndex = 2 * (m_valueCount / 2) - 2;

@@ -34,7 +34,10 @@ public:
     virtual ~InstrumentLink() = default;
     virtual bool open(int portNumber) = 0;
     virtual void close() = 0;
+    // True when the start was begun; the analyser takes it after its handshake.
     virtual bool start(const InstrumentParams& params, const RangeGainBlock& block) = 0;
+    // The last start never reached the analyser (its handshake timed out).
+    virtual bool startFailed() const = 0;
     // Copies waiting values to dest[startIndex..] as pairs of current and potential (mV); never past
     // dest[capacity - 1].
     virtual int takePoints(float* dest, int startIndex, int capacity) = 0;
@@ -52,6 +55,7 @@ public:
     bool open(int portNumber) override;
     void close() override;
     bool start(const InstrumentParams& params, const RangeGainBlock& block) override;
+    bool startFailed() const override;
     int takePoints(float* dest, int startIndex, int capacity) override;
     int takeConfig(float* dest) override;
     void stopMeasurement() override;

@@ -122,6 +122,8 @@ bool TZorvComm::OpenPort(int portNumber)
     if (result == kOpenOk) {
         log(2, "COM Port Opened");
         m_mode = ModeIdle;
+        m_startWaiting = false;
+        m_startFailed = false;
         ResetBuffers();
         return true;
     }
@@ -140,6 +142,7 @@ void TZorvComm::ClosePort()
         log(0, "COM Port Object already destroyed");
         return;
     }
+    m_startWaiting = false;
     m_transceiver->Close();
     // The call may come from inside one of the transceiver's own events: free it once that is done.
     m_transceiver.release()->deleteLater();
@@ -175,17 +178,46 @@ bool TZorvComm::BeginExchange(int mode)
 
 bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block)
 {
-    m_mode = ModeIdle;
-    ResetBuffers();
+    m_startFailed = false;
+    m_startWaiting = false;
     m_paramBlock = encodeParameterBlock(params);
     m_rangeGain = block;
+    // The handshake needs a rise of CTS. While a stop is still going out, or the analyser still
+    // holds CTS from the exchange before, raising RTS now would bring none: the analyser would
+    // never hear of this start, or never of the stop. The start waits until both are over.
+    if (m_transceiver && (m_mode == ModeStop || m_transceiver->Cts())) {
+        m_startWaiting = true;
+        beginWaitingStart();
+        return true;
+    }
+    m_mode = ModeIdle;
+    ResetBuffers();
     return BeginExchange(ModeMeasure);
 }
 
 bool TZorvComm::StopMeasurement()
 {
+    // A start still waiting for the analyser is given up with the run it was for.
+    m_startWaiting = false;
     m_mode = ModeIdle;
     return BeginExchange(ModeStop);
+}
+
+void TZorvComm::beginWaitingStart()
+{
+    if (!m_startWaiting || !m_transceiver)
+        return;
+    if (m_mode == ModeStop)
+        return; // the stop's own handshake and its end come first
+    if (m_transceiver->Cts()) {
+        if (!m_transceiver->TimeOutActive())
+            m_transceiver->StartTimeOut(kCtsTimeOutMs);
+        return;
+    }
+    m_startWaiting = false;
+    m_mode = ModeIdle;
+    ResetBuffers();
+    BeginExchange(ModeMeasure);
 }
 
 int TZorvComm::TakePoints(float* dest, int startIndex, int capacity)
@@ -223,8 +255,10 @@ void TZorvComm::handleCts(unsigned, int code)
         return;
     }
     log(0, code == kRxCtsOn ? "CTS Toggle.. ON" : "CTS Toggle.. OFF");
-    if (m_sent || m_mode == ModeIdle || !m_transceiver->Cts())
+    if (m_sent || m_mode == ModeIdle || !m_transceiver->Cts()) {
+        beginWaitingStart();
         return;
+    }
     setRtsLogged(false);
     const auto command = static_cast<std::uint8_t>(m_mode);
     m_transceiver->Write(&command, 1);
@@ -243,6 +277,9 @@ void TZorvComm::handleTimeOut(unsigned)
     if (!m_transceiver)
         return;
     log(4, "CTS TIME-OUT!");
+    if (m_startWaiting || (m_mode == ModeMeasure && !m_sent))
+        m_startFailed = true;
+    m_startWaiting = false;
     setRtsLogged(false);
     callHook(OnFault, hookFailed());
     m_mode = ModeIdle;
@@ -255,9 +292,12 @@ void TZorvComm::handleTxEmpty(unsigned)
         return;
     }
     log(6, "Sended..");
-    if (m_mode == ModeStop) {
+    // Only the stop command's own end ends the stop: the queue may have run empty of the exchange
+    // before it after the stop began.
+    if (m_mode == ModeStop && m_sent) {
         m_transceiver->Purge();
         m_mode = ModeIdle;
+        beginWaitingStart();
     }
 }
 

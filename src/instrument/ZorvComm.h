@@ -38,6 +38,8 @@ public:
     void ClosePort();
     void ResetBuffers();
     bool BeginExchange(int mode);
+    // True when the handshake was started, or is to start as soon as the analyser has let go of the
+    // exchange before it (a stop still under way, CTS still raised).
     bool StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block);
     bool StopMeasurement();
     // Copies the waiting point values to dest[startIndex...] and empties the store; returns the
@@ -50,6 +52,10 @@ public:
     int pointCount() const { return m_pointCount; }
     int configCount() const { return m_configCount; }
     bool sent() const { return m_sent; }
+    // A start waits for the analyser to let go of the exchange before it.
+    bool startWaiting() const { return m_startWaiting; }
+    // The last start never reached the analyser: its handshake (or the wait before it) timed out.
+    bool startFailed() const { return m_startFailed; }
     TCOMTransceiver* transceiver() const { return m_transceiver.get(); }
     const std::array<std::uint8_t, 32>& parameterBlock() const { return m_paramBlock; }
     const RangeGainBlock& rangeGainBlock() const { return m_rangeGain; }
@@ -76,6 +82,9 @@ private:
     void handleCts(unsigned tick, int code);
     void handleTimeOut(unsigned tick);
     float decodeAt(int signIndex);
+    // Begins a waiting start once no stop is under way and CTS is off; otherwise keeps it waiting,
+    // bounded by the CTS time-out.
+    void beginWaitingStart();
     void setRtsLogged(bool on);
 
     std::array<std::uint8_t, kLineBufferSize> m_line{};
@@ -89,6 +98,8 @@ private:
     RangeGainBlock m_rangeGain{};
     std::unique_ptr<float[]> m_points;
     int m_mode = ModeIdle;
+    bool m_startWaiting = false;
+    bool m_startFailed = false;
     std::filesystem::path m_programDir;
     bool m_programDirSet = false;
     common::Clock& m_clock;

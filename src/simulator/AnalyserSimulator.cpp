@@ -152,6 +152,7 @@ struct AnalyserSimulator::Impl {
     std::deque<std::uint8_t> toHost;
     Clock::time_point nextOutByte{};
     unsigned pending = 0;
+    int hostWaiters = 0; // callers inside waitEvent
     std::uint64_t sent = 0;
     std::optional<Clock::time_point> configDue;
 
@@ -590,6 +591,11 @@ bool AnalyserSimulator::cts(bool& on)
 unsigned AnalyserSimulator::waitEvent(unsigned mask, int timeoutMs)
 {
     std::unique_lock lock(d->m);
+    ++d->hostWaiters;
+    struct Leave {
+        int& waiters;
+        ~Leave() { --waiters; }
+    } leave{d->hostWaiters}; // still under the lock: it is released after this
     unsigned seen = 0;
     auto ready = [&] {
         if (d->closed)
@@ -656,6 +662,14 @@ bool AnalyserSimulator::caughtUpWith(common::Clock::TimePoint t) const
     if (d->hostMoved || !d->steppedAt)
         return false;
     return *d->steppedAt >= t || !d->nextDue || *d->nextDue > t;
+}
+
+bool AnalyserSimulator::hostWaitsForMore() const
+{
+    std::lock_guard lock(d->m);
+    // Received data is told by the bytes waiting, not by the flag. A waiter back in waitEvent has
+    // passed on all it took the time before.
+    return (d->pending & ~unsigned(serial::kEventRxChar)) == 0 && d->toHost.empty() && d->hostWaiters > 0;
 }
 
 std::uint64_t AnalyserSimulator::bytesSent() const

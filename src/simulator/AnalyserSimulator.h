@@ -129,6 +129,9 @@ public:
     // The analyser has done everything that falls due by `t` on its clock and taken in all the host
     // did: with a clock moved by hand, a test waits for this before it looks.
     bool caughtUpWith(common::Clock::TimePoint t) const;
+    // The host took every event the analyser raised and every byte it sent, and waits for the next:
+    // with a clock moved by hand, a test waits for this before it moves the clock again.
+    bool hostWaitsForMore() const;
 
 private:
     struct Impl;

@@ -117,6 +117,20 @@ TEST_F(Connection, StartWithoutCtsTimesOutToIdleWithRtsLow)
     EXPECT_FALSE(c.sent());
     EXPECT_TRUE(r.logged("CTS TIME-OUT!"));
     EXPECT_EQ(r.log.back(), "RTS set OFF");
+    EXPECT_TRUE(c.startFailed());
+
+    // A start given while a stop still waits for its handshake waits behind it, and fails with it.
+    ASSERT_TRUE(c.StopMeasurement());
+    ASSERT_TRUE(c.StartMeasurement(quickParams(), makeRangeGainBlock(1000, 1)));
+    EXPECT_TRUE(c.startWaiting());
+    EXPECT_FALSE(c.startFailed());
+    EXPECT_EQ(c.mode(), TZorvComm::ModeStop);
+    clock.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(r.faults, 2);
+    EXPECT_FALSE(c.startWaiting());
+    EXPECT_TRUE(c.startFailed());
+    EXPECT_EQ(c.mode(), TZorvComm::ModeIdle);
+    EXPECT_FALSE(sim->rtsLine());
 }
 
 TEST_F(Connection, MeasuresAgainstTheSimulator)

@@ -45,6 +45,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 struct ScriptedLink : InstrumentLink {
     bool openResult = true;
     bool startResult = true;
+    bool startFailedLater = false;
     int opens = 0, closes = 0, starts = 0, stops = 0;
     std::vector<int> openedPorts;
     InstrumentParams sentParams{};
@@ -63,6 +64,7 @@ struct ScriptedLink : InstrumentLink {
         sentBlock = b;
         return startResult;
     }
+    bool startFailed() const override { return startFailedLater; }
     int takePoints(float* dest, int startIndex, int capacity) override {
         if (batches.empty()) return 0;
         std::vector<float> b = std::move(batches.front());
@@ -448,6 +450,21 @@ TEST_F(MeasurementRunTest, StopsDiscardTheRunUnderWay) {
     EXPECT_EQ(run->runNumber(), 1);
     EXPECT_TRUE(view.controls);
     EXPECT_EQ(run->phase(), RunPhase::Idle);
+
+    // One begun but never taken (its handshake timed out): the tick that learns it says so in the
+    // same way instead of waiting for values for ever.
+    link.startResult = true;
+    run->startRun(1);
+    run->tick();
+    ASSERT_TRUE(run->runUnderWay());
+    link.startFailedLater = true;
+    run->tick();
+    EXPECT_EQ(count(dialogs.numbered, 42), 2);
+    EXPECT_EQ(link.closes, 2);
+    EXPECT_FALSE(run->runUnderWay());
+    EXPECT_EQ(run->runNumber(), 1);
+    EXPECT_EQ(run->phase(), RunPhase::Idle);
+    link.startFailedLater = false;
 
     // A port that cannot be opened again leaves the window unconnected; the next start reconnects.
     link.startResult = true;

@@ -154,6 +154,16 @@ void PeriodicTableWindowTest::importWritesAMethodAndADamagedFileNothing() {
     QVERIFY(hasMessage(dialogs, 10));
     QCOMPARE(dialogs.questionNumbers(), std::vector<int>{10});
 
+    // Question 10 cancelled: nothing is imported.
+    methods::MethodRecord cancelled = *methods::readMethod(lib.path(), "1");
+    cancelled.mainSymbol = "W";
+    const auto wMet = lib.path() / "w.met";
+    QVERIFY(common::writeFileAtomic(wMet, methods::methodParameterFileText(cancelled)));
+    dialogs.openPaths = {wMet, text};
+    dialogs.answers = {3};
+    table.importMethod();
+    QCOMPARE(common::readFileBytes(methods::methodIndexPath(lib.path())), indexBefore);
+
     // A sound parameter file: the method is in the library and its element gets a frame.
     const int ta = *methods::findElement("Ta");
     QVERIFY(!table.chooser().hasMethods(ta));

@@ -42,6 +42,7 @@ QTableWidget* readOnlyTable(int rows, const QStringList& headers, QWidget* paren
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus); // the keyboard stays on the buttons
     t->verticalHeader()->setDefaultSectionSize(18);
     return t;
 }

@@ -251,7 +251,9 @@ void TForm_Tab_Mendel::importMethod() {
     const auto text = choose("\\Base_Pr\\Metodiki\\", "Текс методики (*.TXT)|*.TXT| Все файлы (*.*)|*.*");
     if (!text) return;
     std::string error;
-    if (m_dialogs.ask(10, {}) == 1) {
+    const int answer = m_dialogs.ask(10, {});
+    if (answer != 1 && answer != 2) return; // cancelled: nothing is imported
+    if (answer == 1) {
         if (LoadSowMet(m_dir, *params, *text, m_dialogs, this) != 1) return;
     } else if (const auto number = ImportMethod(m_dir, *params, *text, &error)) {
         m_dialogs.showMessage("Методика загружена в библиотеку под № " + *number + ".");
