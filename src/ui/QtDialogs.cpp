@@ -51,6 +51,8 @@ private:
     void addChoice(QVBoxLayout* layout, const QString& text, int value) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("start_choice_%1").arg(value));
+        // Room around the longest text, which the style would otherwise run up to the frame.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 4 * b->fontMetrics().averageCharWidth());
         connect(b, &QPushButton::clicked, this, [this, value] {
             choice = value;
             accept();
