@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -76,6 +77,14 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileCh
 }
 
 } // namespace
+
+std::string measurementDateText(const QDateTime& when) {
+    return when.date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+std::string measurementTimeText(const QDateTime& when) {
+    return when.time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
 
 bool installRussianQtTexts() {
     QCoreApplication* app = QCoreApplication::instance();
