@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& header
     t->setHorizontalHeaderLabels(headers);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    // Rows one line high: a curve has 500 points and the parameters more than a screenful.
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
 }
 
@@ -148,7 +151,8 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
     buttons->addStretch();
     buttons->addWidget(close);
     v->addLayout(buttons);
-    dialog.resize(420, 600);
+    // Wide enough for the six kinds' tabs side by side.
+    dialog.resize(std::max(420, tabs->tabBar()->sizeHint().width() + 40), 600);
     dialog.exec();
 }
 
