@@ -9,9 +9,10 @@ scripts/build.sh
 preset=${KETRA_PRESET:-dev}
 default_dir=build
 [ "$preset" = dev ] || default_dir=build-$preset
+# A queued call's suppression names the posting thread's stack, which a long history keeps restorable.
 case "$preset" in
     asan) export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" ;;
-    tsan) export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp}" ;;
+    tsan) export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=7 suppressions=$PWD/tests/tsan.supp}" ;;
 esac
 build="${KETRA_BUILD_DIR:-$default_dir}"
 # Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.

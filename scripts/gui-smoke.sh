@@ -90,4 +90,10 @@ if [ "$count" != "1" ]; then
     echo "gui-smoke: the protocol holds $count curves, expected the background" >&2
     exit 1
 fi
+# A sanitizer build writes its reports into the workstation's log, which goes with the workspace.
+if grep -qE 'Sanitizer|runtime error:' "$ws/ketra.log"; then
+    cat "$ws/ketra.log" >&2
+    echo "gui-smoke: the workstation's sanitizer reported (above)" >&2
+    exit 1
+fi
 step "ok: $(basename "$protocol") holds the background; pictures in $shots"

@@ -41,7 +41,7 @@ struct Noise {
 
 ProtocolRecord exampleProtocol() {
     ProtocolRecord r;
-    r.methodNumber = "12";
+    r.methodNumber = "1"; // the multi-element method of the shipped library
     r.measurementDate = "15.03.2024";
     r.measurementTime = "10:42:17";
     r.sampleKind.assignUtf8("Жидкая");

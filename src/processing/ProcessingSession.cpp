@@ -130,7 +130,7 @@ void ProcessingSession::setMarkingByHand() {
     if (m_marks.markCount < 3) applyMarks();
 }
 
-std::vector<ElementRunReport> ProcessingSession::autoAll() {
+std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<void()>& beforeSummary) {
     std::vector<int> elements;
     if (m_processingKind == kOneElement) {
         elements.push_back(m_currentElement);
@@ -147,6 +147,7 @@ std::vector<ElementRunReport> ProcessingSession::autoAll() {
             std::erase(name, ' ');
             text += m_record.elementSymbol(e).str() + "-" + name + " ";
         }
+        if (beforeSummary) beforeSummary();
         m_dialogs->numberedMessageWith(54, common::cp1251ToUtf8(text));
     }
     return reports;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,8 +85,9 @@ public:
     void autoMarkCurrent(); // "Один пик"
     // "Все пики": every curve of the current element (one-element processing) or of each selected
     // element, through runAutomatic, so the window stores what the command-line tool stores. With
-    // more than one element to do, message 54 lists them at the end.
-    std::vector<ElementRunReport> autoAll();
+    // more than one element to do, message 54 lists them at the end, after `beforeSummary` (a window
+    // shows the last element's result under the message).
+    std::vector<ElementRunReport> autoAll(const std::function<void()>& beforeSummary = {});
     int SelectNextElement();
     // Runs only for the last curve of a protocol with at least three; false when it did not store or
     // a file could not be written (see lastWriteError).

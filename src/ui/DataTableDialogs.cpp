@@ -13,11 +13,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ketra::ui {
 namespace {
@@ -31,6 +34,8 @@ QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& header
     t->setHorizontalHeaderLabels(headers);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    // Rows one line high: a curve has 500 points and the parameters more than a screenful.
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
 }
 
@@ -84,7 +89,12 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
         record.status = protocol::kStatusAccepted;
         dialog.accept();
     });
-    dialog.resize(760, 120 + 30 * int(rows.size()));
+    // Wide enough for all four volumes side by side, as far as the screen allows.
+    int tableWidth = 2 * table->frameWidth() + 4;
+    for (int c = 0; c < table->columnCount(); ++c)
+        tableWidth += table->columnWidth(c);
+    const int screenWidth = dialog.screen() ? dialog.screen()->availableGeometry().width() : 1024;
+    dialog.resize(std::min(std::max(760, tableWidth + 24), screenWidth - 40), 120 + 30 * int(rows.size()));
     dialog.exec();
 }
 
@@ -141,7 +151,8 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
     buttons->addStretch();
     buttons->addWidget(close);
     v->addLayout(buttons);
-    dialog.resize(420, 600);
+    // Wide enough for the six kinds' tabs side by side.
+    dialog.resize(std::max(420, tabs->tabBar()->sizeHint().width() + 40), 600);
     dialog.exec();
 }
 
@@ -175,10 +186,8 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
 
 void QtDialogs::autoEntry(protocol::ProtocolRecord& record) {
     const QDateTime now = QDateTime::currentDateTime();
-    record.measurementDate.assignUtf8(
-        QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString());
-    record.measurementTime.assignUtf8(
-        QLocale::system().toString(now.time(), QLocale::LongFormat).left(15).toStdString());
+    record.measurementDate.assignUtf8(measurementDateText(now));
+    record.measurementTime.assignUtf8(measurementTimeText(now));
     record.status = protocol::kStatusAccepted;
 }
 

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -51,6 +52,8 @@ private:
     void addChoice(QVBoxLayout* layout, const QString& text, int value) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QStringLiteral("start_choice_%1").arg(value));
+        // Room around the longest text, which the style would otherwise run up to the frame.
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 4 * b->fontMetrics().averageCharWidth());
         connect(b, &QPushButton::clicked, this, [this, value] {
             choice = value;
             accept();
@@ -74,6 +77,14 @@ std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileCh
 }
 
 } // namespace
+
+std::string measurementDateText(const QDateTime& when) {
+    return when.date().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+std::string measurementTimeText(const QDateTime& when) {
+    return when.time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
 
 bool installRussianQtTexts() {
     QCoreApplication* app = QCoreApplication::instance();

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
+class QDateTime;
 class QWidget;
 
 namespace ketra::ui {
@@ -17,6 +20,11 @@ KETRA_UI_EXPORT QStringList nameFilters(std::string_view filter);
 // Qt's own Russian texts (standard buttons, file dialogs) for the running application; once per
 // application. False when the translation files are not installed.
 KETRA_UI_EXPORT bool installRussianQtTexts();
+
+// The measurement date and time as the protocols keep them ("13.12.2026", "08:20:43"): the Russian
+// forms whatever the machine's locale, and short enough for their 15-character fields.
+KETRA_UI_EXPORT std::string measurementDateText(const QDateTime& when);
+KETRA_UI_EXPORT std::string measurementTimeText(const QDateTime& when);
 
 class KETRA_UI_EXPORT QtDialogs : public Dialogs {
 public:

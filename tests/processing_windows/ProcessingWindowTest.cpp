@@ -113,7 +113,7 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     TForm_Obrabotka* w = main.processingWindow();
     QVERIFY(w != nullptr && w->loaded());
     QVERIFY(w->windowTitle().startsWith(
-        QStringLiteral("Обработка В/А  - Определение концентрации элемента (Методика №12 Zn Cd Pb Cu")));
+        QStringLiteral("Обработка В/А  - Определение концентрации элемента (Методика №1 Zn Cd Pb Cu")));
     QCOMPARE(w->kindLabelText(), QStringLiteral(" Полная обработка элементов файла : win.doc"));
     QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
     QVERIFY(main.toolButton(QStringLiteral("Обработка"))->isChecked());

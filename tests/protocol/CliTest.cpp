@@ -125,7 +125,7 @@ TEST_F(Cli, ShowSummaryAndJson) {
 
     r = cli("show " + q(kExample) + " --json");
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.rfind("{\"status\":0,\"headerBytes\":[0,0,0,0],\"methodNumber\":\"12\"", 0), 0u);
+    EXPECT_EQ(r.out.rfind("{\"status\":0,\"headerBytes\":[0,0,0,0],\"methodNumber\":\"1\"", 0), 0u);
     EXPECT_NE(r.out.find("\"elementSymbols\":[\"Zn\",\"Cd\",\"Pb\",\"Cu\",\"  \"]"), std::string::npos);
     EXPECT_NE(r.out.find("\"curves\":[{\"potential\":[-1.4,"), std::string::npos);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '{'), 1 + 5 + 5 + 6);

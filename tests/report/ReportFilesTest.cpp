@@ -153,7 +153,7 @@ TEST(ExchangeFilesTest, CurrentElementModeIsByteExact) {
         " 0.000",
         "",
         "3.Параметр №3 Номер методики",
-        "12",
+        "1",
         "",
         "4.Параметр №4 Дата изм.",
         "15.03.2024",

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -112,6 +113,11 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
         entrySeen = true;
         QCOMPARE(entry->value(15), QStringLiteral("4.000")); // the gain the new protocol starts with
+        // Today's date and time in the protocols' own forms, whatever the machine's locale.
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")).match(entry->value(1)).hasMatch(),
+                 qPrintable(entry->value(1)));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(entry->value(2)).hasMatch(),
+                 qPrintable(entry->value(2)));
         QCOMPARE(entry->value(4), QStringLiteral("-1.000"));
         // A comma is no decimal point: message 19 names the parameter and the dialog stays.
         entry->setValue(5, QStringLiteral("1,5"));

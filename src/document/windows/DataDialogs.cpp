@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolParameters.h"
+#include "ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -153,9 +153,7 @@ void TForm_LVpar::fill() {
             m_grid->item(row - 1, c)->setFlags(Qt::ItemIsEnabled);
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const auto values =
-        entryValues(m_record, QLocale::system().toString(now.date(), QLocale::ShortFormat).toStdString(),
-                    QLocale::system().toString(now.time(), QLocale::LongFormat).toStdString());
+    const auto values = entryValues(m_record, ui::measurementDateText(now), ui::measurementTimeText(now));
     for (int row = 1; row <= kEntryRows; ++row)
         setValue(row, qs(values[std::size_t(row - 1)]));
     applyRow14(value(3), false);

@@ -553,7 +553,14 @@ void TForm_Obrabotka::BitBtn_avto_OWNClick() {
 
 void TForm_Obrabotka::BitBtn_avto_ALLClick() {
     if (!m_session) return;
-    const auto reports = m_session->autoAll();
+    m_noteText.clear();
+    const auto reports = m_session->autoAll([this] {
+        // The summary message is read over the last element's result, not the view before the run.
+        showPage(m_session->marks().markCount == 3);
+        render();
+        emit stateChanged();
+        repaint();
+    });
     QStringList notes;
     for (const ElementRunReport& r : reports) {
         if (r.stored) continue;
