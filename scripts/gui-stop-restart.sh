@@ -68,7 +68,7 @@ keys() {
 check() {
     kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; fail "the program ended with status $status ($*)"; }
     [ -n "$(mainwin)" ] || fail "the main window is gone ($*)"
-    if grep -qE "ERROR: AddressSanitizer|runtime error:|Assertion .* failed|terminate called" "$out/ketra.log"; then
+    if grep -qE "Sanitizer|runtime error:|Assertion .* failed|terminate called" "$out/ketra.log"; then
         fail "the program reported an error ($*)"
     fi
 }
