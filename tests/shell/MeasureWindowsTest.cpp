@@ -281,6 +281,15 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     QVERIFY(window.measuringChild() == nullptr);
     QVERIFY(instrumentLink->transceiver() == nullptr);
     QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
+
+    // Closing the document while it measures closes the port, and the port box says so.
+    window.runCommand(shell::Cmd::MeasurementMode);
+    QCOMPARE(window.portBoxText(), QStringLiteral("com 2"));
+    QVERIFY(window.measuringChild() != nullptr);
+    window.measuringChild()->parentWidget()->close();
+    QTRY_VERIFY(window.measuringChild() == nullptr);
+    QVERIFY(instrumentLink->transceiver() == nullptr);
+    QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
     dialogs.answers = {1};
     window.close();
 }

@@ -116,7 +116,9 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
 TForm_main::~TForm_main() {
     // The sub-windows go after this object's members: they must not call back into it.
     m_mdi->disconnect(this);
-    for (QMdiSubWindow* s : m_mdi->subWindowList()) s->disconnect(this);
+    // Every sub-window still there, also one that was closed but not yet deleted, which the area no
+    // longer lists.
+    for (QMdiSubWindow* s : m_mdi->findChildren<QMdiSubWindow*>()) s->disconnect(this);
     for (TFrmMDIChild* c : children()) c->leaveMeasurement();
     closePort();
     instrument::setInstrumentConnection(nullptr);
@@ -133,6 +135,7 @@ TFrmMDIChild* TForm_main::measuringChild() const {
 void TForm_main::closePort() {
     instrument::InstrumentClose();
     m_cellDock->hide();
+    m_portBox->setText(QStringLiteral("N/A"));
 }
 
 bool TForm_main::measurementLink(DocumentWindow& w, bool on) {
@@ -143,7 +146,6 @@ bool TForm_main::measurementLink(DocumentWindow& w, bool on) {
     if (!on) {
         child->leaveMeasurement();
         closePort();
-        m_portBox->setText(QStringLiteral("N/A"));
         return true;
     }
     document::MeasurementContext ctx;
