@@ -8,45 +8,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 shots="${KETRA_SMOKE_SHOTS:-$root/docs}"
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "gui-smoke: $tool is missing" >&2; exit 2; }
-done
+xd_name=gui-smoke
+# shellcheck source=scripts/xvfb-driver.sh
+. "$root/scripts/xvfb-driver.sh"
+xd_require_tools
 if [ -z "${KETRA_SMOKE_INNER:-}" ]; then
     # The whole run is bounded: a window that never appears must not hang the caller.
     export KETRA_SMOKE_INNER=1
     exec timeout 240 xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build"
 fi
 
-ws="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-    rm -rf "$ws"
-}
-trap cleanup EXIT
-"$root/scripts/workspace.sh" "$ws" "$build" >/dev/null
+xd_workspace
 mkdir -p "$shots"
 shots="$(cd "$shots" && pwd)"
 # Port 2 of Port.dat is the simulator, five times faster than the analyser.
 export KETRA_COM2="sim:speed=5,seed=3"
 grab="$build/tests/shell/ketra_screen_grab"
 
-# Waits (bounded) for a window whose title holds $1 and prints its id.
-window() {
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" | tail -1) || {
-        echo "gui-smoke: no window \"$1\"" >&2
-        return 1
-    }
-    echo "$id"
-}
-# Sends keys to a window.
-keys() {
-    local id="$1"
-    shift
-    xdotool windowfocus --sync "$id"
-    xdotool key --delay 80 "$@"
-}
 step() { echo "gui-smoke: $*"; }
 
 cd "$ws"

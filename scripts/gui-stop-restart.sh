@@ -17,9 +17,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 cycles="${2:-20}"
 speed="${KETRA_STRESS_SPEED:-1}"
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "gui-stop-restart: $tool is missing" >&2; exit 2; }
-done
+xd_name=gui-stop-restart
+xd_key_delay=40
+# shellcheck source=scripts/xvfb-driver.sh
+. "$root/scripts/xvfb-driver.sh"
+xd_require_tools
 if [ -z "${KETRA_STRESS_INNER:-}" ]; then
     export KETRA_STRESS_INNER=1
     # The whole run is bounded: a cycle takes at most 30 s of analyser time and a few seconds more.
@@ -29,14 +31,7 @@ fi
 
 out="${KETRA_STRESS_OUT:-$(mktemp -d /tmp/gui-stop-restart.XXXXXX)}"
 mkdir -p "$out/shots"
-ws="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-    rm -rf "$ws"
-}
-trap cleanup EXIT
-"$root/scripts/workspace.sh" "$ws" "$build" >/dev/null
+xd_workspace
 export KETRA_COM2="sim:speed=$speed,seed=3"
 grab="$build/tests/shell/ketra_screen_grab"
 events="$out/events.log"
@@ -52,19 +47,6 @@ fail() {
 # Sleeps $1 ms; with "analyser", $1 ms of the simulator's time.
 ms() { sleep "$(awk -v m="$1" -v s="${2:+$speed}" 'BEGIN { printf "%.3f", m / 1000 / (s ? s : 1) }')"; }
 mainwin() { xdotool search --onlyvisible --name "Анализ и измерение" 2>/dev/null | head -1; }
-# Waits (bounded) for a window whose title holds $1 and prints its id.
-window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" | tail -1 || {
-        echo "gui-stop-restart: no window \"$1\"" >&2
-        return 1
-    }
-}
-keys() {
-    local id="$1"
-    shift
-    xdotool windowfocus --sync "$id"
-    xdotool key --delay 40 "$@"
-}
 check() {
     kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; fail "the program ended with status $status ($*)"; }
     [ -n "$(mainwin)" ] || fail "the main window is gone ($*)"
