@@ -52,9 +52,13 @@ void CurveEditing::copyAll(DocumentWindow& window) {
 
 void CurveEditing::afterPaste(DocumentWindow& window) {
     m_session.saveAfterChange(window);
-    window.shownCount = m_session.documentRecord.curveCount;
+    showKinds(window, m_session.documentRecord.curveCount);
+}
+
+void CurveEditing::showKinds(DocumentWindow& window, int shown) {
+    window.shownCount = shown;
     m_session.updateShownButtons(window);
-    m_main.curveCounter = window.shownCount;
+    m_main.curveCounter = shown;
     followShownKind(window);
     if (m_session.hooks.redraw) m_session.hooks.redraw(window);
 }
@@ -85,25 +89,18 @@ void CurveEditing::restore(DocumentWindow& window) {
     m_session.documentRecord.status = kept.status;
     // Written at once: the next activation rereads the file and would drop curves kept only here.
     m_session.writeDocument(window);
-    window.shownCount = m_session.documentRecord.curveCount;
-    m_session.updateShownButtons(window);
-    m_main.curveCounter = window.shownCount;
-    followShownKind(window);
-    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+    showKinds(window, m_session.documentRecord.curveCount);
 }
 
 void CurveEditing::deleteFrom(DocumentWindow& window) {
     const std::string name = window.shownCount > 0 ? "В/А \"" + kindName(window.shownCount) + "\"" : "";
     if (m_dialogs.ask(30, name) != 1) return;
     if (hooks.crossOff) hooks.crossOff();
-    window.shownCount = std::max(0, window.shownCount - 1);
+    const int shown = std::max(0, window.shownCount - 1);
     m_session.keepShown = true;
-    m_session.documentRecord.curveCount = static_cast<std::uint8_t>(window.shownCount);
-    m_session.updateShownButtons(window);
-    m_main.curveCounter = window.shownCount;
+    m_session.documentRecord.curveCount = static_cast<std::uint8_t>(shown);
     m_session.writeDocument(window);
-    followShownKind(window);
-    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+    showKinds(window, shown);
 }
 
 void CurveEditing::deleteLast(DocumentWindow& window) {
@@ -121,12 +118,8 @@ void CurveEditing::cut(DocumentWindow& window) {
 void CurveEditing::deleteAll(DocumentWindow& window) {
     if (!window.bound || !keepUndo()) return;
     m_session.documentRecord.curveCount = 0;
-    window.shownCount = 0;
-    m_session.updateShownButtons(window);
-    m_main.curveCounter = 0;
     m_session.writeDocument(window);
-    followShownKind(window);
-    if (m_session.hooks.redraw) m_session.hooks.redraw(window);
+    showKinds(window, 0);
 }
 
 void CurveEditing::writeToFile(DocumentWindow& window) {

@@ -78,6 +78,9 @@ private:
     bool keepUndo();
     void deleteFrom(DocumentWindow& window);
     void afterPaste(DocumentWindow& window);
+    // The window shows `shown` kinds after its stored curves changed: the show/hide commands, the
+    // curve counter, the measurement's kind and the picture follow.
+    void showKinds(DocumentWindow& window, int shown);
     bool needsBuffer();
 
     DocumentSession& m_session;

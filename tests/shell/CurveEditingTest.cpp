@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "ModelStandIns.h"
 
 #include "common/AtomicFile.h"
 #include "support/ScriptedDialogs.h"
@@ -41,15 +42,7 @@ std::string bytesOf(const std::filesystem::path& p) {
 
 struct Editing {
     explicit Editing(const ProgramDir& dir, int curves = 3) : model(dir.path(), dialogs) {
-        model.hooks.chooseMethod = [](protocol::ProtocolRecord& r) {
-            r = sampleRecord(0);
-            r.status = 1;
-            return true;
-        };
-        model.hooks.enterParameters = [](protocol::ProtocolRecord& r) {
-            r.status = 1;
-            return true;
-        };
+        testing::installStandIns(model, 0);
         model.create();
         path = dir.writeProtocol("a.doc", measuredRecord(curves));
         dialogs.openPaths.push_back(path);

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "ModelStandIns.h"
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
@@ -21,16 +22,7 @@ using testing::sampleRecord;
 
 struct Shell {
     explicit Shell(const ProgramDir& dir) : model(dir.path(), dialogs) {
-        // Stand-ins for the method list and the parameter entry.
-        model.hooks.chooseMethod = [](protocol::ProtocolRecord& r) {
-            r = sampleRecord(3);
-            r.status = 1;
-            return true;
-        };
-        model.hooks.enterParameters = [](protocol::ProtocolRecord& r) {
-            r.status = 1;
-            return true;
-        };
+        testing::installStandIns(model, 3);
         model.create();
     }
     document::DocumentWindow* open(const std::string& path) {

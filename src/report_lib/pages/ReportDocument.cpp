@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "processing/ResultQuality.h"
+#include "processing/StandardAdditions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +106,11 @@ std::string parameterValue(const ProtocolRecord& r, int row, int e) {
     }
 }
 
+// The processing's factor; 0 when the initial amount is 0 (nothing to scale).
 double sampleFactor(const ProtocolRecord& r) {
-    return r.initialAmount != 0 ? r.totalSampleVolume / r.initialAmount : 0.0;
+    double f = 0.0;
+    processing::sampleFactor(r, f);
+    return f;
 }
 double cellConcentration(const ProtocolRecord& r, int e) {
     return r.effectiveProcessingMode() == 2 ? r.concByArea[e - 1] : r.concByHeight[e - 1];
