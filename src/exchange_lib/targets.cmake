@@ -18,5 +18,6 @@ target_link_libraries(Dravix PRIVATE ketra_exchange_lib ketra_simulator)
 target_link_options(Dravix PRIVATE -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/dravix.map
                     -Wl,--no-undefined)
 set_target_properties(Dravix PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION 1
     LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/dravix.map
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/exchange_lib)

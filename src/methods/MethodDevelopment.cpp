@@ -188,7 +188,8 @@ MethodDevelopment::TabView MethodDevelopment::tabView(int tab) const {
     TabView v;
     if (tab == 0) {
         v.elementName = m_elementName;
-        v.symbol = " " + upperFirst(removeBlanks(s.symbol));
+        // Appended, not " " + string: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        v.symbol = std::string(1, ' ').append(upperFirst(removeBlanks(s.symbol)));
     } else {
         const LookupEntry* e = findInLookup(upperFirst(lowerCase(removeBlanks(s.symbol))));
         v.elementName = e ? e->name : s.name;

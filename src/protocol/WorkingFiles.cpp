@@ -89,8 +89,10 @@ bool readPreparedProtocol(const fs::path& programDir, ProtocolRecord& record, st
                                               bytes->size());
     if (!record.fromImage(image)) {
         if (error)
-            *error = "\"" + path.string() + "\" holds " + std::to_string(bytes->size()) +
-                     " bytes instead of " + std::to_string(kImageSize);
+            // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+            *error = std::string(1, '"').append(path.string()).append("\" holds ")
+                         .append(std::to_string(bytes->size())).append(" bytes instead of ")
+                         .append(std::to_string(kImageSize));
         return false;
     }
     return true;
