@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "common/Guarded.h"
+#include "common/Installation.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <algorithm>
@@ -67,6 +68,21 @@ int main(int argc, char** argv) {
     }
     const std::string_view name = argv[1];
     ketra::cli::Args args(argv + 2, argv + argc);
+    // Installed, the commands that work in a program directory default to the user's workspace.
+    constexpr std::string_view kWorkspaceCommands[] = {"demo", "measure", "methods", "new", "report"};
+    const bool usesBase = std::find(std::begin(kWorkspaceCommands), std::end(kWorkspaceCommands), name) !=
+                          std::end(kWorkspaceCommands);
+    const bool hasBase = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+        return a == "--base" || a.rfind("--base=", 0) == 0;
+    });
+    if (usesBase && !hasBase) {
+        std::string error;
+        if (const auto workspace = ketra::common::installedWorkspace(&error)) {
+            if (workspace->empty()) return ketra::cli::fail("cannot prepare the workspace: " + error);
+            args.push_back("--base");
+            args.push_back(workspace->string());
+        }
+    }
     for (const auto& c : ketra::cli::commandRegistry()) {
         if (c.name == name) {
             const auto failed = [](const std::string& text) { ketra::cli::fail(text, 1); };

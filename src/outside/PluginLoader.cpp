@@ -1,8 +1,8 @@
 #include "outside/PluginLoader.h"
 
-#include "common/CodePage.h"
-
 #include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "common/Installation.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -50,7 +50,17 @@ std::string PluginError::boxText() const {
 std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::string_view name) {
     std::string relative = "\\Base_Pr\\DLLKTR\\";
     relative.append(name).append(".so");
-    return common::resolveUnder(programDir, relative);
+    auto path = common::resolveUnder(programDir, relative);
+    // An installed program keeps its plug-ins beside its libraries; a plug-in the user put into the
+    // workspace still comes first.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (const auto& installed = common::thisInstallation()) {
+            auto shipped = installed->pluginDir / (std::string(name) + ".so");
+            if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+        }
+    }
+    return path;
 }
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& programDir, std::string_view name) {

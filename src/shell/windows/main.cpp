@@ -1,9 +1,12 @@
-// The program: the main window over the program directory, which is the current directory.
+// The program: the main window over the program directory, which is the current directory, or for
+// an installed program the user's own workspace.
+#include "common/Installation.h"
 #include "outside/QtDialogs.h"
 #include "shell/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <filesystem>
 
@@ -13,6 +16,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ketra-4.4"));
     ketra::ui::installRussianQtTexts();
+    std::string error;
+    if (const auto workspace = ketra::common::installedWorkspace(&error)) {
+        std::error_code ec;
+        if (!workspace->empty()) std::filesystem::current_path(*workspace, ec);
+        if (workspace->empty() || ec) {
+            if (ec) error = ec.message();
+            QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                                  QStringLiteral("Не удалось подготовить рабочую папку программы:\n") +
+                                      QString::fromStdString(error));
+            return 1;
+        }
+    }
     ketra::ui::QtDialogs dialogs;
     ketra::shell::TForm_main window(std::filesystem::current_path(), dialogs);
     dialogs.setParent(&window);
