@@ -108,7 +108,7 @@ int demo(const Args& input) {
                     2);
     const std::filesystem::path programDir =
         base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
-    const auto speed = common::parseReal(speedText);
+    const auto speed = common::parseTypedNumber(speedText);
     if (!speed || *speed < 1 || *speed > 10000) return fail("demo: --speed takes a number from 1 to 10000", 2);
     const auto seed = common::parseInt(seedText);
     if (!seed || *seed < 0) return fail("demo: --seed takes a whole number", 2);

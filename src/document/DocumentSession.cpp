@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
 
@@ -84,6 +85,25 @@ void DocumentSession::addRecent(const std::string& path) {
     if (hooks.recentChanged) hooks.recentChanged();
 }
 
+void DocumentSession::discardNoName(const std::string& path) {
+    // Only a file this session made: a NoName file opened from disk belongs to whoever kept it.
+    const auto made = std::find(m_madeNoNames.begin(), m_madeNoNames.end(), path);
+    if (made == m_madeNoNames.end()) return;
+    // Another window still showing the file keeps it.
+    if (std::count_if(m_windows.begin(), m_windows.end(),
+                      [&](const auto& w) { return w->bound && w->documentPath == path; }) > 1)
+        return;
+    m_madeNoNames.erase(made);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec) m_dialogs.showMessage("Файл не удален: " + path + "\n" + ec.message());
+    std::filesystem::remove(protocol::staleMarkPath(path), ec);
+    std::string error;
+    if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
+        m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
+    if (hooks.recentChanged) hooks.recentChanged();
+}
+
 bool DocumentSession::writeDocument(const DocumentWindow& window) {
     if (!window.bound) return false;
     std::string error;
@@ -118,7 +138,12 @@ DocumentWindow& DocumentSession::create() {
         protocol::readPreparedProtocol(m_main.programDir, documentRecord);
         const auto path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
         common::ensureParentDir(path);
-        if (mode == kOpenNew) documentRecord.curveCount = 0;
+        if (mode == kOpenNew) {
+            // A new protocol takes the prepared parameters, not the last protocol's measurement notes.
+            documentRecord.curveCount = 0;
+            for (auto& line : documentRecord.commentLines)
+                line.assign("");
+        }
         std::string error;
         if (!protocol::writeProtocolFile(path, documentRecord, &error)) {
             m_dialogs.showMessage("Протокол не записан: " + path.string() + "\n" + error);
@@ -129,6 +154,7 @@ DocumentWindow& DocumentSession::create() {
         w.captionSuffix = captionSuffixOf(documentRecord);
         w.caption = name + ".doc" + w.captionSuffix;
         m_main.currentPath = path.string();
+        m_madeNoNames.push_back(m_main.currentPath);
         addRecent(m_main.currentPath);
     } else {
         // Opened files are named after the file and go to the head of the recent list.
@@ -282,6 +308,7 @@ bool DocumentSession::closeRequest(DocumentWindow& w) {
         saveAnswer = m_dialogs.ask(16, fileNameOf(w.documentPath));
         if (saveAnswer == 3) return false;
         if (saveAnswer == 1) saveAs(w);
+        if (saveAnswer == 2) discardNoName(w.documentPath);
         m_main.measurementButtonDown = false;
     }
     startMode();

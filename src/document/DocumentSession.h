@@ -121,6 +121,9 @@ public:
     ui::Dialogs& dialogs() { return m_dialogs; }
     void remove(int id);
     void addRecent(const std::string& path);
+    // A NoName file this session made for a new or duplicated protocol, declined at closing: the file,
+    // its entry in the recent list and any mark beside it go.
+    void discardNoName(const std::string& path);
     // "Удалить В/А с экрана" and "Показать В/А на экране" follow shownCount and curveCount.
     void updateShownButtons(const DocumentWindow& window);
 
@@ -133,6 +136,7 @@ private:
     RecentList& m_recent;
     std::vector<std::unique_ptr<DocumentWindow>> m_windows;
     int m_nextId = 1;
+    std::vector<std::string> m_madeNoNames; // NoName files created by this session
 };
 
 // Applies the window mode table (1..5) to the main state's flags that the mode decides.
