@@ -206,6 +206,49 @@ TEST(DocumentWindows, DuplicateKeepsTheCurves) {
     EXPECT_EQ(readBack(copy->documentPath).current(3, 10), readBack(a).current(3, 10));
 }
 
+TEST(DocumentWindows, ANewProtocolHasNoCommentsAndADeclinedNoNameFileGoes) {
+    ProgramDir dir;
+    auto example = sampleRecord(3);
+    example.commentLines[0].assignUtf8("Пример протокола");
+    const auto a = dir.writeProtocol("a.doc", example);
+    Shell shell(dir);
+    shell.open(a); // becomes the prepared protocol
+    auto* fresh = shell.model.newProtocol();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(readBack(fresh->documentPath).commentLines[0].utf8(), "");
+    EXPECT_EQ(readBack(fresh->documentPath).curveCount, 0);
+    shell.model.activate(fresh->id);
+    const std::string freshPath = fresh->documentPath;
+    auto* copy = shell.model.duplicate();
+    ASSERT_NE(copy, nullptr);
+    const std::string copyPath = copy->documentPath;
+    ASSERT_TRUE(std::filesystem::exists(copyPath));
+
+    // "Нет" to saving the duplicate: its NoName file leaves the disk and the recent list.
+    shell.model.activate(copy->id);
+    shell.dialogs.answers = {2};
+    ASSERT_TRUE(shell.model.closeDocument(copy->id));
+    EXPECT_FALSE(std::filesystem::exists(copyPath));
+    document::RecentList recent(dir.path());
+    ASSERT_TRUE(recent.load());
+    for (int n = 1; n <= document::RecentList::kEntries; ++n)
+        EXPECT_NE(recent.entry(n), copyPath) << n;
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(std::filesystem::exists(freshPath));
+    bool aListed = false;
+    for (int n = 1; n <= document::RecentList::kEntries; ++n)
+        aListed = aListed || recent.entry(n) == a;
+    EXPECT_TRUE(aListed);
+
+    // A NoName file opened from disk is the user's own: "Нет" closes it and leaves it alone.
+    const auto kept = dir.writeProtocol("NoName7.doc", sampleRecord(1));
+    auto* w = shell.open(kept);
+    ASSERT_NE(w, nullptr);
+    shell.dialogs.answers = {2};
+    ASSERT_TRUE(shell.model.closeDocument(w->id));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
 TEST(DocumentWindows, SaveAsOntoAnExistingFileWritesACopyAndKeepsTheBinding) {
     ProgramDir dir;
     const auto a = dir.writeProtocol("a.doc", sampleRecord(2));
