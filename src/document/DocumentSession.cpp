@@ -65,6 +65,24 @@ std::string withoutBlanks(std::string text) {
     return text;
 }
 
+void clearResults(ProtocolRecord& r) {
+    for (auto& s : r.resultSymbols)
+        s.assign("");
+    r.concByHeight = {};
+    r.concByArea = {};
+    r.addedConcentration = {};
+    r.netSignal = {};
+    r.errorByHeight = {};
+    r.errorByArea = {};
+    r.peakHeights = {};
+    r.peakAreas = {};
+    r.windowFirst = {};
+    r.windowLast = {};
+    r.windowCount = {};
+    r.deltaConcentrations = {};
+    r.fittedSignal = {};
+}
+
 DocumentSession::DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent)
     : m_main(main), m_dialogs(dialogs), m_recent(recent) {}
 
@@ -137,12 +155,17 @@ DocumentWindow& DocumentSession::create() {
         const std::string name = "NoName" + std::to_string(noNameCounter);
         protocol::readPreparedProtocol(m_main.programDir, documentRecord);
         const auto path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
+        const std::string source = m_main.currentPath;
         common::ensureParentDir(path);
         if (mode == kOpenNew) {
             // A new protocol takes the prepared parameters, not the last protocol's measurement notes.
             documentRecord.curveCount = 0;
             for (auto& line : documentRecord.commentLines)
                 line.assign("");
+            // Nor its results: they belong to curves the new protocol does not have.
+            clearResults(documentRecord);
+            std::error_code ec;
+            std::filesystem::remove(protocol::staleMarkPath(path), ec);
         }
         std::string error;
         if (!protocol::writeProtocolFile(path, documentRecord, &error)) {
@@ -153,6 +176,7 @@ DocumentWindow& DocumentSession::create() {
         if (documentRecord.status == protocol::kStatusReadFailed) return w;
         w.captionSuffix = captionSuffixOf(documentRecord);
         w.caption = name + ".doc" + w.captionSuffix;
+        if (mode == kOpenDuplicate && !source.empty()) carryMark(source, path.string());
         m_main.currentPath = path.string();
         m_madeNoNames.push_back(m_main.currentPath);
         addRecent(m_main.currentPath);
@@ -282,12 +306,24 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
         // A copy onto an existing file; the window stays bound to its own file.
         if (m_dialogs.ask(1, fileNameOf(path)) != 1) return false;
         std::string error;
-        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) return true;
+        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) {
+            carryMark(w.documentPath, path);
+            return true;
+        }
         m_dialogs.showMessage("Протокол не записан: " + path + "\n" + error);
         return false;
     }
+    const std::string old = w.documentPath;
     rebind(w, path);
-    return writeDocument(w);
+    if (!writeDocument(w)) return false;
+    carryMark(old, path);
+    return true;
+}
+
+void DocumentSession::carryMark(const std::string& from, const std::string& to) {
+    std::string error;
+    if (!protocol::carryResultMark(from, to, &error))
+        m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + error);
 }
 
 void DocumentSession::startMode() {

@@ -71,6 +71,8 @@ std::string captionSuffixOf(const protocol::ProtocolRecord& record);
 std::string fileNameOf(const std::string& path);
 bool isNoName(const std::string& path);
 std::string withoutBlanks(std::string text);
+// Empties the element results processing stored (symbols, concentrations, signals, windows).
+void clearResults(protocol::ProtocolRecord& record);
 
 class DocumentSession {
 public:
@@ -130,6 +132,8 @@ public:
 private:
     void rebind(DocumentWindow& window, const std::string& path);
     void startMode();
+    // The out-of-date mark of `from`'s results goes with a copy written to `to`.
+    void carryMark(const std::string& from, const std::string& to);
 
     MainState& m_main;
     ui::Dialogs& m_dialogs;

@@ -124,6 +124,17 @@ bool markResultsOutOfDate(const std::filesystem::path& protocolFile, const Proto
     return common::writeFileAtomic(path, staleMarkText(digests), error);
 }
 
+bool carryResultMark(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    if (from == to) return true;
+    const auto bytes = common::readFileBytes(staleMarkPath(from));
+    if (!bytes) {
+        std::error_code ec;
+        std::filesystem::remove(staleMarkPath(to), ec);
+        return true;
+    }
+    return common::writeFileAtomic(staleMarkPath(to), *bytes, error);
+}
+
 bool resultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolRecord& r, int e) {
     if (!hasStoredResults(r, e) || protocolFile.empty()) return false;
     const auto bytes = common::readFileBytes(staleMarkPath(protocolFile));

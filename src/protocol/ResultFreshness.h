@@ -35,6 +35,9 @@ std::optional<StaleDigests> parseStaleMark(std::string_view bytes);
 // `error`) when the mark could not be written; nothing to mark is not a failure.
 bool markResultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolRecord& record,
                           std::string* error = nullptr);
+// The protocol was written under another name too (save as, a duplicate): the copy's results are as
+// out of date as those of the original, so its mark goes with it (and an old mark of `to` goes).
+bool carryResultMark(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
 // True when the element's stored results predate a later measurement of the protocol's curves.
 bool resultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolRecord& record, int element);
 // The same for the file the record was read from (its filePath); false when that is not a file.

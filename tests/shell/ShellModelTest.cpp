@@ -210,6 +210,8 @@ TEST(DocumentWindows, ANewProtocolHasNoCommentsAndADeclinedNoNameFileGoes) {
     ProgramDir dir;
     auto example = sampleRecord(3);
     example.commentLines[0].assignUtf8("Пример протокола");
+    example.resultSymbols[0] = "Zn";
+    example.concByHeight[0] = 0.0125;
     const auto a = dir.writeProtocol("a.doc", example);
     Shell shell(dir);
     shell.open(a); // becomes the prepared protocol
@@ -217,6 +219,9 @@ TEST(DocumentWindows, ANewProtocolHasNoCommentsAndADeclinedNoNameFileGoes) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(readBack(fresh->documentPath).commentLines[0].utf8(), "");
     EXPECT_EQ(readBack(fresh->documentPath).curveCount, 0);
+    EXPECT_EQ(readBack(fresh->documentPath).resultSymbols[0].view().find_first_not_of(' '), std::string_view::npos);
+    EXPECT_EQ(readBack(fresh->documentPath).concByHeight[0], 0);
+    EXPECT_EQ(readBack(fresh->documentPath).elementSymbol(2).view(), "Cd"); // parameters carry over
     shell.model.activate(fresh->id);
     const std::string freshPath = fresh->documentPath;
     auto* copy = shell.model.duplicate();
