@@ -176,7 +176,11 @@ DocumentWindow& DocumentSession::create() {
         if (documentRecord.status == protocol::kStatusReadFailed) return w;
         w.captionSuffix = captionSuffixOf(documentRecord);
         w.caption = name + ".doc" + w.captionSuffix;
-        if (mode == kOpenDuplicate && !source.empty()) carryMark(source, path.string());
+        // A copy of an open document keeps its out-of-date mark (a copy of the main window's record has none).
+        const bool ofOpenDocument = std::any_of(m_windows.begin(), m_windows.end(), [&](const auto& other) {
+            return other->bound && other->documentPath == source;
+        });
+        if (mode == kOpenDuplicate && ofOpenDocument) carryMark(source, path.string());
         m_main.currentPath = path.string();
         m_madeNoNames.push_back(m_main.currentPath);
         addRecent(m_main.currentPath);

@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "outside/OutsideTexts.h"
 #include "outside/PluginLoader.h"
+#include "protocol/ResultFreshness.h"
 #include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/ShellModel.h"
@@ -252,6 +253,30 @@ TEST(DocumentWindows, ANewProtocolHasNoCommentsAndADeclinedNoNameFileGoes) {
     shell.dialogs.answers = {2};
     ASSERT_TRUE(shell.model.closeDocument(w->id));
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+// Results overtaken by a later measurement stay out of date in every copy of the protocol.
+TEST(DocumentWindows, SaveAsAndDuplicateCarryTheOutOfDateMark) {
+    ProgramDir dir;
+    auto processed = sampleRecord(3);
+    processed.resultSymbols[0] = "Zn";
+    processed.concByHeight[0] = 0.0125;
+    const auto a = dir.writeProtocol("a.doc", processed);
+    ASSERT_TRUE(protocol::markResultsOutOfDate(a, readBack(a)));
+    Shell shell(dir);
+    auto* w = shell.open(a);
+    ASSERT_NE(w, nullptr);
+    auto* copy = shell.model.duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(protocol::resultsOutOfDate(copy->documentPath, readBack(copy->documentPath), 1));
+
+    shell.model.activate(w->id);
+    const auto b = (dir.base() / "b.doc").string();
+    shell.dialogs.savePaths.push_back(b);
+    ASSERT_TRUE(shell.model.session().saveAs(*w));
+    EXPECT_EQ(w->documentPath, b);
+    EXPECT_TRUE(protocol::resultsOutOfDate(b, readBack(b), 1));
+    EXPECT_TRUE(protocol::resultsOutOfDate(a, readBack(a), 1)); // the original keeps its own
 }
 
 TEST(DocumentWindows, SaveAsOntoAnExistingFileWritesACopyAndKeepsTheBinding) {
