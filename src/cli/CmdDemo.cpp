@@ -13,6 +13,7 @@
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -108,7 +109,7 @@ int demo(const Args& input) {
                     2);
     const std::filesystem::path programDir =
         base.empty() ? std::filesystem::current_path() : std::filesystem::path(base);
-    const auto speed = common::parseReal(speedText);
+    const auto speed = common::parseTypedNumber(speedText);
     if (!speed || *speed < 1 || *speed > 10000) return fail("demo: --speed takes a number from 1 to 10000", 2);
     const auto seed = common::parseInt(seedText);
     if (!seed || *seed < 0) return fail("demo: --seed takes a whole number", 2);
@@ -152,7 +153,10 @@ int demo(const Args& input) {
     std::cout << "Протокол: " << file.string() << std::endl;
 
     // 2. Background, sample and four additions on the simulator.
-    const std::string device = "sim:speed=" + speedText + ",seed=" + seedText;
+    // The device text separates its items by commas: the speed goes into it with a point.
+    char speedBuf[64];
+    const auto speedEnd = std::to_chars(speedBuf, speedBuf + sizeof speedBuf, *speed, std::chars_format::fixed).ptr;
+    const std::string device = "sim:speed=" + std::string(speedBuf, speedEnd) + ",seed=" + seedText;
     ::setenv(("KETRA_COM" + std::to_string(kDemoPort)).c_str(), device.c_str(), 1);
     MeasureRequest req;
     req.file = file;

@@ -1,5 +1,7 @@
 #include "common/NumberFormat.h"
 
+#include "common/TextReader.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -141,6 +143,30 @@ std::string formatScientific(double v) {
     std::string out;
     appendScientific(out, v);
     return out;
+}
+
+std::optional<double> parseTypedNumber(std::string_view text) {
+    std::string t;
+    t.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') continue;
+        // U+00A0 and U+202F, the blanks a Russian text puts between digit groups.
+        if (text.substr(i, 2) == "\xC2\xA0") {
+            ++i;
+            continue;
+        }
+        if (text.substr(i, 3) == "\xE2\x80\xAF") {
+            i += 2;
+            continue;
+        }
+        t.push_back(c == ',' ? '.' : c);
+    }
+    const std::size_t body = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (body < t.size() && t[body] == '.') t.insert(body, 1, '0');
+    const auto v = parseReal(t);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
 }
 
 } // namespace ketra::common

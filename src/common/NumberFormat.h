@@ -1,6 +1,7 @@
 #pragma once
 // The number and text formats of the text files: locale-independent, digit for digit.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,11 @@ void appendFixed(std::string& out, double v, int width, int decimals);
 // The 23-character scientific form: sign or blank, d.dddddddddddddd, "E", exponent sign, 4 digits.
 std::string formatScientific(double v);
 void appendScientific(std::string& out, double v);
+
+// A number as a person types it in a field or a command-line option: the decimal separator may be a
+// point or a comma ("0,03" and "0.03" are the same value), blanks anywhere (also the non-breaking ones
+// of digit grouping) are dropped, and a missing leading zero is allowed (",5" is 0.5). No value for
+// anything else: an empty text, two separators, letters, a value beyond the range of a double.
+std::optional<double> parseTypedNumber(std::string_view text);
 
 } // namespace ketra::common

@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
 
@@ -64,6 +65,24 @@ std::string withoutBlanks(std::string text) {
     return text;
 }
 
+void clearResults(ProtocolRecord& r) {
+    for (auto& s : r.resultSymbols)
+        s.assign("");
+    r.concByHeight = {};
+    r.concByArea = {};
+    r.addedConcentration = {};
+    r.netSignal = {};
+    r.errorByHeight = {};
+    r.errorByArea = {};
+    r.peakHeights = {};
+    r.peakAreas = {};
+    r.windowFirst = {};
+    r.windowLast = {};
+    r.windowCount = {};
+    r.deltaConcentrations = {};
+    r.fittedSignal = {};
+}
+
 DocumentSession::DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent)
     : m_main(main), m_dialogs(dialogs), m_recent(recent) {}
 
@@ -80,6 +99,25 @@ void DocumentSession::remove(int id) {
 void DocumentSession::addRecent(const std::string& path) {
     std::string error;
     if (!m_recent.addRecent(common::utf8ToCp1251(path), &error))
+        m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
+    if (hooks.recentChanged) hooks.recentChanged();
+}
+
+void DocumentSession::discardNoName(const std::string& path) {
+    // Only a file this session made: a NoName file opened from disk belongs to whoever kept it.
+    const auto made = std::find(m_madeNoNames.begin(), m_madeNoNames.end(), path);
+    if (made == m_madeNoNames.end()) return;
+    // Another window still showing the file keeps it.
+    if (std::count_if(m_windows.begin(), m_windows.end(),
+                      [&](const auto& w) { return w->bound && w->documentPath == path; }) > 1)
+        return;
+    m_madeNoNames.erase(made);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (ec) m_dialogs.showMessage("Файл не удален: " + path + "\n" + ec.message());
+    std::filesystem::remove(protocol::staleMarkPath(path), ec);
+    std::string error;
+    if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
         m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
     if (hooks.recentChanged) hooks.recentChanged();
 }
@@ -117,8 +155,18 @@ DocumentWindow& DocumentSession::create() {
         const std::string name = "NoName" + std::to_string(noNameCounter);
         protocol::readPreparedProtocol(m_main.programDir, documentRecord);
         const auto path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
+        const std::string source = m_main.currentPath;
         common::ensureParentDir(path);
-        if (mode == kOpenNew) documentRecord.curveCount = 0;
+        if (mode == kOpenNew) {
+            // A new protocol takes the prepared parameters, not the last protocol's measurement notes.
+            documentRecord.curveCount = 0;
+            for (auto& line : documentRecord.commentLines)
+                line.assign("");
+            // Nor its results: they belong to curves the new protocol does not have.
+            clearResults(documentRecord);
+            std::error_code ec;
+            std::filesystem::remove(protocol::staleMarkPath(path), ec);
+        }
         std::string error;
         if (!protocol::writeProtocolFile(path, documentRecord, &error)) {
             m_dialogs.showMessage("Протокол не записан: " + path.string() + "\n" + error);
@@ -128,7 +176,13 @@ DocumentWindow& DocumentSession::create() {
         if (documentRecord.status == protocol::kStatusReadFailed) return w;
         w.captionSuffix = captionSuffixOf(documentRecord);
         w.caption = name + ".doc" + w.captionSuffix;
+        // A copy of an open document keeps its out-of-date mark (a copy of the main window's record has none).
+        const bool ofOpenDocument = std::any_of(m_windows.begin(), m_windows.end(), [&](const auto& other) {
+            return other->bound && other->documentPath == source;
+        });
+        if (mode == kOpenDuplicate && ofOpenDocument) carryMark(source, path.string());
         m_main.currentPath = path.string();
+        m_madeNoNames.push_back(m_main.currentPath);
         addRecent(m_main.currentPath);
     } else {
         // Opened files are named after the file and go to the head of the recent list.
@@ -256,12 +310,24 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
         // A copy onto an existing file; the window stays bound to its own file.
         if (m_dialogs.ask(1, fileNameOf(path)) != 1) return false;
         std::string error;
-        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) return true;
+        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) {
+            carryMark(w.documentPath, path);
+            return true;
+        }
         m_dialogs.showMessage("Протокол не записан: " + path + "\n" + error);
         return false;
     }
+    const std::string old = w.documentPath;
     rebind(w, path);
-    return writeDocument(w);
+    if (!writeDocument(w)) return false;
+    carryMark(old, path);
+    return true;
+}
+
+void DocumentSession::carryMark(const std::string& from, const std::string& to) {
+    std::string error;
+    if (!protocol::carryResultMark(from, to, &error))
+        m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + error);
 }
 
 void DocumentSession::startMode() {
@@ -282,6 +348,7 @@ bool DocumentSession::closeRequest(DocumentWindow& w) {
         saveAnswer = m_dialogs.ask(16, fileNameOf(w.documentPath));
         if (saveAnswer == 3) return false;
         if (saveAnswer == 1) saveAs(w);
+        if (saveAnswer == 2) discardNoName(w.documentPath);
         m_main.measurementButtonDown = false;
     }
     startMode();

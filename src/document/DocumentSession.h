@@ -71,6 +71,8 @@ std::string captionSuffixOf(const protocol::ProtocolRecord& record);
 std::string fileNameOf(const std::string& path);
 bool isNoName(const std::string& path);
 std::string withoutBlanks(std::string text);
+// Empties the element results processing stored (symbols, concentrations, signals, windows).
+void clearResults(protocol::ProtocolRecord& record);
 
 class DocumentSession {
 public:
@@ -121,18 +123,24 @@ public:
     ui::Dialogs& dialogs() { return m_dialogs; }
     void remove(int id);
     void addRecent(const std::string& path);
+    // A NoName file this session made for a new or duplicated protocol, declined at closing: the file,
+    // its entry in the recent list and any mark beside it go.
+    void discardNoName(const std::string& path);
     // "Удалить В/А с экрана" and "Показать В/А на экране" follow shownCount and curveCount.
     void updateShownButtons(const DocumentWindow& window);
 
 private:
     void rebind(DocumentWindow& window, const std::string& path);
     void startMode();
+    // The out-of-date mark of `from`'s results goes with a copy written to `to`.
+    void carryMark(const std::string& from, const std::string& to);
 
     MainState& m_main;
     ui::Dialogs& m_dialogs;
     RecentList& m_recent;
     std::vector<std::unique_ptr<DocumentWindow>> m_windows;
     int m_nextId = 1;
+    std::vector<std::string> m_madeNoNames; // NoName files created by this session
 };
 
 // Applies the window mode table (1..5) to the main state's flags that the mode decides.

@@ -52,6 +52,21 @@ bool RecentList::addRecent(std::string_view path, std::string* error) {
     return ok;
 }
 
+bool RecentList::removeRecent(std::string_view path, std::string* error) {
+    load();
+    const std::string key(path.substr(0, kEntryLength));
+    std::array<std::string, kEntries> kept{};
+    std::size_t n = 0;
+    for (auto& e : m_entries)
+        if (e != key) kept[n++] = std::move(e);
+    const bool removed = n < kEntries;
+    m_entries = std::move(kept);
+    if (!removed) return true;
+    const bool ok = common::writeFileAtomic(filePath(), toBytes(), error);
+    if (ok) m_fileRead = true;
+    return ok;
+}
+
 std::string RecentList::entry(int n) const {
     if (n < 1 || n > kEntries) return {};
     return m_entries[std::size_t(n - 1)];

@@ -31,6 +31,11 @@ public:
     // On a failed write the list in memory still holds the new head; false and `error` say why.
     bool addRecent(std::string_view path, std::string* error = nullptr);
 
+    // Rereads the file, takes every entry equal to `path` (Windows-1251) out, moves the later ones up
+    // and writes the list back atomically when anything was taken out. False and `error` on a failed
+    // write.
+    bool removeRecent(std::string_view path, std::string* error = nullptr);
+
     // Entry n (1 to 10) exactly as stored, blanks included, in Windows-1251; empty for any other n.
     std::string entry(int n) const;
 

@@ -110,6 +110,9 @@ public:
     virtual void chartRescaled() {}
     // The protocol's curve of a kind shown or hidden on the chart.
     virtual void kindCurveVisible(int /*kind*/, bool /*visible*/) {}
+    // A measured curve of `kind` is in the record and about to be written with it: the last moment to
+    // stamp the record (date and time of the measurement) or to mark what the new curve overtakes.
+    virtual void curveStoring(int /*kind*/, protocol::ProtocolRecord& /*record*/) {}
     // The window's curve display is redrawn from the protocol (after a curve was stored).
     virtual void curveDisplayRefreshed() {}
     // The additions table dialog is opened before an addition after a completed series of cycles.

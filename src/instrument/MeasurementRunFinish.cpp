@@ -110,6 +110,7 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
         m_record.curveCount = std::uint8_t(m_kind);
         m_view.curveCountChanged(m_kind);
     }
+    m_view.curveStoring(m_kind, m_record);
     return writeProtocol();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "processing/ClippedPeaks.h"
+#include "protocol/ResultFreshness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,7 +235,13 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
     for (int j = 1; j <= 4; ++j)
         in.volumes[std::size_t(j - 1)] = record.additionVolume(e, j);
     in.hasSampleFactor = sampleFactor(record, in.sampleFactor);
-    return assessResult(in);
+    ResultQuality q = assessResult(in);
+    // A curve measured again after the results were stored: they no longer belong to the curves.
+    if (protocol::resultsOutOfDate(record, e)) {
+        q.reasons.insert(q.reasons.begin(), std::string(protocol::kResultsOutOfDate));
+        if (q.verdict == Verdict::Reliable) q.verdict = Verdict::Check;
+    }
+    return q;
 }
 
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth) {

@@ -1,3 +1,3 @@
 ketra_add_library(ketra_protocol
-    SOURCES ProtocolFile.cpp ProtocolParameters.cpp ProtocolRecord.cpp WorkingFiles.cpp
+    SOURCES ProtocolFile.cpp ProtocolParameters.cpp ProtocolRecord.cpp ResultFreshness.cpp WorkingFiles.cpp
     PUBLIC ketra_common)

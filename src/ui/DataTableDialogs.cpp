@@ -80,9 +80,7 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
         if (const auto bad = document::storeAdditions(rows, copy)) {
             QApplication::beep();
             table->setCurrentCell(bad->row, bad->column + 1);
-            status->setText(QStringLiteral("Ошибка при вводе значения: ") +
-                            table->horizontalHeaderItem(bad->column + 1)->text() + QStringLiteral(", ") +
-                            qs(rows[std::size_t(bad->row)].symbol));
+            status->setText(QStringLiteral("Ошибка при вводе значения: ") + qs(bad->message));
             return;
         }
         record = copy;

@@ -58,7 +58,7 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
     fs::create_directories(ws);
     fs::copy(fs::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr", ws / "Base_Pr", fs::copy_options::recursive);
 
-    const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400");
+    const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400,0");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto rows = tableRows(r.output);
     ASSERT_EQ(rows.size(), 4u) << r.output;
@@ -90,7 +90,8 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
 }
 
 TEST(Demo, RefusesBadOptions) {
-    for (const char* args : {"demo --speed 0", "demo --sample Zn", "demo extra"}) {
+    // A speed is typed with a comma or a point (the run above takes "400,0"), but it is one number.
+    for (const char* args : {"demo --speed 0", "demo --speed 4,0,0", "demo --sample Zn", "demo extra"}) {
         const auto r = runTool(std::string(KETRA_CLI) + " " + args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
     }

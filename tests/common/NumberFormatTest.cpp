@@ -62,3 +62,31 @@ TEST(NumberFormat, IntegersAndText) {
     EXPECT_EQ(formatTextWidth("", 3), "   ");
     EXPECT_EQ(formatTextWidth("long text", 3), "long text");
 }
+
+namespace ketra::common {
+namespace {
+
+// What a person types into a field or a command-line option; files keep their strict syntax.
+TEST(TypedNumber, CommaOrPointAndTheBlanksOfAPerson) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"0,03", true, 0.03},      {"0.03", true, 0.03},  {" -1,4 ", true, -1.4},
+                 {",5", true, 0.5},         {"-.5", true, -0.5},   {"1 000", true, 1000},
+                 {"1\xC2\xA0" "000,5", true, 1000.5}, {"1\xE2\x80\xAF" "000", true, 1000},
+                 {"+2", true, 2},           {"1e3", true, 1000},   {"1,5e-2", true, 0.015},
+                 {"", false, 0},            {"  ", false, 0},      {"1,5,2", false, 0},
+                 {"1.5,2", false, 0},       {"1,", false, 0},      {",", false, 0},
+                 {"abc", false, 0},         {"1e400", false, 0},   {"12к", false, 0}};
+    for (const auto& c : cases) {
+        const auto v = parseTypedNumber(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (v && c.ok) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
+    }
+}
+
+} // namespace
+} // namespace ketra::common

@@ -5,6 +5,9 @@
 #include "oracle/Oracle.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
+#include "support/TempDir.h"
+#include "common/MessageSink.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +258,50 @@ TEST(ResultQuality, SessionAndStoredFileAgreeAndTheFileIsUnchanged) {
         // The window's view of the last element at its last kind is the same assessment.
         EXPECT_EQ(s.quality().cellConcentration, reports.back().quality.cellConcentration);
     }
+}
+
+// A curve measured again after processing: the stored results say they are out of date, in the window
+// and the reports alike, until the protocol is processed again.
+TEST(ResultQuality, StoredResultsOfARemeasuredCurveAreOutOfDateUntilProcessedAgain) {
+    std::vector<kt::GeneratedElement> els = {{"Cd", -0.65, 0.02, 600}, {"Pb", -0.45, 0.03, 500}};
+    const ProtocolRecord input = kt::generateProtocol(els, {});
+    ProcessingSession first(input);
+    first.runAutomatic({1, 2}, kSignalHeight, false);
+    ketra::testing::TempDir dir;
+    const auto file = dir / "water.doc";
+    ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, first.record()));
+    ketra::common::RecordingDialogs sink;
+    ProtocolRecord stored;
+    ketra::protocol::readProtocolFile(file, stored, sink);
+    const ResultQuality current = assessStoredResult(stored, 1);
+    ASSERT_TRUE(current.available);
+    for (const auto& reason : current.reasons)
+        EXPECT_NE(reason, ketra::protocol::kResultsOutOfDate);
+
+    // The sample is measured again: new currents, the old results still in the file.
+    for (int i = 1; i <= ketra::protocol::kPoints; ++i)
+        stored.current(2, i) *= 1.2;
+    ASSERT_TRUE(ketra::protocol::markResultsOutOfDate(file, stored));
+    ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, stored));
+    ketra::protocol::readProtocolFile(file, stored, sink);
+    for (int e : {1, 2}) {
+        SCOPED_TRACE(e);
+        const ResultQuality old = assessStoredResult(stored, e);
+        ASSERT_FALSE(old.reasons.empty());
+        EXPECT_EQ(old.reasons.front(), ketra::protocol::kResultsOutOfDate);
+        EXPECT_EQ(old.verdict, Verdict::Check);
+        EXPECT_NE(qualitySummaryText(old, " мг/Дм3").find("результат устарел"), std::string::npos);
+    }
+
+    // Processing the first element again makes its results current; the second's stay out of date.
+    ProcessingSession again(stored);
+    again.runAutomatic({1}, kSignalHeight, false);
+    ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, again.record()));
+    ketra::protocol::readProtocolFile(file, stored, sink);
+    EXPECT_NE(assessStoredResult(stored, 1).reasons.empty() ? std::string()
+                                                            : assessStoredResult(stored, 1).reasons.front(),
+              ketra::protocol::kResultsOutOfDate);
+    EXPECT_EQ(assessStoredResult(stored, 2).reasons.front(), ketra::protocol::kResultsOutOfDate);
 }
 
 // A reader of the protocol file finds the same clipped kinds the processing marked.

@@ -2,6 +2,8 @@
 #include "ReportFixture.h"
 #include "common/NumberFormat.h"
 #include "processing/ResultQuality.h"
+#include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "report_lib/ReportExport.h"
 
 #include <QGuiApplication>
@@ -97,6 +99,22 @@ TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {
     EXPECT_FALSE(kt::contains(text, "Pb-Свинец) в пробе")); // element 3 was not selected
     EXPECT_TRUE(kt::contains(text, "Расчет по высоте пика"));
     EXPECT_TRUE(kt::contains(text, "( Отчет №2 )"));
+}
+
+// A curve measured again after processing: the report says the stored result is out of date.
+TEST(ReportPages, PeakReportSaysAResultIsOutOfDate) {
+    kt::ReportDir dir("r2s");
+    const auto file = dir.protocol(true);
+    {
+        ketra::common::RecordingDialogs sink;
+        ProtocolRecord stored;
+        ketra::protocol::readProtocolFile(file, stored, sink);
+        ASSERT_TRUE(ketra::protocol::markResultsOutOfDate(file, stored));
+    }
+    ReportDocument doc(dir.path(), kt::requestFor(file, {1, 0, 0, 0, 0}));
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    const std::string text = squeezed(pdfOf(doc, {{2, 1}}, dir.path() / "r2s.pdf"));
+    EXPECT_TRUE(kt::contains(text, "результат устарел")) << text;
 }
 
 TEST(ReportPages, FewCurvesGiveTheNotEnoughTexts) {

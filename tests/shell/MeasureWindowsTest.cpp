@@ -13,6 +13,7 @@
 #include "methods/windows/MethodWindows.h"
 #include "outside/QtDialogs.h"
 #include "outside/ScriptedDialogs.h"
+#include "protocol/ResultFreshness.h"
 #include "shell/MDIKetra.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
@@ -94,6 +95,7 @@ private slots:
     void startChoiceOneMakesANoNameProtocolFromTheChosenMethod();
     void measuringInTheWindowStoresCurvesStopsAndAveragesCycles();
     void additionsTableChecksItsCells();
+    void parameterEntryKeepsTheDateOfAMeasuredProtocol();
     void methodListFollowsItsCaller();
 };
 
@@ -119,14 +121,23 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(entry->value(2)).hasMatch(),
                  qPrintable(entry->value(2)));
         QCOMPARE(entry->value(4), QStringLiteral("-1.000"));
-        // A comma is no decimal point: message 19 names the parameter and the dialog stays.
-        entry->setValue(5, QStringLiteral("1,5"));
+        // A value outside its range: message 19 names the parameter and its range, the dialog stays.
+        entry->setValue(5, QStringLiteral("-5"));
         entry->ok();
-        QVERIFY(hasMessage(dialogs, 19, "Время накопления"));
+        QVERIFY(hasMessage(dialogs, 19, "Время накопления (допустимо от 0 до 3600 сек)"));
         QVERIFY(entry->isVisible());
-        // The value column is found by its heading even after the user moved it.
-        entry->grid()->horizontalHeader()->moveSection(3, 0);
         entry->setValue(5, QStringLiteral("10"));
+        entry->setValue(7, QStringLiteral("0"));
+        entry->ok();
+        QVERIFY(hasMessage(dialogs, 19, "Скорость развертки (допустимо от 1 до 2000 мв/сек)"));
+        QVERIFY(entry->isVisible());
+        entry->setValue(7, QStringLiteral("50"));
+        entry->setValue(13, QStringLiteral("25"));
+        entry->setValue(14, QStringLiteral("5"));
+        // The value column is found by its heading even after the user moved it; a comma is a
+        // decimal point.
+        entry->grid()->horizontalHeader()->moveSection(3, 0);
+        entry->setValue(5, QStringLiteral("10,0"));
         entry->cellClicked(3);
         QVERIFY(entry->list(3)->isVisible());
         entry->cellClicked(4);
@@ -148,6 +159,9 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     QCOMPARE(r.reductionPotential(1), -0.7);
     QCOMPARE(r.gain, 4.0);
     QCOMPARE(r.accumulationTime, 10.0);
+    // A new protocol starts with no comment of its own.
+    for (const auto& line : r.commentLines)
+        QCOMPARE(line.utf8(), std::string());
 
     // The additions entered in the windows reach the protocol file.
     dialogs.additions = [](protocol::ProtocolRecord& rec) {
@@ -175,6 +189,12 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     start.additionConcentration(1) = 1.0;
     for (int j = 1; j <= 4; ++j)
         start.additionVolume(1, j) = 0.02;
+    // A sweep rate of 0 that reached the file some other way, and results of an earlier processing.
+    start.sweepRate = 0;
+    start.measurementDate = "01.02.2020";
+    start.measurementTime = "09:00:00";
+    start.resultSymbols[0] = "Cd";
+    start.concByHeight[0] = 0.0125;
     const std::string file = dir.writeProtocol("water.doc", start);
     ui::ScriptedDialogs dialogs;
     dialogs.startChoices.push_back(ui::kStartOpenFile);
@@ -200,11 +220,42 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     QVERIFY(window.trainingCell()->isVisible());
     QVERIFY(panel->parameterLabel(instrument::ParameterId::Tn)->text().contains(QStringLiteral("10.000")));
 
+    // A sweep rate of 0 would never end a sweep: no run starts, and the reason is given.
+    clickZone(panel, 1);
+    QVERIFY(!run.runUnderWay());
+    QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    QCOMPARE(dialogs.errors[0], std::string("Измерение не начато: неверное значение параметра Скорость "
+                                            "развертки = 0 (допустимо от 1 до 2000 мв/сек)"));
+    // The label's entry refuses 0 with the range and takes a comma.
+    int entries = 0;
+    std::function<void(document::TForm_Par*)> enterRate = [&](document::TForm_Par* entry) {
+        ++entries;
+        entry->edit()->setText(QStringLiteral("0"));
+        QVERIFY(!entry->confirm());
+        QCOMPARE(dialogs.errors.back(), std::string("Ошибка при вводе значения: Скорость развертки "
+                                                    "(допустимо от 1 до 2000 мв/сек)"));
+        entry->edit()->setText(QStringLiteral("50,0"));
+        QVERIFY(entry->confirm());
+    };
+    whenShown<document::TForm_Par>(enterRate);
+    emit panel->parameterClicked(instrument::ParameterId::Vp);
+    QCOMPARE(entries, 1);
+    QCOMPARE(run.parameters().vp, 50.0);
+    QCOMPARE(testing::readBack(file).sweepRate, 50.0);
+
     // Background and sample through the start zones, clicked by position.
     clickZone(panel, 1);
     QVERIFY(run.runUnderWay());
     QTRY_VERIFY_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 1, 30000);
     QVERIFY(hasMessage(dialogs, 47));
+    {
+        // The new curve stamps the protocol with the moment of measurement and overtakes the
+        // results stored before.
+        const protocol::ProtocolRecord measured = testing::readBack(file);
+        QVERIFY(measured.measurementDate.utf8() != "01.02.2020");
+        QVERIFY(protocol::resultsOutOfDate(file, measured, 1));
+        QVERIFY(!protocol::resultsOutOfDate(file, measured, 2));
+    }
     clickZone(panel, 2);
     QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && child->measurement()->record().curveCount == 2,
                               qPrintable(trace(dialogs, run)), 30000);
@@ -302,22 +353,96 @@ void MeasureWindowsTest::additionsTableChecksItsCells() {
         seen = true;
         auto* table = d->findChild<QTableWidget*>(QStringLiteral("table"));
         QCOMPARE(table->rowCount(), 3); // Zn, Cd and the repeated Zn slot
+        for (int row = 0; row < 3; ++row) {
+            table->item(row, 1)->setText(QStringLiteral("1"));
+            for (int c = 2; c <= 5; ++c)
+                table->item(row, c)->setText(QStringLiteral("0.02"));
+        }
         table->item(1, 1)->setText(QStringLiteral("abc"));
-        table->item(1, 5)->setText(QStringLiteral("0.04"));
+        table->item(1, 5)->setText(QStringLiteral("0,04"));
         auto* ok = d->findChildren<QPushButton*>().front();
         for (QPushButton* b : d->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Ok")) ok = b;
+        auto* status = d->findChild<QLabel*>(QStringLiteral("status"));
         ok->click();
         QVERIFY(d->isVisible());
-        QVERIFY(d->findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("Ошибка")));
-        table->item(1, 1)->setText(QStringLiteral("2.5"));
+        QCOMPARE(status->text(), QStringLiteral("Ошибка при вводе значения: Концентрация добавки для Cd "
+                                                "(допустимо больше 0 и не больше 100000 мг/дм3)"));
+        QCOMPARE(table->currentRow(), 1);
+        QCOMPARE(table->currentColumn(), 1);
+        // An addition volume far beyond the cell is refused the same way.
+        table->item(1, 1)->setText(QStringLiteral("2,5"));
+        table->item(0, 3)->setText(QStringLiteral("1e30"));
+        ok->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("Ошибка при вводе значения: Объем добавки №2 для Zn "
+                                                "(допустимо от 0 до 10 см3)"));
+        table->item(0, 3)->setText(QStringLiteral("0,02"));
         ok->click();
     });
+    const auto before = r;
     dialogs.additionsTable("/tmp/x.doc", r);
     QVERIFY(seen);
     QCOMPARE(int(r.status), int(protocol::kStatusAccepted));
     QCOMPARE(r.additionConcentration(2), 2.5);
     QCOMPARE(r.additionVolume(2, 4), 0.04);
+    QCOMPARE(r.additionVolume(1, 2), 0.02);
+
+    // Refused and cancelled: nothing is stored.
+    r = before;
+    whenShown<QDialog>([&](QDialog* d) {
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("table"));
+        table->item(0, 1)->setText(QStringLiteral("0"));
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Ok")) b->click();
+        QVERIFY(d->isVisible());
+        d->reject();
+    });
+    dialogs.additionsTable("/tmp/x.doc", r);
+    QCOMPARE(r.additionConcentration(1), before.additionConcentration(1));
+    QVERIFY(r.status != protocol::kStatusAccepted);
+}
+
+void MeasureWindowsTest::parameterEntryKeepsTheDateOfAMeasuredProtocol() {
+    Workspace dir;
+    protocol::ProtocolRecord start;
+    QVERIFY(methods::ApplyMethodToProtocol(dir.path(), "2", start));
+    start.gain = 4;
+    start.totalSampleVolume = 25;
+    start.initialAmount = 5;
+    start.measurementDate = "01.02.2020";
+    start.measurementTime = "09:00:00";
+    start.curveCount = 2;
+    for (int k = 1; k <= 2; ++k)
+        for (int i = 1; i <= protocol::kPoints; ++i) {
+            start.potential(k, i) = -1.0 + (i - 1) / 500.0;
+            start.current(k, i) = 10.0 * k + i;
+        }
+    const std::string file = dir.writeProtocol("dated.doc", start);
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QTRY_COMPARE(window.children().size(), 1);
+    bool seen = false;
+    whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
+        seen = true;
+        QCOMPARE(entry->value(1), QStringLiteral("01.02.2020"));
+        QCOMPARE(entry->value(2), QStringLiteral("09:00:00"));
+        entry->setValue(7, QStringLiteral("30,5"));
+        entry->ok();
+    });
+    window.runCommand(shell::Cmd::Parameters);
+    QVERIFY(seen);
+    QVERIFY(dialogs.messages.empty());
+    const protocol::ProtocolRecord back = testing::readBack(file);
+    QCOMPARE(back.sweepRate, 30.5);
+    QCOMPARE(back.measurementDate.utf8(), std::string("01.02.2020"));
+    QCOMPARE(back.measurementTime.utf8(), std::string("09:00:00"));
+    dialogs.answers = {1};
+    window.close();
 }
 
 void MeasureWindowsTest::methodListFollowsItsCaller() {

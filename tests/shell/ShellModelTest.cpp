@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "outside/OutsideTexts.h"
 #include "outside/PluginLoader.h"
+#include "protocol/ResultFreshness.h"
 #include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/ShellModel.h"
@@ -204,6 +205,78 @@ TEST(DocumentWindows, DuplicateKeepsTheCurves) {
     EXPECT_EQ(document::fileNameOf(copy->documentPath), "NoName1.doc");
     EXPECT_EQ(readBack(copy->documentPath).curveCount, 3);
     EXPECT_EQ(readBack(copy->documentPath).current(3, 10), readBack(a).current(3, 10));
+}
+
+TEST(DocumentWindows, ANewProtocolHasNoCommentsAndADeclinedNoNameFileGoes) {
+    ProgramDir dir;
+    auto example = sampleRecord(3);
+    example.commentLines[0].assignUtf8("Пример протокола");
+    example.resultSymbols[0] = "Zn";
+    example.concByHeight[0] = 0.0125;
+    const auto a = dir.writeProtocol("a.doc", example);
+    Shell shell(dir);
+    shell.open(a); // becomes the prepared protocol
+    auto* fresh = shell.model.newProtocol();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(readBack(fresh->documentPath).commentLines[0].utf8(), "");
+    EXPECT_EQ(readBack(fresh->documentPath).curveCount, 0);
+    EXPECT_EQ(readBack(fresh->documentPath).resultSymbols[0].view().find_first_not_of(' '), std::string_view::npos);
+    EXPECT_EQ(readBack(fresh->documentPath).concByHeight[0], 0);
+    EXPECT_EQ(readBack(fresh->documentPath).elementSymbol(2).view(), "Cd"); // parameters carry over
+    shell.model.activate(fresh->id);
+    const std::string freshPath = fresh->documentPath;
+    auto* copy = shell.model.duplicate();
+    ASSERT_NE(copy, nullptr);
+    const std::string copyPath = copy->documentPath;
+    ASSERT_TRUE(std::filesystem::exists(copyPath));
+
+    // "Нет" to saving the duplicate: its NoName file leaves the disk and the recent list.
+    shell.model.activate(copy->id);
+    shell.dialogs.answers = {2};
+    ASSERT_TRUE(shell.model.closeDocument(copy->id));
+    EXPECT_FALSE(std::filesystem::exists(copyPath));
+    document::RecentList recent(dir.path());
+    ASSERT_TRUE(recent.load());
+    for (int n = 1; n <= document::RecentList::kEntries; ++n)
+        EXPECT_NE(recent.entry(n), copyPath) << n;
+    EXPECT_TRUE(std::filesystem::exists(a));
+    EXPECT_TRUE(std::filesystem::exists(freshPath));
+    bool aListed = false;
+    for (int n = 1; n <= document::RecentList::kEntries; ++n)
+        aListed = aListed || recent.entry(n) == a;
+    EXPECT_TRUE(aListed);
+
+    // A NoName file opened from disk is the user's own: "Нет" closes it and leaves it alone.
+    const auto kept = dir.writeProtocol("NoName7.doc", sampleRecord(1));
+    auto* w = shell.open(kept);
+    ASSERT_NE(w, nullptr);
+    shell.dialogs.answers = {2};
+    ASSERT_TRUE(shell.model.closeDocument(w->id));
+    EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+// Results overtaken by a later measurement stay out of date in every copy of the protocol.
+TEST(DocumentWindows, SaveAsAndDuplicateCarryTheOutOfDateMark) {
+    ProgramDir dir;
+    auto processed = sampleRecord(3);
+    processed.resultSymbols[0] = "Zn";
+    processed.concByHeight[0] = 0.0125;
+    const auto a = dir.writeProtocol("a.doc", processed);
+    ASSERT_TRUE(protocol::markResultsOutOfDate(a, readBack(a)));
+    Shell shell(dir);
+    auto* w = shell.open(a);
+    ASSERT_NE(w, nullptr);
+    auto* copy = shell.model.duplicate();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(protocol::resultsOutOfDate(copy->documentPath, readBack(copy->documentPath), 1));
+
+    shell.model.activate(w->id);
+    const auto b = (dir.base() / "b.doc").string();
+    shell.dialogs.savePaths.push_back(b);
+    ASSERT_TRUE(shell.model.session().saveAs(*w));
+    EXPECT_EQ(w->documentPath, b);
+    EXPECT_TRUE(protocol::resultsOutOfDate(b, readBack(b), 1));
+    EXPECT_TRUE(protocol::resultsOutOfDate(a, readBack(a), 1)); // the original keeps its own
 }
 
 TEST(DocumentWindows, SaveAsOntoAnExistingFileWritesACopyAndKeepsTheBinding) {

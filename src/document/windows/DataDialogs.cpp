@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -191,9 +190,10 @@ void TForm_LVpar::ok() {
     EntryValues values;
     for (int row = 1; row <= kEntryRows; ++row)
         values[std::size_t(row - 1)] = value(row).toStdString();
-    const int bad = storeEntryValues(values, m_record);
+    std::string problem;
+    const int bad = storeEntryValues(values, m_record, &problem);
     if (bad != 0) {
-        m_dialogs.message(19, entryErrorName(bad));
+        m_dialogs.message(19, problem);
         m_grid->setCurrentCell(bad - 1, valueColumn());
         return;
     }
@@ -281,12 +281,13 @@ TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* pa
 bool TForm_Par::confirm() {
     if (m_param == nullptr) return false;
     if (m_param->items.empty()) {
-        const QString text = m_edit->text();
-        if (!oneParameterValueValid(text.toStdString())) {
-            QMessageBox::warning(this, windowTitle(), QStringLiteral("Ошибка при вводе значения"));
+        std::string problem;
+        const auto value = oneParameterValue(m_param->code, m_edit->text().toStdString(), &problem);
+        if (!value) {
+            m_dialogs.errorBox("Ошибка при вводе значения: " + problem);
             return false;
         }
-        m_label->setText(m_prefix + text);
+        m_label->setText(m_prefix + qs(*value));
     }
     accept();
     return true;

@@ -6,10 +6,12 @@
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "simulator/AnalyserSimulator.h"
+#include "ui/QtDialogs.h"
 
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -165,8 +167,18 @@ void DocumentMeasurement::takeOver(const protocol::ProtocolRecord& record, bool 
     if (parameters && m_run->idle()) m_run->enterMeasurementMode();
 }
 
+bool DocumentMeasurement::parametersAllowRun() {
+    const auto& p = m_run->parameters();
+    const std::string problem =
+        runParametersProblem({p.pn, p.ap, p.vp, p.po, p.aac, p.to, p.tn, p.tu, p.range, p.gain});
+    if (problem.empty()) return true;
+    m_ctx.dialogs->errorBox("Измерение не начато: неверное значение параметра " + problem);
+    return false;
+}
+
 void DocumentMeasurement::start(int kind) {
     if (!m_run->idle()) return;
+    if (!parametersAllowRun()) return;
     if (m_ctx.beforeStart) m_ctx.beforeStart(kind, m_record);
     applyTiming();
     m_run->startRun(kind);
@@ -175,6 +187,7 @@ void DocumentMeasurement::start(int kind) {
 
 void DocumentMeasurement::forcedCleaning() {
     if (!m_run->idle()) return;
+    if (!parametersAllowRun()) return;
     if (m_ctx.beforeStart) m_ctx.beforeStart(m_run->currentKind() == 0 ? 1 : m_run->currentKind(), m_record);
     m_run->forcedCleaning();
 }
@@ -189,6 +202,13 @@ void DocumentMeasurement::editParameter(instrument::ParameterId id) {
         QApplication::beep();
     // The labels show what the controller holds, also after a refused value.
     parameterLabelsChanged(instrument::parameterLabelTexts(m_run->parameters()));
+}
+
+void DocumentMeasurement::curveStoring(int, protocol::ProtocolRecord& record) {
+    const QDateTime now = QDateTime::currentDateTime();
+    std::string error;
+    if (!noteNewMeasurement(m_file, record, ui::measurementDateText(now), ui::measurementTimeText(now), &error))
+        m_ctx.dialogs->errorBox("Отметка об устаревших результатах обработки не записана: " + error);
 }
 
 void DocumentMeasurement::measurementModeEntered() {

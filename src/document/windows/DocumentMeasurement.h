@@ -94,6 +94,7 @@ public:
     void operationsLabelChanged(const std::string& text) override;
     void overloadVisible(bool visible) override;
     void curveCountChanged(int count) override;
+    void curveStoring(int kind, protocol::ProtocolRecord& record) override;
     void statusFieldChanged(instrument::StatusField field, const std::string& text) override;
     void progressChanged(int percent) override;
     void runSeriesChanged(int run, const std::vector<instrument::SeriesPoint>& points) override;
@@ -113,6 +114,8 @@ private:
     void connectPanel();
     void popUp(const QPoint& pos);
     void applyTiming();
+    // False (and the reason shown) when the parameters cannot make a run.
+    bool parametersAllowRun();
 
     MeasurementContext m_ctx;
     protocol::ProtocolRecord m_record;
