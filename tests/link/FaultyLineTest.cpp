@@ -265,8 +265,9 @@ TEST_P(FaultyAnalyserCase, EndsWithItsOwnMessageAndTheStopSent)
     EXPECT_TRUE(anyContains(dialogs.messages, texts[which])) << joined(dialogs.messages);
     ASSERT_EQ(view.ended.size(), 1u);
     EXPECT_FALSE(view.ended[0].first);
-    // Named within seconds of the analyser's time, not after a silence limit.
-    EXPECT_LT(clock.now() - startedAt, std::chrono::seconds(10));
+    // Named within seconds of the analyser's time, not after the tool's silence limit (three times
+    // the run's 20 s and 30 s more).
+    EXPECT_LT(clock.now() - startedAt, std::chrono::seconds(20));
     EXPECT_TRUE(waitUntil([&] { return far.stopTaken(); }));
     EXPECT_TRUE(run->idle());
 }
