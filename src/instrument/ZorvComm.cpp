@@ -193,9 +193,17 @@ bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGain
 {
     m_startFailed = false;
     m_startWaiting = false;
+    resetRunWatch();
+    if (m_transceiver && !m_transceiver->IsOpen()) {
+        // The port failed after it was opened (the device went while nothing was under way): no
+        // start can reach the analyser, and the run is told why.
+        const std::string why = m_fault == LineFault::DeviceGone ? m_faultDetail : m_transceiver->lastError();
+        m_startFailed = true;
+        setFault(LineFault::DeviceGone, why);
+        return true;
+    }
     m_fault = LineFault::None;
     m_faultDetail.clear();
-    resetRunWatch();
     m_paramBlock = encodeParameterBlock(params);
     m_rangeGain = block;
     // The handshake needs a rise of CTS. While a stop is still going out, or the analyser still

@@ -52,7 +52,8 @@ public:
     void ResetBuffers();
     bool BeginExchange(int mode);
     // True when the handshake was started, or is to start as soon as the analyser has let go of the
-    // exchange before it (a stop still under way, CTS still raised).
+    // exchange before it (a stop still under way, CTS still raised). Also true when the port failed
+    // after it was opened: then startFailed() and lineFault() (DeviceGone) tell the run at once.
     bool StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block);
     bool StopMeasurement();
     // Copies the waiting point values to dest[startIndex...] and empties the store; returns the

@@ -289,6 +289,26 @@ TEST_F(FaultyAnalyser, FarEndGoneIsNamedAtOnce)
     EXPECT_EQ(run->phase(), RunPhase::Offline);
 }
 
+// A device that went while nothing was under way is named at the next start.
+TEST_F(FaultyAnalyser, FarEndGoneBetweenRunsIsNamedAtTheNextStart)
+{
+    map = std::make_unique<linktest::PortMapping>(61, "loopmodem:" + far.pty.slaveName);
+    run = std::make_unique<MeasurementRun>(dir.path(), record, dir.path() / "Base_Pr" / "f.doc", link, dialogs,
+                                           view, slot);
+    run->setManualTicks(true);
+    run->setClock(clock);
+    run->setPortNumber(61);
+    ASSERT_TRUE(run->enterMeasurementMode());
+    far.hangUp();
+    ASSERT_TRUE(waitUntil([&] { return connection.lineFault() == LineFault::DeviceGone; }));
+    EXPECT_EQ(run->phase(), RunPhase::Idle);
+    run->startRun(1);
+    ASSERT_TRUE(tickUntilOver(3));
+    EXPECT_EQ(run->lastFault(), LineFault::DeviceGone);
+    EXPECT_TRUE(anyContains(dialogs.messages, "hung up")) << joined(dialogs.messages);
+    EXPECT_EQ(run->phase(), RunPhase::Offline);
+}
+
 // A device without modem lines is named as such, not as an analyser that does not answer.
 TEST_F(FaultyAnalyser, DeviceWithoutModemLinesSaysSo)
 {
