@@ -836,11 +836,12 @@ void MeasurementRun::forcedCleaning() {
 void MeasurementRun::giveUp(LineFault fault, const std::string& text) {
     m_lastFault = fault;
     m_lastFaultText = text;
+    // No further tick may come while the message is shown.
+    stopTimer();
     m_dialogs.showMessage(text);
     switch (fault) {
     case LineFault::DeviceGone:
         // Nothing can be sent to a device that is gone; the next start opens the port afresh.
-        stopTimer();
         m_link.close();
         commonStop(RunPhase::Offline);
         break;
