@@ -390,36 +390,69 @@ void TZorvComm::handleRxChar(unsigned)
     m_mode = ModeIdle;
 }
 
+namespace {
+
+// From byte 16 on a record holds its running number and trailer, which may be any bytes. When the
+// frame's last bytes there are the beginning of "START  " or "STOP   ", the record may have been cut
+// short by one of them: the frame is held until that is known.
+bool tailMayBeRecordText(const std::uint8_t* frame, int len)
+{
+    for (int k = 16; k < len; ++k) {
+        const int n = len - k;
+        if (n < 7 && (std::memcmp(frame + k, kStartRecord, std::size_t(n)) == 0 ||
+                      std::memcmp(frame + k, kStopRecord, std::size_t(n)) == 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TZorvComm::takeMeasureByte(std::uint8_t b)
 {
     if (m_linePos >= kLineBufferSize)
         m_linePos = 0;
     m_line[m_linePos++] = b;
     const int len = m_linePos;
-    // START and STOP end whatever came before them, a record cut short included.
-    if (len >= 7 && std::memcmp(m_line.data() + len - 7, kStartRecord, 7) == 0) {
-        if (len > 7)
-            dropBytes(len - 7);
-        log(6, ">> START <<");
+    const bool start = len >= 7 && std::memcmp(m_line.data() + len - 7, kStartRecord, 7) == 0;
+    const bool stop = !start && len >= 7 && std::memcmp(m_line.data() + len - 7, kStopRecord, 7) == 0;
+    // START and STOP end whatever came before them. A record cut short only in its number or trailer
+    // still has whole X and Y fields and is taken; anything shorter is a damaged record.
+    if (start || stop) {
+        const int before = len - 7;
+        if (before >= 16 && recordPrefixPlausible(m_line.data(), std::size_t(std::min(before, 21))))
+            takePoint();
+        else if (before > 0)
+            dropBytes(before);
         m_linePos = 0;
-        m_pointCount = 0;
-        m_runPoints = 0;
         recordIntact();
-        callHook(OnStart, hookFailed());
+        if (start) {
+            log(6, ">> START <<");
+            m_pointCount = 0;
+            m_runPoints = 0;
+            callHook(OnStart, hookFailed());
+        } else {
+            log(6, ">> STOP <<");
+            // The rest of the batch is still read as records; blanks after STOP start a record afresh.
+            m_mode = ModeIdle;
+            m_stopSeen = true;
+            if (m_runPoints == 0 && m_fault == LineFault::None)
+                setFault(LineFault::EmptyRun);
+            callHook(OnStop, hookFailed());
+        }
         return;
     }
-    if (len >= 7 && std::memcmp(m_line.data() + len - 7, kStopRecord, 7) == 0) {
-        if (len > 7)
-            dropBytes(len - 7);
-        log(6, ">> STOP <<");
-        // The rest of the batch is still read as records; blanks after STOP start a record afresh.
-        m_mode = ModeIdle;
-        m_linePos = 0;
-        m_stopSeen = true;
-        recordIntact();
-        if (m_runPoints == 0 && m_fault == LineFault::None)
-            setFault(LineFault::EmptyRun);
-        callHook(OnStop, hookFailed());
+    if (len > int(kPointRecordSize)) {
+        // A record held for its tail: the tail was no START or STOP after all. The record stands and
+        // the bytes after it begin the next one.
+        if (tailMayBeRecordText(m_line.data(), len))
+            return;
+        std::array<std::uint8_t, 8> rest{};
+        const int n = len - int(kPointRecordSize);
+        std::memcpy(rest.data(), m_line.data() + kPointRecordSize, std::size_t(n));
+        takePoint();
+        for (int i = 0; i < n; ++i)
+            takeMeasureByte(rest[std::size_t(i)]);
         return;
     }
     if (!recordPrefixPlausible(m_line.data(), std::size_t(len))) {
@@ -432,8 +465,12 @@ void TZorvComm::takeMeasureByte(std::uint8_t b)
         dropBytes(k);
         return;
     }
-    if (len < int(kPointRecordSize))
-        return;
+    if (len == int(kPointRecordSize) && !tailMayBeRecordText(m_line.data(), len))
+        takePoint();
+}
+
+void TZorvComm::takePoint()
+{
     const float x = decodeAt(0);
     const float y = decodeAt(7);
     recordIntact();

@@ -24,7 +24,8 @@ namespace ketra::instrument {
 // records again after a lost or garbled byte, but they read them differently and must go on doing
 // so: this connection takes the digits among six bytes of each field and treats the record as a
 // fixed 21-byte frame (a frame that cannot be a record is dropped from the front until what is
-// left can begin one, see recordPrefixPlausible); the parser is a state machine over fields of five
+// left can begin one, see recordPrefixPlausible; START and STOP are found wherever they end, also
+// inside a frame that they cut short); the parser is a state machine over fields of five
 // characters that also reads free numbers, as the outside programs that use it expect. What they
 // share is the byte format of WireEncoding.h.
 class TZorvComm : public QObject {
@@ -114,6 +115,8 @@ private:
     void resetRunWatch();
     // One byte of the record stream in ModeMeasure.
     void takeMeasureByte(std::uint8_t b);
+    // Decodes the 21 bytes held (or a record cut short after its "XY") into the point store.
+    void takePoint();
     // Bytes that are no record were dropped; the first drop after a good record counts one damaged.
     void dropBytes(int count);
     void recordIntact();

@@ -373,6 +373,9 @@ TEST_F(FaultyAnalyser, RecordsAreFoundAgainAfterALostOrGarbledByte)
         {"trailer byte lost", "START  " + rec(1) + cut(2, 19) + rec(3) + rec(4) + "STOP   ", {10, 20, 40}, 1},
         {"noise between records", "START  " + rec(1) + "\x07zz" + rec(2) + "STOP   ", {10, 20}, 1},
         {"record cut short by STOP", "START  " + rec(1) + rec(2).substr(0, 9) + "STOP   ", {10}, 1},
+        // Only the number and the trailer missing: X and Y are whole, and STOP is still seen.
+        {"trailer cut short by STOP", "START  " + rec(1) + rec(2).substr(0, 17) + "STOP   ", {10, 20}, 0},
+        {"trailer cut short by START", rec(1) + rec(2).substr(0, 18) + "START  " + rec(3) + "STOP   ", {30}, 0},
         {"two separate losses", "START  " + cut(1, 2) + rec(2) + cut(3, 8) + rec(4) + "STOP   ", {20, 40}, 2},
     };
     for (const Case& c : cases) {
