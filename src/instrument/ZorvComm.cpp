@@ -397,7 +397,7 @@ namespace {
 // short by one of them: the frame is held until that is known.
 bool tailMayBeRecordText(const std::uint8_t* frame, int len)
 {
-    for (int k = 16; k < len; ++k) {
+    for (int k = 16; k < std::min(len, int(kPointRecordSize)); ++k) {
         const int n = len - k;
         if (n < 7 && (std::memcmp(frame + k, kStartRecord, std::size_t(n)) == 0 ||
                       std::memcmp(frame + k, kStopRecord, std::size_t(n)) == 0))
@@ -447,8 +447,9 @@ void TZorvComm::takeMeasureByte(std::uint8_t b)
         // the bytes after it begin the next one.
         if (tailMayBeRecordText(m_line.data(), len))
             return;
+        // At most five: the held tail begins inside the record and is shorter than START or STOP.
         std::array<std::uint8_t, 8> rest{};
-        const int n = len - int(kPointRecordSize);
+        const int n = std::min(len - int(kPointRecordSize), int(rest.size()));
         std::memcpy(rest.data(), m_line.data() + kPointRecordSize, std::size_t(n));
         takePoint();
         for (int i = 0; i < n; ++i)

@@ -375,6 +375,8 @@ TEST_F(FaultyAnalyser, RecordsAreFoundAgainAfterALostOrGarbledByte)
         {"record cut short by STOP", "START  " + rec(1) + rec(2).substr(0, 9) + "STOP   ", {10}, 1},
         // Only the number and the trailer missing: X and Y are whole, and STOP is still seen.
         {"trailer cut short by STOP", "START  " + rec(1) + rec(2).substr(0, 17) + "STOP   ", {10, 20}, 0},
+        // Letters that only look like the beginning of STOP hold a record no longer than they can.
+        {"S after S", "START  " + rec(1) + rec(2).substr(0, 20) + std::string(40, 'S') + rec(3) + "STOP   ", {10, 20, 30}, 1},
         {"trailer cut short by START", rec(1) + rec(2).substr(0, 18) + "START  " + rec(3) + "STOP   ", {30}, 0},
         {"two separate losses", "START  " + cut(1, 2) + rec(2) + cut(3, 8) + rec(4) + "STOP   ", {20, 40}, 2},
     };

@@ -110,7 +110,7 @@ MeasureResult measureBatch(const std::vector<std::uint8_t>& bytes) {
         return true;
     };
     const auto held = [](const std::string& s) {
-        for (std::size_t k = 16; k < s.size(); ++k) {
+        for (std::size_t k = 16; k < s.size() && k < 21; ++k) {
             const std::string tail = s.substr(k);
             if (tail.size() < 7 && (std::string("START  ").compare(0, tail.size(), tail) == 0 ||
                                     std::string("STOP   ").compare(0, tail.size(), tail) == 0))
