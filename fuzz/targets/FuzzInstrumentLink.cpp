@@ -133,6 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(got == points, "every stored value is taken");
     for (int i = 0; i < got; ++i)
         fuzz::check(std::fabs(l.taken[i]) <= 999999.0f, "a decoded point has at most six digits");
+    // Every point is a whole 21-byte record of the bytes sent; every damaged one cost a byte at least.
+    fuzz::check(std::size_t(got / 2) * instrument::kPointRecordSize <= size,
+                "no more points than whole records were sent");
+    if (mode == TZorvComm::ModeMeasure)
+        fuzz::check(std::size_t(l.comm->damagedRecords()) <= size, "no more damaged records than bytes");
+    // A hang-up is the one fault the far end of a pseudo-terminal that stays open cannot cause.
+    fuzz::check(l.comm->lineFault() != instrument::LineFault::DeviceGone, "the port stays up");
     float config[TZorvComm::kConfigValues + 1];
     config[TZorvComm::kConfigValues] = 12345.0f;
     fuzz::check(l.comm->TakeConfig(config) <= TZorvComm::kConfigValues &&

@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -55,29 +56,58 @@ public:
                   << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s" << std::endl;
         finished ? ++finishedRuns : ++stoppedRuns;
     }
+    void runWarning(const std::string& text) override { std::cout << "warning: " << text << std::endl; }
     QElapsedTimer clock;
     int finishedRuns = 0;
     int stoppedRuns = 0;
 };
 
-// Runs the event loop until the controller is idle, the connection faults or the time is up.
-bool waitIdle(MeasurementRun& run, qint64 limitMs, const bool& fault) {
+enum class Wait { Idle, TimeUp, Stalled };
+
+// Runs the event loop until the controller is idle, the time is up, or the values of a sweep under
+// way stop coming for `stallMs`.
+Wait waitIdle(MeasurementRun& run, qint64 limitMs, qint64 stallMs) {
     QEventLoop loop;
     QTimer poll;
     QElapsedTimer clock;
     clock.start();
-    bool timedOut = false;
+    QElapsedTimer sinceValues;
+    sinceValues.start();
+    int values = run.valueCount();
+    Wait result = Wait::Idle;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (run.idle())
+        if (run.valueCount() != values) {
+            values = run.valueCount();
+            sinceValues.restart();
+        }
+        if (run.idle()) {
             loop.quit();
-        else if (fault || clock.elapsed() > limitMs) {
-            timedOut = true;
+        } else if (clock.elapsed() > limitMs) {
+            result = Wait::TimeUp;
+            loop.quit();
+        } else if (run.phase() == instrument::RunPhase::Sweeping && sinceValues.elapsed() > stallMs) {
+            result = Wait::Stalled;
             loop.quit();
         }
     });
     poll.start(20);
     loop.exec();
-    return !timedOut;
+    return result;
+}
+
+// What the tool says when a line fault ended a run (the controller has named it to the operator).
+std::string faultSummary(instrument::LineFault fault) {
+    using instrument::LineFault;
+    switch (fault) {
+    case LineFault::DeviceGone: return "the device disappeared";
+    case LineFault::NoModemLines: return "the device has no modem lines (RTS/CTS), the analyser cannot be commanded";
+    case LineFault::NoCts: return "the analyser does not answer (no CTS)";
+    case LineFault::Garbage: return "bytes arrive but no valid record";
+    case LineFault::EmptyRun: return "the analyser sent STOP without points";
+    case LineFault::Overflow: return "the analyser sent more points than a run can hold";
+    case LineFault::None: break;
+    }
+    return {};
 }
 
 } // namespace
@@ -135,10 +165,7 @@ int measureKinds(const MeasureRequest& req) {
     instrument::TZorvComm connection;
     connection.setProgramDir(programDir);
     instrument::setInstrumentConnection(&connection);
-    // The window waits for a silent analyser until the operator stops; the tool gives up at once
-    // when the handshake fails.
-    bool fault = false;
-    connection.OnFault = [&fault] { fault = true; };
+    // The connection finishes a stop under way before it closes the port, also on an early return.
     struct Detach {
         ~Detach() { instrument::setInstrumentConnection(nullptr); }
     } detach;
@@ -171,6 +198,9 @@ int measureKinds(const MeasureRequest& req) {
     // A run that takes far longer than its stages and sweep means the analyser went silent.
     const double runSeconds = run.bounds().t4 / 1000.0 / timing.timeScale;
     const qint64 limitMs = qint64((runSeconds * 3 + 30) * 1000) * cycles;
+    // Values of a sweep come many times a second: a pause far longer means the curve stalled.
+    const double sweepSeconds = (run.bounds().t4 - run.bounds().t3) / 1000.0 / timing.timeScale;
+    const qint64 stallMs = qint64(std::max(5.0, sweepSeconds * 0.2) * 1000);
 
     for (int kind : kinds) {
         if (sim) simulator::setCellForKind(sim->cell(), record, cellSample, kind);
@@ -178,22 +208,25 @@ int measureKinds(const MeasureRequest& req) {
         run.startRun(kind);
         if (!run.runUnderWay())
             return fail("measure: the run of kind " + std::to_string(kind) + " did not start");
-        const bool settled = waitIdle(run, limitMs, fault);
-        // A start the analyser never took is refused by the controller itself (message 42) as well.
-        if (fault) {
-            if (!run.idle()) run.stopWithStopCommand();
-            return fail("measure: the analyser does not answer (no CTS)");
+        const Wait waited = waitIdle(run, limitMs, stallMs);
+        // Giving up stops the analyser; the connection sends the stop before the port closes.
+        if (waited == Wait::Stalled) {
+            run.stopWithStopCommand();
+            return fail("measure: the curve of kind " + std::to_string(kind) + " stalled: no values for " +
+                        std::to_string(stallMs / 1000) + " s");
         }
-        if (!settled) {
+        if (waited == Wait::TimeUp) {
             run.stopWithStopCommand();
             return fail("measure: the analyser went silent during kind " + std::to_string(kind));
         }
+        if (run.lastFault() != instrument::LineFault::None)
+            return fail("measure: kind " + std::to_string(kind) + ": " + faultSummary(run.lastFault()));
         if (view.stoppedRuns != stoppedBefore || dialogs.errors > 0)
             return fail("measure: the run of kind " + std::to_string(kind) + " did not finish");
         // The curve of a kind measured in several cycles is the average of its runs.
         if (cycles > 1) {
             run.averageRuns();
-            waitIdle(run, 5000, fault);
+            waitIdle(run, 5000, 5000);
         }
         if (processing::curveReachesTopOfScale(record, kind)) {
             const int range = run.parameters().range;

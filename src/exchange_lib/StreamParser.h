@@ -2,6 +2,8 @@
 // Turns the analyser's output, one byte at a time, into single-precision values: free decimal
 // numbers (the answer to a table request) and the X, Y pairs of the point records between "START  "
 // and STOP. Every arithmetic step is rounded to single precision, as the analyser's own hosts do.
+// The program's own connection (instrument/ZorvComm.h) reads the same records its own way; why the
+// two stay apart is told there.
 #include <cstddef>
 #include <cstdint>
 

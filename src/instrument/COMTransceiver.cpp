@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace ketra::instrument {
@@ -17,6 +18,8 @@ namespace {
 
 // While the ring is full and the device still holds bytes, the thread looks again this often.
 constexpr int kFullRingRetryMs = 5;
+// At 9600 baud the driver's 2000-byte output queue empties in about 2 s.
+constexpr int kCloseDrainMs = 2500;
 
 } // namespace
 
@@ -84,11 +87,15 @@ long TCOMRTxThread::fillRing()
         const int free = kRingSize - 1 - unread();
         const int toEnd = kRingSize - h;
         const long queued = m_device->inputQueueLength();
+        if (queued < 0)
+            throw std::runtime_error(m_device->lastError());
         const long n = std::min<long>({free, toEnd, queued});
         if (n <= 0)
             return added;
         const long got = m_device->read(m_ring + h, static_cast<std::size_t>(n));
-        if (got <= 0)
+        if (got < 0)
+            throw std::runtime_error(m_device->lastError());
+        if (got == 0)
             return added;
         added += got;
         head.store(static_cast<std::int32_t>((h + got) % kRingSize));
@@ -122,8 +129,14 @@ void TCOMRTxThread::receive()
         } else {
             events = m_device->waitEvent(kEventRxChar | kEventCtsChange | kEventTxEmpty, -1);
         }
-        if (m_terminated || (events & kEventClosed))
+        if (m_terminated)
             break;
+        // Closed without being asked to end: the device hung up or failed (an adapter pulled out,
+        // the far end of a pseudo-terminal gone).
+        if (events & kEventClosed) {
+            const std::string why = m_device->lastError();
+            throw std::runtime_error(why.empty() ? std::string("device closed") : why);
+        }
         const unsigned tick = tickCount(m_clock);
         if (events & kEventRxChar) {
             const long added = fillRing();
@@ -227,8 +240,26 @@ int TCOMTransceiver::OpenDevice(const std::string& deviceName)
     return kOpenOk;
 }
 
+bool TCOMTransceiver::HasModemLines(std::string* why) const
+{
+    if (!m_device) {
+        if (why)
+            why->clear();
+        return true;
+    }
+    return m_device->hasModemLines(why);
+}
+
+bool TCOMTransceiver::Drain(int milliseconds)
+{
+    return m_open && m_device ? m_device->drain(milliseconds) : true;
+}
+
 void TCOMTransceiver::Close()
 {
+    // What was written (a stop command above all) leaves the line before the port goes.
+    if (m_open && m_device)
+        m_device->drain(kCloseDrainMs);
     m_open = false;
     ++m_generation;
     if (m_thread)
@@ -323,8 +354,13 @@ void TCOMTransceiver::deliver(quint64 generation, int code, unsigned tick)
     if (code == kRxFailed) {
         // The receive thread is gone: the port counts as closed, so that the next open starts afresh.
         m_open = false;
-        m_lastError = "receive thread failed: " + (m_thread ? m_thread->failure() : std::string());
-        common::reportToStderr(m_lastError);
+        const std::string why = m_thread ? m_thread->failure() : std::string();
+        m_lastError = "receive thread failed: " + why;
+        if (OnFailure)
+            common::guarded([this](const std::string& text) { hookFailed(text); },
+                            [&] { OnFailure(tick, why); });
+        else
+            common::reportToStderr(m_lastError);
         return;
     }
     common::guarded([this](const std::string& text) { hookFailed(text); }, [&] {

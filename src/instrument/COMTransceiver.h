@@ -106,6 +106,10 @@ public:
     void Purge();
     void StartTimeOut(int milliseconds);
     bool TimeOutActive() const;
+    // False when the open device has no RTS/CTS lines; `why` receives the reason.
+    bool HasModemLines(std::string* why = nullptr) const;
+    // Waits until what was written has left the port, at most `milliseconds`. Close() does this too.
+    bool Drain(int milliseconds);
 
     // Program directory used to resolve port numbers (the current directory by default).
     void setProgramDir(const std::filesystem::path& dir) { m_programDir = dir; }
@@ -119,6 +123,8 @@ public:
     std::function<void(unsigned tick)> OnTxEmpty;
     std::function<void(unsigned tick, int code)> OnCts;
     std::function<void(unsigned tick)> OnTimeOut;
+    // The receive thread ended on an error (the device hung up or failed): the port is closed.
+    std::function<void(unsigned tick, const std::string& reason)> OnFailure;
 
 private:
     void deliver(quint64 generation, int code, unsigned tick);

@@ -79,6 +79,22 @@ int ConnectionLink::takeConfig(float* dest) {
 void ConnectionLink::stopMeasurement() {
     if (TZorvComm* c = connection()) c->StopMeasurement();
 }
+LineFault ConnectionLink::lineFault() const {
+    const TZorvComm* c = connection();
+    return c ? c->lineFault() : LineFault::None;
+}
+std::string ConnectionLink::lineFaultText() const {
+    const TZorvComm* c = connection();
+    return c ? c->lineFaultText() : std::string();
+}
+bool ConnectionLink::analyserStopped() const {
+    const TZorvComm* c = connection();
+    return c && c->stopSeen();
+}
+int ConnectionLink::damagedRecords() const {
+    const TZorvComm* c = connection();
+    return c ? c->damagedRecords() : 0;
+}
 
 // ---- Parameters ----
 
@@ -558,6 +574,9 @@ bool MeasurementRun::startRunOfKind(int kind, StartPurpose purpose) {
     if (m_cycles == 1) writeProv();
 
     // From here a run is under way: a failed start is undone by the stop that follows.
+    m_lastFault = LineFault::None;
+    m_lastFaultText.clear();
+    m_outOfScale = 0;
     moveTo(purpose == StartPurpose::ForcedCleaning ? RunPhase::ForcedCleaning : RunPhase::Cleaning);
     m_series[std::size_t(m_runNumber - 1)].clear();
     m_states[std::size_t(m_runNumber - 1)] = RunState::None;
@@ -608,6 +627,14 @@ void MeasurementRun::tick() {
     m_newCount = std::max(0, m_link.takePoints(m_raw.data(), m_valueCount, kRunValueCapacity));
     m_newCount = std::min(m_newCount, kRunValueCapacity - m_valueCount);
     const int held = m_valueCount + m_newCount;
+    for (int i = m_valueCount; i < held; i += 2)
+        if (std::fabs(m_raw[std::size_t(i)]) > kCurrentCeiling) ++m_outOfScale;
+
+    // A fault of the line is named at once and ends the run.
+    if (const LineFault fault = m_link.lineFault(); fault != LineFault::None) {
+        giveUp(fault, m_link.lineFaultText());
+        return;
+    }
 
     // A run whose start never reached the analyser would wait for values for ever.
     if (held == 0 && m_link.startFailed()) {
@@ -619,7 +646,8 @@ void MeasurementRun::tick() {
     // 2. Overload lamp, on the last complete point before this tick's values.
     const int lastIndex = 2 * (m_valueCount / 2) - 2;
     const float lastCurrent = lastIndex >= 0 ? m_raw[std::size_t(lastIndex)] : 0.0f;
-    const bool overload = lastIndex >= 0 && lastCurrent > kOverloadCurrent;
+    // Beyond the scale at either end alike.
+    const bool overload = lastIndex >= 0 && std::fabs(lastCurrent) > kOverloadCurrent;
     m_view.overloadVisible(overload);
 
     // 3. Sustained overload stops the run; the saturated currents are held flat.
@@ -627,6 +655,7 @@ void MeasurementRun::tick() {
         for (int i = 0; i < held; i += 2) {
             float& c = m_raw[std::size_t(i)];
             if (c > kCurrentCeiling) c = i == 0 ? kCurrentCeiling : m_raw[std::size_t(i - 2)];
+            else if (c < -kCurrentCeiling) c = i == 0 ? -kCurrentCeiling : m_raw[std::size_t(i - 2)];
         }
         if (m_valueCount > 100) {
             stopWithPortReset();
@@ -654,6 +683,11 @@ void MeasurementRun::tick() {
         if (m_drawCounter > 0) {
             drawLive();
             m_drawCounter = 0;
+        }
+        // The analyser's STOP ends the sweep, also one that stopped short of the end potential.
+        if (m_link.analyserStopped()) {
+            finishRun();
+            return;
         }
         const bool beyond =
             m_params.np >= 0 ? m_lastDrawnPotential > m_endThreshold : m_lastDrawnPotential < m_endThreshold;
@@ -728,8 +762,9 @@ void MeasurementRun::drawLive() {
     series.reserve(std::size_t(n));
     for (int j = 0; j < n; ++j) {
         float& c = m_raw[std::size_t(2 * j)];
-        if (c > kCurrentCeiling) c = kCurrentCeiling;
-        if (j > 0 && c == kCurrentCeiling) c = m_raw[std::size_t(2 * j - 2)];
+        // Beyond the scale at either end: held at the scale, and a held stretch draws flat.
+        c = std::clamp(c, -kCurrentCeiling, kCurrentCeiling);
+        if (j > 0 && std::fabs(c) == kCurrentCeiling) c = m_raw[std::size_t(2 * j - 2)];
         series.push_back({m_raw[std::size_t(2 * j + 1)], c});
     }
     m_lastDrawnPotential = m_raw[std::size_t(2 * n - 1)] / 1000.0;
@@ -796,6 +831,39 @@ void MeasurementRun::forcedCleaning() {
     m_view.operationsLabelChanged(kOpForced);
     if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns(false)) return;
     startRunOfKind(m_kind, StartPurpose::ForcedCleaning);
+}
+
+void MeasurementRun::giveUp(LineFault fault, const std::string& text) {
+    m_lastFault = fault;
+    m_lastFaultText = text;
+    // No further tick may come while the message is shown.
+    stopTimer();
+    m_dialogs.showMessage(text);
+    switch (fault) {
+    case LineFault::DeviceGone:
+        // Nothing can be sent to a device that is gone; the next start opens the port afresh.
+        m_link.close();
+        commonStop(RunPhase::Offline);
+        break;
+    case LineFault::NoCts:
+    case LineFault::NoModemLines:
+        m_dialogs.numberedMessage(42);
+        stopWithPortReset();
+        break;
+    default:
+        // The analyser may still be sweeping: it is told to stop.
+        stopWithStopCommand();
+        break;
+    }
+}
+
+void MeasurementRun::warnAboutRun() {
+    const std::string kind = m_kind >= 1 && m_kind <= 6 ? std::string(protocol::curveKindName(m_kind)) + ": " : "";
+    if (const int damaged = m_link.damagedRecords(); damaged > 0)
+        m_view.runWarning(kind + "повреждённых на линии записей пропущено: " + common::formatInt(damaged));
+    if (m_outOfScale > 0)
+        m_view.runWarning(kind + "значений тока за пределами шкалы ±2048: " + common::formatInt(m_outOfScale) +
+                          ", они ограничены шкалой");
 }
 
 void MeasurementRun::endForcedCleaning() {

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/Guarded.h"
 #include "common/MessageSink.h"
+#include "instrument/LineFault.h"
 #include "instrument/RunPhase.h"
 #include "instrument/RunProcessing.h"
 #include "instrument/WireEncoding.h"
@@ -43,6 +44,13 @@ public:
     virtual int takePoints(float* dest, int startIndex, int capacity) = 0;
     virtual int takeConfig(float* dest) = 0;
     virtual void stopMeasurement() = 0;
+    // A fault the connection saw on the line since the start, and its text for the operator.
+    virtual LineFault lineFault() const { return LineFault::None; }
+    virtual std::string lineFaultText() const { return {}; }
+    // The analyser ended the current run (STOP).
+    virtual bool analyserStopped() const { return false; }
+    // Point records of the current run damaged on the line and dropped.
+    virtual int damagedRecords() const { return 0; }
 };
 
 // The analyser connection as a run sees it.
@@ -59,6 +67,10 @@ public:
     int takePoints(float* dest, int startIndex, int capacity) override;
     int takeConfig(float* dest) override;
     void stopMeasurement() override;
+    LineFault lineFault() const override;
+    std::string lineFaultText() const override;
+    bool analyserStopped() const override;
+    int damagedRecords() const override;
 
 private:
     TZorvComm* connection() const;
@@ -123,6 +135,9 @@ public:
     virtual void runEnded(int /*kind*/, int /*run*/, bool /*finished*/, int /*points*/) {}
     // The controller moved to another phase.
     virtual void phaseChanged(RunPhase /*phase*/) {}
+    // Something about a finished run the operator should know (records lost on the line, currents
+    // beyond the scale); the run was stored.
+    virtual void runWarning(const std::string& /*text*/) {}
 };
 
 // Only one document window is in measurement mode at a time; the main window holds this.
@@ -251,6 +266,11 @@ public:
     const RunStates& runStates() const { return m_states; }
     const std::vector<float>& rawValues() const { return m_raw; }
     const WorkingCurve& workingCurve() const { return m_working; }
+    // The line fault that ended the last run (None when it ended otherwise), with its text.
+    LineFault lastFault() const { return m_lastFault; }
+    const std::string& lastFaultText() const { return m_lastFaultText; }
+    // Currents of the current (or last) run beyond the analyser's scale at either end.
+    int outOfScaleValues() const { return m_outOfScale; }
     const std::vector<SeriesPoint>& runSeries(int run) const { return m_series[std::size_t(run - 1)]; }
 
 private:
@@ -283,6 +303,10 @@ private:
     std::int64_t elapsedNow() const;
     void drawLive();
     void endForcedCleaning();
+    // A line fault ends the run under way: named to the operator, the analyser stopped.
+    void giveUp(LineFault fault, const std::string& text);
+    // Warnings about a finished run: damaged records, currents beyond the scale.
+    void warnAboutRun();
     // The common stop steps; the controller settles in `settled`.
     void commonStop(RunPhase settled);
     void clearStatusFields();
@@ -347,6 +371,9 @@ private:
     double m_axisMin = 0;
     double m_axisMax = kCurrentCeiling;
     WorkingCurve m_working;
+    LineFault m_lastFault = LineFault::None;
+    std::string m_lastFaultText;
+    int m_outOfScale = 0;
 };
 
 } // namespace ketra::instrument

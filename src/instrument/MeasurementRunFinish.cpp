@@ -30,6 +30,7 @@ void MeasurementRun::finishRun() {
     const int run = m_runNumber;
     const int kind = m_kind;
     const int receivedPoints = m_valueCount / 2;
+    warnAboutRun();
 
     std::string err;
     const std::vector<double> raw(m_raw.begin(), m_raw.begin() + m_valueCount);

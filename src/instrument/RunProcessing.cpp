@@ -74,8 +74,8 @@ void smoothTwice(std::span<float> x) {
 
 void holdSaturation(std::span<float> c) {
     for (std::size_t j = 0; j < c.size(); ++j) {
-        if (c[j] > kCurrentCeiling) c[j] = kCurrentCeiling;
-        if (j > 0 && c[j] == kCurrentCeiling) c[j] = c[j - 1];
+        c[j] = std::clamp(c[j], -kCurrentCeiling, kCurrentCeiling);
+        if (j > 0 && std::fabs(c[j]) == kCurrentCeiling) c[j] = c[j - 1];
     }
 }
 

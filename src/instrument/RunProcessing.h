@@ -38,8 +38,9 @@ void thinTo501(std::vector<float>& currents);
 // Exponential smoothing with d = e^-1: a forward pass, then a backward pass over its result.
 void smoothTwice(std::span<float> currents);
 
-// Saturation hold for display: a current above 2048 becomes 2048, and a current of 2048 after the
-// first point takes the value of the point before it (so a clipped stretch draws flat). In place.
+// Saturation hold for display: a current beyond the scale at either end becomes +2048 or -2048,
+// and a current at either end of the scale after the first point takes the value of the point
+// before it (so a clipped stretch draws flat). In place.
 void holdSaturation(std::span<float> currents);
 
 // The current axis after a run: the largest current (from 0, at most 2048) and the smallest positive

@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -33,8 +34,10 @@ TZorvComm::TZorvComm(common::Clock& clock, QObject* owner)
 
 TZorvComm::~TZorvComm()
 {
-    if (m_transceiver)
+    if (m_transceiver) {
+        finishStop();
         m_transceiver->Close();
+    }
 }
 
 void TZorvComm::setProgramDir(const std::filesystem::path& dir)
@@ -108,6 +111,10 @@ bool TZorvComm::OpenPort(int portNumber)
         if (t == m_transceiver.get())
             handleTimeOut(tick);
     };
+    t->OnFailure = [this, t](unsigned, const std::string& reason) {
+        if (t == m_transceiver.get())
+            handleFailure(reason);
+    };
 
     if (portNumber <= 0) {
         log(4, "Wrong COM Port Number");
@@ -124,6 +131,9 @@ bool TZorvComm::OpenPort(int portNumber)
         m_mode = ModeIdle;
         m_startWaiting = false;
         m_startFailed = false;
+        m_fault = LineFault::None;
+        m_faultDetail.clear();
+        resetRunWatch();
         ResetBuffers();
         return true;
     }
@@ -143,6 +153,7 @@ void TZorvComm::ClosePort()
         return;
     }
     m_startWaiting = false;
+    finishStop();
     m_transceiver->Close();
     // The call may come from inside one of the transceiver's own events: free it once that is done.
     m_transceiver.release()->deleteLater();
@@ -164,8 +175,10 @@ bool TZorvComm::BeginExchange(int mode)
     }
     m_mode = mode;
     m_linePos = 0;
-    if (mode == ModeMeasure)
+    if (mode == ModeMeasure) {
         m_pointCount = 0;
+        resetRunWatch();
+    }
     if (mode == ModeConfig)
         m_configCount = 0;
     m_sent = false;
@@ -180,6 +193,17 @@ bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGain
 {
     m_startFailed = false;
     m_startWaiting = false;
+    resetRunWatch();
+    if (m_transceiver && !m_transceiver->IsOpen()) {
+        // The port failed after it was opened (the device went while nothing was under way): no
+        // start can reach the analyser, and the run is told why.
+        const std::string why = m_fault == LineFault::DeviceGone ? m_faultDetail : m_transceiver->lastError();
+        m_startFailed = true;
+        setFault(LineFault::DeviceGone, why);
+        return true;
+    }
+    m_fault = LineFault::None;
+    m_faultDetail.clear();
     m_paramBlock = encodeParameterBlock(params);
     m_rangeGain = block;
     // The handshake needs a rise of CTS. While a stop is still going out, or the analyser still
@@ -277,8 +301,14 @@ void TZorvComm::handleTimeOut(unsigned)
     if (!m_transceiver)
         return;
     log(4, "CTS TIME-OUT!");
-    if (m_startWaiting || (m_mode == ModeMeasure && !m_sent))
+    if (m_startWaiting || (m_mode == ModeMeasure && !m_sent)) {
         m_startFailed = true;
+        std::string why;
+        if (!m_transceiver->HasModemLines(&why))
+            setFault(LineFault::NoModemLines, why);
+        else
+            setFault(LineFault::NoCts);
+    }
     m_startWaiting = false;
     setRtsLogged(false);
     callHook(OnFault, hookFailed());
@@ -309,37 +339,11 @@ void TZorvComm::handleRxChar(unsigned)
 
     std::uint8_t chunk[512];
     if (m_mode == ModeMeasure) {
-        for (int got; (got = t->Read(chunk, sizeof chunk)) > 0;) {
-            for (int i = 0; i < got; ++i) {
-                m_line[m_linePos] = chunk[i];
-                if (m_linePos >= 6 && std::memcmp(m_line.data(), kStartRecord, 7) == 0) {
-                    log(6, ">> START <<");
-                    m_linePos = 0;
-                    m_pointCount = 0;
-                    callHook(OnStart, hookFailed());
-                } else if (m_linePos >= 6 && std::memcmp(m_line.data(), kStopRecord, 7) == 0) {
-                    log(6, ">> STOP <<");
-                    m_mode = ModeIdle;
-                    // Start the next record afresh, so that blanks after STOP do not match it again.
-                    m_linePos = 0;
-                    callHook(OnStop, hookFailed());
-                } else if (m_linePos < 20) {
-                    ++m_linePos;
-                } else {
-                    if (m_line[14] == 'X' && m_line[15] == 'Y') {
-                        const float x = decodeAt(0);
-                        const float y = decodeAt(7);
-                        if (m_pointCount + 2 <= kPointStoreSize) {
-                            m_points[m_pointCount++] = x;
-                            m_points[m_pointCount++] = y;
-                        }
-                        const unsigned number = (unsigned(m_line[16]) << 8) | m_line[17];
-                        log(6, formatLogReal(x) + ", " + formatLogReal(y) + ": " + std::to_string(number));
-                    }
-                    m_linePos = 0;
-                }
-            }
-        }
+        for (int got; (got = t->Read(chunk, sizeof chunk)) > 0;)
+            for (int i = 0; i < got; ++i)
+                takeMeasureByte(chunk[i]);
+        if (m_badSinceMs >= 0 && m_fault == LineFault::None && m_clock.millis() - m_badSinceMs >= kGarbageMs)
+            setFault(LineFault::Garbage);
         if (m_pointCount > 0)
             callHook(OnPoints, hookFailed());
         return;
@@ -383,6 +387,200 @@ void TZorvComm::handleRxChar(unsigned)
     }
     setRtsLogged(false);
     t->Purge();
+    m_mode = ModeIdle;
+}
+
+namespace {
+
+// From byte 16 on a record holds its running number and trailer, which may be any bytes. When the
+// frame's last bytes there are the beginning of "START  " or "STOP   ", the record may have been cut
+// short by one of them: the frame is held until that is known.
+bool tailMayBeRecordText(const std::uint8_t* frame, int len)
+{
+    for (int k = 16; k < std::min(len, int(kPointRecordSize)); ++k) {
+        const int n = len - k;
+        if (n < 7 && (std::memcmp(frame + k, kStartRecord, std::size_t(n)) == 0 ||
+                      std::memcmp(frame + k, kStopRecord, std::size_t(n)) == 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TZorvComm::takeMeasureByte(std::uint8_t b)
+{
+    if (m_linePos >= kLineBufferSize)
+        m_linePos = 0;
+    m_line[m_linePos++] = b;
+    const int len = m_linePos;
+    const bool start = len >= 7 && std::memcmp(m_line.data() + len - 7, kStartRecord, 7) == 0;
+    const bool stop = !start && len >= 7 && std::memcmp(m_line.data() + len - 7, kStopRecord, 7) == 0;
+    // START and STOP end whatever came before them. A record cut short only in its number or trailer
+    // still has whole X and Y fields and is taken; anything shorter is a damaged record.
+    if (start || stop) {
+        const int before = len - 7;
+        if (before >= 16 && recordPrefixPlausible(m_line.data(), std::size_t(std::min(before, 21))))
+            takePoint();
+        else if (before > 0)
+            dropBytes(before);
+        m_linePos = 0;
+        recordIntact();
+        if (start) {
+            log(6, ">> START <<");
+            m_pointCount = 0;
+            m_runPoints = 0;
+            callHook(OnStart, hookFailed());
+        } else {
+            log(6, ">> STOP <<");
+            // The rest of the batch is still read as records; blanks after STOP start a record afresh.
+            m_mode = ModeIdle;
+            m_stopSeen = true;
+            if (m_runPoints == 0 && m_fault == LineFault::None)
+                setFault(LineFault::EmptyRun);
+            callHook(OnStop, hookFailed());
+        }
+        return;
+    }
+    if (len > int(kPointRecordSize)) {
+        // A record held for its tail: the tail was no START or STOP after all. The record stands and
+        // the bytes after it begin the next one.
+        if (tailMayBeRecordText(m_line.data(), len))
+            return;
+        // At most five: the held tail begins inside the record and is shorter than START or STOP.
+        std::array<std::uint8_t, 8> rest{};
+        const int n = std::min(len - int(kPointRecordSize), int(rest.size()));
+        std::memcpy(rest.data(), m_line.data() + kPointRecordSize, std::size_t(n));
+        takePoint();
+        for (int i = 0; i < n; ++i)
+            takeMeasureByte(rest[std::size_t(i)]);
+        return;
+    }
+    if (!recordPrefixPlausible(m_line.data(), std::size_t(len))) {
+        // A lost or garbled byte: drop from the front until what is left can begin a record.
+        int k = 1;
+        while (k < len && !recordPrefixPlausible(m_line.data() + k, std::size_t(len - k)))
+            ++k;
+        std::memmove(m_line.data(), m_line.data() + k, std::size_t(len - k));
+        m_linePos = len - k;
+        dropBytes(k);
+        return;
+    }
+    if (len == int(kPointRecordSize) && !tailMayBeRecordText(m_line.data(), len))
+        takePoint();
+}
+
+void TZorvComm::takePoint()
+{
+    const float x = decodeAt(0);
+    const float y = decodeAt(7);
+    recordIntact();
+    if (++m_runPoints > kRunPointLimit) {
+        if (m_fault == LineFault::None)
+            setFault(LineFault::Overflow);
+    } else if (m_pointCount + 2 <= kPointStoreSize) {
+        m_points[m_pointCount++] = x;
+        m_points[m_pointCount++] = y;
+    }
+    const unsigned number = (unsigned(m_line[16]) << 8) | m_line[17];
+    log(6, formatLogReal(x) + ", " + formatLogReal(y) + ": " + std::to_string(number));
+    m_linePos = 0;
+}
+
+void TZorvComm::dropBytes(int)
+{
+    if (m_inSync) {
+        ++m_damaged;
+        m_inSync = false;
+    }
+    if (m_badSinceMs < 0)
+        m_badSinceMs = m_clock.millis();
+}
+
+void TZorvComm::recordIntact()
+{
+    m_inSync = true;
+    m_badSinceMs = -1;
+}
+
+void TZorvComm::resetRunWatch()
+{
+    m_damaged = 0;
+    m_inSync = true;
+    m_stopSeen = false;
+    m_runPoints = 0;
+    m_badSinceMs = -1;
+}
+
+void TZorvComm::setFault(LineFault fault, std::string detail)
+{
+    m_fault = fault;
+    m_faultDetail = std::move(detail);
+    log(4, "LINE FAULT: " + lineFaultText());
+}
+
+void TZorvComm::handleFailure(const std::string& reason)
+{
+    m_startWaiting = false;
+    m_mode = ModeIdle;
+    setFault(LineFault::DeviceGone, reason);
+}
+
+std::string TZorvComm::lineFaultText() const
+{
+    const std::string port =
+        m_transceiver && !m_transceiver->deviceName().empty() ? m_transceiver->deviceName() : std::string("?");
+    const std::string detail = m_faultDetail.empty() ? std::string() : " (" + m_faultDetail + ")";
+    switch (m_fault) {
+    case LineFault::None:
+        return {};
+    case LineFault::DeviceGone:
+        return "Связь с анализатором прервана: порт " + port + " больше не доступен" + detail + ".";
+    case LineFault::NoModemLines:
+        return "У порта " + port + " нет линий RTS/CTS, анализатор не может принять команду" + detail + ".";
+    case LineFault::NoCts:
+        return "Анализатор не отвечает: нет сигнала CTS на порту " + port + ".";
+    case LineFault::Garbage:
+        return "С порта " + port + " приходят данные, но ни одной верной записи анализатора за " +
+               std::to_string(kGarbageMs / 1000) + " с.";
+    case LineFault::EmptyRun:
+        return "Анализатор закончил развертку (STOP), не передав ни одной точки.";
+    case LineFault::Overflow:
+        return "Анализатор передал больше точек, чем вмещает одно измерение (" + std::to_string(kRunPointLimit) +
+               ").";
+    }
+    return {};
+}
+
+void TZorvComm::finishStop()
+{
+    TCOMTransceiver* t = m_transceiver.get();
+    if (!t || !t->IsOpen() || m_mode != ModeStop)
+        return;
+    if (!m_sent) {
+        // Without modem lines no handshake can come: the stop cannot be handed over.
+        if (!t->HasModemLines()) {
+            m_mode = ModeIdle;
+            return;
+        }
+        const auto deadline = m_clock.now() + std::chrono::milliseconds(kCtsTimeOutMs);
+        while (m_mode == ModeStop && !t->Cts() && m_clock.now() < deadline)
+            m_clock.sleepFor(std::chrono::milliseconds(2));
+        if (m_mode != ModeStop)
+            return; // the handshake's own time-out gave the stop up
+        if (!t->Cts()) {
+            log(4, "CTS TIME-OUT!");
+            setRtsLogged(false);
+            m_mode = ModeIdle;
+            return;
+        }
+        setRtsLogged(false);
+        const std::uint8_t command = ModeStop;
+        t->Write(&command, 1);
+        m_sent = true;
+    }
+    t->Drain(4 * kCtsTimeOutMs);
+    log(6, "Sended..");
     m_mode = ModeIdle;
 }
 

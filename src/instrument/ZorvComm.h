@@ -4,6 +4,7 @@
 // that the measurement run polls. Runs entirely on the thread that owns it.
 #include "common/Guarded.h"
 #include "instrument/COMTransceiver.h"
+#include "instrument/LineFault.h"
 #include "instrument/WireEncoding.h"
 
 #include <QObject>
@@ -18,6 +19,15 @@
 
 namespace ketra::instrument {
 
+// How the connection reads the analyser's records, beside the exchange library's stream parser
+// (exchange_lib/StreamParser.h), which reads the same line for outside programs. Both find the
+// records again after a lost or garbled byte, but they read them differently and must go on doing
+// so: this connection takes the digits among six bytes of each field and treats the record as a
+// fixed 21-byte frame (a frame that cannot be a record is dropped from the front until what is
+// left can begin one, see recordPrefixPlausible; START and STOP are found wherever they end, also
+// inside a frame that they cut short); the parser is a state machine over fields of five
+// characters that also reads free numbers, as the outside programs that use it expect. What they
+// share is the byte format of WireEncoding.h.
 class TZorvComm : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +38,10 @@ public:
     static constexpr int kPointStoreSize = 20000;
     static constexpr int kConfigValues = 9;
     static constexpr int kCtsTimeOutMs = 500;
+    // Bytes that arrive this long without making a single record are a garbage stream.
+    static constexpr int kGarbageMs = 3000;
+    // The points one run holds.
+    static constexpr int kRunPointLimit = kPointStoreSize / 2;
 
     explicit TZorvComm(QObject* owner = nullptr);
     // The CTS time-out and the port behind the connection run on `clock`.
@@ -39,7 +53,8 @@ public:
     void ResetBuffers();
     bool BeginExchange(int mode);
     // True when the handshake was started, or is to start as soon as the analyser has let go of the
-    // exchange before it (a stop still under way, CTS still raised).
+    // exchange before it (a stop still under way, CTS still raised). Also true when the port failed
+    // after it was opened: then startFailed() and lineFault() (DeviceGone) tell the run at once.
     bool StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block);
     bool StopMeasurement();
     // Copies the waiting point values to dest[startIndex...] and empties the store; returns the
@@ -47,6 +62,20 @@ public:
     // written past its end (negative: no limit known).
     int TakePoints(float* dest, int startIndex, int capacity = -1);
     int TakeConfig(float* dest);
+
+    // The fault seen on the line since the last start (None when all is well), and its text for the
+    // operator, naming the port.
+    LineFault lineFault() const { return m_fault; }
+    std::string lineFaultText() const;
+    // Point records of the current run that were damaged on the line and dropped.
+    int damagedRecords() const { return m_damaged; }
+    // The analyser sent STOP for the current run.
+    bool stopSeen() const { return m_stopSeen; }
+    // A stop command is still on its way to the analyser.
+    bool stopUnderWay() const { return m_mode == ModeStop; }
+    // Completes a stop under way without the event loop: waits for CTS (at most the handshake's
+    // time-out), writes the command and waits until it has left the port. ClosePort does this first.
+    void finishStop();
 
     int mode() const { return m_mode; }
     int pointCount() const { return m_pointCount; }
@@ -81,6 +110,16 @@ private:
     void handleTxEmpty(unsigned tick);
     void handleCts(unsigned tick, int code);
     void handleTimeOut(unsigned tick);
+    void handleFailure(const std::string& reason);
+    void setFault(LineFault fault, std::string detail = {});
+    void resetRunWatch();
+    // One byte of the record stream in ModeMeasure.
+    void takeMeasureByte(std::uint8_t b);
+    // Decodes the 21 bytes held (or a record cut short after its "XY") into the point store.
+    void takePoint();
+    // Bytes that are no record were dropped; the first drop after a good record counts one damaged.
+    void dropBytes(int count);
+    void recordIntact();
     float decodeAt(int signIndex);
     // Begins a waiting start once no stop is under way and CTS is off; otherwise keeps it waiting,
     // bounded by the CTS time-out.
@@ -100,6 +139,14 @@ private:
     int m_mode = ModeIdle;
     bool m_startWaiting = false;
     bool m_startFailed = false;
+    LineFault m_fault = LineFault::None;
+    std::string m_faultDetail;
+    int m_damaged = 0;
+    bool m_inSync = true;
+    bool m_stopSeen = false;
+    int m_runPoints = 0;
+    // Clock time of the first dropped byte since the last good record; negative when none.
+    std::int64_t m_badSinceMs = -1;
     std::filesystem::path m_programDir;
     bool m_programDirSet = false;
     common::Clock& m_clock;

@@ -6,6 +6,7 @@
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
+#include "support/PtyPair.h"
 #include "support/RunCommand.h"
 
 #include <QJsonArray>
@@ -120,6 +121,27 @@ TEST(MeasurementEndToEnd, SilentAnalyserFailsAndLeavesTheProtocolAlone) {
 
     const CliResult bad = runCli("measure " + quoted(file.string()) + " --port 8 --kinds 0-7");
     EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+// A port without modem lines (here a pseudo-terminal) can never hand a command over: the tool says
+// so, instead of blaming a silent analyser.
+TEST(MeasurementEndToEnd, APortWithoutModemLinesIsNamedAsSuch) {
+    ketra::testing::TempProgramDir dir;
+    const auto file = dir.path() / "Base_Pr" / "Base" / "e2e.doc";
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::copy_file(KETRA_SOURCE_DIR "/data/Base_Pr/Base/exm.dat", file);
+    const auto before = ketra::common::readFileBytes(file);
+    ketra::test::PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    ::setenv("KETRA_COM9", pty.slaveName.c_str(), 1);
+    const CliResult m = runCli("measure " + quoted(file.string()) + " --port 9 --kinds 1 --base " +
+                               quoted(dir.path().string()));
+    ::unsetenv("KETRA_COM9");
+    EXPECT_EQ(m.status, 1) << m.output;
+    EXPECT_NE(m.output.find("no modem lines"), std::string::npos) << m.output;
+    EXPECT_NE(m.output.find("нет линий RTS/CTS"), std::string::npos) << m.output;
+    EXPECT_EQ(m.output.find("no CTS"), std::string::npos) << m.output;
+    EXPECT_EQ(ketra::common::readFileBytes(file), before);
 }
 
 } // namespace

@@ -104,6 +104,10 @@ TEST(Saturation, ClippedStretchesHoldThePreviousCurrent) {
     std::vector<float> c{3000, 100, 2048, 2100, 50, 2048};
     holdSaturation(c);
     EXPECT_EQ(c, (std::vector<float>{2048, 100, 100, 100, 50, 50}));
+    // The bottom of the scale is held alike.
+    std::vector<float> low{-99999, -100, -2048, -2100, -50, -2048, 7};
+    holdSaturation(low);
+    EXPECT_EQ(low, (std::vector<float>{-2048, -100, -100, -100, -50, -50, 7}));
 }
 
 TEST(RunCurrentRange, LargestCappedAndSmallestPositive) {

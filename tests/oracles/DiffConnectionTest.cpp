@@ -48,7 +48,7 @@ protected:
         ::setenv("KETRA_COM61", name, 1);
         c.LogLevels.set();
         c.OnLog = [this](const std::string& t) {
-            if (t.find(", ") != std::string::npos && t.find(": ") != std::string::npos)
+            if (t.rfind("LINE FAULT", 0) != 0 && t.find(", ") != std::string::npos && t.find(": ") != std::string::npos)
                 pointLogs.push_back(t);
         };
         c.OnStop = [this] { ++stops; };
@@ -135,7 +135,7 @@ TEST_F(DiffConnection, PointRecordsDecodeAlike) {
         while (s.find("STOP   ") != std::string::npos);
         // Complete the last record with filler so that the closing STOP starts a line.
         const int endPos = oracle::measureBatch(std::vector<std::uint8_t>(s.begin(), s.end())).endPos;
-        if (endPos != 0) s += std::string(static_cast<std::size_t>(21 - endPos), '#');
+        if (endPos != 0 && endPos < 21) s += std::string(static_cast<std::size_t>(21 - endPos), '#');
         s += "STOP   ";
         const auto want = oracle::measureBatch(std::vector<std::uint8_t>(s.begin(), s.end()));
         ASSERT_EQ(want.stops, 1);

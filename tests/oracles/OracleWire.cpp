@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace oracle {
 
@@ -86,34 +87,86 @@ std::string shortest(float v) {
 } // namespace
 
 MeasureResult measureBatch(const std::vector<std::uint8_t>& bytes) {
+    // Read as a frame that is kept while it can still become "START  ", "STOP   " or a record (a sign,
+    // six bytes of digits, blanks or a point, the same again, "XY", five bytes of anything); a frame
+    // that cannot is cut from the front until it can. START and STOP count wherever they end; a
+    // record's last five bytes that could be the start of either hold the record until it is known.
     MeasureResult r;
-    std::uint8_t line[100] = {};
-    int pos = 0;
-    for (std::uint8_t c : bytes) {
-        line[pos] = c;
-        if (pos >= 6 && std::memcmp(line, "START  ", 7) == 0) {
-            pos = 0;
-            r.points.clear();
-            ++r.starts;
-        } else if (pos >= 6 && std::memcmp(line, "STOP   ", 7) == 0) {
-            ++r.stops;
-        } else if (pos < 20) {
-            ++pos;
-        } else {
-            if (line[14] == 'X' && line[15] == 'Y') {
-                const float x = recordNumber(line);
-                const float y = recordNumber(line + 7);
-                if (r.points.size() < 20000) {
-                    r.points.push_back(x);
-                    r.points.push_back(y);
-                }
-                r.pointLogs.push_back(shortest(x) + ", " + shortest(y) + ": " +
-                                      std::to_string(line[16] * 256 + line[17]));
-            }
-            pos = 0;
+    std::string f;
+    const auto canBegin = [](const std::string& s) {
+        if (!s.empty() && s[0] == 'S')
+            return s.size() <= 7 && (std::string("START  ").compare(0, s.size(), s) == 0 ||
+                                     std::string("STOP   ").compare(0, s.size(), s) == 0);
+        static const std::string pattern = "s666666s666666XY?????";
+        if (s.size() > pattern.size()) return false;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char p = pattern[i], c = s[i];
+            const bool ok = p == 's'   ? (c == '+' || c == '-')
+                            : p == '6' ? ((c >= '0' && c <= '9') || c == ' ' || c == '.')
+                            : p == '?' ? true
+                                       : c == p;
+            if (!ok) return false;
         }
-    }
-    r.endPos = pos;
+        return true;
+    };
+    const auto held = [](const std::string& s) {
+        for (std::size_t k = 16; k < s.size() && k < 21; ++k) {
+            const std::string tail = s.substr(k);
+            if (tail.size() < 7 && (std::string("START  ").compare(0, tail.size(), tail) == 0 ||
+                                    std::string("STOP   ").compare(0, tail.size(), tail) == 0))
+                return true;
+        }
+        return false;
+    };
+    const auto point = [&r](const std::string& s) {
+        std::uint8_t line[21] = {};
+        for (std::size_t i = 0; i < 21 && i < s.size(); ++i)
+            line[i] = static_cast<std::uint8_t>(s[i]);
+        const float x = recordNumber(line);
+        const float y = recordNumber(line + 7);
+        if (r.points.size() < 20000) {
+            r.points.push_back(x);
+            r.points.push_back(y);
+        }
+        r.pointLogs.push_back(shortest(x) + ", " + shortest(y) + ": " + std::to_string(line[16] * 256 + line[17]));
+    };
+    std::function<void(char)> step = [&](char c) {
+        f.push_back(c);
+        const auto endsWith = [&](const char* text) { return f.size() >= 7 && f.compare(f.size() - 7, 7, text) == 0; };
+        if (endsWith("START  ") || endsWith("STOP   ")) {
+            const bool start = endsWith("START  ");
+            const std::string before = f.substr(0, f.size() - 7);
+            if (before.size() >= 16 && canBegin(before.substr(0, 21))) point(f);
+            f.clear();
+            if (start) {
+                r.points.clear();
+                ++r.starts;
+            } else {
+                ++r.stops;
+            }
+            return;
+        }
+        if (f.size() > 21) {
+            if (held(f)) return;
+            const std::string rest = f.substr(21);
+            point(f);
+            f.clear();
+            for (char ch : rest) step(ch);
+            return;
+        }
+        if (!canBegin(f)) {
+            std::size_t k = 1;
+            while (k < f.size() && !canBegin(f.substr(k))) ++k;
+            f.erase(0, k);
+            return;
+        }
+        if (f.size() == 21 && !held(f)) {
+            point(f);
+            f.clear();
+        }
+    };
+    for (std::uint8_t c : bytes) step(static_cast<char>(c));
+    r.endPos = static_cast<int>(f.size());
     return r;
 }
 

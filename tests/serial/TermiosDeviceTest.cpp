@@ -121,3 +121,23 @@ TEST(TermiosDevice, MissingOrUnsuitableDeviceFails)
         EXPECT_FALSE(error.empty()) << c.path;
     }
 }
+
+// The far end going away is a hang-up the waiter is told of, with its reason.
+TEST(TermiosDevice, FarEndClosedIsAHangUp)
+{
+    PtyPair pty;
+    auto dev = openSerialDevice(pty.slaveName, LineSettings{});
+    ASSERT_TRUE(dev);
+    const std::uint8_t out[] = {0x00};
+    EXPECT_EQ(dev->write(out, 1, 1000), 1);
+    EXPECT_TRUE(dev->drain(3000));
+    EXPECT_EQ(pty.readMaster(1), std::string(1, '\0'));
+    std::string why;
+    EXPECT_FALSE(dev->hasModemLines(&why));
+    EXPECT_NE(why.find("modem lines"), std::string::npos) << why;
+
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_EQ(dev->waitEvent(kEventRxChar | kEventCtsChange, 3000), unsigned(kEventClosed));
+    EXPECT_EQ(dev->lastError(), "device hung up");
+}

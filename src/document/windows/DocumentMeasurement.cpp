@@ -330,4 +330,8 @@ void DocumentMeasurement::additionsTableRequested(int) {
     if (m_ctx.additionsTable) m_ctx.additionsTable();
 }
 
+void DocumentMeasurement::runWarning(const std::string& text) {
+    if (m_ctx.operations) m_ctx.operations(QStringLiteral("Операции : ") + qs(text));
+}
+
 } // namespace ketra::document

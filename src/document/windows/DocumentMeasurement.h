@@ -109,6 +109,8 @@ public:
     void kindCurveVisible(int kind, bool visible) override;
     void curveDisplayRefreshed() override;
     void additionsTableRequested(int kind) override;
+    // Shown on the operations label: the run was stored, the warning stays until the next action.
+    void runWarning(const std::string& text) override;
 
 private:
     void connectPanel();

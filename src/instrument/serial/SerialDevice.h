@@ -60,6 +60,17 @@ public:
 
     // Readable reason of the last failure.
     virtual std::string lastError() const = 0;
+
+    // False for a device without RTS/CTS (a pseudo-terminal, some adapters): no handshake can work
+    // on it. `why` receives the reason.
+    virtual bool hasModemLines(std::string* why = nullptr) const
+    {
+        if (why)
+            why->clear();
+        return true;
+    }
+    // Waits until everything written has left the device, at most timeoutMs. False on time-out.
+    virtual bool drain(int /*timeoutMs*/) { return true; }
 };
 
 // The device named for port number N: environment variable KETRA_COM<N>, else the line "N=<device>"

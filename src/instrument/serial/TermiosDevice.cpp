@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -238,7 +239,12 @@ public:
             if (fds[1].revents & POLLIN)
                 return kEventClosed;
             if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                fail("device hung up");
+                // What arrived before the hang-up is still taken; then the device counts as gone.
+                int queued = 0;
+                if ((fds[0].revents & POLLIN) && (mask & kEventRxChar) && ::ioctl(m_fd, FIONREAD, &queued) == 0 &&
+                    queued > 0)
+                    return kEventRxChar;
+                fail(fds[0].revents & POLLHUP ? "device hung up" : "device error");
                 return kEventClosed;
             }
             if (fds[0].revents & POLLIN)
@@ -250,6 +256,30 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_error;
+    }
+
+    bool hasModemLines(std::string* why) const override
+    {
+        if (why)
+            *why = m_modemOk ? std::string() : m_modemError;
+        return m_modemOk;
+    }
+
+    bool drain(int timeoutMs) override
+    {
+        Use use(*this);
+        if (!use)
+            return false;
+        // tcdrain() has no time limit; the output queue is watched instead.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            int queued = 0;
+            if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0 || queued == 0)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
 private:

@@ -121,6 +121,36 @@ float decodeRecordNumber(const std::uint8_t* bytes)
     return sign * static_cast<float>(magnitude);
 }
 
+bool recordPrefixPlausible(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0)
+        return true;
+    if (bytes[0] == 'S') {
+        const auto matches = [&](const char* text) {
+            for (std::size_t i = 0; i < size; ++i)
+                if (i >= 7 || bytes[i] != static_cast<std::uint8_t>(text[i]))
+                    return false;
+            return true;
+        };
+        return matches(kStartRecord) || matches(kStopRecord);
+    }
+    for (std::size_t i = 0; i < size && i < kPointRecordSize; ++i) {
+        const std::uint8_t c = bytes[i];
+        bool ok = true;
+        if (i == 0 || i == 7)
+            ok = c == '+' || c == '-';
+        else if (i <= 13)
+            ok = (c >= '0' && c <= '9') || c == ' ' || c == '.';
+        else if (i == 14)
+            ok = c == 'X';
+        else if (i == 15)
+            ok = c == 'Y';
+        if (!ok)
+            return false;
+    }
+    return size <= kPointRecordSize;
+}
+
 namespace {
 
 // Sign and a magnitude right-aligned in five characters, as both readers of the line accept it:

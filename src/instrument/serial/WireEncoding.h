@@ -45,6 +45,12 @@ inline constexpr std::size_t kConfigLineSize = 7;
 // No digit at all decodes as 0.
 float decodeRecordNumber(const std::uint8_t* bytes);
 
+// Whether bytes[0..size) can be the beginning of one of the analyser's records: "START  ",
+// "STOP   " or a point record as the analyser sends it (sign "+" or "-", six bytes of digits,
+// blanks or a point, the same for Y, "XY", then any five bytes). The connection finds its records
+// again with it after a byte was lost or garbled on the line.
+bool recordPrefixPlausible(const std::uint8_t* bytes, std::size_t size);
+
 // A point record (21 bytes) as the analyser sends it: sign, the magnitude right-aligned in five
 // characters, a blank; the same for Y; "XY"; the running number high byte first; three blanks.
 // Magnitudes are rounded to whole numbers and limited to 99999.
