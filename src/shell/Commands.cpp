@@ -29,6 +29,8 @@ std::vector<CommandInfo> buildTable() {
     for (int n = 1; n <= 10; ++n)
         t.push_back({C::Recent, n, {kFile, "Пр&едыдущие измерения"}, "", "", R::Always});
     const std::vector<CommandInfo> rest = {
+        // The printer the program's reports print on (the printer set-up of the document commands).
+        {C::PrinterSetup, 0, kFile, "Настройка принтера", "", R::Always},
         {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always},
 
         {C::TileY, 0, {kTool, "&Окно"}, "Мозаика по Y", "Ctrl+H", R::Always},

@@ -22,6 +22,7 @@ enum class Cmd {
     ProcessingMode, SetPeak, Manual, AutoOne, AutoAll, ByHeight, ByArea, ZeroBackground, Smoothing,
     MarkersHS, WindowSize, RestorePeak,
     HelpAbout, HelpGuide, HelpMeasurement,
+    PrinterSetup,
 };
 
 // How a command is enabled.

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -163,7 +164,8 @@ private slots:
         QStringList captions;
         for (QAction* a : menu->actions())
             captions << (a->menu() != nullptr ? a->menu()->title() : a->text());
-        for (const char* c : {"Ввод параметров", "Таблица добавок", "Создать *.DOC", "Загрузить *.DOC", "Правка"})
+        for (const char* c : {"Ввод параметров", "Таблица добавок", "Создать *.DOC", "Загрузить *.DOC",
+                              "Настройка принтера", "Правка"})
             QVERIFY2(captions.contains(QString::fromUtf8(c)), c);
         // "Таблица добавок" is "&Ввод добавок": an accepted table is written to the protocol file.
         dialogs.additions = [](protocol::ProtocolRecord& r) { r.additionVolume(1, 1) = 0.25; };
@@ -172,6 +174,12 @@ private slots:
         QCOMPARE(dialogs.tables.size(), std::size_t(1));
         QCOMPARE(testing::readBack(path).additionVolume(1, 1), 0.25);
         menu->close();
+        // The printer set-up with no printer installed says so (a machine with printers would open
+        // the system's dialog here).
+        if (!QPrinterInfo::availablePrinters().isEmpty()) QSKIP("printers are installed");
+        window.runCommand(shell::Cmd::PrinterSetup);
+        QCOMPARE(dialogs.errors.back(),
+                 std::string("Программа не нашла ни одного установленного на вашем компьютере принтера!"));
     }
 };
 

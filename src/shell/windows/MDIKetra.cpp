@@ -32,6 +32,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -213,7 +216,7 @@ QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, boo
     b->setObjectName(caption);
     b->setCheckable(toggle);
     b->setAutoRaise(false);
-    b->setMinimumSize(72, 30);
+    b->setMinimumSize(64, 30);
     m_buttons.insert(caption, b);
     const std::string purpose(purposeText(caption.toStdString()));
     if (!purpose.empty())
@@ -487,6 +490,7 @@ QMenu* TForm_main::documentPopupMenu(TFrmMDIChild* child) {
         item->setEnabled(main->isEnabled());
         connect(item, &QAction::triggered, main, &QAction::trigger);
     }
+    menu->addAction(action(Cmd::PrinterSetup));
     menu->addSeparator();
     for (QAction* a : menuBar()->actions())
         if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) menu->addMenu(a->menu());
@@ -708,11 +712,28 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         m_model.moveRangesWithReper = !m_model.moveRangesWithReper;
         for (TFrmMDIChild* c : children()) c->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper);
         break;
+    case Cmd::PrinterSetup: printerSetup(); break;
     case Cmd::HelpAbout: m_model.helpCommand(ui::kHelpAbout); break;
     case Cmd::HelpGuide: m_model.helpCommand(ui::kHelpGuide); break;
     case Cmd::HelpMeasurement: m_model.helpCommand(ui::kHelpMeasurement); break;
     default: break;
     }
+}
+
+void TForm_main::printerSetup() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        m_model.dialogs().errorBox("Программа не нашла ни одного установленного на вашем компьютере принтера!");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted || printer.printerName().isEmpty()) return;
+    // The printing system takes its default destination from PRINTER: every printer the program
+    // makes from now on, the report window's included, starts on the chosen one.
+    qputenv("PRINTER", printer.printerName().toLocal8Bit());
+    m_operations->setText(QStringLiteral("Операции : принтер программы - ") + printer.printerName());
 }
 
 void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {

@@ -120,6 +120,8 @@ private:
     void startProcessing();
     // "Ввод добавок" and "Комментарии" with the processing window active.
     void processingProtocolDialog(processing::TForm_Obrabotka& p, Cmd cmd);
+    // The printer set-up: the printer the program's printing starts on.
+    void printerSetup();
     // The document window's pop-up menu (deleted when it closes).
     QMenu* documentPopupMenu(document::TFrmMDIChild* child);
     void processingClosed();
