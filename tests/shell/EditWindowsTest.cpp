@@ -10,6 +10,8 @@
 #include "shell/windows/MDIKetra.h"
 
 #include <QLabel>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPrinterInfo>
 #include <QTableWidget>
@@ -158,7 +160,9 @@ private slots:
         dialogs.openPaths.push_back(path);
         window.runCommand(shell::Cmd::Open);
         TFrmMDIChild* child = window.children().front();
-        emit child->customContextMenuRequested(QPoint(20, 20));
+        // A right click on the chart: its context menu event reaches the window.
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50), child->chart()->plot()->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(child->chart()->plot(), &click);
         auto* menu = child->findChild<QMenu*>(QStringLiteral("documentPopup"));
         QVERIFY(menu != nullptr);
         QStringList captions;

@@ -6,6 +6,7 @@
 #include "protocol/WorkingFiles.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QPen>
 #include <qcustomplot.h>
 #include <QVBoxLayout>
@@ -86,6 +87,8 @@ TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* pa
             if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
         });
     });
+    // The chart keeps its context menu event to itself: the window's pop-up is opened from here.
+    m_chart->plot()->installEventFilter(this);
     // A click on a run curve includes or leaves out that run: the measurement's runs in measurement
     // mode, the runs loaded from the buffer otherwise.
     connect(m_chart, &VoltammogramChart::runSeriesClicked, this, [this](int run) {
@@ -123,6 +126,17 @@ void TFrmMDIChild::redraw() {
     m_chart->setRecord(&m_session.documentRecord);
     m_chart->setAxisTitles();
     m_chart->drawProtocol(w->shownCount);
+}
+
+bool TFrmMDIChild::eventFilter(QObject* watched, QEvent* event) {
+    // In measurement mode the chart has the measurement's own pop-up.
+    if (watched == m_chart->plot() && event->type() == QEvent::ContextMenu && !m_measurement &&
+        contextMenuPolicy() == Qt::CustomContextMenu) {
+        const auto* e = static_cast<QContextMenuEvent*>(event);
+        emit customContextMenuRequested(mapFromGlobal(e->globalPos()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmMDIChild::closeEvent(QCloseEvent* event) {

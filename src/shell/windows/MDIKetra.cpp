@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace ketra::shell {
@@ -216,7 +217,8 @@ QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, boo
     b->setObjectName(caption);
     b->setCheckable(toggle);
     b->setAutoRaise(false);
-    b->setMinimumSize(64, 30);
+    // Never narrower than its caption: a narrow main window must not cut the texts.
+    b->setMinimumSize(std::max(64, b->sizeHint().width()), 30);
     m_buttons.insert(caption, b);
     const std::string purpose(purposeText(caption.toStdString()));
     if (!purpose.empty())
@@ -233,7 +235,9 @@ void TForm_main::buildPanels() {
     // Tool panel: commands on the left, the two-page area on the right.
     m_toolPanel = new GradientPanel(central);
     auto* tools = new QHBoxLayout(m_toolPanel);
-    tools->setContentsMargins(6, 4, 6, 4);
+    tools->setContentsMargins(4, 4, 4, 4);
+    // Close-set buttons leave room for the training cell beside the documents on a 1280-pixel screen.
+    tools->setSpacing(2);
     const struct {
         const char* caption;
         Cmd cmd;
@@ -262,6 +266,7 @@ void TForm_main::buildPanels() {
     auto* page0 = new QWidget(m_rightPages);
     auto* p0 = new QHBoxLayout(page0);
     p0->setContentsMargins(0, 0, 0, 0);
+    p0->setSpacing(2);
     const struct {
         const char* caption;
         Cmd cmd;
