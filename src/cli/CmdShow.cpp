@@ -198,7 +198,7 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
 // ---- Summary ----
 
 std::string elementSlotName(int e) {
-    return e == 1 ? "Оэ" : "Cэ" + std::to_string(e - 1);
+    return e == 1 ? "Оэ" : "Сэ" + std::to_string(e - 1);
 }
 
 std::string trimmed(std::string s) {

@@ -1,5 +1,5 @@
 #pragma once
-// The buffer loader ("Загрузить буферерные В/А "): the processed run files a kind keeps in
+// The buffer loader ("Загрузить буферные В/А "): the processed run files a kind keeps in
 // \Base_Pr\Bufer, and loading the runs the user chose as the measurement's runs 1..n.
 #include <filesystem>
 #include <string>

@@ -50,8 +50,7 @@ void applyMode(MainState& main, int mode) {
 }
 
 std::string captionSuffixOf(const ProtocolRecord& record) {
-    // The "е" of "Мeтодика" is a Latin e in the window captions the operators know.
-    std::string s = " - Протокол измерения (Мeтодика №" + record.methodNumber.utf8();
+    std::string s = " - Протокол измерения (Методика №" + record.methodNumber.utf8();
     for (int e = 1; e <= protocol::kElements; ++e) s += " " + record.elementSymbol(e).utf8();
     return s + ")";
 }

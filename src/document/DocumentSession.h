@@ -65,7 +65,7 @@ struct DocumentWindow {
     std::string elementName; // current element "symbol-label", blanks removed
 };
 
-// Caption suffix " - Протокол измерения (Мeтодика №N Zn Cd ...)" of a record (UTF-8).
+// Caption suffix " - Протокол измерения (Методика №N Zn Cd ...)" of a record (UTF-8).
 std::string captionSuffixOf(const protocol::ProtocolRecord& record);
 // The file name of a path (UTF-8), without its folder.
 std::string fileNameOf(const std::string& path);

@@ -187,7 +187,7 @@ std::string entryHeading(std::string_view fileName) {
 std::string entryCaption(const protocol::ProtocolRecord& r) {
     std::string s = "Ввод параметров (Методика №" + noBlanks(r.methodNumber.utf8()) +
                     " для элемента : " + r.elementSymbol(1).utf8() + "-" +
-                    noBlanks(r.elementLabel(1).utf8()) + " CЭ: ";
+                    noBlanks(r.elementLabel(1).utf8()) + " СЭ: ";
     for (int i = 0; i < 4; ++i) {
         if (i > 0) s += ' ';
         s += r.extraSymbols[std::size_t(i)].utf8();

@@ -59,7 +59,7 @@ void EditorSession::loadMethodText() {
 
 QString EditorSession::caption() const {
     const QString name = unnamed() ? m_documentName : toQString(toPath(m_documentName).filename());
-    return QStringLiteral("Редактор \"Ketra-Teкст методики измерения\". Файл - ") + name;
+    return QStringLiteral("Редактор \"Ketra-Текст методики измерения\". Файл - ") + name;
 }
 
 QString EditorSession::titleStrip() const {

@@ -199,7 +199,7 @@ constexpr ParameterRow kParameterRows[kParameterCount] = {
      nullptr},
     // The end potential depends on the direction as well: without it the analyser would be sent a
     // sweep toward the old side.
-    {ParameterId::Np, "Нp = ", readDirection, [](const Params& p) { return directionText(p.np); },
+    {ParameterId::Np, "Нр = ", readDirection, [](const Params& p) { return directionText(p.np); },
      entries({0, 2}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.sweepDirection = directionText(p.np); }},
     {ParameterId::Range, "Дт = ", readChoice<&Params::range, 10, 100, 1000, 5000>,

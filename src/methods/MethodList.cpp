@@ -3,6 +3,9 @@
 #include "common/CodePage.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
+#include "methods/MethodRecord.h"
+
+#include <algorithm>
 
 namespace ketra::methods {
 namespace {
@@ -78,14 +81,34 @@ std::string MethodList::listCountText() const {
     return " " + std::to_string(all ? indexLines : count());
 }
 
-MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText) {
+std::vector<std::string> accompanyingSymbols(std::string_view field) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < field.size()) {
+        while (i < field.size() && field[i] == ' ') ++i;
+        std::size_t end = i;
+        while (end < field.size() && field[end] != ' ') ++end;
+        // Written by hand, a symbol may be in any case ("cd"): it is spelled as the table spells it.
+        if (end > i && field.substr(i, end - i) != "-") out.push_back(upperFirst(std::string(field.substr(i, end - i))));
+        i = end;
+    }
+    return out;
+}
+
+MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText,
+                           bool withAccompanying) {
     MethodList list;
     list.filter = listFilter(filterBoxText);
     list.all = list.filter == allMethodsText();
     list.indexLines = int(indexLines.size());
     for (const auto& line : indexLines) {
         auto fields = splitIndexLine(line);
-        if (list.all || removeBlanks(fields[1]) == list.filter) list.rows.push_back(std::move(fields));
+        bool take = list.all || removeBlanks(fields[1]) == list.filter;
+        if (!take && withAccompanying) {
+            const auto extra = accompanyingSymbols(fields[3]);
+            take = std::find(extra.begin(), extra.end(), list.filter) != extra.end();
+        }
+        if (take) list.rows.push_back(std::move(fields));
     }
     return list;
 }
@@ -166,7 +189,8 @@ MethodListController::MethodListController(std::filesystem::path programDir, std
 bool MethodListController::build(std::string* error) {
     auto lines = readMethodIndex(m_dir, error);
     if (!lines) return false;
-    m_list = buildMethodList(*lines, m_filterBoxText);
+    // The periodic table lists every method that determines the element, also as an accompanying one.
+    m_list = buildMethodList(*lines, m_filterBoxText, m_caller == cp("Мендел"));
     return true;
 }
 

@@ -38,8 +38,13 @@ struct MethodList {
     std::string listCountText() const;
 };
 
-// Lines whose main symbol field, blanks removed, equals the filter exactly (case included).
-MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText);
+// Lines whose main symbol field, blanks removed, equals the filter exactly (case included); with
+// `withAccompanying` also the lines that name the filter among their accompanying symbols.
+MethodList buildMethodList(const std::vector<std::string>& indexLines, std::string_view filterBoxText,
+                           bool withAccompanying = false);
+// The accompanying symbols of an index line's field (blank-separated, "-" for an empty slot), each
+// spelled with its first letter capital and the rest small, as the element table spells symbols.
+std::vector<std::string> accompanyingSymbols(std::string_view field);
 
 // One column of the list window's grid. Its width is the text width of `widthText` in the grid's
 // font, or `fixedWidth` pixels when `widthText` is empty.

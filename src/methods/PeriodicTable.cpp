@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
+#include "methods/MethodList.h"
 #include "methods/MethodRecord.h"
 
 #include <algorithm>
@@ -81,6 +82,10 @@ std::string elementHintText(int position) {
            std::to_string(e.number);
 }
 
+bool MethodSummary::determines(const std::string& symbol) const {
+    return mainSymbol == symbol || std::find(extraSymbols.begin(), extraSymbols.end(), symbol) != extraSymbols.end();
+}
+
 std::vector<MethodSummary> methodSummaries(const std::vector<std::string>& indexLines) {
     std::vector<MethodSummary> out;
     for (const std::string& line : indexLines) {
@@ -91,6 +96,7 @@ std::vector<MethodSummary> methodSummaries(const std::vector<std::string>& index
         if (s.number.empty()) continue;
         s.mainSymbol = removeBlanks(fields[1]);
         s.text = s.number + " " + s.mainSymbol + " " + removeBlanks(fields[3].substr(0, 11));
+        s.extraSymbols = accompanyingSymbols(fields[3]);
         if (s.text.size() > 20) s.text.resize(20);
         out.push_back(std::move(s));
     }
@@ -102,7 +108,7 @@ std::vector<int> positionsWithMethods(const std::vector<MethodSummary>& summarie
     for (int p = 1; p <= kElementCount; ++p) {
         const std::string& symbol = elementAt(p).symbol;
         if (std::any_of(summaries.begin(), summaries.end(),
-                        [&](const MethodSummary& s) { return s.mainSymbol == symbol; }))
+                        [&](const MethodSummary& s) { return s.determines(symbol); }))
             out.push_back(p);
     }
     return out;
@@ -126,7 +132,7 @@ bool ElementChooser::hasMethods(int position) const {
     if (position < 1 || position > kElementCount) return false;
     const std::string& symbol = elementAt(position).symbol;
     return std::any_of(m_summaries.begin(), m_summaries.end(),
-                       [&](const MethodSummary& s) { return s.mainSymbol == symbol; });
+                       [&](const MethodSummary& s) { return s.determines(symbol); });
 }
 
 ElementChooser::ClickResult ElementChooser::click(int x, int y, common::OutsideDialogs& dialogs) {

@@ -40,10 +40,13 @@ struct MethodSummary {
     std::string number;     // blank-free
     std::string mainSymbol; // blank-free
     std::string text;       // number, blank, symbol, blank, accompanying symbols; at most 20 characters
+    std::vector<std::string> extraSymbols; // the accompanying symbols, blank-free
+    // The method determines `symbol`, as its main or as an accompanying element.
+    bool determines(const std::string& symbol) const;
 };
 std::vector<MethodSummary> methodSummaries(const std::vector<std::string>& indexLines);
 
-// Positions whose symbol is the main symbol of some summary.
+// Positions whose symbol some method determines, as its main or as an accompanying element.
 std::vector<int> positionsWithMethods(const std::vector<MethodSummary>& summaries);
 
 class ElementChooser {
@@ -64,6 +67,7 @@ public:
     // Rereads the index; false (and `error`) when it cannot be read, the summaries are then empty.
     bool reload(std::string* error = nullptr);
     const std::vector<MethodSummary>& summaries() const { return m_summaries; }
+    // Some method determines the element of `position` (main or accompanying).
     bool hasMethods(int position) const;
 
     bool allowConfirm() const { return m_allowConfirm; }

@@ -29,6 +29,8 @@ std::vector<CommandInfo> buildTable() {
     for (int n = 1; n <= 10; ++n)
         t.push_back({C::Recent, n, {kFile, "Пр&едыдущие измерения"}, "", "", R::Always});
     const std::vector<CommandInfo> rest = {
+        // The printer the program's reports print on (the printer set-up of the document commands).
+        {C::PrinterSetup, 0, kFile, "Настройка принтера", "", R::Always},
         {C::Exit, 0, kFile, "&Выход", "Ctrl+X", R::Always},
 
         {C::TileY, 0, {kTool, "&Окно"}, "Мозаика по Y", "Ctrl+H", R::Always},
@@ -38,10 +40,10 @@ std::vector<CommandInfo> buildTable() {
         {C::HideKind, 0, kTool, "Удалить В/А с экрана", "Shift+Del", R::Always},
         {C::ShowKind, 0, kTool, "Показать В/А на экране", "Shift+Ins", R::Always},
         {C::ToggleAllKinds, 0, kTool, "Убрать\\Показать все В/А", "Ctrl+F11", R::Always, true},
-        {C::ViewUp, 0, {kTool, "Движение грфика"}, "График вверх", "Up", R::Always},
-        {C::ViewDown, 0, {kTool, "Движение грфика"}, "График вниз", "Down", R::Always},
-        {C::ViewLeft, 0, {kTool, "Движение грфика"}, "График влево", "Left", R::Always},
-        {C::ViewRight, 0, {kTool, "Движение грфика"}, "График вправо", "Right", R::Always},
+        {C::ViewUp, 0, {kTool, "Движение графика"}, "График вверх", "Up", R::Always},
+        {C::ViewDown, 0, {kTool, "Движение графика"}, "График вниз", "Down", R::Always},
+        {C::ViewLeft, 0, {kTool, "Движение графика"}, "График влево", "Left", R::Always},
+        {C::ViewRight, 0, {kTool, "Движение графика"}, "График вправо", "Right", R::Always},
         {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always},
         {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always},
         {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup},
@@ -91,10 +93,10 @@ std::vector<CommandInfo> buildTable() {
         {C::Duplicate, 0, kEdit, "Дублировать", "", R::Always},
         {C::Delete, 0, kEdit, "Удалить", "Ctrl+Del", R::Always},
         {C::DeleteAll, 0, kEdit, "Удалить все", "Ctrl+F", R::Always},
-        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферерные В/А ", "Ctrl+L", R::ModeGroup},
-        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::ModeGroup},
-        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::ModeGroup},
-        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::ModeGroup},
+        {C::BufferLoadAll, 0, {kEdit, "Буфер"}, "Загрузить буферные В/А ", "Ctrl+L", R::RunBuffer},
+        {C::BufferLoad, 0, {kEdit, "Буфер"}, "Загрузить буферную В/А", "Ins", R::RunBuffer},
+        {C::BufferDelete, 0, {kEdit, "Буфер"}, "Удалить буферную В/А", "Ctrl+Q", R::RunBuffer},
+        {C::BufferDeleteAll, 0, {kEdit, "Буфер"}, "Удалить все буферные В/А", "Del", R::RunBuffer},
         {C::CopyAllToFile, 0, kEdit, "Копировать все В/А в файл", "Alt+F", R::Always},
         {C::PasteAllFromFile, 0, kEdit, "Вставить все В/А из файла", "Alt+O", R::Always},
         {C::MeasurementMode, 0, kMeasure, "&Режим измерения", "F7", R::MeasurementMode, true},

@@ -22,6 +22,7 @@ enum class Cmd {
     ProcessingMode, SetPeak, Manual, AutoOne, AutoAll, ByHeight, ByArea, ZeroBackground, Smoothing,
     MarkersHS, WindowSize, RestorePeak,
     HelpAbout, HelpGuide, HelpMeasurement,
+    PrinterSetup,
 };
 
 // How a command is enabled.
@@ -36,6 +37,7 @@ enum class Rule {
     Processing,     // only in S3; some also off in mode 5
     ProcessingEnded,// only in S3 and not in mode 5
     Smoothing,      // S2 or S3
+    RunBuffer,      // a document window is active (modes 2, 3 and 5): the runs are drawn on its chart
 };
 
 // Where an item sits: its top menu and, for items of a submenu, the submenu's caption. Captions may

@@ -331,7 +331,7 @@ void ShellModel::helpCommand(int topic) { m_dialogs.showHelp(m_state.programDir,
 
 void ShellModel::helpButton() {
     if (m_state.processingWindowOpen && m_state.mode == 4) {
-        helpCommand(ui::kHelpMeasurement);
+        helpCommand(kHelpProcessing);
     } else if (activeDocument() != nullptr) {
         helpCommand(m_state.mode == 3 ? ui::kHelpMeasurement : ui::kHelpDocument);
     } else {
@@ -341,11 +341,24 @@ void ShellModel::helpButton() {
 
 bool ShellModel::closeQuery() {
     m_closeAllowed = true;
-    if (m_state.processingDocumentPath.empty()) m_closeAllowed = m_dialogs.ask(3, {}) == 1;
-    // The port is closed even when closing is refused; the next run reconnects.
-    ++portClosings;
-    if (hooks.closePort) hooks.closePort();
+    // A run under way is named in the question, with what leaving does to it.
+    if (m_state.processingDocumentPath.empty())
+        m_closeAllowed = m_dialogs.ask(3, runUnderWay ? kRunUnderWayOnExit : std::string_view{}) == 1;
+    // The port is closed even when closing is refused (the next run reconnects), except under a run
+    // the user chose to go on with: closing it would break that run off.
+    if (m_closeAllowed && runUnderWay && hooks.stopRun) hooks.stopRun();
+    if (m_closeAllowed || !runUnderWay) {
+        ++portClosings;
+        if (hooks.closePort) hooks.closePort();
+    }
     return m_closeAllowed;
+}
+
+void ShellModel::processingEnded() {
+    m_state.processingDocumentPath.clear();
+    m_state.processingWindowOpen = false;
+    // Until a document window becomes active and sets its own mode.
+    setMode(m_session.windows().empty() ? 1 : 5);
 }
 
 bool ShellModel::exitCommand() {
@@ -389,6 +402,8 @@ bool ShellModel::enabled(Cmd cmd) const {
         return s == Stage::S3 && mode != 5;
     case Rule::Smoothing:
         return s == Stage::S2 || s == Stage::S3;
+    case Rule::RunBuffer:
+        return mode == 2 || mode == 3 || mode == 5;
     }
     return false;
 }

@@ -14,9 +14,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <string>
 
 namespace ketra::shell {
+
+// Help topics of the processing window and of method development.
+inline constexpr int kHelpProcessing = 25;
+inline constexpr int kHelpMethodDevelopment = 4;
+
+// Added to the closing question while a run is under way.
+inline constexpr std::string_view kRunUnderWayOnExit =
+    "Идёт измерение В/А. При выходе оно будет остановлено командой \"стоп\", порт анализатора "
+    "закрыт, а снимаемая кривая не будет записана в протокол (записанные ранее кривые сохранены).";
 
 // Which documents there are, as the menus see them when they open.
 enum class Stage { S0, S1, S2, S3 };
@@ -32,6 +42,8 @@ public:
         std::function<bool(protocol::ProtocolRecord&)> enterParameters;
         // Closes the instrument connection's port.
         std::function<void()> closePort;
+        // Stops the run under way with the analyser's stop command (before the port closes).
+        std::function<void()> stopRun;
         // Enters or leaves the measurement link of a document (false: refused, nothing changed).
         std::function<bool(document::DocumentWindow&, bool on)> measurementLink;
     };
@@ -77,8 +89,11 @@ public:
     // "Справка" tool button.
     void helpButton();
 
-    // Closing the main window: true when it may close. The port is closed in every case.
+    // Closing the main window: true when it may close. The port is closed in every case but one:
+    // the user chose to stay while a run is under way.
     bool closeQuery();
+    // The processing window closed: processing has ended (mode 5, or 1 without documents).
+    void processingEnded();
     // "&Выход": true when the window is to be closed; closeQuery then asks the closing question.
     bool exitCommand();
 

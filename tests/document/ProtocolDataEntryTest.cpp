@@ -37,7 +37,7 @@ TEST(ParameterEntry, FillsTheValueColumnAndTheTexts) {
     EXPECT_EQ(v[3], "-1.500"); // three decimals, no blanks
     EXPECT_EQ(v[11], "[+]");
     EXPECT_EQ(v[14], "4.000");
-    EXPECT_EQ(entryCaption(r), "Ввод параметров (Методика №12 для элемента : Zn-Цинк CЭ: Cd Pb  )");
+    EXPECT_EQ(entryCaption(r), "Ввод параметров (Методика №12 для элемента : Zn-Цинк СЭ: Cd Pb  )");
     EXPECT_EQ(entryHeading(""), " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
     EXPECT_EQ(entryHeading("a.doc").substr(entryHeading("").size()), "Файл: a.doc");
 }

@@ -105,12 +105,12 @@ void EditorWindowTest::opensTheMethodTextAndShowsWhereItIs() {
     auto form = openEditor(dir.path, "12", dialogs);
     QCOMPARE(form->textEdit()->toPlainText(), QStringLiteral("Цинк"));
     QCOMPARE(form->windowTitle(),
-             QStringLiteral("Редактор \"Ketra-Teкст методики измерения\". Файл - Met00012.txt"));
+             QStringLiteral("Редактор \"Ketra-Текст методики измерения\". Файл - Met00012.txt"));
     QVERIFY(child<QLabel>(form.get(), "Lb_Title")
                 ->text()
                 .startsWith(QString(55, u' ') + QString::fromStdString(dir.path.string())));
     QCOMPARE(child<QLabel>(form.get(), "Lb_Number")->text(), QStringLiteral("12"));
-    QCOMPARE(child<QLabel>(form.get(), "Panel1")->text(), QStringLiteral("Строка:   1   Кoлонка:   1"));
+    QCOMPARE(child<QLabel>(form.get(), "Panel1")->text(), QStringLiteral("Строка:   1   Колонка:   1"));
     QCOMPARE(child<QLabel>(form.get(), "Panel2")->text(), QString());
     QVERIFY(!child<QToolButton>(form.get(), "SpdBtn_Undo")->isEnabled());
     QVERIFY(!child<QToolButton>(form.get(), "SpdBtn_Copy")->isEnabled());
@@ -138,7 +138,7 @@ void EditorWindowTest::formatsSavesAndFindsTheTextFormattedAgain() {
         QVERIFY(text->document()->isEmpty());
         type(text, QStringLiteral("Цинк в воде"));
         QCOMPARE(child<QLabel>(form.get(), "Panel2")->text(), QStringLiteral("Изменился"));
-        QCOMPARE(child<QLabel>(form.get(), "Panel1")->text(), QStringLiteral("Строка:   1   Кoлонка:  12"));
+        QCOMPARE(child<QLabel>(form.get(), "Panel1")->text(), QStringLiteral("Строка:   1   Колонка:  12"));
         // "Цинк" bold, 14 points, in the last installed font, chosen by a name typed in another case.
         QTextCursor c = text->textCursor();
         c.setPosition(0);

@@ -220,7 +220,7 @@ TEST_F(MeasurementRunTest, EnteringWithoutPortFileCreatesItWithPort2AndPreparesP
     EXPECT_EQ(run->bounds().t4, 86000);
     EXPECT_EQ(view.labels[0], "Pн = -0.200");
     EXPECT_EQ(view.labels[5], "Tо =  30.000"); // Tо has a field of 7
-    EXPECT_EQ(view.labels[8], "Нp = [-]");
+    EXPECT_EQ(view.labels[8], "Нр = [-]");
     EXPECT_EQ(view.labels[9], "Дт = 100");
     auto prov = common::readFileBytes(dir.path() / "Base_Pr" / "Prov.dat");
     ASSERT_TRUE(prov);

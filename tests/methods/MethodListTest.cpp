@@ -36,6 +36,19 @@ TEST(MethodList, FilterFromTheFilterBoxText) {
     EXPECT_EQ(buildMethodList(lines, cp("P -Фосфор   4")).count(), 1);
 }
 
+TEST(MethodList, ThePeriodicTablesListAlsoHoldsTheMethodsOfAnAccompanyingElement) {
+    // The sample methods name "cd" and "pb" as accompanying elements.
+    EXPECT_EQ(accompanyingSymbols("Cd Pb Cu -    "), (std::vector<std::string>{"Cd", "Pb", "Cu"}));
+    EXPECT_EQ(accompanyingSymbols("cd pb -  -    "), (std::vector<std::string>{"Cd", "Pb"}));
+    EXPECT_TRUE(accompanyingSymbols("-  -  -  -    ").empty());
+    const auto lines = threeMethods();
+    EXPECT_EQ(buildMethodList(lines, "Pb").count(), 0);
+    const MethodList pb = buildMethodList(lines, "Pb", true);
+    EXPECT_EQ(pb.count(), 4);
+    EXPECT_EQ(buildMethodList(lines, "Zn", true).count(), 2);
+    EXPECT_EQ(buildMethodList(lines, "Cu", true).count(), 0);
+}
+
 TEST(MethodList, DefaultColumns) {
     const MethodList list = buildMethodList(threeMethods(), allMethodsText());
     const auto columns = layoutListColumns(list, defaultColumnFlags());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ketra::methods::test {
 namespace {
 
@@ -87,8 +89,10 @@ TEST_F(ElementChooserTest, ChoosingZincAppliesTheMethodAndAClickCancelsIt) {
     Script s;
     auto c = chooser(s, true, original);
     EXPECT_EQ(c.summaries()[1].text, "3 Zn cdpb--");
-    EXPECT_EQ(positionsWithMethods(c.summaries()),
-              (std::vector<int>{*findElement("Cu"), *findElement("Zn")}));
+    // Zinc's methods also determine cadmium and lead (written "cd", "pb"): they are framed too.
+    std::vector<int> framed{*findElement("Cu"), *findElement("Zn"), *findElement("Cd"), *findElement("Pb")};
+    std::sort(framed.begin(), framed.end());
+    EXPECT_EQ(positionsWithMethods(c.summaries()), framed);
 
     common::RecordingDialogs dialogs;
     auto [zx, zy] = centre("Zn");
@@ -115,6 +119,27 @@ TEST_F(ElementChooserTest, ChoosingZincAppliesTheMethodAndAClickCancelsIt) {
     EXPECT_EQ(c.record().methodNumber.utf8(), "3");
     EXPECT_EQ(c.record().rangeMin(1), -1.1);
     EXPECT_TRUE(c.record() == expected);
+}
+
+TEST_F(ElementChooserTest, AnAccompanyingElementOffersTheMethodsThatDetermineIt) {
+    // Lead is only an accompanying element of zinc's method: a click lists that method, no message 1.
+    addMethod(sampleMethod("1", "Zn"));
+    Script s;
+    s.answer = "1";
+    auto c = chooser(s, true, protocol::ProtocolRecord{});
+    EXPECT_TRUE(c.hasMethods(*findElement("Pb")));
+    EXPECT_FALSE(c.hasMethods(*findElement("Cu")));
+    common::RecordingDialogs dialogs;
+    auto [px, py] = centre("Pb");
+    const auto res = c.click(px, py, dialogs);
+    EXPECT_TRUE(dialogs.numbered.empty());
+    EXPECT_EQ(s.asked, std::vector<std::string>{"Pb"});
+    EXPECT_TRUE(res.choiceChanged);
+    EXPECT_EQ(c.chosenNumber(), "1");
+    EXPECT_EQ(c.chosenPosition(), *findElement("Pb"));
+    c.confirm();
+    EXPECT_EQ(c.record().methodNumber.utf8(), "1");
+    EXPECT_EQ(c.record().status, 1);
 }
 
 TEST_F(ElementChooserTest, OutsideClicksEmptyElementsAndConfirmingWithoutChoice) {

@@ -1,5 +1,7 @@
 #include "LibraryFixture.h"
 #include "methods/ElementTable.h"
+#include "methods/MethodList.h"
+#include "methods/PeriodicTable.h"
 #include "methods/ShippedMethods.h"
 #include "simulator/AnalyserSimulator.h"
 
@@ -43,6 +45,21 @@ TEST(ShippedLibrary, PassesOurReader) {
         EXPECT_EQ((*elements)[i][2], '-');
     }
     EXPECT_EQ(raw.find('\n'), raw.find("\r\n") + 1);
+}
+
+// Lead and copper are determined only as accompanying elements of the shipped methods (1 and 2 for
+// lead): the periodic table frames them and lists those methods.
+TEST(ShippedLibrary, ThePeriodicTableOffersTheMethodsOfAccompanyingElements) {
+    const auto index = readMethodIndex(kShippedDir);
+    ASSERT_TRUE(index);
+    const auto framed = positionsWithMethods(methodSummaries(*index));
+    for (const char* symbol : {"Zn", "Cd", "Cu", "Hg", "As", "Pb"})
+        EXPECT_NE(std::find(framed.begin(), framed.end(), *findElement(symbol)), framed.end()) << symbol;
+    const MethodList lead = buildMethodList(*index, "Pb", true);
+    ASSERT_EQ(lead.count(), 2);
+    EXPECT_EQ(removeBlanks(lead.rows[0][0]), "1");
+    EXPECT_EQ(removeBlanks(lead.rows[1][0]), "2");
+    EXPECT_EQ(buildMethodList(*index, "Pb").count(), 0);
 }
 
 TEST(ShippedLibrary, RegeneratesByteForByte) {

@@ -155,7 +155,7 @@ void MethodDevelopmentWindowTest::editingABaseAndLeavingWritesNothing() {
         QCOMPARE(w->countText(), QStringLiteral("Для элемента Zn  =  2"));
         // Copying without a selected row: message 5.
         w->listGrid()->setCurrentCell(-1, -1);
-        w->button(QStringLiteral("Копировать методику из писка в новую ..."))->click();
+        w->button(QStringLiteral("Копировать методику из списка в новую ..."))->click();
         QCOMPARE(dialogs.messageNumbers().back(), 5);
         w->button(QStringLiteral("Выход"))->click();
     });

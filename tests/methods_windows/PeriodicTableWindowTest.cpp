@@ -62,7 +62,7 @@ void PeriodicTableWindowTest::choosingZincThroughTheTableFillsTheRecord() {
     bool listSeen = false, tableSeen = false;
     whenShown<methods::TForm_Tab_Mendel>([&](methods::TForm_Tab_Mendel* table) {
         tableSeen = true;
-        QCOMPARE(table->windowTitle(), QStringLiteral("Выбор элмента и методики измерения"));
+        QCOMPARE(table->windowTitle(), QStringLiteral("Выбор элемента и методики измерения"));
         QVERIFY(table->button(QStringLiteral("Ok"))->isEnabled());
         whenShown<methods::TForm_SpisokMet>([&](methods::TForm_SpisokMet* list) {
             listSeen = true;
@@ -103,7 +103,9 @@ void PeriodicTableWindowTest::lookUpOnlyPointsAndCancels() {
     record.status = 1;
     methods::TForm_Tab_Mendel table(lib.path(), false, record, dialogs);
     table.show();
+    // Looking up only: "Ok" stays disabled and its hint says why.
     QVERIFY(!table.button(QStringLiteral("Ok"))->isEnabled());
+    QVERIFY(table.button(QStringLiteral("Ok"))->toolTip().startsWith(QStringLiteral("Таблица открыта для просмотра")));
     // Pointing: the hint, and with continuous display the element's labels.
     table.pointAt(centre("Fe").x(), centre("Fe").y());
     QCOMPARE(table.picture()->toolTip(), QStringLiteral("Fe-Железо Масса:55.8400  №:26"));

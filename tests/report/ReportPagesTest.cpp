@@ -51,7 +51,7 @@ TEST(ReportPages, MeasurementReportHoldsHeaderParametersAndComments) {
     const std::pair<const char*, std::string> rows[] = {
         {"1. Потенциал накопления", fixedNoBlanks(r.accumulationPotential, 6, 3)},
         {"2. Время накопления", fixedNoBlanks(r.accumulationTime, 6, 3)},
-        {"3. Аплитуда переменного напряжения", fixedNoBlanks(r.acAmplitude, 6, 3)},
+        {"3. Амплитуда переменного напряжения", fixedNoBlanks(r.acAmplitude, 6, 3)},
         {"4. Скорость развертки", fixedNoBlanks(r.sweepRate, 6, 3)},
         {"5. Амплитуда развертки", fixedNoBlanks(r.sweepAmplitude, 6, 3)},
         {"6. Диапазон тока", fixedNoBlanks(r.currentRange, 6, 3)},

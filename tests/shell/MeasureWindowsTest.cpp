@@ -34,6 +34,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <qcustomplot.h>
 #include <QToolButton>
 
 #include <functional>
@@ -337,6 +339,25 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.runCommand(shell::Cmd::MeasurementMode);
     QCOMPARE(window.portBoxText(), QStringLiteral("com 2"));
     QVERIFY(window.measuringChild() != nullptr);
+    {
+        // The measured background's run comes back from the buffer; a click on its curve leaves it
+        // out of the averaging.
+        instrument::MeasurementRun& again = window.measuringChild()->measurement()->run();
+        again.setCurrentKind(1);
+        window.runCommand(shell::Cmd::BufferLoad);
+        QCOMPARE(again.runNumber(), 1);
+        QCOMPARE(again.runStates()[0], instrument::RunState::Included);
+        document::VoltammogramChart* chart = window.measuringChild()->chart();
+        QCPGraph* g = chart->runGraph(1);
+        QVERIFY(g->visible() && g->dataCount() > 100);
+        chart->plot()->replot();
+        const auto point = g->data()->at(g->dataCount() / 2);
+        const QPoint on(int(chart->plot()->xAxis->coordToPixel(point->key)),
+                        int(chart->plot()->yAxis->coordToPixel(point->value)));
+        QTest::mouseClick(chart->plot(), Qt::LeftButton, {}, on);
+        QCOMPARE(again.runStates()[0], instrument::RunState::LeftOut);
+        QVERIFY(!g->visible());
+    }
     window.measuringChild()->parentWidget()->close();
     QTRY_VERIFY(window.measuringChild() == nullptr);
     QVERIFY(instrumentLink->transceiver() == nullptr);

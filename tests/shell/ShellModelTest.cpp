@@ -136,7 +136,7 @@ TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->bound);
     EXPECT_EQ(w->documentPath, path);
-    EXPECT_EQ(w->caption.rfind("exm.doc - Протокол измерения (Мeтодика №12 Zn Cd Zn", 0), 0u) << w->caption;
+    EXPECT_EQ(w->caption.rfind("exm.doc - Протокол измерения (Методика №12 Zn Cd Zn", 0), 0u) << w->caption;
     EXPECT_EQ(w->caption.back(), ')');
     EXPECT_EQ(shell.model.state().curveCounter, 4);
     EXPECT_EQ(shell.model.state().toolTitle, "Документ: exm.doc");
@@ -391,10 +391,14 @@ TEST(MainWindowCommands, EnablingFollowsStagesAndModes) {
     EXPECT_TRUE(m.enabled(Cmd::New));
     EXPECT_FALSE(m.toolButtonEnabled("Измерение"));
     EXPECT_FALSE(m.chartButtonsEnabled());
+    for (Cmd c : {Cmd::BufferLoadAll, Cmd::BufferLoad, Cmd::BufferDelete, Cmd::BufferDeleteAll})
+        EXPECT_FALSE(m.enabled(c)) << static_cast<int>(c);
     // S1, mode 2.
     shell.open(a);
     EXPECT_EQ(m.stage(), Stage::S1);
     EXPECT_EQ(m.state().mode, 2);
+    for (Cmd c : {Cmd::BufferLoadAll, Cmd::BufferLoad, Cmd::BufferDelete, Cmd::BufferDeleteAll})
+        EXPECT_TRUE(m.enabled(c)) << static_cast<int>(c);
     for (Cmd c : {Cmd::Close, Cmd::Save, Cmd::Repers, Cmd::MoveRepers, Cmd::Settings, Cmd::MeasurementMode})
         EXPECT_TRUE(m.enabled(c)) << static_cast<int>(c);
     for (Cmd c : {Cmd::MeasureKind, Cmd::Stop, Cmd::ForcedCleaning, Cmd::Averaging, Cmd::Smoothing, Cmd::Manual})
@@ -425,7 +429,10 @@ TEST(MainWindowCommands, EnablingFollowsStagesAndModes) {
     EXPECT_TRUE(m.enabled(Cmd::Smoothing));
     EXPECT_FALSE(m.enabled(Cmd::Settings));
     EXPECT_FALSE(m.chartButtonsEnabled());
+    // The run buffer draws on a document window's chart: not while the processing window is active.
+    EXPECT_FALSE(m.enabled(Cmd::BufferLoadAll));
     m.setMode(5);
+    EXPECT_TRUE(m.enabled(Cmd::BufferLoadAll));
     EXPECT_FALSE(m.enabled(Cmd::Manual));
     EXPECT_FALSE(m.enabled(Cmd::ProcessingMode));
     EXPECT_TRUE(m.enabled(Cmd::RestorePeak));
@@ -498,6 +505,63 @@ TEST(MainWindowCommands, ClosingAsksQuestionThreeAndAlwaysClosesThePort) {
     shell.model.state().processingDocumentPath.clear();
     EXPECT_TRUE(shell.model.exitCommand());
     EXPECT_EQ(shell.dialogs.questions.size(), 2u);
+}
+
+TEST(MainWindowCommands, QuittingDuringARunSaysSoAndStopsTheRunOnlyWhenLeaving) {
+    ProgramDir dir;
+    Shell shell(dir);
+    std::vector<std::string> steps;
+    shell.model.hooks.closePort = [&] { steps.push_back("port"); };
+    shell.model.hooks.stopRun = [&] { steps.push_back("stop"); };
+    shell.model.runUnderWay = true;
+    // "Нет": the run goes on, its port stays open.
+    shell.dialogs.answers = {2, 1};
+    EXPECT_FALSE(shell.model.closeQuery());
+    ASSERT_EQ(shell.dialogs.questions.size(), 1u);
+    EXPECT_EQ(shell.dialogs.questions[0].number, 3);
+    EXPECT_EQ(shell.dialogs.questions[0].text, std::string(kRunUnderWayOnExit));
+    EXPECT_TRUE(steps.empty());
+    // "Да": the run is stopped first, then the port closes.
+    EXPECT_TRUE(shell.model.closeQuery());
+    EXPECT_EQ(steps, (std::vector<std::string>{"stop", "port"}));
+    // The question as the user reads it names the run and what becomes of it.
+    const std::string shown = ui::composeQuestion(3, kRunUnderWayOnExit);
+    EXPECT_NE(shown.find("Завершить работу программы?"), std::string::npos);
+    EXPECT_NE(shown.find("Идёт измерение"), std::string::npos);
+    EXPECT_NE(shown.find("не будет записана"), std::string::npos);
+}
+
+TEST(MainWindowCommands, ClosingTheProcessingWindowEntersProcessingEnded) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(3));
+    Shell shell(dir);
+    auto& m = shell.model;
+    shell.open(a);
+    m.state().processingDocumentPath = a;
+    m.state().processingWindowOpen = true;
+    m.setMode(4);
+    // The help button with the processing window active opens the processing topic.
+    m.helpButton();
+    m.processingEnded();
+    EXPECT_EQ(m.state().mode, 5);
+    EXPECT_TRUE(m.state().processingDocumentPath.empty());
+    EXPECT_FALSE(m.state().processingWindowOpen);
+    EXPECT_FALSE(m.toolButtonEnabled("Обработка"));
+    EXPECT_TRUE(m.state().processingButtonDown);
+    EXPECT_FALSE(m.enabled(Cmd::ProcessingMode));
+    EXPECT_TRUE(m.chartButtonsEnabled());
+    // The document window that becomes active next sets plain document mode again.
+    ASSERT_TRUE(m.activate(m.activeId()));
+    EXPECT_EQ(m.state().mode, 2);
+    EXPECT_TRUE(m.toolButtonEnabled("Обработка"));
+    // Without any document left, processing ends in mode 1.
+    m.state().processingWindowOpen = true;
+    m.setMode(4);
+    m.documentClosed(m.activeId());
+    m.processingEnded();
+    EXPECT_EQ(m.state().mode, 1);
+    m.helpButton();
+    EXPECT_EQ(shell.dialogs.helpTopics, (std::vector<int>{kHelpProcessing, ui::kHelpGuide}));
 }
 
 TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {

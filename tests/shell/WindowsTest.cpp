@@ -9,6 +9,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 #include "shell/MDIKetra.h"
+#include "document/windows/MeasurementPanel.h"
+#include "simulator/windows/TrainingCellDock.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <qcustomplot.h>
@@ -48,14 +50,41 @@ private slots:
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
     void theLegendLeavesTheCurvesInView();
+    void theMainWindowWithTheTrainingCellFitsA1280Screen();
 };
+
+void WindowsTest::theMainWindowWithTheTrainingCellFitsA1280Screen() {
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main main(dir.path(), dialogs);
+    main.runStartStep();
+    dialogs.openPaths.push_back(dir.writeProtocol("a.doc", sampleRecord(2)));
+    main.runCommand(shell::Cmd::Open);
+    // Measurement mode with the training cell, as on the simulator.
+    main.model().setMode(3);
+    main.refresh();
+    main.trainingCell()->show();
+    main.measurementPanel()->show();
+    main.resize(1280, 860);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    // The tool panel, the training cell and the measurement panel side by side in 1280 pixels.
+    QVERIFY(main.trainingCell()->isVisible() && main.measurementPanel()->isVisible());
+    QVERIFY2(main.minimumSizeHint().width() <= 1280, qPrintable(QString::number(main.minimumSizeHint().width())));
+    QVERIFY(main.width() <= 1280);
+    dialogs.answers = {1};
+    main.close();
+}
 
 void WindowsTest::everyHelpTopicHasAShippedPage() {
     const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
     // Every topic the program and its plug-ins ask for: the main window's, the element table's 3, the
-    // method list's 5 and view's 6, the parameter entry's 9, the settings' 22 and the editor's 7.
+    // method list's 5 and view's 6, the parameter entry's 9, the settings' 22, the editor's 7, method
+    // development's 4 and processing's 25.
     for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument,
-                                                ui::kHelpReport, 3, 5, 6, 9, 22, 7}) {
+                                                ui::kHelpReport, 3, 5, 6, 9, 22, 7,
+                                                shell::kHelpMethodDevelopment, shell::kHelpProcessing}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));

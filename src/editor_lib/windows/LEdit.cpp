@@ -771,7 +771,7 @@ void TForm_Edit::showCaretPosition() {
     const QTextBlock block = m_text->document()->findBlock(cursor.selectionStart());
     const int line = block.isValid() ? block.blockNumber() : 0;
     const int column = cursor.selectionStart() - (block.isValid() ? block.position() : 0);
-    m_panel1->setText(QString::asprintf("Строка: %3d   Кoлонка: %3d", line + 1, column + 1));
+    m_panel1->setText(QString::asprintf("Строка: %3d   Колонка: %3d", line + 1, column + 1));
     const bool selected = cursor.hasSelection();
     m_cutButton->setEnabled(selected);
     m_copyButton->setEnabled(selected);

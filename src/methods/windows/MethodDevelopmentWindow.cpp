@@ -160,7 +160,7 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     auto* listBox = new QGroupBox(QStringLiteral("  Список методик  [ Разработанных ]"), this);
     auto* ll = new QVBoxLayout(listBox);
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Cортировка методик по элементу"), listBox));
+    filterRow->addWidget(new QLabel(QStringLiteral("Сортировка методик по элементу"), listBox));
     m_filter = new QComboBox(listBox);
     m_filter->setObjectName(QStringLiteral("Sort"));
     m_filter->setEditable(true);
@@ -201,7 +201,7 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     QToolButton* help = addCaptionedButton(m_buttons, b, "Помощь", "Вызов Справочника");
     QToolButton* method = addCaptionedButton(m_buttons, b, "Метод", "Вызов методики из списка");
     QToolButton* text = addCaptionedButton(m_buttons, b, "Текст", "Вызов текста методики из списка");
-    QToolButton* copy = addCaptionedButton(m_buttons, b, "Копировать методику из писка в новую ...",
+    QToolButton* copy = addCaptionedButton(m_buttons, b, "Копировать методику из списка в новую ...",
                                   "Копировать методику из списка в новую");
     b->addStretch();
     m_progress = new QProgressBar(m_buttons);

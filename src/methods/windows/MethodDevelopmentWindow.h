@@ -40,7 +40,7 @@ public:
 
     // Shows tab t (0 main, 1..4 accompanying).
     void showTab(int tab);
-    // "Ok", "Копировать методику из писка в новую ...", "Текст".
+    // "Ok", "Копировать методику из списка в новую ...", "Текст".
     void writeMethod();
     void copySelected();
     void openSelectedText();

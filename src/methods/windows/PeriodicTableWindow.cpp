@@ -96,7 +96,7 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
           },
           [this](const std::string& symbol, const std::string& base) { return develop(symbol, base); }) {
     setObjectName(QStringLiteral("TForm_Tab_Mendel"));
-    setWindowTitle(QStringLiteral("Выбор элмента и методики измерения"));
+    setWindowTitle(QStringLiteral("Выбор элемента и методики измерения"));
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     m_picture = new PeriodicPicture(*this);
@@ -144,6 +144,10 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
     b->addStretch();
     v->addWidget(m_buttons);
     ok->setEnabled(allowConfirm);
+    // Opened for looking up, the table changes no protocol: the hint of "Ok" says so.
+    if (!allowConfirm)
+        ok->setToolTip(QStringLiteral("Таблица открыта для просмотра: методика протокола здесь не меняется "
+                                      "(методику выбирают в списке методик при создании протокола)"));
     hideElement();
 
     std::string error;
@@ -220,7 +224,9 @@ void TForm_Tab_Mendel::clickAt(int x, int y) {
         showElement(r.position);
     else
         hideElement();
-    m_chosen->setText(fromCp(m_chooser.chosenLabel()));
+    QString chosen = fromCp(m_chooser.chosenLabel());
+    if (!chosen.isEmpty() && !m_chooser.allowConfirm()) chosen += QStringLiteral("  (только просмотр)");
+    m_chosen->setText(chosen);
     m_picture->update();
 }
 

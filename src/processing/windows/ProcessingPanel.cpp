@@ -102,6 +102,9 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
     connect(big, &QToolButton::clicked, this,
             [this] { guarded(m_window, [](auto& w) { w.SpdBtn_BigWinClick(); }); });
     row(big);
+    QToolButton* help = add(QStringLiteral("Справка"), QStringLiteral("Вызов справочника: обработка"));
+    connect(help, &QToolButton::clicked, this, &ProcessingPanel::helpRequested);
+    row(help);
     QToolButton* exit = add(QStringLiteral("Выход"), QStringLiteral("Выход из режима обработки"));
     connect(exit, &QToolButton::clicked, this, &ProcessingPanel::exitRequested);
     row(exit);
@@ -140,7 +143,7 @@ void ProcessingPanel::attach(TForm_Obrabotka* window) {
 void ProcessingPanel::refresh() {
     ProcessingSession* s = m_window ? m_window->session() : nullptr;
     for (QToolButton* b : m_buttons)
-        b->setEnabled(s != nullptr || b->text() == QStringLiteral("Выход"));
+        b->setEnabled(s != nullptr || b->text() == QStringLiteral("Выход") || b->text() == QStringLiteral("Справка"));
     if (!s) return;
     const char* const captions[6] = {"Фон", "Проба", "Доб.1", "Доб.2", "Доб.3", "Доб.4"};
     for (int k = 1; k <= 6; ++k)
@@ -153,7 +156,7 @@ ElementSwitch::ElementSwitch(QWidget* parent)
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
-    const char* const captions[5] = {"Оэ", "Cэ1", "Cэ2", "Cэ3", "Cэ4"};
+    const char* const captions[5] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
     const char* const names[5] = {"RBoe", "RBce1", "RBce2", "RBce3", "RBce4"};
     for (int e = 1; e <= 5; ++e) {
         auto* r = new QRadioButton(QString::fromUtf8(captions[e - 1]), this);

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's parts that drive the processing window: the processing panel on the right and
-// the element switch on page 1 of the tool area ("Оэ", "Cэ1" … "Cэ4" and "Вкл\Выкл Сообщения").
+// the element switch on page 1 of the tool area ("Оэ", "Сэ1" … "Сэ4" and "Вкл\Выкл Сообщения").
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +26,8 @@ public:
 
 signals:
     void exitRequested();
+    // The help button: the processing topic.
+    void helpRequested();
 
 private:
     QToolButton* add(const QString& caption, const QString& hint, bool toggle = false);

@@ -315,7 +315,7 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
         lineButton(lines, QStringLiteral("Btn_Grid"), QStringLiteral("Сетка"), LineTarget::Grid,
                    QStringLiteral("Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков")),
         1, 1);
-    ll->addWidget(new QLabel(QStringLiteral("Контур-Мode"), lines), 2, 0, 1, 2);
+    ll->addWidget(new QLabel(QStringLiteral("Контур-Mode"), lines), 2, 0, 1, 2);
     auto* raster = new QComboBox(lines);
     raster->setObjectName(QStringLiteral("CB_RasterMode"));
     raster->addItems({QStringLiteral("pmBlack"), QStringLiteral("pmCopy"), QStringLiteral("pmMaskNotPen"),
@@ -517,7 +517,7 @@ QWidget* TAForm_Tunvik::buildMorePage() {
         auto* bl = new QHBoxLayout(box);
         const QString suffix = view == 0 ? QStringLiteral("Processing") : QStringLiteral("Measurement");
         bl->addWidget(
-            lineButton(box, QStringLiteral("Btn_GradStart") + suffix, QStringLiteral("Cтарт"),
+            lineButton(box, QStringLiteral("Btn_GradStart") + suffix, QStringLiteral("Старт"),
                        view == 0 ? LineTarget::GradientStartProcessing : LineTarget::GradientStartMeasurement,
                        startStatus));
         bl->addWidget(lineButton(

@@ -65,7 +65,7 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
     auto* mode = addButton(QStringLiteral("Изм"), QStringLiteral("Показать режим Анализ\\Измерение"),
                            QStringLiteral("Назначение : Установить\\Снять линии кросса"), true);
     auto* maxi = addButton(QStringLiteral("□"), QStringLiteral("Развернуть\\Восстановить"), QString());
-    auto* mini = addButton(QStringLiteral("_"), QStringLiteral("Cвернуть"), QString());
+    auto* mini = addButton(QStringLiteral("_"), QStringLiteral("Свернуть"), QString());
     for (QToolButton* b : {exitB, help, left, right, up, down, zin, zout, one, view3d, mode, maxi, mini})
         bar->addWidget(b);
     bar->addStretch(1);

@@ -41,7 +41,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
 
     auto* styles = new QGroupBox(QStringLiteral(" Стиль "), this);
     auto* sl = new QVBoxLayout(styles);
-    const char* names[5] = {"Сплошная", "Пуктирная 1", "Пуктирная 2", "Пуктирная 3", "Пуктирная 4"};
+    const char* names[5] = {"Сплошная", "Пунктирная 1", "Пунктирная 2", "Пунктирная 3", "Пунктирная 4"};
     for (int i = 0; i < 5; ++i) {
         m_styles[i] = new QRadioButton(QString::fromUtf8(names[i]), styles);
         setStatusText(m_styles[i], QStringLiteral("Назначение : Выбор стиля линии"));

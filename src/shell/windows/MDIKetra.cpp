@@ -32,6 +32,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -41,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace ketra::shell {
@@ -102,6 +106,9 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
         return r.status == protocol::kStatusAccepted;
     };
     m_model.hooks.closePort = [this] { closePort(); };
+    m_model.hooks.stopRun = [this] {
+        if (TFrmMDIChild* c = measuringChild()) c->measurement()->run().stopWithStopCommand();
+    };
     m_model.hooks.measurementLink = [this](DocumentWindow& w, bool on) { return measurementLink(w, on); };
     connect(m_kindChooser, &document::TForm_ViborVidaVA::kindChosen, this, [this](int kind) {
         if (TFrmMDIChild* c = measuringChild()) c->measurement()->run().setCurrentKind(kind);
@@ -210,7 +217,8 @@ QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, boo
     b->setObjectName(caption);
     b->setCheckable(toggle);
     b->setAutoRaise(false);
-    b->setMinimumSize(72, 30);
+    // Never narrower than its caption: a narrow main window must not cut the texts.
+    b->setMinimumSize(std::max(64, b->sizeHint().width()), 30);
     m_buttons.insert(caption, b);
     const std::string purpose(purposeText(caption.toStdString()));
     if (!purpose.empty())
@@ -227,7 +235,9 @@ void TForm_main::buildPanels() {
     // Tool panel: commands on the left, the two-page area on the right.
     m_toolPanel = new GradientPanel(central);
     auto* tools = new QHBoxLayout(m_toolPanel);
-    tools->setContentsMargins(6, 4, 6, 4);
+    tools->setContentsMargins(4, 4, 4, 4);
+    // Close-set buttons leave room for the training cell beside the documents on a 1280-pixel screen.
+    tools->setSpacing(2);
     const struct {
         const char* caption;
         Cmd cmd;
@@ -256,6 +266,7 @@ void TForm_main::buildPanels() {
     auto* page0 = new QWidget(m_rightPages);
     auto* p0 = new QHBoxLayout(page0);
     p0->setContentsMargins(0, 0, 0, 0);
+    p0->setSpacing(2);
     const struct {
         const char* caption;
         Cmd cmd;
@@ -347,6 +358,8 @@ void TForm_main::buildPanels() {
     connect(m_processingButtons, &processing::ProcessingPanel::exitRequested, this, [this] {
         if (m_processing) m_processing->close();
     });
+    connect(m_processingButtons, &processing::ProcessingPanel::helpRequested, this,
+            [this] { m_model.helpCommand(kHelpProcessing); });
     work->addWidget(m_processingPanel);
     v->addLayout(work, 1);
     setCentralWidget(central);
@@ -428,11 +441,15 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     }
     const int existing = static_cast<int>(m_mdi->subWindowList().size());
     auto* child = new TFrmMDIChild(m_model.session(), w->id);
-    // The window's pop-up menu is the "Правка" menu: the same actions, the same enabling.
+    child->setProgramDir(m_model.programDir());
+    // The window's pop-up menu: its data and file items, then the "Правка" menu, the same commands
+    // with the same enabling as the main menu. (In measurement mode the chart has its own.)
     child->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(child, &QWidget::customContextMenuRequested, this, [this, child](const QPoint& at) {
-        for (QAction* a : menuBar()->actions())
-            if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) a->menu()->popup(child->mapToGlobal(at));
+        refresh();
+        auto* menu = documentPopupMenu(child);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(child->mapToGlobal(at));
     });
     child->closeQuery = [this](int id) {
         const bool ok = m_model.closeDocument(id);
@@ -460,6 +477,29 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     if (w->bound) child->redraw();
     m_mdi->setActiveSubWindow(sub);
     onSubWindowActivated(sub);
+}
+
+QMenu* TForm_main::documentPopupMenu(TFrmMDIChild* child) {
+    auto* menu = new QMenu(child);
+    menu->setObjectName(QStringLiteral("documentPopup"));
+    // The pop-up's own captions for the commands of the main menu.
+    const struct {
+        const char* caption;
+        Cmd cmd;
+    } items[] = {{"Ввод параметров", Cmd::Parameters}, {"Таблица добавок", Cmd::Additions},
+                 {"Создать *.DOC", Cmd::New},          {"Загрузить *.DOC", Cmd::Open}};
+    for (const auto& i : items) {
+        QAction* item = menu->addAction(QString::fromUtf8(i.caption));
+        QAction* main = action(i.cmd);
+        item->setShortcut(main->shortcut());
+        item->setEnabled(main->isEnabled());
+        connect(item, &QAction::triggered, main, &QAction::trigger);
+    }
+    menu->addAction(action(Cmd::PrinterSetup));
+    menu->addSeparator();
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) menu->addMenu(a->menu());
+    return menu;
 }
 
 void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
@@ -677,11 +717,28 @@ void TForm_main::documentCommand(Cmd cmd, int param) {
         m_model.moveRangesWithReper = !m_model.moveRangesWithReper;
         for (TFrmMDIChild* c : children()) c->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper);
         break;
+    case Cmd::PrinterSetup: printerSetup(); break;
     case Cmd::HelpAbout: m_model.helpCommand(ui::kHelpAbout); break;
     case Cmd::HelpGuide: m_model.helpCommand(ui::kHelpGuide); break;
     case Cmd::HelpMeasurement: m_model.helpCommand(ui::kHelpMeasurement); break;
     default: break;
     }
+}
+
+void TForm_main::printerSetup() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        m_model.dialogs().errorBox("Программа не нашла ни одного установленного на вашем компьютере принтера!");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted || printer.printerName().isEmpty()) return;
+    // The printing system takes its default destination from PRINTER: every printer the program
+    // makes from now on, the report window's included, starts on the chosen one.
+    qputenv("PRINTER", printer.printerName().toLocal8Bit());
+    m_operations->setText(QStringLiteral("Операции : принтер программы - ") + printer.printerName());
 }
 
 void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
@@ -692,7 +749,10 @@ void TForm_main::editCommand(DocumentWindow& w, Cmd cmd, int param) {
     if (measuring && !measuring->run().idle()) return;
     std::optional<document::MeasurementRunBuffer> buffer;
     if (measuring) buffer.emplace(measuring->run());
-    e.setRunBuffer(buffer ? &*buffer : nullptr);
+    // Outside measurement mode the runs are drawn on the window's own chart.
+    document::RunBuffer* runs = buffer ? static_cast<document::RunBuffer*>(&*buffer) : nullptr;
+    if (runs == nullptr && child != nullptr) runs = &child->viewRuns();
+    e.setRunBuffer(runs);
     // The controller never keeps the buffer past this command, also when the command throws.
     struct Release {
         document::CurveEditing& e;
@@ -906,6 +966,8 @@ bool TForm_main::processingCommand(Cmd cmd, int param) {
         case Cmd::ViewRight: p->moveChart(Qt::Horizontal, -10); return true;
         case Cmd::ZoomIn: p->zoom(115); return true;
         case Cmd::ZoomOut: p->zoom(85); return true;
+        case Cmd::Additions:
+        case Cmd::Comments: processingProtocolDialog(*p, cmd); return true;
         default: return false;
         }
     }
@@ -933,6 +995,29 @@ bool TForm_main::processingCommand(Cmd cmd, int param) {
 }
 
 processing::TForm_Obrabotka* TForm_main::processingWindow() const { return m_processing; }
+
+void TForm_main::processingProtocolDialog(processing::TForm_Obrabotka& p, Cmd cmd) {
+    processing::ProcessingSession* ps = p.session();
+    if (ps == nullptr) return;
+    // The additions table and the comments work on the protocol being processed, as the document
+    // window's commands do on its own: accepted changes are written to the processing file.
+    protocol::ProtocolRecord copy = ps->record();
+    copy.filePath.assignUtf8(m_model.programDir().string());
+    copy.status = protocol::kStatusNone;
+    const std::string& path = p.processingPath();
+    if (cmd == Cmd::Additions) m_model.dialogs().additionsTable(path, copy);
+    else m_model.dialogs().comments(copy, document::fileNameOf(path));
+    if (copy.status != protocol::kStatusAccepted) return;
+    std::string error;
+    if (!protocol::writeProtocolFile(path, copy, &error)) {
+        m_model.dialogs().showMessage("Протокол не записан: " + path + "\n" + error);
+        return;
+    }
+    ps->record() = copy;
+    // New volumes or concentrations change the element's results: it is loaded again from the
+    // protocol and processed anew.
+    if (cmd == Cmd::Additions) p.selectElement(ps->currentElement());
+}
 
 void TForm_main::startProcessing() {
     auto& st = m_model.state();
@@ -983,15 +1068,12 @@ void TForm_main::processingClosed() {
     // The window is closing itself; its frame goes with it.
     for (QMdiSubWindow* s : m_mdi->subWindowList())
         if (s->widget() == m_processing) s->deleteLater();
-    auto& st = m_model.state();
-    st.processingDocumentPath.clear();
-    st.processingWindowOpen = false;
-    st.processingButtonDown = false;
     m_processingButtons->attach(nullptr);
     m_elementSwitch->attach(nullptr);
     m_processing = nullptr;
     m_lastActivated = nullptr;
-    m_model.setMode(m_model.session().windows().empty() ? 1 : 2);
+    // Processing has ended; the document window that becomes active next sets its own mode.
+    m_model.processingEnded();
     refresh();
 }
 

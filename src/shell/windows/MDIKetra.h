@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QMdiSubWindow;
 class QStackedWidget;
 class QToolButton;
@@ -117,6 +118,12 @@ private:
     // Commands of the "&Обработка" menu and the data dialogs on a protocol; false when `cmd` is none.
     bool processingCommand(Cmd cmd, int param);
     void startProcessing();
+    // "Ввод добавок" and "Комментарии" with the processing window active.
+    void processingProtocolDialog(processing::TForm_Obrabotka& p, Cmd cmd);
+    // The printer set-up: the printer the program's printing starts on.
+    void printerSetup();
+    // The document window's pop-up menu (deleted when it closes).
+    QMenu* documentPopupMenu(document::TFrmMDIChild* child);
     void processingClosed();
 
     ShellModel m_model;

@@ -41,6 +41,8 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
 
     auto* sample = new QGroupBox(QStringLiteral("Проба"), body);
     auto* sf = new QFormLayout(sample);
+    // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
+    sf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_sample = new QLineEdit(QStringLiteral("Zn=0.05,Cd=0.002,Pb=0.01,Cu=0.02"), sample);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: Zn=0.05,Cd=0.002"));
@@ -53,6 +55,8 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
 
     auto* standard = new QGroupBox(QStringLiteral("Стандарт (добавка)"), body);
     auto* tf = new QFormLayout(standard);
+    // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
+    tf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_element = new QComboBox(standard);
     for (const ElementLine& l : elementLines())
         m_element->addItem(QString::fromLatin1(l.symbol));
@@ -67,6 +71,8 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
 
     auto* cellBox = new QGroupBox(QStringLiteral("Фоновый электролит"), body);
     auto* cf = new QFormLayout(cellBox);
+    // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
+    cf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_electrolyte = spin(cellBox, 100, 10, 2);
     cf->addRow(QStringLiteral("Объем, см3:"), m_electrolyte);
     auto* electrolyte = new QPushButton(QStringLiteral("Залить только электролит"), cellBox);
