@@ -12,7 +12,7 @@ string(TIMESTAMP ketra_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog
      "ketra (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
      "  * Release ${PROJECT_VERSION}.\n\n"
-     " -- Ketra developers <ketra@localhost>  ${ketra_changelog_date}\n")
+     " -- Ketra developers <ketra-dev@ketra.org>  ${ketra_changelog_date}\n")
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
     COMMAND gzip -9n -c ${CMAKE_BINARY_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
     DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog VERBATIM)
@@ -28,18 +28,19 @@ endforeach()
 install(FILES ${ketra_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${pkg}/completion/ketra-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${pkg}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ketra)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ketra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Ketra developers <ketra@localhost>")
+set(CPACK_PACKAGE_CONTACT "Ketra developers <ketra-dev@ketra.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "workstation of a voltammetric analyser")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Records voltammograms from the analyser over a serial line, keeps them in measurement\n"
-    "protocols, finds each element's peak, computes concentrations by the method of standard\n"
-    "additions, keeps a library of analysis methods and prints reports. A built-in analyser\n"
-    "simulator and the command-line tool ketra-cli are included.")
+    "Records voltammograms from the analyser over a serial line, keeps them in\n"
+    "measurement protocols, finds each element's peak, computes concentrations\n"
+    "by the method of standard additions, keeps a library of analysis methods\n"
+    "and prints reports. A built-in analyser simulator and the command-line\n"
+    "tool ketra-cli are included.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
