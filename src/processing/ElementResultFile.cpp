@@ -126,6 +126,40 @@ std::optional<ElementFileData> ReadElementFile(const std::filesystem::path& prog
     return d;
 }
 
+std::optional<ElementFileData> storedElementResult(const protocol::ProtocolRecord& record, int e, int mode) {
+    if (e < 1 || e > protocol::kElements) return std::nullopt;
+    const auto i = static_cast<std::size_t>(e - 1);
+    const int kind = std::min<int>(record.curveCount, protocol::kCurveKinds);
+    if (kind < 3) return std::nullopt;
+    if (record.resultSymbols[i].view().find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+    ElementFileData d;
+    d.signalMode = mode == kSignalArea ? kSignalArea : kSignalHeight;
+    d.kind = kind;
+    d.fittedSignal = record.fittedSignal[i];
+    d.currentAdded = record.addedConcentration[i];
+    if (!sampleFactor(record, d.sampleFactor)) d.sampleFactor = 0;
+    ProcessingResults& r = d.results;
+    for (int k = 1; k <= protocol::kCurveKinds; ++k) {
+        if (d.signalMode == kSignalArea)
+            r.area[k] = record.peakArea(e, k);
+        else
+            r.height[k] = record.peakHeight(e, k);
+        if (k >= 2) r.addedConcentration[k] = record.deltaConcentration(e, k);
+    }
+    r.cellByHeight[kind] = record.concByHeight[i];
+    r.cellByArea[kind] = record.concByArea[i];
+    if (kind >= 4) {
+        r.errorByHeight[kind] = record.errorByHeight[i];
+        r.errorByArea[kind] = record.errorByArea[i];
+    }
+    r.currentAdded = d.currentAdded;
+    r.fittedSignal = d.fittedSignal;
+    std::string name = record.elementSymbol(e).str();
+    std::erase(name, ' ');
+    d.elementName = name;
+    return d;
+}
+
 ConcentrationChart chartFromElementFile(const ElementFileData& d, std::string_view unit) {
     const int kind = std::clamp(d.kind, 2, 6);
     const int mode = d.signalMode == kSignalArea ? kSignalArea : kSignalHeight;

@@ -123,12 +123,19 @@ public:
     int direction() const { return m_direction; }
     const std::string& indicatorText() const { return m_indicator; }
     const std::optional<ConcentrationChart>& concentrationChart() const { return m_chart; }
-    // What the element switch read from the element's result file, when it held a result.
+    // The stored result the element switch (and the opening) shows: the element's result file of
+    // this processing, else the result an earlier processing stored in the protocol. The window opens
+    // on its last kind with the marks it rests on; see shownMarks().
     const std::optional<ElementFileData>& shownElementFile() const { return m_shownFile; }
+    // The shown stored result comes with its marks (always from a result file; from the protocol,
+    // which keeps none, only when automatic marking of its kind gives back the stored signal).
+    bool shownMarks() const { return m_shownMarks; }
     const std::string& lastWriteError() const { return m_writeError; }
 
 private:
     void loadElement(int element);
+    // Shows the stored result of the current element (see shownElementFile), when there is one.
+    void showStoredResult();
     void zeroBackground();
     // Height is taken before; area, indicator, concentration and storing follow.
     void evaluationChain();
@@ -161,6 +168,10 @@ private:
     std::optional<ConcentrationChart> m_chart;
     ConcentrationOutcome m_lastOutcome;
     std::optional<ElementFileData> m_shownFile;
+    bool m_shownMarks = false;
+    // The processing mode of the results the protocol stores: as read, then as last stored (the
+    // record's own field follows the window's mode while it is open).
+    int m_storedMode = kSignalHeight;
     std::string m_writeError;
     bool m_writeFailed = false;
 };

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -84,6 +85,7 @@ private slots:
     void elementRangesAreCheckedBeforeTheyAreWritten();
     void clippedPeakAndMissingPeakAreSaid();
     void resultFilesGoWithTheWindowEvenWhenItIsNotClosed();
+    void eachElementShowsItsOwnStoredResultOnItsLastCurve();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -169,6 +171,11 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(request.protocolPath, common::utf8ToCp1251(windowFile));
     QVERIFY((request.flags == std::array<std::uint8_t, 5>{1, 1, 1, 1, 0}));
     QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    // Reports 1 and 2 describe the element selected in the window, not the one processed last.
+    QCOMPARE(request.element, 1);
+    main.elementSwitch()->radio(2)->click();
+    main.runCommand(shell::Cmd::Report);
+    QCOMPARE(report::readReportRequest(dir.path()).element, 2);
 
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);
@@ -397,11 +404,127 @@ void ProcessingWindowTest::resultFilesGoWithTheWindowEvenWhenItIsNotClosed() {
     ui::ScriptedDialogs dialogs;
     ScriptedProtocolDialogs protocolDialogs;
     {
-        TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+        TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs,
+                          protocolDialogs);
         w.BitBtn_avto_ALLClick();
         QVERIFY(processing::ReadElementFile(dir.path(), 1).has_value());
     } // taken away as when the program ends with processing open: no close
     QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
+}
+
+namespace {
+
+// What the window shows of element `e`'s stored result: its own signal on its last curve, the marks
+// with the tangent and height lines, and its concentration.
+void checkStoredResultShown(TForm_Obrabotka& w, int e, bool withMarks, const QString& concentration) {
+    const processing::ProcessingSession& s = *w.session();
+    const protocol::ProtocolRecord& r = s.record();
+    const QString symbol = QString::fromStdString(r.elementSymbol(e).utf8()).trimmed();
+    QCOMPARE(s.currentElement(), e);
+    QCOMPARE(s.currentKind(), int(r.curveCount));
+    QCOMPARE(w.indicatorText().toStdString(), processing::peakIndicatorText(r.peakHeight(e, r.curveCount)));
+    QCOMPARE(w.concentrationText(), concentration);
+    QVERIFY2(w.concentrationText().contains(QStringLiteral(" ") + symbol + QStringLiteral(" ")),
+             qPrintable(w.concentrationText()));
+    QCustomPlot* raw = w.rawChart();
+    if (!withMarks) {
+        QCOMPARE(s.marks().markCount, 0);
+        QCOMPARE(raw->graph(1)->dataCount(), 0);
+        QVERIFY(!w.processedPageShown());
+        QVERIFY2(w.noteText().contains(QStringLiteral("не восстановлены")), qPrintable(w.noteText()));
+        return;
+    }
+    QCOMPARE(s.marks().markCount, 3);
+    QVERIFY(w.processedPageShown());
+    QVERIFY(w.noteText().isEmpty());
+    // Tangent through the base marks, height from the top down to the chord: the stored height.
+    const int k = s.currentKind();
+    const processing::Mark& m1 = s.marks().mark(k, 1);
+    const processing::Mark& m2 = s.marks().mark(k, 2);
+    const processing::Mark& top = s.marks().mark(k, 3);
+    QCOMPARE(raw->graph(1)->dataCount(), 2);
+    QCOMPARE(raw->graph(2)->dataCount(), 2);
+    for (QCustomPlot* chart : {raw, w.processedChart()}) {
+        const int tangent = chart == raw ? 1 : 2;
+        const int height = chart == raw ? 2 : 3;
+        QCOMPARE(chart->graph(tangent)->data()->at(0)->key, m1.potential);
+        QCOMPARE(chart->graph(tangent)->data()->at(1)->value, m2.current);
+        const double upper = chart->graph(height)->data()->at(0)->value;
+        const double lower = chart->graph(height)->data()->at(1)->value;
+        QCOMPARE(chart->graph(height)->data()->at(0)->key, top.potential);
+        QVERIFY(std::fabs((upper - lower) - r.peakHeight(e, k)) <= 0.0005 + 1e-9);
+    }
+}
+
+} // namespace
+
+// Every element shows its own result: after "Все пики" in the same window (from its result file),
+// and after the protocol is opened again (from the protocol, which keeps no marks: they come back
+// when automatic marking measures the stored height again, and are said to be missing otherwise).
+void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "stored.doc");
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    const processing::ProcessingChoice all{3, {true, true, true, true, false}};
+    std::array<QString, 5> concentration;
+    {
+        TForm_Obrabotka w(dir.path(), file, all, dialogs, protocolDialogs);
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Nothing stored yet: the first element opens on the background, empty.
+        QCOMPARE(w.session()->currentKind(), 1);
+        QVERIFY(w.indicatorText().isEmpty());
+        QVERIFY(w.concentrationText().isEmpty());
+        w.BitBtn_avto_ALLClick();
+        const protocol::ProtocolRecord& r = w.session()->record();
+        QVERIFY(r.peakHeight(1, 6) != r.peakHeight(4, 6));
+        for (int e : {2, 1, 4, 3}) {
+            w.selectElement(e);
+            concentration[std::size_t(e)] = w.concentrationText();
+            checkStoredResultShown(w, e, true, concentration[std::size_t(e)]);
+        }
+        // Another kind: the raw peak without marks; the stored result stays beside it.
+        w.SpdBtn_KindClick(3);
+        QCOMPARE(w.session()->marks().markCount, 0);
+        QCOMPARE(w.rawChart()->graph(1)->dataCount(), 0);
+        QCOMPARE(w.concentrationText(), concentration[3]);
+        w.close();
+    }
+    QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
+    {
+        // Opened again: the lowest selected element at once, then each on its switch.
+        TForm_Obrabotka w(dir.path(), file, all, dialogs, protocolDialogs);
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        checkStoredResultShown(w, 1, true, concentration[1]);
+        for (int e : {3, 2, 4}) {
+            w.selectElement(e);
+            checkStoredResultShown(w, e, true, concentration[std::size_t(e)]);
+        }
+        // Marking the last curve again goes on from the stored signals of the other kinds (kept to
+        // three decimals by the protocol): the same concentration within that rounding.
+        w.SpdBtn_UndoClick();
+        w.BitBtn_avto_OWNClick();
+        const auto value = [](const QString& text) {
+            return text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toDouble();
+        };
+        QVERIFY2(value(concentration[4]) > 0.001, qPrintable(concentration[4]));
+        QVERIFY2(std::fabs(value(w.concentrationText()) - value(concentration[4])) <= 0.00011,
+                 qPrintable(w.concentrationText()));
+        w.close();
+    }
+    // A height the automatic marking does not give (placed by hand): no tangent is made up.
+    protocol::ProtocolRecord r = readBack(file);
+    r.peakHeight(2, 6) += 3.25;
+    const std::string hand = dir.writeProtocol("hand.doc", r);
+    TForm_Obrabotka w(dir.path(), hand, all, dialogs, protocolDialogs);
+    w.selectElement(2);
+    const protocol::ProtocolRecord& shown = w.session()->record();
+    QCOMPARE(shown.peakHeight(2, 6), r.peakHeight(2, 6));
+    checkStoredResultShown(w, 2, false, concentration[2]);
 }
 
 QTEST_MAIN(ProcessingWindowTest)

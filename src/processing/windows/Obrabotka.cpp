@@ -114,6 +114,7 @@ TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string p
     setWindowTitle(caption + QLatin1Char(')'));
     m_kindLabel->setText(qs(processingKindText(m_choice.kind)) +
                          QString::fromStdString(std::filesystem::path(m_path).filename().string()));
+    showStoredPage();
     render();
 }
 
@@ -270,6 +271,16 @@ void TForm_Obrabotka::buildUi() {
 
 QString TForm_Obrabotka::kindName(int kind) const {
     return qs(protocol::curveKindName(kind));
+}
+
+void TForm_Obrabotka::showStoredPage() {
+    // A stored result opens on its processed peak, as the automatic run left it; without marks to
+    // draw, on the raw peak with a word why the tangent is missing.
+    const bool marks = m_session && m_session->shownElementFile() && m_session->shownMarks();
+    showPage(marks);
+    if (m_session && m_session->shownElementFile() && !marks)
+        m_noteText = QStringLiteral("Отметки пика записанного результата не восстановлены: "
+                                    "показаны его высота и концентрация.");
 }
 
 void TForm_Obrabotka::showPage(bool processed) {
@@ -608,7 +619,7 @@ void TForm_Obrabotka::selectElement(int element) {
     if (!m_choice.selected[element - 1]) return;
     m_session->selectElement(element);
     m_noteText.clear();
-    showPage(false);
+    showStoredPage();
     render();
     emit stateChanged();
 }
