@@ -187,7 +187,7 @@ void ProcessingSession::setMarkingByHand() {
     if (m_marks.markCount < 3) applyMarks();
 }
 
-std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<void()>& beforeSummary) {
+std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<void()>& computed) {
     std::vector<int> elements;
     if (m_processingKind == kOneElement) {
         elements.push_back(m_currentElement);
@@ -195,7 +195,10 @@ std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<voi
         for (int e = 1; e <= protocol::kElements; ++e)
             if (m_selected[e - 1]) elements.push_back(e);
     }
-    auto reports = runAutomatic(elements, m_signalMode, m_backgroundZeroed);
+    auto reports = computeRun(elements, m_signalMode, m_backgroundZeroed);
+    // The result is shown before the wait for the disk; what the write comes to is told after it.
+    if (computed) computed();
+    storeRun(reports);
     m_lastElement = 0;
     if (m_processingKind >= kSelectedElements && m_dialogs) {
         std::string text;
@@ -204,7 +207,6 @@ std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<voi
             std::erase(name, ' ');
             text += m_record.elementSymbol(e).str() + "-" + name + " ";
         }
-        if (beforeSummary) beforeSummary();
         m_dialogs->numberedMessageWith(54, common::cp1251ToUtf8(text));
     }
     return reports;
@@ -308,6 +310,11 @@ bool ProcessingSession::StoreElementResults() {
     m_record.processingMode = static_cast<std::uint8_t>(mode);
     m_storedMode = mode;
     m_record.currentElement = static_cast<std::uint8_t>(e);
+    if (m_headlessRun) {
+        // The automatic run writes the protocol once, after its last element (see runAutomatic).
+        m_storePending = true;
+        return true;
+    }
     const bool written = writeProtocol();
     if (m_storeNotice && m_dialogs) m_dialogs->numberedMessage(13);
     if (!m_headlessRun && m_processingKind >= kSelectedElements && m_markingState >= kMarkingAutomatic)
@@ -331,6 +338,13 @@ int ProcessingSession::SelectNextElement() {
 
 std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<int>& elements, int mode,
                                                               bool zeroBackground) {
+    auto reports = computeRun(elements, mode, zeroBackground);
+    storeRun(reports);
+    return reports;
+}
+
+std::vector<ElementRunReport> ProcessingSession::computeRun(const std::vector<int>& elements, int mode,
+                                                            bool zeroBackground) {
     std::vector<int> order;
     for (int e : elements)
         if (e >= 1 && e <= protocol::kElements) order.push_back(e);
@@ -392,6 +406,26 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
     }
     m_headlessRun = false;
     return reports;
+}
+
+void ProcessingSession::storeRun(std::vector<ElementRunReport>& reports) {
+    // One write of the protocol (and of Current.DOC) for the whole run: the file ends as writing it
+    // after each element would leave it, without waiting for the disk once per element.
+    if (m_storePending) {
+        m_storePending = false;
+        m_writeFailed = false;
+        const bool written = writeProtocol();
+        for (ElementRunReport& rep : reports) {
+            if (!rep.stored) continue;
+            if (!written) {
+                rep.stored = false;
+                rep.reason = NotStoredReason::WriteFailed;
+                rep.writeError = m_writeError;
+            } else if (m_storeNotice && m_dialogs) {
+                m_dialogs->numberedMessage(13);
+            }
+        }
+    }
 }
 
 } // namespace ketra::processing

@@ -86,6 +86,7 @@ private slots:
     void clippedPeakAndMissingPeakAreSaid();
     void resultFilesGoWithTheWindowEvenWhenItIsNotClosed();
     void eachElementShowsItsOwnStoredResultOnItsLastCurve();
+    void allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -525,6 +526,40 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
     const protocol::ProtocolRecord& shown = w.session()->record();
     QCOMPARE(shown.peakHeight(2, 6), r.peakHeight(2, 6));
     checkStoredResultShown(w, 2, false, concentration[2]);
+}
+
+// "Все пики" draws the result before the protocol is written (once, at the end of the run); a write
+// that fails is said for every element, and the result stays on screen.
+void ProcessingWindowTest::allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten() {
+    ProgramDir dir;
+    const auto folder = dir.base() / "moved";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "w.doc").string();
+    std::filesystem::copy_file(example(), file);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    TForm_Obrabotka w(dir.path(), file, {2, {true, false, false, true, false}}, dialogs, protocolDialogs);
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString drawn;
+    connect(&w, &TForm_Obrabotka::stateChanged, this, [&] {
+        if (drawn.isEmpty()) drawn = w.concentrationText();
+    });
+    std::filesystem::rename(folder, dir.base() / "elsewhere"); // the protocol's folder is gone
+    w.BitBtn_avto_ALLClick();
+    QVERIFY2(drawn.startsWith(QStringLiteral("Концентрация Cu в пробе: = ")), qPrintable(drawn));
+    QCOMPARE(w.concentrationText(), drawn);
+    const QStringList notes = w.noteText().split(QLatin1Char('\n'));
+    QCOMPARE(notes.size(), 2);
+    QVERIFY2(notes[0].startsWith(QStringLiteral("Zn: протокол не записан: ")), qPrintable(notes[0]));
+    QVERIFY2(notes[1].startsWith(QStringLiteral("Cu: протокол не записан: ")), qPrintable(notes[1]));
+    QVERIFY(notes[0].contains(QStringLiteral("w.doc")));
+    // One box for the one write; the summary, message 54, still lists both elements.
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+    QVERIFY(dialogs.boxes[0].starts_with("Протокол не записан: "));
+    QCOMPARE(dialogs.messageNumbers(), std::vector<int>{54});
+    QVERIFY(!std::filesystem::exists(file));
 }
 
 QTEST_MAIN(ProcessingWindowTest)

@@ -566,13 +566,15 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
     if (!m_session) return;
     m_noteText.clear();
     const auto reports = m_session->autoAll([this] {
-        // The summary message is read over the last element's result, not the view before the run.
+        // The result is drawn as soon as it is known, before the protocol is written; the summary
+        // message is then read over the last element's result, not the view before the run.
         showPage(m_session->marks().markCount == 3);
         render();
-        emit stateChanged();
         repaint();
+        emit stateChanged();
     });
     QStringList notes;
+    bool writeFailureShown = false; // one write for the run: one box, however many elements it held
     for (const ElementRunReport& r : reports) {
         if (r.stored) continue;
         const QString symbol = fromCp(r.symbol);
@@ -585,7 +587,8 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
             break;
         case NotStoredReason::WriteFailed:
             notes << symbol + QStringLiteral(": протокол не записан: ") + qs(r.writeError);
-            m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            if (!writeFailureShown) m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            writeFailureShown = true;
             break;
         case NotStoredReason::None:
             break;
