@@ -87,6 +87,7 @@ private slots:
     void resultFilesGoWithTheWindowEvenWhenItIsNotClosed();
     void eachElementShowsItsOwnStoredResultOnItsLastCurve();
     void allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten();
+    void documentWindowStaysClearOfThePanelsAfterProcessing();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -560,6 +561,49 @@ void ProcessingWindowTest::allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritt
     QVERIFY(dialogs.boxes[0].starts_with("Протокол не записан: "));
     QCOMPARE(dialogs.messageNumbers(), std::vector<int>{54});
     QVERIFY(!std::filesystem::exists(file));
+}
+
+// Processing a document in measurement mode and ending it: the document window comes back inside the
+// work area beside the measurement panel, not partly under it.
+void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "placed.doc");
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    ScriptedProtocolDialogs protocolDialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main main(dir.path(), dialogs);
+    main.setProtocolDialogs(protocolDialogs);
+    main.resize(1280, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* document = main.mdiArea()->subWindowList().front();
+    QWidget* measurementPanel = main.findChild<QWidget*>(QStringLiteral("measurementPanel"));
+    main.toolButton(QStringLiteral("Измерение"))->click();
+    QTRY_VERIFY(measurementPanel->isVisible());
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QVERIFY(main.processingWindow() != nullptr);
+    main.runCommand(shell::Cmd::AutoAll);
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QTRY_VERIFY(main.processingWindow() == nullptr);
+    main.mdiArea()->setActiveSubWindow(document);
+    QTest::qWait(50);
+    auto inside = [&] {
+        const QRect area = main.mdiArea()->viewport()->rect();
+        for (QWidget* panel : {measurementPanel, main.findChild<QWidget*>(QStringLiteral("processingPanel"))})
+            if (panel->isVisible() && main.mdiArea()->geometry().intersects(panel->geometry())) return false;
+        return area.contains(document->geometry());
+    };
+    QTRY_VERIFY2(inside(),
+                 qPrintable(QStringLiteral("document %1..%2, work area %3 wide, measurement panel %4")
+                                .arg(document->geometry().left())
+                                .arg(document->geometry().right())
+                                .arg(main.mdiArea()->viewport()->width())
+                                .arg(measurementPanel->isVisible() ? "shown" : "hidden")));
+    dialogs.answers = {1, 1, 1};
+    main.close();
 }
 
 QTEST_MAIN(ProcessingWindowTest)
