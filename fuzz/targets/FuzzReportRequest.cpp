@@ -1,5 +1,6 @@
-// The report request NDoc.txt: a path line and five flags. Any text gives a request (flags fall
-// back to the main element alone); a request we write reads back as itself.
+// The report request NDoc.txt: a path line, five flags and the selected element. Any text gives a
+// request (flags fall back to the main element alone, the element to none); a request we write
+// reads back as itself.
 #include "FuzzSupport.h"
 
 #include "report_lib/ReportRequest.h"
@@ -13,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto request = report::parseReportRequest(text);
     fuzz::check(request.protocolPath.size() <= report::kRequestPathLength,
                 "the path is at most 255 characters");
+    fuzz::check(request.element >= 0 && request.element <= 5, "the element is none or a slot 1 to 5");
 
     const auto& dir = fuzz::scratchDir();
     fuzz::putFile(report::reportRequestPath(dir), data, size);

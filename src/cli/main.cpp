@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "common/Guarded.h"
 #include "common/Installation.h"
+#include "common/Version.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <algorithm>
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
     if (argc < 2 || std::string_view(argv[1]) == "help" || std::string_view(argv[1]) == "--help") {
         usage();
         return argc < 2 ? 2 : 0;
+    }
+    if (std::string_view(argv[1]) == "--version") {
+        std::cout << "ketra-cli " << ketra::common::kProgramVersion << " (commit " << ketra::common::kProgramCommit
+                  << ")" << std::endl;
+        return 0;
     }
     const std::string_view name = argv[1];
     ketra::cli::Args args(argv + 2, argv + argc);

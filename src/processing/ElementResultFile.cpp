@@ -5,6 +5,9 @@
 #include "common/TextWriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace ketra::processing {
 
@@ -50,6 +53,32 @@ common::TextWriter buildElementFile(const ElementFileData& d) {
     return w;
 }
 
+// The result files are scratch state of one processing, cleared whenever a processing window opens
+// or closes: they are written beside and renamed over, every step checked, but not forced to disk
+// (that wait, a dozen times per "Все пики", was most of its time).
+bool saveScratchFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
+    auto fail = [&](const char* what, int err) {
+        if (error) *error = std::string(what) + " \"" + path.string() + "\": " + std::strerror(err);
+        return false;
+    };
+    const std::filesystem::path part = path.string() + ".part";
+    std::FILE* f = std::fopen(part.c_str(), "wb");
+    if (f == nullptr) return fail("cannot create", errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    const int writeError = errno;
+    if (std::fclose(f) != 0 || !written) {
+        const int err = written ? errno : writeError;
+        std::remove(part.c_str());
+        return fail("cannot write", err);
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        std::remove(part.c_str());
+        return fail("cannot replace", err);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string elementFileText(const ElementFileData& d) {
@@ -60,7 +89,7 @@ bool writeElementFile(const std::filesystem::path& programDir, int element, cons
                       std::string* error) {
     const auto path = elementFilePath(programDir, element);
     common::ensureParentDir(path);
-    return buildElementFile(data).save(path, error);
+    return saveScratchFile(path, buildElementFile(data).data(), error);
 }
 
 bool ClearElementFiles(const std::filesystem::path& programDir, std::string* error) {
@@ -71,7 +100,7 @@ bool ClearElementFiles(const std::filesystem::path& programDir, std::string* err
         common::TextWriter w;
         w.integer(0);
         std::string why;
-        if (!w.save(path, &why) && ok) {
+        if (!saveScratchFile(path, w.data(), &why) && ok) {
             ok = false;
             if (error) *error = why;
         }
@@ -123,6 +152,40 @@ std::optional<ElementFileData> ReadElementFile(const std::filesystem::path& prog
     d.elementName = reader->readLine();
     r.currentAdded = d.currentAdded;
     r.fittedSignal = d.fittedSignal;
+    return d;
+}
+
+std::optional<ElementFileData> storedElementResult(const protocol::ProtocolRecord& record, int e, int mode) {
+    if (e < 1 || e > protocol::kElements) return std::nullopt;
+    const auto i = static_cast<std::size_t>(e - 1);
+    const int kind = std::min<int>(record.curveCount, protocol::kCurveKinds);
+    if (kind < 3) return std::nullopt;
+    if (record.resultSymbols[i].view().find_first_not_of(' ') == std::string_view::npos) return std::nullopt;
+    ElementFileData d;
+    d.signalMode = mode == kSignalArea ? kSignalArea : kSignalHeight;
+    d.kind = kind;
+    d.fittedSignal = record.fittedSignal[i];
+    d.currentAdded = record.addedConcentration[i];
+    if (!sampleFactor(record, d.sampleFactor)) d.sampleFactor = 0;
+    ProcessingResults& r = d.results;
+    for (int k = 1; k <= protocol::kCurveKinds; ++k) {
+        if (d.signalMode == kSignalArea)
+            r.area[k] = record.peakArea(e, k);
+        else
+            r.height[k] = record.peakHeight(e, k);
+        if (k >= 2) r.addedConcentration[k] = record.deltaConcentration(e, k);
+    }
+    r.cellByHeight[kind] = record.concByHeight[i];
+    r.cellByArea[kind] = record.concByArea[i];
+    if (kind >= 4) {
+        r.errorByHeight[kind] = record.errorByHeight[i];
+        r.errorByArea[kind] = record.errorByArea[i];
+    }
+    r.currentAdded = d.currentAdded;
+    r.fittedSignal = d.fittedSignal;
+    std::string name = record.elementSymbol(e).str();
+    std::erase(name, ' ');
+    d.elementName = name;
     return d;
 }
 

@@ -37,6 +37,14 @@ bool ClearElementFiles(const std::filesystem::path& programDir, std::string* err
 // file read as 0.
 std::optional<ElementFileData> ReadElementFile(const std::filesystem::path& programDir, int element);
 
+// The result the protocol stores for `element` from an earlier processing, in the form of an element
+// result file: the kind is the protocol's last curve, the signals are those of the protocol's
+// processing `mode` (the protocol's processing mode as read), the factor is the protocol's own. The
+// protocol keeps no marks (markCount 0). No value when the protocol holds no result for the element
+// or has fewer than three curves.
+std::optional<ElementFileData> storedElementResult(const protocol::ProtocolRecord& record, int element,
+                                                   int mode);
+
 // The chart and result texts of a stored computation, drawn as ComputeConcentration draws them.
 ConcentrationChart chartFromElementFile(const ElementFileData& data, std::string_view unit);
 

@@ -5,12 +5,14 @@
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ketra::processing {
 
 ProcessingSession::ProcessingSession(protocol::ProtocolRecord record, common::OutsideDialogs* dialogs)
     : m_record(std::move(record)), m_dialogs(dialogs) {
     m_direction = directionFromText(m_record.sweepDirection.view());
+    m_storedMode = m_record.processingMode == kSignalArea ? kSignalArea : kSignalHeight;
     loadElement(1);
 }
 
@@ -36,6 +38,10 @@ void ProcessingSession::start(int processingKind, const std::array<bool, 5>& sel
         if (m_selected[e - 1]) lowest = e;
     loadElement(lowest != 0 ? lowest : 1);
     rebuildWindow();
+    m_indicator.clear();
+    m_chart.reset();
+    m_shownFile.reset();
+    showStoredResult();
 }
 
 void ProcessingSession::loadElement(int element) {
@@ -57,6 +63,7 @@ void ProcessingSession::setBackgroundZeroed(bool on) {
 
 void ProcessingSession::selectElement(int element) {
     if (element < 1 || element > protocol::kElements) return;
+    m_shownFile.reset();
     if (m_programDir) m_shownFile = ReadElementFile(*m_programDir, element);
     m_backgroundZeroed = false;
     m_record.processingMode = kSignalHeight;
@@ -67,8 +74,58 @@ void ProcessingSession::selectElement(int element) {
     m_chart.reset();
     m_currentKind = 1;
     m_markingState = kMarkingByHand;
+    m_indicator.clear();
     loadElement(element);
     undo();
+    showStoredResult();
+}
+
+void ProcessingSession::showStoredResult() {
+    m_shownMarks = false;
+    if (!m_shownFile) m_shownFile = storedElementResult(m_record, m_currentElement, m_storedMode);
+    if (!m_shownFile) return;
+    const ElementFileData& d = *m_shownFile;
+    const int curves = std::min<int>(m_record.curveCount, protocol::kCurveKinds);
+    const int kind = d.kind;
+    if (kind < 1 || kind > curves) return;
+    const auto signalOf = [&](const ProcessingResults& r) {
+        return d.signalMode == kSignalArea ? r.area[kind] : r.height[kind];
+    };
+    // The result is shown on the curve it was computed for, the last one processed.
+    m_currentKind = kind;
+    rebuildWindow();
+    m_indicator = peakIndicatorText(signalOf(d.results));
+    if (d.marks.markCount == 3) {
+        m_marks = d.marks;
+        m_marks.markMode = kMarkByHand;
+        m_shownMarks = true;
+    } else {
+        // The protocol keeps the signal but not the marks: they are shown when automatic marking
+        // of the same curve measures the same signal again, as it does for an automatic result.
+        PeakMarks found;
+        found.markMode = kMarkAutoRunning;
+        if (AutoMarkPeak(m_window, found, kind, m_direction) != PeakStage::None && found.markCount == 3) {
+            ProcessingResults check;
+            PeakHeightFromMarks(found, kind, check);
+            if (d.signalMode == kSignalArea) PeakAreaFromMarks(m_window, found, kind, check);
+            // The protocol keeps signals to three decimals.
+            const double want = signalOf(d.results);
+            if (std::fabs(signalOf(check) - want) <= 0.0005 + 1e-9 * std::fabs(want)) {
+                m_marks.marks[std::size_t(kind - 1)] = found.marks[std::size_t(kind - 1)];
+                m_marks.markCount = 3;
+                m_marks.markMode = kMarkByHand;
+                m_shownMarks = true;
+            }
+        }
+    }
+    // Going on from the shown kind (new marks on it) computes with the stored signals of the kinds
+    // before it, as when the element was processed; in another signal mode it starts afresh.
+    if (d.signalMode == m_signalMode) {
+        m_results = d.results;
+        for (int k = 1; k <= kind; ++k)
+            m_results.marked[std::size_t(k)] =
+                (d.signalMode == kSignalArea ? d.results.area : d.results.height)[std::size_t(k)] != 0;
+    }
 }
 
 void ProcessingSession::selectKind(int kind) {
@@ -130,7 +187,7 @@ void ProcessingSession::setMarkingByHand() {
     if (m_marks.markCount < 3) applyMarks();
 }
 
-std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<void()>& beforeSummary) {
+std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<void()>& computed) {
     std::vector<int> elements;
     if (m_processingKind == kOneElement) {
         elements.push_back(m_currentElement);
@@ -138,7 +195,10 @@ std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<voi
         for (int e = 1; e <= protocol::kElements; ++e)
             if (m_selected[e - 1]) elements.push_back(e);
     }
-    auto reports = runAutomatic(elements, m_signalMode, m_backgroundZeroed);
+    auto reports = computeRun(elements, m_signalMode, m_backgroundZeroed);
+    // The result is shown before the wait for the disk; what the write comes to is told after it.
+    if (computed) computed();
+    storeRun(reports);
     m_lastElement = 0;
     if (m_processingKind >= kSelectedElements && m_dialogs) {
         std::string text;
@@ -147,7 +207,6 @@ std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<voi
             std::erase(name, ' ');
             text += m_record.elementSymbol(e).str() + "-" + name + " ";
         }
-        if (beforeSummary) beforeSummary();
         m_dialogs->numberedMessageWith(54, common::cp1251ToUtf8(text));
     }
     return reports;
@@ -249,7 +308,13 @@ bool ProcessingSession::StoreElementResults() {
     }
     m_record.fittedSignal[i] = m_results.fittedSignal;
     m_record.processingMode = static_cast<std::uint8_t>(mode);
+    m_storedMode = mode;
     m_record.currentElement = static_cast<std::uint8_t>(e);
+    if (m_headlessRun) {
+        // The automatic run writes the protocol once, after its last element (see runAutomatic).
+        m_storePending = true;
+        return true;
+    }
     const bool written = writeProtocol();
     if (m_storeNotice && m_dialogs) m_dialogs->numberedMessage(13);
     if (!m_headlessRun && m_processingKind >= kSelectedElements && m_markingState >= kMarkingAutomatic)
@@ -273,6 +338,13 @@ int ProcessingSession::SelectNextElement() {
 
 std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<int>& elements, int mode,
                                                               bool zeroBackground) {
+    auto reports = computeRun(elements, mode, zeroBackground);
+    storeRun(reports);
+    return reports;
+}
+
+std::vector<ElementRunReport> ProcessingSession::computeRun(const std::vector<int>& elements, int mode,
+                                                            bool zeroBackground) {
     std::vector<int> order;
     for (int e : elements)
         if (e >= 1 && e <= protocol::kElements) order.push_back(e);
@@ -334,6 +406,26 @@ std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<
     }
     m_headlessRun = false;
     return reports;
+}
+
+void ProcessingSession::storeRun(std::vector<ElementRunReport>& reports) {
+    // One write of the protocol (and of Current.DOC) for the whole run: the file ends as writing it
+    // after each element would leave it, without waiting for the disk once per element.
+    if (m_storePending) {
+        m_storePending = false;
+        m_writeFailed = false;
+        const bool written = writeProtocol();
+        for (ElementRunReport& rep : reports) {
+            if (!rep.stored) continue;
+            if (!written) {
+                rep.stored = false;
+                rep.reason = NotStoredReason::WriteFailed;
+                rep.writeError = m_writeError;
+            } else if (m_storeNotice && m_dialogs) {
+                m_dialogs->numberedMessage(13);
+            }
+        }
+    }
 }
 
 } // namespace ketra::processing

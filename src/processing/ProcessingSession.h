@@ -84,17 +84,18 @@ public:
     void startSaving() { m_markingState = kMarkingSaving; }
     void autoMarkCurrent(); // "Один пик"
     // "Все пики": every curve of the current element (one-element processing) or of each selected
-    // element, through runAutomatic, so the window stores what the command-line tool stores. With
-    // more than one element to do, message 54 lists them at the end, after `beforeSummary` (a window
-    // shows the last element's result under the message).
-    std::vector<ElementRunReport> autoAll(const std::function<void()>& beforeSummary = {});
+    // element, as runAutomatic does it, so the window stores what the command-line tool stores.
+    // `computed` runs when the results are known, before the protocol is written (a window draws
+    // them there); with more than one element to do, message 54 lists them at the end.
+    std::vector<ElementRunReport> autoAll(const std::function<void()>& computed = {});
     int SelectNextElement();
     // Runs only for the last curve of a protocol with at least three; false when it did not store or
     // a file could not be written (see lastWriteError).
     bool StoreElementResults();
 
     // Automatic processing of every curve of each listed element slot, in slot order. Elements whose
-    // last curve gives no peak are reported and the run goes on with the next one.
+    // last curve gives no peak are reported and the run goes on with the next one. The protocol is
+    // written once, at the end; when that fails, no element is reported stored.
     std::vector<ElementRunReport> runAutomatic(const std::vector<int>& elements, int mode,
                                                bool zeroBackground);
 
@@ -123,12 +124,22 @@ public:
     int direction() const { return m_direction; }
     const std::string& indicatorText() const { return m_indicator; }
     const std::optional<ConcentrationChart>& concentrationChart() const { return m_chart; }
-    // What the element switch read from the element's result file, when it held a result.
+    // The stored result the element switch (and the opening) shows: the element's result file of
+    // this processing, else the result an earlier processing stored in the protocol. The window opens
+    // on its last kind with the marks it rests on; see shownMarks().
     const std::optional<ElementFileData>& shownElementFile() const { return m_shownFile; }
+    // The shown stored result comes with its marks (always from a result file; from the protocol,
+    // which keeps none, only when automatic marking of its kind gives back the stored signal).
+    bool shownMarks() const { return m_shownMarks; }
     const std::string& lastWriteError() const { return m_writeError; }
 
 private:
     void loadElement(int element);
+    // runAutomatic in two steps: the processing in memory, then the one write of what it stored.
+    std::vector<ElementRunReport> computeRun(const std::vector<int>& elements, int mode, bool zeroBackground);
+    void storeRun(std::vector<ElementRunReport>& reports);
+    // Shows the stored result of the current element (see shownElementFile), when there is one.
+    void showStoredResult();
     void zeroBackground();
     // Height is taken before; area, indicator, concentration and storing follow.
     void evaluationChain();
@@ -151,6 +162,7 @@ private:
     bool m_storeNotice = false;
     int m_direction = 1;
     bool m_headlessRun = false;
+    bool m_storePending = false; // an automatic run stored a result; the protocol is written at its end
 
     PeakWindow m_window;
     PeakMarks m_marks;
@@ -161,6 +173,10 @@ private:
     std::optional<ConcentrationChart> m_chart;
     ConcentrationOutcome m_lastOutcome;
     std::optional<ElementFileData> m_shownFile;
+    bool m_shownMarks = false;
+    // The processing mode of the results the protocol stores: as read, then as last stored (the
+    // record's own field follows the window's mode while it is open).
+    int m_storedMode = kSignalHeight;
     std::string m_writeError;
     bool m_writeFailed = false;
 };

@@ -69,6 +69,8 @@ bool writeReportRequest(const std::filesystem::path& programDir, const ReportReq
     w.line(cutPath(request.protocolPath));
     for (const std::uint8_t f : request.flags)
         w.integer(f);
+    if (request.element >= 1 && request.element <= static_cast<int>(request.flags.size()))
+        w.integer(request.element);
     return w.save(reportRequestPath(programDir), error);
 }
 
@@ -95,10 +97,11 @@ ReportRequest parseReportRequest(std::string_view text) {
         const auto v = flags.next();
         if (!v) {
             r.flags = kDefaultFlags;
-            break;
+            return r;
         }
         f = static_cast<std::uint8_t>(*v); // one byte: the low 8 bits
     }
+    if (const auto element = flags.next(); element && *element >= 1 && *element <= 5) r.element = *element;
     return r;
 }
 

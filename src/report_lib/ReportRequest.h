@@ -15,6 +15,9 @@ struct ReportRequest {
     std::string protocolPath; // Windows-1251, at most 255 characters
     // Element slots 1 to 5 (main element first); only 1 means selected.
     std::array<std::uint8_t, 5> flags{1, 0, 0, 0, 0};
+    // The element slot (1 to 5) the chemist has selected in the processing window: reports 1 and 2
+    // describe it. 0: the element the protocol names as its current one.
+    int element = 0;
 
     std::filesystem::path protocolFile() const;
     friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
@@ -26,7 +29,8 @@ std::filesystem::path reportRequestPath(const std::filesystem::path& programDir)
 // The request used when NDoc.txt cannot be opened: \Base_Pr\Base\current.doc, main element only.
 ReportRequest defaultReportRequest(const std::filesystem::path& programDir);
 
-// Six lines: the path (cut to 255 characters), then each flag in decimal. Atomic; on failure the
+// Six lines: the path (cut to 255 characters), then each flag in decimal; a seventh with the
+// selected element when there is one (a reader of six lines passes over it). Atomic; on failure the
 // previous file stays, false is returned and `error` (when given) says why.
 bool writeReportRequest(const std::filesystem::path& programDir, const ReportRequest& request,
                         std::string* error = nullptr);
@@ -36,7 +40,8 @@ bool writeReportPath(const std::filesystem::path& programDir, std::string_view p
                      std::string* error = nullptr);
 
 // The path from line 1 (at most 255 characters), then five integers, each kept as one byte. When a
-// flag is not a number or the file ends early, the flags are 1, 0, 0, 0, 0 and the path stays.
+// flag is not a number or the file ends early, the flags are 1, 0, 0, 0, 0 and the path stays. An
+// element line after the flags is taken when it reads 1 to 5; anything else leaves the element 0.
 ReportRequest parseReportRequest(std::string_view text);
 // The default request when the file cannot be opened.
 ReportRequest readReportRequest(const std::filesystem::path& programDir);

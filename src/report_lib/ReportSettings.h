@@ -39,11 +39,18 @@ struct RFont {
 
 enum ColouringMode : int { kColourLines = 0, kColourFilled = 5, kColourHatched = 6 };
 
+// The curve and fill colours a visit starts with, by kind: those of the document chart's legend
+// (background grey, sample blue, additions red, green, orange and purple), so that a report tells
+// the curves apart as the screen does.
+inline constexpr std::array<Colour, 6> kCurveColours = {rgbColour(110, 110, 110), rgbColour(31, 119, 180),
+                                                        rgbColour(214, 39, 40),   rgbColour(44, 160, 44),
+                                                        rgbColour(255, 127, 14),  rgbColour(148, 103, 189)};
+
 struct ReportSettings {
     std::array<std::int32_t, 6> curveWidth{}; // by curve kind 1..6 as 0..5
-    std::array<Colour, 6> curveColour{};
+    std::array<Colour, 6> curveColour = kCurveColours;
     std::array<std::uint8_t, 6> curveStyle{};
-    std::array<Colour, 6> fillColour{};
+    std::array<Colour, 6> fillColour = kCurveColours;
     std::int32_t axisWidth = 1;
     Colour axisColour = kBlack;
     std::uint8_t axisStyle = 0;
@@ -55,7 +62,7 @@ struct ReportSettings {
     std::int32_t separatorWidth = 1;
     Colour separatorColour = kBlack;
     RFont titleFont{kBlack, "MS Sans Serif", 9, 0, 0, 0, 0};
-    std::array<std::uint8_t, 5> options{}; // [1] is the colouring mode
+    std::array<std::uint8_t, 5> options{}; // [1] is the colouring mode (0: lines, as 1 to 3)
     std::uint8_t printLineFactor = 1;
 
     int colouringMode() const { return options[1]; }

@@ -292,12 +292,13 @@ void ShellModel::settingsCommand(const std::string& portBoxBefore, const std::fu
     }
 }
 
-void ShellModel::reportCommand(const std::string& protocolPath) {
+void ShellModel::reportCommand(const std::string& protocolPath, int element) {
     DocumentWindow* w = activeDocument();
     if (protocolPath.empty() && (w == nullptr || !w->bound)) return;
     report::ReportRequest request;
     request.protocolPath = common::utf8ToCp1251(protocolPath.empty() ? w->documentPath : protocolPath);
     request.flags = elementSelection;
+    request.element = element;
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
         m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);

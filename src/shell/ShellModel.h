@@ -82,7 +82,9 @@ public:
     void settingsCommand(const std::string& portBoxBefore, const std::function<std::string()>& portBoxAfter);
     // Report of the active document, or of `protocolPath` when given (the protocol in processing),
     // through the report plug-in, with the element selection of the last processing-kind choice.
-    void reportCommand(const std::string& protocolPath = {});
+    // `element`: the element selected in the processing window, which reports 1 and 2 describe (0:
+    // the protocol's current element).
+    void reportCommand(const std::string& protocolPath = {}, int element = 0);
     // Method text editor plug-in.
     void editorCommand();
     void helpCommand(int topic);

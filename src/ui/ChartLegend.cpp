@@ -121,25 +121,34 @@ Qt::Alignment alignmentOf(LegendPlace place) {
     }
 }
 
+// The entries' widths and heights. A legend wrapped into rows counts its empty cells as items too:
+// those are passed over.
+std::vector<QSize> entrySizes(const QCPLegend& legend) {
+    std::vector<QSize> sizes;
+    for (int i = 0; i < legend.itemCount(); ++i)
+        if (const QCPAbstractLegendItem* item = legend.item(i)) sizes.push_back(item->minimumOuterSizeHint());
+    return sizes;
+}
+
 // The legend's size as one column of entries, however it is arranged at the moment.
 QSize columnSize(const QCPLegend& legend) {
     int w = 0, h = 0;
-    for (int i = 0; i < legend.itemCount(); ++i) {
-        const QSize item = legend.item(i)->minimumOuterSizeHint();
+    const std::vector<QSize> sizes = entrySizes(legend);
+    for (const QSize& item : sizes) {
         w = std::max(w, item.width());
         h += item.height();
     }
     const QMargins m = legend.margins();
-    return {w + m.left() + m.right(),
-            h + std::max(0, legend.itemCount() - 1) * legend.rowSpacing() + m.top() + m.bottom()};
+    const int n = static_cast<int>(sizes.size());
+    return {w + m.left() + m.right(), h + std::max(0, n - 1) * legend.rowSpacing() + m.top() + m.bottom()};
 }
 
 // How many entries side by side fit `available` pixels (at least one).
 int entriesPerRow(const QCPLegend& legend, int available) {
-    const int n = legend.itemCount();
     std::vector<int> widths;
-    for (int i = 0; i < n; ++i)
-        widths.push_back(legend.item(i)->minimumOuterSizeHint().width());
+    for (const QSize& item : entrySizes(legend))
+        widths.push_back(item.width());
+    const int n = static_cast<int>(widths.size());
     const QMargins m = legend.margins();
     for (int perRow = n; perRow > 1; --perRow) {
         int w = m.left() + m.right() + (perRow - 1) * legend.columnSpacing();

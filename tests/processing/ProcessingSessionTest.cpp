@@ -29,7 +29,6 @@ std::vector<kt::GeneratedElement> fiveElements() {
     return els;
 }
 
-
 } // namespace
 
 TEST(AutomaticProcessing, RecoversTheCellConcentrationOfGeneratedProtocols) {
@@ -205,6 +204,46 @@ TEST(AutomaticProcessing, TwoCurvesStoreNothingAndLeaveTheFileAsItWas) {
         EXPECT_NE(r.kinds[2].stage, PeakStage::None); // the curves were still processed
     }
     EXPECT_EQ(ketra::common::readFileBytes(file), bytes);
+}
+
+// The automatic run writes the protocol once, at its end, holding every element it stored; a write
+// that fails leaves no element reported as stored.
+TEST(AutomaticProcessing, RunWritesTheProtocolOnceAndAFailedWriteStoresNothing) {
+    const ketra::testing::TempDir tmp;
+    auto els = fiveElements();
+    ProtocolRecord rec = kt::generateProtocol(els, {});
+    rec.rangeMin(2) = -0.85; // element 2: no peak in its range
+    rec.rangeMax(2) = -0.78;
+    for (const bool writable : {true, false}) {
+        const fs::path file = writable ? tmp / "run.doc" : tmp / "missing-folder" / "run.doc";
+        ketra::common::RecordingDialogs dialogs;
+        ProcessingSession s(rec, &dialogs);
+        s.setProtocolPath(file);
+        s.setStoreNotice(true);
+        const auto reports = s.runAutomatic({1, 2, 3}, kSignalHeight, false);
+        ASSERT_EQ(reports.size(), 3u);
+        EXPECT_EQ(reports[1].reason, NotStoredReason::NoPeakOnLastCurve);
+        if (writable) {
+            EXPECT_TRUE(reports[0].stored);
+            EXPECT_TRUE(reports[2].stored);
+            EXPECT_EQ(dialogs.numbered, (std::vector<int>{13, 13})); // after the write, per element
+            ProtocolRecord back;
+            ketra::protocol::readProtocolFile(file, back, dialogs);
+            EXPECT_NEAR(back.concByHeight[0], s.record().concByHeight[0], 1e-6);
+            EXPECT_NEAR(back.concByHeight[2], s.record().concByHeight[2], 1e-6);
+            EXPECT_NE(back.concByHeight[0], 0.0);
+            EXPECT_EQ(back.currentElement, 3);
+        } else {
+            for (int i : {0, 2}) {
+                EXPECT_FALSE(reports[std::size_t(i)].stored);
+                EXPECT_EQ(reports[std::size_t(i)].reason, NotStoredReason::WriteFailed);
+                EXPECT_NE(reports[std::size_t(i)].writeError.find("run.doc"), std::string::npos)
+                    << reports[std::size_t(i)].writeError;
+            }
+            EXPECT_TRUE(dialogs.numbered.empty());
+            EXPECT_FALSE(fs::exists(file));
+        }
+    }
 }
 
 TEST(ProcessingWindowLogic, HandMarkingThroughStoringWritesAllFiles) {

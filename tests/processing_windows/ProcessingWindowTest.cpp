@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -84,6 +85,9 @@ private slots:
     void elementRangesAreCheckedBeforeTheyAreWritten();
     void clippedPeakAndMissingPeakAreSaid();
     void resultFilesGoWithTheWindowEvenWhenItIsNotClosed();
+    void eachElementShowsItsOwnStoredResultOnItsLastCurve();
+    void allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten();
+    void documentWindowStaysClearOfThePanelsAfterProcessing();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -169,6 +173,11 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(request.protocolPath, common::utf8ToCp1251(windowFile));
     QVERIFY((request.flags == std::array<std::uint8_t, 5>{1, 1, 1, 1, 0}));
     QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    // Reports 1 and 2 describe the element selected in the window, not the one processed last.
+    QCOMPARE(request.element, 1);
+    main.elementSwitch()->radio(2)->click();
+    main.runCommand(shell::Cmd::Report);
+    QCOMPARE(report::readReportRequest(dir.path()).element, 2);
 
     // F9 again ends processing: the window goes, the element files are cleared.
     main.runCommand(shell::Cmd::ProcessingMode);
@@ -397,11 +406,204 @@ void ProcessingWindowTest::resultFilesGoWithTheWindowEvenWhenItIsNotClosed() {
     ui::ScriptedDialogs dialogs;
     ScriptedProtocolDialogs protocolDialogs;
     {
-        TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+        TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs,
+                          protocolDialogs);
         w.BitBtn_avto_ALLClick();
         QVERIFY(processing::ReadElementFile(dir.path(), 1).has_value());
     } // taken away as when the program ends with processing open: no close
     QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
+}
+
+namespace {
+
+// What the window shows of element `e`'s stored result: its own signal on its last curve, the marks
+// with the tangent and height lines, and its concentration.
+void checkStoredResultShown(TForm_Obrabotka& w, int e, bool withMarks, const QString& concentration) {
+    const processing::ProcessingSession& s = *w.session();
+    const protocol::ProtocolRecord& r = s.record();
+    const QString symbol = QString::fromStdString(r.elementSymbol(e).utf8()).trimmed();
+    QCOMPARE(s.currentElement(), e);
+    QCOMPARE(s.currentKind(), int(r.curveCount));
+    QCOMPARE(w.indicatorText().toStdString(), processing::peakIndicatorText(r.peakHeight(e, r.curveCount)));
+    QCOMPARE(w.concentrationText(), concentration);
+    QVERIFY2(w.concentrationText().contains(QStringLiteral(" ") + symbol + QStringLiteral(" ")),
+             qPrintable(w.concentrationText()));
+    QCustomPlot* raw = w.rawChart();
+    if (!withMarks) {
+        QCOMPARE(s.marks().markCount, 0);
+        QCOMPARE(raw->graph(1)->dataCount(), 0);
+        QVERIFY(!w.processedPageShown());
+        QVERIFY2(w.noteText().contains(QStringLiteral("не восстановлены")), qPrintable(w.noteText()));
+        return;
+    }
+    QCOMPARE(s.marks().markCount, 3);
+    QVERIFY(w.processedPageShown());
+    QVERIFY(w.noteText().isEmpty());
+    // Tangent through the base marks, height from the top down to the chord: the stored height.
+    const int k = s.currentKind();
+    const processing::Mark& m1 = s.marks().mark(k, 1);
+    const processing::Mark& m2 = s.marks().mark(k, 2);
+    const processing::Mark& top = s.marks().mark(k, 3);
+    QCOMPARE(raw->graph(1)->dataCount(), 2);
+    QCOMPARE(raw->graph(2)->dataCount(), 2);
+    for (QCustomPlot* chart : {raw, w.processedChart()}) {
+        const int tangent = chart == raw ? 1 : 2;
+        const int height = chart == raw ? 2 : 3;
+        QCOMPARE(chart->graph(tangent)->data()->at(0)->key, m1.potential);
+        QCOMPARE(chart->graph(tangent)->data()->at(1)->value, m2.current);
+        const double upper = chart->graph(height)->data()->at(0)->value;
+        const double lower = chart->graph(height)->data()->at(1)->value;
+        QCOMPARE(chart->graph(height)->data()->at(0)->key, top.potential);
+        QVERIFY(std::fabs((upper - lower) - r.peakHeight(e, k)) <= 0.0005 + 1e-9);
+    }
+}
+
+} // namespace
+
+// Every element shows its own result: after "Все пики" in the same window (from its result file),
+// and after the protocol is opened again (from the protocol, which keeps no marks: they come back
+// when automatic marking measures the stored height again, and are said to be missing otherwise).
+void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "stored.doc");
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    const processing::ProcessingChoice all{3, {true, true, true, true, false}};
+    std::array<QString, 5> concentration;
+    {
+        TForm_Obrabotka w(dir.path(), file, all, dialogs, protocolDialogs);
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Nothing stored yet: the first element opens on the background, empty.
+        QCOMPARE(w.session()->currentKind(), 1);
+        QVERIFY(w.indicatorText().isEmpty());
+        QVERIFY(w.concentrationText().isEmpty());
+        w.BitBtn_avto_ALLClick();
+        const protocol::ProtocolRecord& r = w.session()->record();
+        QVERIFY(r.peakHeight(1, 6) != r.peakHeight(4, 6));
+        for (int e : {2, 1, 4, 3}) {
+            w.selectElement(e);
+            concentration[std::size_t(e)] = w.concentrationText();
+            checkStoredResultShown(w, e, true, concentration[std::size_t(e)]);
+        }
+        // Another kind: the raw peak without marks; the stored result stays beside it.
+        w.SpdBtn_KindClick(3);
+        QCOMPARE(w.session()->marks().markCount, 0);
+        QCOMPARE(w.rawChart()->graph(1)->dataCount(), 0);
+        QCOMPARE(w.concentrationText(), concentration[3]);
+        w.close();
+    }
+    QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
+    {
+        // Opened again: the lowest selected element at once, then each on its switch.
+        TForm_Obrabotka w(dir.path(), file, all, dialogs, protocolDialogs);
+        w.resize(1200, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        checkStoredResultShown(w, 1, true, concentration[1]);
+        for (int e : {3, 2, 4}) {
+            w.selectElement(e);
+            checkStoredResultShown(w, e, true, concentration[std::size_t(e)]);
+        }
+        // Marking the last curve again goes on from the stored signals of the other kinds (kept to
+        // three decimals by the protocol): the same concentration within that rounding.
+        w.SpdBtn_UndoClick();
+        w.BitBtn_avto_OWNClick();
+        const auto value = [](const QString& text) {
+            return text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toDouble();
+        };
+        QVERIFY2(value(concentration[4]) > 0.001, qPrintable(concentration[4]));
+        QVERIFY2(std::fabs(value(w.concentrationText()) - value(concentration[4])) <= 0.00011,
+                 qPrintable(w.concentrationText()));
+        w.close();
+    }
+    // A height the automatic marking does not give (placed by hand): no tangent is made up.
+    protocol::ProtocolRecord r = readBack(file);
+    r.peakHeight(2, 6) += 3.25;
+    const std::string hand = dir.writeProtocol("hand.doc", r);
+    TForm_Obrabotka w(dir.path(), hand, all, dialogs, protocolDialogs);
+    w.selectElement(2);
+    const protocol::ProtocolRecord& shown = w.session()->record();
+    QCOMPARE(shown.peakHeight(2, 6), r.peakHeight(2, 6));
+    checkStoredResultShown(w, 2, false, concentration[2]);
+}
+
+// "Все пики" draws the result before the protocol is written (once, at the end of the run); a write
+// that fails is said for every element, and the result stays on screen.
+void ProcessingWindowTest::allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten() {
+    ProgramDir dir;
+    const auto folder = dir.base() / "moved";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "w.doc").string();
+    std::filesystem::copy_file(example(), file);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    TForm_Obrabotka w(dir.path(), file, {2, {true, false, false, true, false}}, dialogs, protocolDialogs);
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QString drawn;
+    connect(&w, &TForm_Obrabotka::stateChanged, this, [&] {
+        if (drawn.isEmpty()) drawn = w.concentrationText();
+    });
+    std::filesystem::rename(folder, dir.base() / "elsewhere"); // the protocol's folder is gone
+    w.BitBtn_avto_ALLClick();
+    QVERIFY2(drawn.startsWith(QStringLiteral("Концентрация Cu в пробе: = ")), qPrintable(drawn));
+    QCOMPARE(w.concentrationText(), drawn);
+    const QStringList notes = w.noteText().split(QLatin1Char('\n'));
+    QCOMPARE(notes.size(), 2);
+    QVERIFY2(notes[0].startsWith(QStringLiteral("Zn: протокол не записан: ")), qPrintable(notes[0]));
+    QVERIFY2(notes[1].startsWith(QStringLiteral("Cu: протокол не записан: ")), qPrintable(notes[1]));
+    QVERIFY(notes[0].contains(QStringLiteral("w.doc")));
+    // One box for the one write; the summary, message 54, still lists both elements.
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+    QVERIFY(dialogs.boxes[0].starts_with("Протокол не записан: "));
+    QCOMPARE(dialogs.messageNumbers(), std::vector<int>{54});
+    QVERIFY(!std::filesystem::exists(file));
+}
+
+// Processing a document in measurement mode and ending it: the document window comes back inside the
+// work area beside the measurement panel, not partly under it.
+void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() {
+    ProgramDir dir;
+    const std::string file = copyExample(dir, "placed.doc");
+    ui::ScriptedDialogs dialogs;
+    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    ScriptedProtocolDialogs protocolDialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main main(dir.path(), dialogs);
+    main.setProtocolDialogs(protocolDialogs);
+    main.resize(1280, 800);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* document = main.mdiArea()->subWindowList().front();
+    QWidget* measurementPanel = main.findChild<QWidget*>(QStringLiteral("measurementPanel"));
+    main.toolButton(QStringLiteral("Измерение"))->click();
+    QTRY_VERIFY(measurementPanel->isVisible());
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QVERIFY(main.processingWindow() != nullptr);
+    main.runCommand(shell::Cmd::AutoAll);
+    main.runCommand(shell::Cmd::ProcessingMode);
+    QTRY_VERIFY(main.processingWindow() == nullptr);
+    main.mdiArea()->setActiveSubWindow(document);
+    QTest::qWait(50);
+    auto inside = [&] {
+        const QRect area = main.mdiArea()->viewport()->rect();
+        for (QWidget* panel : {measurementPanel, main.findChild<QWidget*>(QStringLiteral("processingPanel"))})
+            if (panel->isVisible() && main.mdiArea()->geometry().intersects(panel->geometry())) return false;
+        return area.contains(document->geometry());
+    };
+    QTRY_VERIFY2(inside(),
+                 qPrintable(QStringLiteral("document %1..%2, work area %3 wide, measurement panel %4")
+                                .arg(document->geometry().left())
+                                .arg(document->geometry().right())
+                                .arg(main.mdiArea()->viewport()->width())
+                                .arg(measurementPanel->isVisible() ? "shown" : "hidden")));
+    dialogs.answers = {1, 1, 1};
+    main.close();
 }
 
 QTEST_MAIN(ProcessingWindowTest)

@@ -1,15 +1,18 @@
 // The report pages rendered to PDF and read back as text: what a chemist reads on paper.
 #include "ReportFixture.h"
 #include "common/NumberFormat.h"
+#include "common/Version.h"
 #include "processing/ResultQuality.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "report_lib/ReportExport.h"
+#include "settings_lib/SettingsFiles.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <regex>
+#include <set>
 
 namespace kt = ketra::testing;
 using namespace ketra::report;
@@ -72,6 +75,84 @@ TEST(ReportPages, MeasurementReportHoldsHeaderParametersAndComments) {
         if (!c.empty()) {
             EXPECT_TRUE(kt::contains(text, squeezed(c.utf8()))) << c.utf8();
         }
+}
+
+// The program line names this program and its version; the alternating-voltage amplitude is in
+// millivolts.
+TEST(ReportPages, ProgramLineAndAmplitudeUnit) {
+    kt::ReportDir dir("r1v");
+    const auto file = dir.protocol(false);
+    ReportDocument doc(dir.path(), kt::requestFor(file, {1, 1, 1, 0, 0}));
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    const std::string text = squeezed(pdfOf(doc, {{1}, {2}, {3}}, dir.path() / "r1v.pdf"));
+    const std::string program = std::string("Программа \"Ketra ") + ketra::common::kProgramVersion + "\"";
+    EXPECT_TRUE(kt::contains(text, program + " файл : exm.doc")) << text;
+    EXPECT_TRUE(kt::contains(text, program + " файл БАЗЫ: exm.doc")) << text;
+    EXPECT_FALSE(kt::contains(text, "Windows"));
+    EXPECT_TRUE(std::regex_search(text, std::regex("3\\. Амплитуда переменного напряжения[ .]* мв ")))
+        << text;
+}
+
+// A visit starts with the document chart's colours per kind, and the legend boxes show them.
+TEST(ReportPages, CurvesAndLegendBoxesTakeTheDocumentChartsColours) {
+    ketra::settings::GraphDesign chart;
+    ASSERT_EQ(ketra::settings::readGraphDesign(
+                  std::filesystem::path(KETRA_SOURCE_DIR) / "data/Base_Pr/Diz_GRF.nas", chart),
+              ketra::settings::ReadResult::Ok);
+    kt::ReportDir dir("legend");
+    const auto file = dir.protocol(false);
+    ReportDocument doc(dir.path(), kt::requestFor(file, {1, 0, 0, 0, 0}));
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    restoreDefaults(doc.settings()); // as each activation of the report window does
+    for (int report : {1, 2}) {
+        const QImage page = renderPage(doc, PageSpec(report));
+        for (int k = 0; k < 6; ++k) {
+            const auto want = chart.curveColours[std::size_t(k)];
+            EXPECT_EQ(doc.settings().curveColour[std::size_t(k)], static_cast<Colour>(want));
+            // Inside the colour box of entry k (two rows on report 2).
+            const QPoint inBox = report == 2 && k >= 3 ? QPoint(90 * k - 207, 258) : QPoint(63 + 90 * k, 238);
+            const QColor got = page.pixelColor(inBox);
+            EXPECT_EQ(got, QColor(ketra::settings::redOf(want), ketra::settings::greenOf(want),
+                                  ketra::settings::blueOf(want)))
+                << "report " << report << " kind " << k + 1 << " " << got.name().toStdString();
+        }
+    }
+    // The kinds differ from each other: the sample can be told from the additions.
+    std::set<Colour> distinct(doc.settings().curveColour.begin(), doc.settings().curveColour.end());
+    EXPECT_EQ(distinct.size(), 6u);
+}
+
+// The element the chemist selected in the processing window (the request's element) is the one
+// reports 1 and 2 describe, whatever element the protocol names as processed last.
+TEST(ReportPages, ReportsOneAndTwoFollowTheSelectedElement) {
+    kt::ReportDir dir("r12e");
+    const auto file = dir.protocol(true);
+    auto request = kt::requestFor(file, {1, 1, 1, 1, 0});
+    ReportDocument plain(dir.path(), request);
+    ASSERT_EQ(plain.readFresh(), ReadOutcome::Ok);
+    ASSERT_EQ(plain.record().currentElement, 4); // the last element the processing stored
+    request.element = 2;
+    ReportDocument doc(dir.path(), request);
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    const ProtocolRecord& r = doc.record();
+    ASSERT_NE(r.additionConcentration(2), r.additionConcentration(4));
+    const std::string cd = r.elementSymbol(2).utf8() + "-" + noBlanks(r.elementLabel(2).utf8());
+    const std::string cu = r.elementSymbol(4).utf8() + "-" + noBlanks(r.elementLabel(4).utf8());
+    for (int report : {1, 2}) {
+        const std::string text =
+            squeezed(pdfOf(doc, {{report}}, dir.path() / ("r12e" + std::to_string(report) + ".pdf")));
+        EXPECT_TRUE(kt::contains(text, "Анализ наличия в пробе элемента : " + cd)) << report << "\n" << text;
+        EXPECT_FALSE(kt::contains(text, cu)) << report;
+        const std::regex standard("10\\. Концентрация добавки стандартного раствора[ .]*[^\\n]* " +
+                                  std::regex_replace(fixedNoBlanks(r.additionConcentration(2), 6, 3),
+                                                     std::regex(R"(\.)"), R"(\.)") +
+                                  "\\n");
+        EXPECT_TRUE(std::regex_search(text, standard)) << report << "\n" << text;
+        if (report == 2) {
+            EXPECT_TRUE(kt::contains(text, "Концентрация (" + cd + ") в пробе:"));
+            EXPECT_TRUE(kt::contains(text, "Пи:=" + fixedNoBlanks(r.errorByHeight[1], 6, 3) + " %"));
+        }
+    }
 }
 
 TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {

@@ -6,8 +6,8 @@
 #include "outside/ScriptedDialogs.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportSettingsEditor.h"
-#include "report_lib/windows/ReportVisit.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
+#include "report_lib/windows/ReportVisit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +17,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cstdlib>
 
@@ -206,6 +208,37 @@ TEST(ReportWindowTest, ToolbarTabsAndRequisitesPanel) {
 
     window.action("Справка")->trigger();
     EXPECT_EQ(visit.dialogs.helpTopics, std::vector<int>{27});
+}
+
+// Every toolbar button is on screen as the window opens, the picture export among them, and it
+// writes the page picture.
+TEST(ReportWindowTest, PictureExportIsOnTheVisibleToolbar) {
+    Visit visit("window_bar", {1, 1, 0, 0, 0});
+    ReportWindow window(visit.doc, visit.dialogs);
+    std::vector<fs::path> opened;
+    window.visit().setOpener([&](const fs::path& p) {
+        opened.push_back(p);
+        return true;
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* bar = window.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->text().toStdString() << " is hidden in the toolbar's overflow";
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << a->text().toStdString();
+    }
+    QAction* picture = window.action("Редактор");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(bar->widgetForAction(picture)->metaObject()->className(), std::string("QToolButton"));
+    QTest::mouseClick(bar->widgetForAction(picture), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], visit.dir.path() / "Base_Pr" / "Base" / "Bmp" / "exm.png");
+    QImage saved(QString::fromStdString(opened[0].string()));
+    EXPECT_EQ(saved.size(), QSize(kPageWidth, kPageHeight));
 }
 
 TEST(ReportWindowTest, PrintsTheCurrentReportAsOneDocument) {

@@ -63,6 +63,33 @@ TEST(ReportRequest, ParsingFlags) {
     }
 }
 
+// The processing window adds the element the chemist has selected after the flags; a request without
+// it (the document window's, or one of six lines) leaves the protocol's own current element.
+TEST(ReportRequest, SelectedElementLineFollowsTheFlags) {
+    TestDir dir("ndoc_element");
+    ReportRequest r;
+    r.protocolPath = "/w/a.doc";
+    r.flags = {1, 1, 1, 1, 0};
+    r.element = 2;
+    ASSERT_TRUE(writeReportRequest(dir.path(), r));
+    EXPECT_EQ(readFileBytes(dir.base() / "Base" / "NDoc.txt").value(),
+              "/w/a.doc\r\n1\r\n1\r\n1\r\n1\r\n0\r\n2\r\n");
+    EXPECT_EQ(readReportRequest(dir.path()), r);
+
+    const struct {
+        const char* text;
+        int element;
+    } cases[] = {
+        {"p\r\n1\r\n1\r\n0\r\n0\r\n0\r\n", 0}, // six lines
+        {"p\r\n1\r\n1\r\n0\r\n0\r\n0\r\n5\r\n", 5},
+        {"p\r\n1\r\n1\r\n0\r\n0\r\n0\r\n6\r\n", 0}, // no such slot
+        {"p\r\n1\r\n1\r\n0\r\n0\r\n0\r\nCd\r\n", 0},
+        {"p\r\n1\r\nx\r\n0\r\n0\r\n0\r\n2\r\n", 0}, // bad flags: the defaults, no element
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseReportRequest(c.text).element, c.element) << c.text;
+}
+
 TEST(ReportRequest, LongPathIsCutTo255OnWritingAndReading) {
     const std::string longPath = "/" + std::string(299, 'z');
     EXPECT_EQ(parseReportRequest(longPath + "\r\n1\r\n0\r\n0\r\n0\r\n1\r\n").protocolPath,

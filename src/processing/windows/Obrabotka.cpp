@@ -114,6 +114,7 @@ TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string p
     setWindowTitle(caption + QLatin1Char(')'));
     m_kindLabel->setText(qs(processingKindText(m_choice.kind)) +
                          QString::fromStdString(std::filesystem::path(m_path).filename().string()));
+    showStoredPage();
     render();
 }
 
@@ -270,6 +271,16 @@ void TForm_Obrabotka::buildUi() {
 
 QString TForm_Obrabotka::kindName(int kind) const {
     return qs(protocol::curveKindName(kind));
+}
+
+void TForm_Obrabotka::showStoredPage() {
+    // A stored result opens on its processed peak, as the automatic run left it; without marks to
+    // draw, on the raw peak with a word why the tangent is missing.
+    const bool marks = m_session && m_session->shownElementFile() && m_session->shownMarks();
+    showPage(marks);
+    if (m_session && m_session->shownElementFile() && !marks)
+        m_noteText = QStringLiteral("Отметки пика записанного результата не восстановлены: "
+                                    "показаны его высота и концентрация.");
 }
 
 void TForm_Obrabotka::showPage(bool processed) {
@@ -555,13 +566,15 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
     if (!m_session) return;
     m_noteText.clear();
     const auto reports = m_session->autoAll([this] {
-        // The summary message is read over the last element's result, not the view before the run.
+        // The result is drawn as soon as it is known, before the protocol is written; the summary
+        // message is then read over the last element's result, not the view before the run.
         showPage(m_session->marks().markCount == 3);
         render();
-        emit stateChanged();
         repaint();
+        emit stateChanged();
     });
     QStringList notes;
+    bool writeFailureShown = false; // one write for the run: one box, however many elements it held
     for (const ElementRunReport& r : reports) {
         if (r.stored) continue;
         const QString symbol = fromCp(r.symbol);
@@ -574,7 +587,8 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
             break;
         case NotStoredReason::WriteFailed:
             notes << symbol + QStringLiteral(": протокол не записан: ") + qs(r.writeError);
-            m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            if (!writeFailureShown) m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            writeFailureShown = true;
             break;
         case NotStoredReason::None:
             break;
@@ -608,7 +622,7 @@ void TForm_Obrabotka::selectElement(int element) {
     if (!m_choice.selected[element - 1]) return;
     m_session->selectElement(element);
     m_noteText.clear();
-    showPage(false);
+    showStoredPage();
     render();
     emit stateChanged();
 }

@@ -100,6 +100,7 @@ private:
     void renderTexts();
     void renderQuality();
     void showPage(bool processed);
+    void showStoredPage();
     void crossHair(const QPoint& pos);
     QString kindName(int kind) const;
 

@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "common/Version.h"
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 
@@ -15,7 +16,9 @@ using protocol::ProtocolRecord;
 
 constexpr int W = kPageWidth;
 constexpr Colour kWindowBackground = rgbColour(240, 240, 240);
-constexpr std::string_view kProgramLine = "Программа \"Ketra-4.0 for Windows 98/XP\"  файл : ";
+// The program line names this program and its version, from the build.
+const std::string kProgram = std::string("Программа \"") + common::kProgramTitle + "\"  ";
+const std::string kProgramLine = kProgram + "файл : ";
 constexpr std::string_view kLegendNames[6] = {"\"Фон\"",    "\"Проба\"",  "\"Доб.№1\"",
                                               "\"Доб.№2\"", "\"Доб.№3\"", "\"Доб.№4\""};
 
@@ -59,7 +62,7 @@ struct ParameterRow {
 constexpr ParameterRow kParameterRows[15] = {
     {" 1. Потенциал накопления .........................", "вольт "},
     {" 2. Время накопления .............................", " сек  "},
-    {" 3. Амплитуда переменного напряжения ..............", "вольт "},
+    {" 3. Амплитуда переменного напряжения .............", "  мв  "},
     {" 4. Скорость развертки ...........................", "мв\\сек"},
     {" 5. Амплитуда развертки ..........................", "вольт "},
     {" 6. Диапазон тока ................................", " ма   "},
@@ -170,7 +173,10 @@ ReadOutcome ReportDocument::readFresh() {
 
 ReadOutcome ReportDocument::reread() {
     const ReadOutcome outcome = readReportProtocol(m_request.protocolFile(), m_record);
-    if (m_elementOverride) m_record.currentElement = static_cast<std::uint8_t>(*m_elementOverride);
+    if (m_elementOverride)
+        m_record.currentElement = static_cast<std::uint8_t>(*m_elementOverride);
+    else if (m_request.element >= 1 && m_request.element <= protocol::kElements)
+        m_record.currentElement = static_cast<std::uint8_t>(m_request.element);
     return outcome;
 }
 
@@ -264,7 +270,8 @@ void ReportDocument::drawLegend(PageCanvas& c, int count, int captionY, int rowY
     c.text(50, captionY, "Окраска кривых:", f);
     const int mode = m_settings.colouringMode();
     for (int k = 0; k < count; ++k) {
-        if (mode == 1 || mode == 2 || mode == 3 || mode == 6)
+        // Mode 0, the default, draws lines in their colours as 1 to 3 do: its boxes show them too.
+        if (mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 6)
             m_legendColour = m_settings.curveColour[k];
         else if (mode == 4 || mode == 5)
             m_legendColour = m_settings.fillColour[k];
@@ -475,7 +482,7 @@ void ReportDocument::drawCurveGraph(PageCanvas& c, Area a) {
 
 void ReportDocument::drawReport1(PageCanvas& c) {
     m_requisites.fields[Requisites::File] = protocolFileName(m_record);
-    c.text(50, 3, std::string(kProgramLine) + m_requisites.fields[Requisites::File], textFont(8));
+    c.text(50, 3, kProgramLine + m_requisites.fields[Requisites::File], textFont(8));
     drawTitle(c, 1);
     separator(c, 55);
     c.text(150, 60, "Анализ наличия в пробе элемента : ", textFont(9));
@@ -686,7 +693,7 @@ void ReportDocument::drawResults(PageCanvas& c) {
 
 void ReportDocument::drawReport2(PageCanvas& c) {
     drawTitle(c, 2);
-    c.text(50, 3, std::string(kProgramLine) + m_requisites.fields[Requisites::File], textFont(8));
+    c.text(50, 3, kProgramLine + m_requisites.fields[Requisites::File], textFont(8));
     c.text(50, 80, "Общие сведения :", textFont(10));
     c.text(150, 60, "Анализ наличия в пробе элемента : ", textFont(9));
     drawElementTitle(c, 410, 60);
@@ -776,8 +783,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 void ReportDocument::drawReport3(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     m_requisites.fields[Requisites::File] = protocolFileName(r);
-    c.text(50, 0, "Программа \"Ketra-4.0 for Windows 98/XP\"  файл БАЗЫ: " + protocolFileName(r),
-           textFont(8));
+    c.text(50, 0, kProgram + "файл БАЗЫ: " + protocolFileName(r), textFont(8));
     c.text(50, 80, "Общие сведения :", textFont(10));
     c.text(137, 55, "Анализ наличия в пробе элементов : ", textFont(9));
     std::string lines[2];

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ketra::report {
 namespace {
 
@@ -107,6 +109,10 @@ ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* p
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     bar->addWidget(m_zoomBox);
     layout->addWidget(bar);
+    // Wide enough for every button: one pushed into the toolbar's overflow menu is as good as
+    // missing (the picture export "Редактор" sat there).
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width(), bar->sizeHint().width() + margins.left() + margins.right()), height());
 
     m_panel = new QGroupBox(QStringLiteral("Ввод рекизитов в отчеты"), this);
     auto* form = new QFormLayout(m_panel);

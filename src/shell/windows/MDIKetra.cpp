@@ -957,7 +957,9 @@ bool TForm_main::processingCommand(Cmd cmd, int param) {
     if (processingActive) {
         switch (cmd) {
         case Cmd::Smoothing: p->SpdBtn_SGLClick(); return true;
-        case Cmd::Report: m_model.reportCommand(p->processingPath()); return true;
+        case Cmd::Report:
+            m_model.reportCommand(p->processingPath(), p->session() ? p->session()->currentElement() : 0);
+            return true;
         case Cmd::Save:
         case Cmd::SaveAs: p->Btn_WriteDOCClick(); return true;
         case Cmd::ViewUp: p->moveChart(Qt::Vertical, -10); return true;

@@ -1,6 +1,7 @@
 // The program: the main window over the program directory, which is the current directory, or for
 // an installed program the user's own workspace.
 #include "common/Installation.h"
+#include "common/Version.h"
 #include "outside/QtDialogs.h"
 #include "shell/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
@@ -8,9 +9,17 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("ketra %s (commit %s)\n", ketra::common::kProgramVersion, ketra::common::kProgramCommit);
+            return 0;
+        }
+    }
     ketra::simulator::registerSimulatorBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));

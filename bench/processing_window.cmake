@@ -1,0 +1,2 @@
+add_executable(processing_window_bench ${CMAKE_CURRENT_LIST_DIR}/ProcessingWindowBench.cpp)
+target_link_libraries(processing_window_bench PRIVATE ketra_processing_windows ketra_test_support benchmark::benchmark)
