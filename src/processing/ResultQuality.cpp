@@ -40,6 +40,13 @@ std::string ResultQuality::verdictText() const {
     return "нет результата" + (joined.empty() ? std::string() : ": " + joined);
 }
 
+std::string impossibleConcentration(double value) {
+    if (!std::isfinite(value)) return "концентрация не определена";
+    if (value < 0) return "концентрация отрицательна";
+    if (value == 0) return "концентрация равна нулю";
+    return {};
+}
+
 double studentT95(int df) {
     static constexpr double kTable[] = {12.7062, 4.3027, 3.1824, 2.7764, 2.5706, 2.4469, 2.3646, 2.3060,
                                         2.2622,  2.2281, 2.2010, 2.1788, 2.1604, 2.1448, 2.1314, 2.1199,
@@ -156,8 +163,8 @@ ResultQuality assessResult(const QualityInput& in) {
     if (q.clipped) q.reasons.push_back("пик обрезан");
     q.reasons.insert(q.reasons.end(), missing.begin(), missing.end());
     if (b < 0) q.reasons.push_back("сигнал не растёт с добавками");
-    if (!(q.cellConcentration > 0) || !std::isfinite(q.cellConcentration))
-        q.reasons.push_back("концентрация не положительна");
+    if (const std::string why = impossibleConcentration(q.cellConcentration); !why.empty())
+        q.reasons.push_back(why);
 
     // The subtracted background: is its peak real, is it the element's, and how uncertain is it.
     q.signalNoise = in.signalNoise;
@@ -389,6 +396,27 @@ std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
     else
         text += " (интервал не определён: меньше трёх точек)";
     return text + "; " + q.verdictText();
+}
+
+std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines) {
+    const std::string whole = qualitySummaryText(q, unit);
+    if (maxLines < 2 || q.reasons.empty()) return {whole};
+    // The reasons close the text, after "<verdict>: ".
+    std::string joined;
+    for (const auto& r : q.reasons)
+        joined += (joined.empty() ? "" : "; ") + r;
+    if (whole.size() < joined.size() || whole.compare(whole.size() - joined.size(), joined.size(), joined) != 0)
+        return {whole};
+    std::vector<std::string> lines{whole.substr(0, whole.size() - joined.size())};
+    while (!lines.front().empty() && lines.front().back() == ' ')
+        lines.front().pop_back();
+    for (std::size_t i = 0; i < q.reasons.size(); ++i) {
+        if (lines.size() < maxLines)
+            lines.push_back(q.reasons[i]);
+        else
+            lines.back() += "; " + q.reasons[i];
+    }
+    return lines;
 }
 
 } // namespace ketra::processing

@@ -159,6 +159,10 @@ double blankSignalNoise(const protocol::ProtocolRecord& record, const ElementCon
 // clipped when its curve reaches the top of the scale inside the element's range.
 ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int element);
 
+// Why a concentration cannot be a result, or "" when it can: "концентрация отрицательна",
+// "концентрация равна нулю", "концентрация не определена" (not a finite number).
+std::string impossibleConcentration(double value);
+
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
 double studentT95(int degreesOfFreedom);
 
@@ -169,5 +173,9 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 // One line for a report or a panel: "С учётом разбавления: 0.0200 ± 0.0004 мг/Дм3 (P = 95 %, n = 5);
 // надёжно" (UTF-8). `unit` as ShowResultText takes it.
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
+
+// The same text over at most `maxLines` lines for a page: the value with its interval and the
+// verdict's word first, then one reason a line (the last line takes the rest).
+std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines);
 
 } // namespace ketra::processing

@@ -671,8 +671,11 @@ void ReportDocument::drawResults(PageCanvas& c) {
     if (!unit.empty())
         c.text(W - 280, 472, "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit,
                textFont(12, true));
-    // The dilution-corrected value with its confidence interval and the verdict, under the graphs.
-    c.text(50, 574, processing::qualitySummaryText(processing::assessStoredResult(r, e), unit), textFont(8));
+    // The dilution-corrected value with its confidence interval and the verdict, under the graphs;
+    // the reasons of a verdict that asks for a check on lines of their own above the last.
+    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(r, e), unit, 3);
+    for (std::size_t i = 0; i < quality.size(); ++i)
+        c.text(50, 574 - 12 * int(quality.size() - 1 - i), quality[i], textFont(8));
     c.text(W - 265, 497, "Погрешность измерения :", textFont(9));
     if (r.curveCount < 4) {
         c.text(W - 265, 515, "Недостаточно пиков", textFont(9, true));
