@@ -7,7 +7,8 @@
 // The curves are made in-process at full speed: the training cell fills the simulated cell for each
 // kind, the cell model gives the sweep the analyser would send, and the measurement controller's own
 // run processing turns it into the protocol curve. The serial line is left out (its own tests cover
-// it); what reaches processing is the same curve.
+// it); what reaches processing is the same curve. 1000 analyses take a few seconds;
+// KETRA_COVERAGE_ANALYSES=N runs N of them, KETRA_COVERAGE_VERBOSE=1 prints every result.
 #include "instrument/MeasurementRun.h"
 #include "instrument/RunProcessing.h"
 #include "methods/MethodLibrary.h"
@@ -113,14 +114,17 @@ struct Tally {
     int covered = 0;
     int missedReliable = 0;
     int reliable = 0;
+    int blankNamed = 0; // the background's peak named as noise or as at another potential
     std::map<std::string, int> coveredBy, resultsBy, reliableBy;
     double coverage() const { return results ? double(covered) / results : 0.0; }
     double missedReliableShare() const { return results ? double(missedReliable) / results : 0.0; }
     std::string text() const {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%d results, covered %.1f %%, missed and \"надёжно\" %.1f %%, \"надёжно\" %.1f %%",
+        std::snprintf(buf, sizeof buf,
+                      "%d results, covered %.1f %%, missed and \"надёжно\" %.1f %%, \"надёжно\" %.1f %%, "
+                      "background named %.1f %%",
                       results, 100.0 * coverage(), 100.0 * missedReliableShare(),
-                      results ? 100.0 * reliable / results : 0.0);
+                      results ? 100.0 * reliable / results : 0.0, results ? 100.0 * blankNamed / results : 0.0);
         std::string t = buf;
         for (const auto& [sym, n] : resultsBy) {
             std::snprintf(buf, sizeof buf, "; %s %d/%d (надёжно %d)", sym.c_str(), coveredBy.at(sym), n,
@@ -165,6 +169,7 @@ void tallyAnalyses(int first, int count, Tally& subtracted, Tally& zeroed) {
                     ++t.reliableBy[sym];
                 }
                 if (!covered && reliable) ++t.missedReliable;
+                if (q.blankIndistinct || q.blankShifted) ++t.blankNamed;
                 if (std::getenv("KETRA_COVERAGE_VERBOSE"))
                     std::printf("%s %s seed %d: %+.2f %% ± %.2f %% (line %.2f %%, blank %.2f %%) B %.3f u %.3f "
                                 "%s%s%s\n",
@@ -189,6 +194,11 @@ void checkCoverage(int analyses) {
     tallyAnalyses(1, analyses, subtracted, zeroed);
     std::printf("background subtracted: %s\nbackground zeroed:     %s\n", subtracted.text().c_str(),
                 zeroed.text().c_str());
+    // The simulated electrolyte holds none of the elements: what the search finds on the background
+    // is a bump of the noise, and the judgement says so for nearly every result; zeroed, there is
+    // nothing to judge.
+    EXPECT_GE(subtracted.blankNamed, subtracted.results * 9 / 10) << subtracted.text();
+    EXPECT_EQ(zeroed.blankNamed, 0) << zeroed.text();
     for (const Tally* t : {&subtracted, &zeroed}) {
         EXPECT_EQ(t->results, 4 * analyses);
         EXPECT_GE(t->coverage(), 0.93) << t->text();
