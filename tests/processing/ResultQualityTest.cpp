@@ -434,3 +434,40 @@ TEST(ResultQuality, WindowNoiseFindsTheScatterAboutTheCurve) {
     few.pointCount = 8;
     EXPECT_EQ(WindowNoise(few), 0.0);
 }
+
+// For a page: the value and the verdict's word on the first line, then a reason a line; the last
+// allowed line takes the rest. Together they say what the one-line text says.
+TEST(ResultQuality, SummaryLinesForAPage) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    auto n = ex.exactSignals();
+    for (double& v : n)
+        v -= 0.5;
+    QualityInput in = ex.input(n);
+    in.blankSubtracted = true;
+    in.blankSignal = 0.5;
+    in.signalNoise = 0.4;
+    in.hasPeakPotentials = true;
+    in.blankPotential = -0.6;
+    in.samplePotential = -0.7;
+    in.sampleHalfBase = 0.05;
+    in.clipped[4] = true;
+    const ResultQuality q = assessResult(in);
+    ASSERT_EQ(q.reasons.size(), 3u);
+    const std::string whole = qualitySummaryText(q, " мг/Дм3");
+    const auto three = qualitySummaryLines(q, " мг/Дм3", 3);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_TRUE(three[0].ends_with("; проверьте:")) << three[0];
+    EXPECT_EQ(three[1], "пик обрезан");
+    EXPECT_EQ(three[2], q.reasons[1] + "; " + q.reasons[2]);
+    EXPECT_EQ(three[0] + " " + three[1] + "; " + three[2], whole);
+    const auto four = qualitySummaryLines(q, " мг/Дм3", 4);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[3], q.reasons[2]);
+    EXPECT_EQ(qualitySummaryLines(q, " мг/Дм3", 1), std::vector<std::string>{whole});
+    // A reliable result keeps its one line.
+    const ResultQuality reliable = assessResult(ex.input(ex.exactSignals()));
+    ASSERT_EQ(reliable.verdict, Verdict::Reliable);
+    EXPECT_EQ(qualitySummaryLines(reliable, " мг/Дм3", 3),
+              std::vector<std::string>{qualitySummaryText(reliable, " мг/Дм3")});
+}
