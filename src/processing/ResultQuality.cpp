@@ -400,17 +400,15 @@ std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
 
 std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines) {
     const std::string whole = qualitySummaryText(q, unit);
-    if (maxLines < 2 || q.reasons.empty()) return {whole};
-    // The reasons close the text, after "<verdict>: ".
-    std::string joined;
-    for (const auto& r : q.reasons)
-        joined += (joined.empty() ? "" : "; ") + r;
-    if (whole.size() < joined.size() || whole.compare(whole.size() - joined.size(), joined.size(), joined) != 0)
-        return {whole};
-    std::vector<std::string> lines{whole.substr(0, whole.size() - joined.size())};
-    while (!lines.front().empty() && lines.front().back() == ' ')
-        lines.front().pop_back();
-    for (std::size_t i = 0; i < q.reasons.size(); ++i) {
+    const std::string verdict = q.verdictText();
+    if (!q.available || maxLines < 2 || !whole.ends_with("; " + verdict)) return {whole};
+    std::vector<std::string> lines{whole.substr(0, whole.size() - verdict.size() - 2)};
+    if (q.reasons.empty()) {
+        lines.push_back(verdict);
+        return lines;
+    }
+    lines.push_back(std::string(kVerdictCheck) + ": " + q.reasons.front());
+    for (std::size_t i = 1; i < q.reasons.size(); ++i) {
         if (lines.size() < maxLines)
             lines.push_back(q.reasons[i]);
         else

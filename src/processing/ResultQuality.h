@@ -174,8 +174,9 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 // надёжно" (UTF-8). `unit` as ShowResultText takes it.
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
 
-// The same text over at most `maxLines` lines for a page: the value with its interval and the
-// verdict's word first, then one reason a line (the last line takes the rest).
+// The same text over at most `maxLines` lines for a page: the value with its interval, then the
+// verdict ("надёжно", or "проверьте: " with the first reason), then a reason a line; the last line
+// takes the rest. One line when there is no result or `maxLines` is below 2.
 std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines);
 
 } // namespace ketra::processing

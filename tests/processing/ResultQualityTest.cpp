@@ -435,8 +435,8 @@ TEST(ResultQuality, WindowNoiseFindsTheScatterAboutTheCurve) {
     EXPECT_EQ(WindowNoise(few), 0.0);
 }
 
-// For a page: the value and the verdict's word on the first line, then a reason a line; the last
-// allowed line takes the rest. Together they say what the one-line text says.
+// For a page: the value on the first line, the verdict with its first reason on the next, then a
+// reason a line; the last allowed line takes the rest. Together they say what the one-line text says.
 TEST(ResultQuality, SummaryLinesForAPage) {
     Experiment ex;
     ex.volumes = {0.1, 0.1, 0.1, 0.1};
@@ -457,17 +457,22 @@ TEST(ResultQuality, SummaryLinesForAPage) {
     const std::string whole = qualitySummaryText(q, " мг/Дм3");
     const auto three = qualitySummaryLines(q, " мг/Дм3", 3);
     ASSERT_EQ(three.size(), 3u);
-    EXPECT_TRUE(three[0].ends_with("; проверьте:")) << three[0];
-    EXPECT_EQ(three[1], "пик обрезан");
+    EXPECT_TRUE(three[0].starts_with("С учётом разбавления: ")) << three[0];
+    EXPECT_TRUE(three[0].ends_with(" (P = 95 %, n = 5)")) << three[0];
+    EXPECT_EQ(three[1], "проверьте: пик обрезан");
     EXPECT_EQ(three[2], q.reasons[1] + "; " + q.reasons[2]);
-    EXPECT_EQ(three[0] + " " + three[1] + "; " + three[2], whole);
+    EXPECT_EQ(three[0] + "; " + three[1] + "; " + three[2], whole);
     const auto four = qualitySummaryLines(q, " мг/Дм3", 4);
     ASSERT_EQ(four.size(), 4u);
     EXPECT_EQ(four[3], q.reasons[2]);
     EXPECT_EQ(qualitySummaryLines(q, " мг/Дм3", 1), std::vector<std::string>{whole});
-    // A reliable result keeps its one line.
+    // A reliable result: the value, then the verdict alone; no result: one line.
     const ResultQuality reliable = assessResult(ex.input(ex.exactSignals()));
     ASSERT_EQ(reliable.verdict, Verdict::Reliable);
-    EXPECT_EQ(qualitySummaryLines(reliable, " мг/Дм3", 3),
-              std::vector<std::string>{qualitySummaryText(reliable, " мг/Дм3")});
+    const auto two = qualitySummaryLines(reliable, " мг/Дм3", 3);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0] + "; " + two[1], qualitySummaryText(reliable, " мг/Дм3"));
+    EXPECT_EQ(two[1], "надёжно");
+    const ResultQuality none = assessResult(QualityInput{});
+    EXPECT_EQ(qualitySummaryLines(none, " мг/Дм3", 3), std::vector<std::string>{qualitySummaryText(none, " мг/Дм3")});
 }

@@ -91,8 +91,8 @@ TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {
         EXPECT_TRUE(kt::contains(text, "График концентрации элемента " + r.elementSymbol(e).utf8()));
         const auto quality = ketra::processing::assessStoredResult(r, e);
         ASSERT_TRUE(quality.available) << title;
-        // Over lines of their own: the value and the verdict's word, then each reason.
-        for (const auto& line : ketra::processing::qualitySummaryLines(quality, " мг/Дм3", 3))
+        // Over two lines: the value, then the verdict with its reasons.
+        for (const auto& line : ketra::processing::qualitySummaryLines(quality, " мг/Дм3", 2))
             EXPECT_TRUE(kt::contains(text, squeezed(line))) << title << ": " << line << "\n" << text;
     }
     EXPECT_FALSE(kt::contains(text, "Pb-Свинец) в пробе")); // element 3 was not selected
