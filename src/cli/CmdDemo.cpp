@@ -12,6 +12,7 @@
 #include "methods/MethodRecord.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
+#include "simulator/TrainingCell.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,7 +25,6 @@ namespace ketra::cli {
 namespace {
 
 constexpr int kDemoPort = 2;
-constexpr double kAdditionVolume = 0.02; // cm3 of standard per addition, as a micropipette gives
 
 int elementCount(const protocol::ProtocolRecord& r) {
     int n = 0;
@@ -53,17 +53,6 @@ std::string defaultMethod(const std::filesystem::path& base) {
             best = number;
         }
     }
-    return best;
-}
-
-// A standard solution of a round strength such that one addition roughly doubles the signal of the
-// element already in the cell.
-double standardConcentration(double cellConcentration, double cellVolume) {
-    const double wanted = cellConcentration * cellVolume / kAdditionVolume;
-    static constexpr double kStrengths[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
-    double best = kStrengths[0];
-    for (double s : kStrengths)
-        if (std::fabs(std::log(s / wanted)) < std::fabs(std::log(best / wanted))) best = s;
     return best;
 }
 
@@ -126,20 +115,10 @@ int demo(const Args& input) {
     if (!methods::ApplyMethodToProtocol(programDir, method, *record, &error)) return fail("demo: " + error);
     record->measurementDate.assignUtf8(nowText("%d.%m.%Y"));
     record->measurementTime.assignUtf8(nowText("%H:%M:%S"));
-    const double sampleFactor =
-        record->initialAmount != 0 ? record->totalSampleVolume / record->initialAmount : 1.0;
-    const double cellVolume = record->cellSampleVolume > 0 ? record->cellSampleVolume : 10.0;
+    simulator::planStandardAdditions(*record, sample);
     std::cout << "Методика №" << record->methodNumber.utf8() << ", элементы:";
-    for (int e = 1; e <= protocol::kElements; ++e) {
-        const std::string sym = symbolOf(*record, e);
-        if (sym.empty()) continue;
-        std::cout << " " << sym;
-        const auto given = sample.find(sym);
-        const double cell = given != sample.end() && given->second > 0 ? given->second / sampleFactor : 0.01;
-        record->additionConcentration(e) = standardConcentration(cell, cellVolume);
-        for (int j = 1; j <= 4; ++j)
-            record->additionVolume(e, j) = kAdditionVolume;
-    }
+    for (int e = 1; e <= protocol::kElements; ++e)
+        if (const std::string sym = symbolOf(*record, e); !sym.empty()) std::cout << " " << sym;
     std::cout << std::endl;
     for (const auto& [sym, c] : sample) {
         bool inMethod = false;

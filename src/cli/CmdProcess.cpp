@@ -5,6 +5,7 @@
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -27,11 +28,22 @@ private:
     std::string m_text;
 };
 
+// The shortest text that reads back to the same value.
 std::string number(double v) {
     if (!std::isfinite(v)) return "null";
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+// A value kept in single precision (the marks are points of the window): the shortest text that
+// reads back to the same single-precision value.
+std::string single(double v) {
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(v) || static_cast<double>(f) != v) return number(v);
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, res.ptr);
 }
 
 std::string jsonString(std::string_view s) {
@@ -132,6 +144,21 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
     else
         std::cout << " (no interval: fewer than three points)\n";
     if (q.hasRSquared) std::cout << "  R²: " << common::formatFixed(q.rSquared, 0, 5) << "\n";
+    if (q.blankSubtracted) {
+        std::cout << "  background subtracted: " << number(q.blankSignal) << " ± " << number(q.blankNoise)
+                  << " (noise of one signal " << number(q.signalNoise) << ")";
+        if (q.blankIndistinct) std::cout << ", not distinct from the noise";
+        if (q.blankShifted)
+            std::cout << ", its peak at " << single(q.blankPotential) << " V, the sample's at "
+                      << single(q.samplePotential) << " V";
+        if (q.hasWithoutBlank)
+            std::cout << "; without it: cell " << number(q.cellWithoutBlank)
+                      << (q.hasSampleFactor ? ", in sample " + number(q.sampleWithoutBlank) + unit : std::string());
+        std::cout << "\n";
+    }
+    if (q.hasInterval)
+        std::cout << "  standard error: line " << number(q.lineStandardError) << ", shared offset "
+                  << number(q.offsetStandardError) << "\n";
     for (const AdditionCheck& c : q.additions) {
         std::cout << "  addition " << c.kind - 2 << ": residual " << signedPercent(c.relativeResidual);
         if (c.hasSingleEstimate)
@@ -157,6 +184,21 @@ std::string qualityJson(const ResultQuality& q) {
               << ",\"sampleHalfWidth95\":" << (q.hasSampleFactor ? number(q.sampleHalfWidth) : "null");
         else
             o << ",\"standardError\":null,\"cellHalfWidth95\":null,\"sampleHalfWidth95\":null";
+        if (q.hasInterval)
+            o << ",\"lineStandardError\":" << number(q.lineStandardError)
+              << ",\"offsetStandardError\":" << number(q.offsetStandardError);
+        o << ",\"signalNoise\":" << number(q.signalNoise) << ",\"background\":";
+        if (q.blankSubtracted) {
+            o << "{\"signal\":" << number(q.blankSignal) << ",\"uncertainty\":" << number(q.blankNoise)
+              << ",\"indistinct\":" << flag(q.blankIndistinct) << ",\"shifted\":" << flag(q.blankShifted)
+              << ",\"potential\":" << (q.blankShifted ? single(q.blankPotential) : "null")
+              << ",\"samplePotential\":" << (q.blankShifted ? single(q.samplePotential) : "null")
+              << ",\"cellWithout\":" << (q.hasWithoutBlank ? number(q.cellWithoutBlank) : "null")
+              << ",\"sampleWithout\":"
+              << (q.hasWithoutBlank && q.hasSampleFactor ? number(q.sampleWithoutBlank) : "null") << "}";
+        } else {
+            o << "null";
+        }
         o << ",\"rSquared\":" << (q.hasRSquared ? number(q.rSquared) : "null") << ",\"additions\":[";
         for (std::size_t i = 0; i < q.additions.size(); ++i) {
             const AdditionCheck& c = q.additions[i];
@@ -195,7 +237,7 @@ void printText(const std::vector<ElementRunReport>& reports) {
             }
             std::cout << "marks";
             for (const Mark& m : kr.marks)
-                std::cout << " (" << number(m.potential) << ", " << number(m.current) << ")";
+                std::cout << " (" << single(m.potential) << ", " << single(m.current) << ")";
             std::cout << " [" << stageName(kr.stage) << "] " << (area ? "S=" : "H=")
                       << number(area ? r.results.area[k] : r.results.height[k])
                       << (kr.clipped ? " clipped" : "") << "\n";
@@ -233,8 +275,8 @@ void printJson(const std::string& file, const std::vector<ElementRunReport>& rep
             if (kr.stage != PeakStage::None) {
                 o << ",\"marks\":[";
                 for (int j = 0; j < 3; ++j)
-                    o << (j ? "," : "") << "[" << number(kr.marks[j].potential) << ","
-                      << number(kr.marks[j].current) << "]";
+                    o << (j ? "," : "") << "[" << single(kr.marks[j].potential) << ","
+                      << single(kr.marks[j].current) << "]";
                 o << "]";
             }
             o << ",\"" << (area ? "S" : "H")

@@ -510,4 +510,24 @@ double SnapToCurve(const PeakWindow& w, double x, int direction) {
     return 0;
 }
 
+double WindowNoise(const PeakWindow& w) {
+    // Each current against the mean of its neighbours three points away on either side: over a
+    // smooth curve (a baseline, a peak many points wide) that difference is the noise alone,
+    // with a variance of 1.5 times that of one point for independent points. The median of the
+    // absolute differences keeps a sharp feature from counting as noise.
+    constexpr int kStep = 3;
+    const int n = std::min(w.pointCount, kWindowCapacity);
+    if (n < 4 * kStep) return 0;
+    std::vector<double> d;
+    d.reserve(std::size_t(n));
+    for (int i = 1 + kStep; i + kStep <= n; ++i)
+        d.push_back(std::fabs(double(w.currents[std::size_t(i)]) -
+                              0.5 * (double(w.currents[std::size_t(i - kStep)]) +
+                                     double(w.currents[std::size_t(i + kStep)]))));
+    auto mid = d.begin() + std::ptrdiff_t(d.size() / 2);
+    std::nth_element(d.begin(), mid, d.end());
+    // 1.4826 × median of |N(0, s)| is s.
+    return 1.4826 * *mid / std::sqrt(1.5);
+}
+
 } // namespace ketra::processing

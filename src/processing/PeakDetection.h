@@ -102,4 +102,9 @@ PeakStage AutoMarkPeak(PeakWindow& w, PeakMarks& marks, int kind, int direction,
 // The current of the first window point at or past potential x in the sweep direction; 0 when none.
 double SnapToCurve(const PeakWindow& w, double x, int direction);
 
+// The noise of the window's currents: the standard deviation of their scatter about a smooth
+// baseline, estimated robustly (a peak in the window hardly moves it). 0 for fewer than 12 points.
+// Reads the window as built, before a search lowers its count or smooths it.
+double WindowNoise(const PeakWindow& w);
+
 } // namespace ketra::processing

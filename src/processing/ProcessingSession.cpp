@@ -227,6 +227,8 @@ void ProcessingSession::evaluationChain() {
     const int k = m_currentKind;
     m_results.clipped[k] = peakTopClipped(m_marks.mark(k, 3));
     m_results.marked[k] = true;
+    m_results.peakPotential[k] = m_marks.mark(k, 3).potential;
+    m_results.peakHalfBase[k] = std::fabs(m_marks.mark(k, 2).potential - m_marks.mark(k, 1).potential) / 2;
     if (m_signalMode == kSignalArea) PeakAreaFromMarks(m_window, m_marks, k, m_results);
     m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
     m_lastOutcome = ConcentrationOutcome{};

@@ -6,15 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace ketra::processing {
 namespace {
-
-struct Point {
-    int kind = 0;
-    double x = 0;
-    double y = 0;
-};
 
 std::string additionName(int kind) {
     return "добавка " + std::to_string(kind - 2);
@@ -46,6 +41,13 @@ std::string ResultQuality::verdictText() const {
     return "нет результата" + (joined.empty() ? std::string() : ": " + joined);
 }
 
+std::string impossibleConcentration(double value) {
+    if (!std::isfinite(value)) return "концентрация не определена";
+    if (value < 0) return "концентрация отрицательна";
+    if (value == 0) return "концентрация равна нулю";
+    return {};
+}
+
 double studentT95(int df) {
     static constexpr double kTable[] = {12.7062, 4.3027, 3.1824, 2.7764, 2.5706, 2.4469, 2.3646, 2.3060,
                                         2.2622,  2.2281, 2.2010, 2.1788, 2.1604, 2.1448, 2.1314, 2.1199,
@@ -58,6 +60,53 @@ double studentT95(int df) {
     const double n = df;
     return z + (z * z * z + z) / (4 * n) + (5 * std::pow(z, 5) + 16 * z * z * z + 3 * z) / (96 * n * n);
 }
+
+namespace {
+
+// The addition line over the points, each net signal raised by `offset` (a change of the subtracted
+// background by −offset) before the dilution factor.
+struct LineFit {
+    bool ok = false;
+    double a = 0, b = 0, xbar = 0, ybar = 0, sxx = 0, syy = 0, ssres = 0;
+    double concentration() const { return a / b; }
+};
+
+struct FitPoint {
+    int kind = 0;
+    double x = 0;
+    double net = 0;    // net signal
+    double factor = 1; // (Vcell + Vsum) / Vcell
+    double y(double offset) const { return (net + offset) * factor; }
+};
+
+LineFit fitLine(const std::vector<FitPoint>& pts, double offset) {
+    LineFit f;
+    const int n = int(pts.size());
+    if (n < 2) return f;
+    for (const FitPoint& p : pts) {
+        f.xbar += p.x / n;
+        f.ybar += p.y(offset) / n;
+    }
+    double sxy = 0;
+    for (const FitPoint& p : pts) {
+        f.sxx += (p.x - f.xbar) * (p.x - f.xbar);
+        sxy += (p.x - f.xbar) * (p.y(offset) - f.ybar);
+        f.syy += (p.y(offset) - f.ybar) * (p.y(offset) - f.ybar);
+    }
+    if (f.sxx == 0) return f;
+    f.b = sxy / f.sxx;
+    f.a = f.ybar - f.b * f.xbar;
+    for (const FitPoint& p : pts)
+        f.ssres += (p.y(offset) - (f.a + f.b * p.x)) * (p.y(offset) - (f.a + f.b * p.x));
+    f.ok = true;
+    return f;
+}
+
+std::string signalText(double v) {
+    return common::formatFixed(v, 0, decimalsFor(std::fabs(v), 3));
+}
+
+} // namespace
 
 ResultQuality assessResult(const QualityInput& in) {
     ResultQuality q;
@@ -78,7 +127,7 @@ ResultQuality assessResult(const QualityInput& in) {
     }
 
     std::vector<std::string> missing;
-    std::vector<Point> pts{{2, 0.0, in.netSignal[2]}};
+    std::vector<FitPoint> pts{{2, 0.0, in.netSignal[2], 1.0}};
     double vsum = 0;
     for (int k = 3; k <= last; ++k) {
         vsum += in.volumes[std::size_t(k - 3)];
@@ -86,86 +135,145 @@ ResultQuality assessResult(const QualityInput& in) {
             missing.push_back(additionName(k) + " без пика");
             continue;
         }
-        const double x = in.additionConcentration * vsum / in.cellVolume;
-        const double y = in.netSignal[k] * (in.cellVolume + vsum) / in.cellVolume;
-        pts.push_back({k, x, y});
+        pts.push_back({k, in.additionConcentration * vsum / in.cellVolume, in.netSignal[k],
+                       (in.cellVolume + vsum) / in.cellVolume});
     }
     const int n = int(pts.size());
     q.points = n;
-    double xbar = 0, ybar = 0;
-    for (const Point& p : pts) {
-        xbar += p.x / n;
-        ybar += p.y / n;
-    }
-    double sxx = 0, sxy = 0, syy = 0;
-    for (const Point& p : pts) {
-        sxx += (p.x - xbar) * (p.x - xbar);
-        sxy += (p.x - xbar) * (p.y - ybar);
-        syy += (p.y - ybar) * (p.y - ybar);
-    }
-    if (n < 2 || sxx == 0) {
+    const LineFit fit = fitLine(pts, 0.0);
+    if (!fit.ok) {
         q.reasons = missing;
         q.reasons.push_back("нет добавок с объёмом и концентрацией");
         return q;
     }
-    const double b = sxy / sxx;
-    const double a = ybar - b * xbar;
+    const double a = fit.a;
+    const double b = fit.b;
     if (b == 0 || !std::isfinite(b)) {
         q.reasons.push_back("сигнал не меняется с добавками");
         return q;
     }
+    const double scale = in.hasSampleFactor ? in.sampleFactor : 1.0;
     q.available = true;
     q.slope = b;
     q.intercept = a;
     q.cellConcentration = a / b;
-    q.sampleConcentration = q.cellConcentration * (in.hasSampleFactor ? in.sampleFactor : 1.0);
+    q.sampleConcentration = q.cellConcentration * scale;
 
     for (int k = 1; k <= last; ++k)
         q.clipped = q.clipped || in.clipped[std::size_t(k)];
     if (q.clipped) q.reasons.push_back("пик обрезан");
     q.reasons.insert(q.reasons.end(), missing.begin(), missing.end());
     if (b < 0) q.reasons.push_back("сигнал не растёт с добавками");
-    if (!(q.cellConcentration > 0)) q.reasons.push_back("концентрация не положительна");
+    if (const std::string why = impossibleConcentration(q.cellConcentration); !why.empty())
+        q.reasons.push_back(why);
 
-    double ssres = 0;
-    for (const Point& p : pts)
-        ssres += (p.y - (a + b * p.x)) * (p.y - (a + b * p.x));
+    // The subtracted background: is its peak real, is it the element's, and how uncertain is it.
+    q.signalNoise = in.signalNoise;
+    // Every net signal is read on the noise: a shared offset of about one signal's noise.
+    double offsetVariance = kMarkOffsetShare * kMarkOffsetShare * in.signalNoise * in.signalNoise;
+    if (in.blankSubtracted && in.blankSignal != 0) {
+        q.blankSubtracted = true;
+        q.blankSignal = in.blankSignal;
+        double blankVariance = in.signalNoise * in.signalNoise;
+        const std::size_t reps = in.blankReplicates.size();
+        if (reps >= 2) {
+            double mean = 0, squares = 0;
+            for (double r : in.blankReplicates)
+                mean += r / double(reps);
+            for (double r : in.blankReplicates)
+                squares += (r - mean) * (r - mean);
+            // The spread of the mean of the replicates.
+            blankVariance += squares / double(reps - 1) / double(reps);
+        }
+        const LineFit without = fitLine(pts, in.blankSignal);
+        if (without.ok && without.b != 0) {
+            q.hasWithoutBlank = true;
+            q.cellWithoutBlank = without.concentration();
+            q.sampleWithoutBlank = q.cellWithoutBlank * scale;
+        }
+        if (in.signalNoise > 0 && std::fabs(in.blankSignal) < kBlankNoiseFactor * in.signalNoise) {
+            q.blankIndistinct = true;
+            // It may be noise alone: the true background lies anywhere between none and all of the
+            // subtracted signal, evenly; about the subtracted value that spread has a variance of
+            // a third of its square.
+            blankVariance += in.blankSignal * in.blankSignal / 3;
+            std::string reason = "фон: пик не отличим от шума (вычтено " + signalText(in.blankSignal);
+            if (q.hasWithoutBlank)
+                reason += ", без вычитания " + formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank
+                                                                                     : q.cellWithoutBlank,
+                                                                  false, 0);
+            q.reasons.push_back(reason + ")");
+        }
+        if (in.hasPeakPotentials) {
+            q.blankPotential = in.blankPotential;
+            q.samplePotential = in.samplePotential;
+            const double tolerance = kBlankShiftShare * in.sampleHalfBase;
+            if (tolerance > 0 && std::fabs(in.blankPotential - in.samplePotential) > tolerance) {
+                q.blankShifted = true;
+                q.reasons.push_back("фон: пик при другом потенциале (" +
+                                    common::formatFixed(in.blankPotential, 0, 3) + " В, у пробы " +
+                                    common::formatFixed(in.samplePotential, 0, 3) + " В)");
+            }
+        }
+        q.blankNoise = std::sqrt(blankVariance);
+        // The background's own marks sit on the noise the way the others' do: its uncertainty
+        // takes the place of the shared offset.
+        offsetVariance = std::max(offsetVariance, blankVariance);
+    }
+
+    const double ssres = fit.ssres;
+    const double sxx = fit.sxx;
+    const double ybar = fit.ybar;
     const bool checked = n >= 3;
     if (checked) {
         q.hasRSquared = true;
-        q.rSquared = syy > 0 ? 1.0 - ssres / syy : 1.0;
+        q.rSquared = fit.syy > 0 ? 1.0 - ssres / fit.syy : 1.0;
         if (q.rSquared < kMinRSquared) q.reasons.push_back("R² " + common::formatFixed(q.rSquared, 0, 3));
         const double sy = std::sqrt(ssres / (n - 2));
-        q.standardError = sy / std::fabs(b) * std::sqrt(1.0 / n + ybar * ybar / (b * b * sxx));
-        q.degreesOfFreedom = n - 2;
+        q.lineStandardError = sy / std::fabs(b) * std::sqrt(1.0 / n + ybar * ybar / (b * b * sxx));
+        // How the concentration moves with a shared offset of the net signals, by a central
+        // difference.
+        if (offsetVariance > 0) {
+            const double h = std::sqrt(offsetVariance);
+            const LineFit up = fitLine(pts, h), down = fitLine(pts, -h);
+            if (up.ok && down.ok && up.b != 0 && down.b != 0)
+                q.offsetStandardError = std::fabs(up.concentration() - down.concentration()) / 2;
+        }
+        const double line2 = q.lineStandardError * q.lineStandardError;
+        const double blank2 = q.offsetStandardError * q.offsetStandardError;
+        q.standardError = std::sqrt(line2 + blank2);
+        // Effective degrees of freedom of the sum (the background's noise is estimated from many
+        // points and counts as known).
+        const double df = line2 > 0 ? (line2 + blank2) * (line2 + blank2) / (line2 * line2 / (n - 2)) : 1e9;
+        q.degreesOfFreedom = int(std::min(df, 1e6));
         q.studentT = studentT95(q.degreesOfFreedom);
         q.cellHalfWidth = q.studentT * q.standardError;
-        q.sampleHalfWidth = q.cellHalfWidth * (in.hasSampleFactor ? in.sampleFactor : 1.0);
+        q.sampleHalfWidth = q.cellHalfWidth * scale;
         q.hasInterval = std::isfinite(q.cellHalfWidth);
     } else {
         q.reasons.push_back("одна добавка: линейность и интервал не оценить");
     }
 
-    const Point& sample = pts.front();
+    const FitPoint& sample = pts.front();
     for (std::size_t i = 1; i < pts.size(); ++i) {
-        const Point& p = pts[i];
-        const Point& prev = pts[i - 1];
+        const FitPoint& p = pts[i];
+        const FitPoint& prev = pts[i - 1];
         AdditionCheck c;
         c.kind = p.kind;
         c.x = p.x;
-        c.y = p.y;
+        c.y = p.y(0);
         const double fitted = a + b * p.x;
-        c.residual = p.y - fitted;
+        c.residual = c.y - fitted;
         c.relativeResidual = fitted != 0 ? c.residual / fitted : 0.0;
-        if (p.y != sample.y && p.x != 0) {
+        if (c.y != sample.y(0) && p.x != 0) {
             c.hasSingleEstimate = true;
-            c.singleEstimate = p.x * sample.y / (p.y - sample.y);
+            c.singleEstimate = p.x * sample.y(0) / (c.y - sample.y(0));
             if (q.cellConcentration != 0)
                 c.singleDeviation = (c.singleEstimate - q.cellConcentration) / q.cellConcentration;
         }
         if (p.x != prev.x) {
             c.hasStep = true;
-            c.stepRatio = (p.y - prev.y) / (b * (p.x - prev.x));
+            c.stepRatio = (c.y - prev.y(0)) / (b * (p.x - prev.x));
         }
         if (checked) {
             c.offLine = std::fabs(c.relativeResidual) > kMaxAdditionResidual;
@@ -187,6 +295,21 @@ ResultQuality assessResult(const QualityInput& in) {
     return q;
 }
 
+double blankSignalNoise(const protocol::ProtocolRecord& record, const ElementContext& context, int mode) {
+    if (record.curveCount < 1) return 0;
+    auto w = std::make_unique<PeakWindow>();
+    BuildPeakWindow(*w, record, 1, context.dmin, context.dmax, directionFromText(record.sweepDirection.view()));
+    const double noise = WindowNoise(*w);
+    if (mode != kSignalArea) return kHeightNoiseFactor * noise;
+    // An area adds the noise of the points under the peak: over a width W sampled every d volts
+    // its spread is about noise × d × sqrt(W / d).
+    const int n = std::min(w->pointCount, kWindowCapacity);
+    if (n < 2) return 0;
+    const double width = std::fabs(double(w->potentials[std::size_t(n)]) - double(w->potentials[1]));
+    const double step = width / (n - 1);
+    return noise * step * std::sqrt(double(n));
+}
+
 QualityInput qualityInput(const ProcessingResults& results, const ElementContext& context,
                           const protocol::ProtocolRecord& record, int lastKind, int mode,
                           bool backgroundZeroed) {
@@ -204,6 +327,17 @@ QualityInput qualityInput(const ProcessingResults& results, const ElementContext
     in.additionConcentration = context.additionConcentration;
     in.volumes = context.volumes;
     in.hasSampleFactor = sampleFactor(record, in.sampleFactor);
+    in.signalNoise = blankSignalNoise(record, context, mode);
+    if (!backgroundZeroed && results.marked[1] && background != 0) {
+        in.blankSubtracted = true;
+        in.blankSignal = background;
+        if (results.marked[2]) {
+            in.hasPeakPotentials = true;
+            in.blankPotential = results.peakPotential[1];
+            in.samplePotential = results.peakPotential[2];
+            in.sampleHalfBase = results.peakHalfBase[2];
+        }
+    }
     return in;
 }
 
@@ -235,6 +369,11 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
     for (int j = 1; j <= 4; ++j)
         in.volumes[std::size_t(j - 1)] = record.additionVolume(e, j);
     in.hasSampleFactor = sampleFactor(record, in.sampleFactor);
+    in.signalNoise = blankSignalNoise(record, elementContext(record, e), area ? kSignalArea : kSignalHeight);
+    if (signal(1) != 0) {
+        in.blankSubtracted = true;
+        in.blankSignal = signal(1);
+    }
     ResultQuality q = assessResult(in);
     // A curve measured again after the results were stored: they no longer belong to the curves.
     if (protocol::resultsOutOfDate(record, e)) {
@@ -264,6 +403,25 @@ std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
     else
         text += " (интервал не определён: меньше трёх точек)";
     return text + "; " + q.verdictText();
+}
+
+std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines) {
+    const std::string whole = qualitySummaryText(q, unit);
+    const std::string verdict = q.verdictText();
+    if (!q.available || maxLines < 2 || !whole.ends_with("; " + verdict)) return {whole};
+    std::vector<std::string> lines{whole.substr(0, whole.size() - verdict.size() - 2)};
+    if (q.reasons.empty()) {
+        lines.push_back(verdict);
+        return lines;
+    }
+    lines.push_back(std::string(kVerdictCheck) + ": " + q.reasons.front());
+    for (std::size_t i = 1; i < q.reasons.size(); ++i) {
+        if (lines.size() < maxLines)
+            lines.push_back(q.reasons[i]);
+        else
+            lines.back() += "; " + q.reasons[i];
+    }
+    return lines;
 }
 
 } // namespace ketra::processing

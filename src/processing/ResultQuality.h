@@ -6,7 +6,13 @@
 //    y_j = N_j × (Vcell + Vsum_j) / Vcell, the cell concentration being intercept / slope;
 //  - its standard error and 95 % confidence interval (Student's t, n − 2 degrees of freedom);
 //  - checks of the line (R², each addition's residual, single estimates, signal steps, clipped
-//    peaks) that end in a verdict "надёжно" or "проверьте" with the reasons.
+//    peaks) and of the subtracted background (a peak within its noise, a peak at another
+//    potential than the sample's) that end in a verdict "надёжно" or "проверьте" with the reasons;
+//    "надёжно" only when no check objects.
+// The interval carries the scatter of the addition line and the uncertainty of an offset shared by
+// every net signal: the marks read on the noise, the subtracted background's noise and replicate
+// backgrounds' spread, and, when the background's peak cannot be told from the noise, the whole
+// subtracted signal (it may be noise alone).
 // Nothing here is stored in the protocol.
 #include "processing/StandardAdditions.h"
 #include "protocol/ProtocolRecord.h"
@@ -32,6 +38,18 @@ inline constexpr double kMaxSingleDeviation = 0.15;
 inline constexpr double kMinStepRatio = 0.8;
 inline constexpr double kMaxStepRatio = 1.25;
 inline constexpr double kConfidenceLevel = 0.95;
+// A background peak below this many standard deviations of its noise cannot be told from it. A
+// little above three: the automatic search takes the largest bump of the range, and on noise alone
+// that bump already reaches about three standard deviations.
+inline constexpr double kBlankNoiseFactor = 4.0;
+// The offset the marks on a noisy curve share across the curves, as a share of one signal's noise.
+inline constexpr double kMarkOffsetShare = 0.8;
+// The peak height read on noise of standard deviation s scatters by about this many s: the top and
+// the chord under it each carry the noise, and the marks sit on the extremes of the noisy curve.
+inline constexpr double kHeightNoiseFactor = 1.5;
+// A background peak whose top lies further from the sample's than this share of the sample peak's
+// half base is another peak.
+inline constexpr double kBlankShiftShare = 0.5;
 
 enum class Verdict { None, Reliable, Check };
 
@@ -76,6 +94,23 @@ struct ResultQuality {
     double sampleHalfWidth = 0; // the same in the sample (× sampleFactor)
     std::vector<AdditionCheck> additions;
     bool clipped = false;
+    // The subtracted background (all 0 / false when it was zeroed or has no peak).
+    bool blankSubtracted = false;
+    double blankSignal = 0;      // the height or area taken off every curve
+    double blankNoise = 0;       // standard uncertainty of that signal (noise, replicate spread)
+    bool blankIndistinct = false; // below kBlankNoiseFactor × its noise
+    bool blankShifted = false;    // its top lies at another potential than the sample's
+    double blankPotential = 0;    // volts, when the marks are known
+    double samplePotential = 0;
+    bool hasWithoutBlank = false; // the result with nothing subtracted
+    double cellWithoutBlank = 0;
+    double sampleWithoutBlank = 0;
+    double signalNoise = 0;        // as QualityInput::signalNoise
+    double lineStandardError = 0;  // the part of standardError from the line's scatter
+    // The part from an offset shared by every net signal: the subtracted background's uncertainty
+    // and the marks read on the noisy curve (an automatic search sits on the noise's extremes, the
+    // same way on every curve).
+    double offsetStandardError = 0;
     Verdict verdict = Verdict::None;
     std::vector<std::string> reasons; // UTF-8, e.g. "добавка 3 вне линии", "пик обрезан", "R² 0.962"
 
@@ -94,6 +129,17 @@ struct QualityInput {
     std::array<double, 4> volumes{};   // V1..V4
     bool hasSampleFactor = false;
     double sampleFactor = 0;
+    // The background signal taken off kinds 2..lastKind (netSignal already has it off).
+    bool blankSubtracted = false;
+    double blankSignal = 0;
+    // Standard deviation of one peak signal read on the background curve's noise in the element's
+    // range; 0 unknown. Every curve's signal is read on such noise, the background's too.
+    double signalNoise = 0;
+    std::vector<double> blankReplicates; // signals of replicate backgrounds, when measured
+    bool hasPeakPotentials = false;      // the background's and the sample's marks are known
+    double blankPotential = 0;
+    double samplePotential = 0;
+    double sampleHalfBase = 0;
 };
 
 ResultQuality assessResult(const QualityInput& in);
@@ -103,10 +149,19 @@ QualityInput qualityInput(const ProcessingResults& results, const ElementContext
                           const protocol::ProtocolRecord& record, int lastKind, int mode,
                           bool backgroundZeroed);
 
+// The standard deviation of a peak signal read on the background curve's noise in the element's
+// range: for heights kHeightNoiseFactor × the window's noise, for areas that noise over the range's
+// width. 0 when the curve has too few points there.
+double blankSignalNoise(const protocol::ProtocolRecord& record, const ElementContext& context, int mode);
+
 // The assessment of element `element`'s result as the protocol stores it, for readers of protocol
 // files (reports): the stored heights or areas of the record's processing mode; a peak counts as
 // clipped when its curve reaches the top of the scale inside the element's range.
 ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int element);
+
+// Why a concentration cannot be a result, or "" when it can: "концентрация отрицательна",
+// "концентрация равна нулю", "концентрация не определена" (not a finite number).
+std::string impossibleConcentration(double value);
 
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
 double studentT95(int degreesOfFreedom);
@@ -118,5 +173,10 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 // One line for a report or a panel: "С учётом разбавления: 0.0200 ± 0.0004 мг/Дм3 (P = 95 %, n = 5);
 // надёжно" (UTF-8). `unit` as ShowResultText takes it.
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
+
+// The same text over at most `maxLines` lines for a page: the value with its interval, then the
+// verdict ("надёжно", or "проверьте: " with the first reason), then a reason a line; the last line
+// takes the rest. One line when there is no result or `maxLines` is below 2.
+std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string_view unit, std::size_t maxLines);
 
 } // namespace ketra::processing

@@ -30,6 +30,10 @@ struct ProcessingResults {
     std::array<bool, 7> clipped{};
     // The peak of a kind has been marked and measured for this element. Never stored either.
     std::array<bool, 7> marked{};
+    // Where the marks of a kind put its peak: the top's potential and half the distance between the
+    // base marks (volts). Never stored.
+    std::array<double, 7> peakPotential{};
+    std::array<double, 7> peakHalfBase{};
 
     void clear() { *this = ProcessingResults{}; }
     double cellConcentration(int kind, int mode) const {

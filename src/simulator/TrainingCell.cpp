@@ -3,6 +3,8 @@
 #include "common/CodePage.h"
 #include "common/TextReader.h"
 
+#include <cmath>
+
 namespace ketra::simulator {
 namespace {
 
@@ -13,7 +15,33 @@ std::string symbolOf(const protocol::ProtocolRecord& r, int e) {
     return s;
 }
 
+// A standard of a round strength such that one addition roughly doubles the signal of the element
+// already in the cell.
+double standardConcentration(double cellConcentration, double cellVolume, double additionVolume) {
+    const double wanted = cellConcentration * cellVolume / additionVolume;
+    static constexpr double kStrengths[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+    double best = kStrengths[0];
+    for (double s : kStrengths)
+        if (std::fabs(std::log(s / wanted)) < std::fabs(std::log(best / wanted))) best = s;
+    return best;
+}
+
 } // namespace
+
+void planStandardAdditions(protocol::ProtocolRecord& r, const std::map<std::string, double>& sample,
+                           double additionVolume) {
+    const double factor = r.initialAmount != 0 ? r.totalSampleVolume / r.initialAmount : 1.0;
+    const double cellVolume = r.cellSampleVolume > 0 ? r.cellSampleVolume : 10.0;
+    for (int e = 1; e <= protocol::kElements; ++e) {
+        const std::string sym = symbolOf(r, e);
+        if (sym.empty()) continue;
+        const auto given = sample.find(sym);
+        const double cell = given != sample.end() && given->second > 0 ? given->second / factor : 0.01;
+        r.additionConcentration(e) = standardConcentration(cell, cellVolume, additionVolume);
+        for (int j = 1; j <= 4; ++j)
+            r.additionVolume(e, j) = additionVolume;
+    }
+}
 
 double sampleFactor(const protocol::ProtocolRecord& r) {
     if (r.initialAmount != 0 && r.totalSampleVolume != 0) return r.totalSampleVolume / r.initialAmount;

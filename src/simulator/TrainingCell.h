@@ -20,6 +20,14 @@ double sampleFactor(const protocol::ProtocolRecord& record);
 void setCellForKind(SimCell& cell, const protocol::ProtocolRecord& record,
                     const std::map<std::string, double>& cellSample, int kind);
 
+// Standard additions as a chemist plans them for a simulated sample: for every element of the
+// protocol, four additions of `additionVolume` cm3 of a standard of a round strength chosen so that
+// one addition roughly doubles the element's signal in the cell (`sample` holds concentrations in the
+// sample as processing reports them; an element it does not name is planned for 0.01 in the cell).
+inline constexpr double kPlannedAdditionVolume = 0.02; // cm3, as a micropipette gives
+void planStandardAdditions(protocol::ProtocolRecord& record, const std::map<std::string, double>& sample,
+                           double additionVolume = kPlannedAdditionVolume);
+
 // "Zn=0.05,Cd=0.002" -> concentrations (not negative); false on bad text. An empty text gives none.
 bool parseConcentrations(const std::string& text, std::map<std::string, double>& out);
 

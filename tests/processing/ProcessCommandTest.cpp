@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +105,26 @@ TEST_F(ProcessCommand, SelectedElementsOnlyAndTextOutput) {
     EXPECT_NE(r.out.find("Пи: "), std::string::npos);
     // Under the classic figures, those corrected for the dilution, with the interval and the verdict.
     EXPECT_LT(r.out.find("Пи: "), r.out.find("  corrected for dilution: cell "));
-    EXPECT_NE(r.out.find(" мг/Дм3 (95 %, t 3.182, n 5)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" мг/Дм3 (95 %, t "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", n 5)\n"), std::string::npos) << r.out;
+    // The marks are points of the single-precision window: each prints as the shortest text that
+    // reads back to the same single-precision value, not as 17 digits of its double.
+    int marks = 0;
+    for (std::size_t at = r.out.find("marks "); at != std::string::npos; at = r.out.find("marks ", at + 1)) {
+        const std::string line = r.out.substr(at, r.out.find(" [", at) - at);
+        std::size_t p = 0;
+        while ((p = line.find_first_of("-0123456789", p)) != std::string::npos) {
+            const std::size_t end = line.find_first_of(",)", p);
+            const std::string text = line.substr(p, end - p);
+            const float value = std::stof(text);
+            char shortest[32];
+            const auto res = std::to_chars(shortest, shortest + sizeof shortest, value);
+            EXPECT_EQ(text, std::string(shortest, res.ptr)) << line;
+            ++marks;
+            p = end;
+        }
+    }
+    EXPECT_EQ(marks, 6 * 6) << r.out;
     EXPECT_NE(r.out.find("  R²: "), std::string::npos);
     EXPECT_NE(r.out.find("  addition 4: residual "), std::string::npos);
     EXPECT_NE(r.out.find("  verdict: надёжно\n"), std::string::npos) << r.out;

@@ -323,3 +323,203 @@ TEST(ResultQuality, StoredResultOfAClippedElementAsksForACheck) {
     EXPECT_FALSE(assessStoredResult(s.record(), 1).clipped);
     EXPECT_FALSE(assessStoredResult(s.record(), 4).available);
 }
+
+// The subtracted background: a peak within its noise, a peak at another potential, and what the
+// result would be without it. Exact signals of a cell, the background taken off them.
+TEST(ResultQuality, TheSubtractedBackgroundIsJudged) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    struct Case {
+        double blank, noise;
+        bool potentials;
+        double blankPotential;
+        bool indistinct, shifted;
+    } cases[] = {
+        {0.5, 0.4, false, 0, true, false},    // below four standard deviations of the noise
+        {-0.5, 0.4, false, 0, true, false},   // a dip of the noise alike
+        {5.0, 0.4, false, 0, false, false},   // a real background peak
+        {5.0, 0.4, true, -0.702, false, false}, // at the sample's potential
+        {5.0, 0.4, true, -0.600, false, true},  // 0.1 V off a peak of half base 0.05 V
+        {0.5, 0.4, true, -0.600, true, true},
+        {0.5, 0.0, false, 0, false, false}, // noise unknown: nothing to judge it by
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blank << " " << c.noise << " " << c.blankPotential);
+        auto n = ex.exactSignals();
+        for (double& v : n)
+            v -= c.blank; // as measured: the true signals carry no background, the blank was taken off
+        QualityInput in = ex.input(n);
+        in.blankSubtracted = true;
+        in.blankSignal = c.blank;
+        in.signalNoise = c.noise;
+        in.hasPeakPotentials = c.potentials;
+        in.blankPotential = c.blankPotential;
+        in.samplePotential = -0.700;
+        in.sampleHalfBase = 0.05;
+        const ResultQuality q = assessResult(in);
+        ASSERT_TRUE(q.available);
+        EXPECT_TRUE(q.blankSubtracted);
+        EXPECT_EQ(q.blankIndistinct, c.indistinct);
+        EXPECT_EQ(q.blankShifted, c.shifted);
+        // Without the subtraction the exact signals give the truth back.
+        ASSERT_TRUE(q.hasWithoutBlank);
+        EXPECT_NEAR(q.cellWithoutBlank, ex.c0, 1e-12);
+        EXPECT_NEAR(q.sampleWithoutBlank, 2 * ex.c0, 1e-12);
+        EXPECT_EQ(q.verdict, c.indistinct || c.shifted ? Verdict::Check : Verdict::Reliable) << q.verdictText();
+        const std::string text = q.verdictText();
+        EXPECT_EQ(text.find("фон: пик не отличим от шума (вычтено ") != std::string::npos, c.indistinct)
+            << text;
+        EXPECT_EQ(text.find("фон: пик при другом потенциале (-0.600 В, у пробы -0.700 В)") != std::string::npos,
+                  c.shifted)
+            << text;
+    }
+    // The reason names the subtracted height and the result without it.
+    auto n = ex.exactSignals();
+    for (double& v : n)
+        v -= 0.5;
+    QualityInput in = ex.input(n);
+    in.blankSubtracted = true;
+    in.blankSignal = 0.5;
+    in.signalNoise = 0.4;
+    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: фон: пик не отличим от шума (вычтено 0.500, без "
+                                              "вычитания 0.02000)");
+}
+
+// The interval holds the uncertainty of the subtracted background: its noise, and the spread of
+// replicate backgrounds. With neither it is the line's alone.
+TEST(ResultQuality, TheIntervalCarriesTheBackgroundsUncertainty) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    Noise noise(7);
+    auto n = ex.exactSignals();
+    for (double& v : n)
+        v += 0.3 * noise.gauss() - 4.0;
+    QualityInput bare = ex.input(n);
+    const ResultQuality lineOnly = assessResult(bare);
+    EXPECT_EQ(lineOnly.offsetStandardError, 0.0);
+    EXPECT_DOUBLE_EQ(lineOnly.standardError, lineOnly.lineStandardError);
+    EXPECT_DOUBLE_EQ(lineOnly.cellHalfWidth, studentT95(3) * lineOnly.lineStandardError);
+
+    QualityInput withBlank = bare;
+    withBlank.blankSubtracted = true;
+    withBlank.blankSignal = 4.0;
+    withBlank.signalNoise = 0.3;
+    const ResultQuality blank = assessResult(withBlank);
+    EXPECT_FALSE(blank.blankIndistinct);
+    EXPECT_EQ(blank.cellConcentration, lineOnly.cellConcentration); // the value itself stays
+    EXPECT_GT(blank.offsetStandardError, 0.0);
+    EXPECT_NEAR(blank.standardError,
+                std::hypot(blank.lineStandardError, blank.offsetStandardError), 1e-15);
+    EXPECT_GT(blank.cellHalfWidth, lineOnly.cellHalfWidth);
+    // The effect of the background is that of a shift of every net signal: 1 / slope per unit
+    // before the dilution, so about noise / slope here.
+    EXPECT_NEAR(blank.offsetStandardError, 0.3 / lineOnly.slope, 0.2 * 0.3 / lineOnly.slope);
+
+    withBlank.blankReplicates = {3.0, 4.0, 5.0};
+    const ResultQuality replicates = assessResult(withBlank);
+    EXPECT_GT(replicates.offsetStandardError, blank.offsetStandardError);
+    EXPECT_NEAR(replicates.blankNoise, std::sqrt(0.09 + 1.0 / 3.0), 1e-12);
+}
+
+// Trials of a cell whose background holds 3 units of signal, read each time with noise: the interval
+// that carries the background covers the truth about 95 % of the time; the line's alone does not.
+TEST(ResultQuality, WithANoisyBackgroundTheIntervalStillCovers) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    Noise noise(20261214);
+    const int trials = 1000;
+    const double sigma = 0.4;
+    int covered = 0, lineCovered = 0;
+    for (int t = 0; t < trials; ++t) {
+        const double blankRead = 3.0 + sigma * noise.gauss();
+        auto n = ex.exactSignals();
+        for (double& v : n)
+            v += 3.0 + sigma * noise.gauss() - blankRead;
+        QualityInput in = ex.input(n);
+        in.blankSubtracted = true;
+        in.blankSignal = blankRead;
+        in.signalNoise = sigma;
+        const ResultQuality q = assessResult(in);
+        ASSERT_TRUE(q.available && q.hasInterval);
+        if (std::fabs(q.cellConcentration - ex.c0) <= q.cellHalfWidth) ++covered;
+        const double lineHalf = studentT95(3) * q.lineStandardError;
+        if (std::fabs(q.cellConcentration - ex.c0) <= lineHalf) ++lineCovered;
+    }
+    RecordProperty("covered", covered);
+    RecordProperty("lineCovered", lineCovered);
+    EXPECT_GE(covered, 929);
+    EXPECT_LE(covered, 985);
+    // The line's scatter alone misses the shared error of the background far more often.
+    EXPECT_GT(1000 - lineCovered, 3 * (1000 - covered) / 2) << covered << " " << lineCovered;
+}
+
+// The noise of a window: the scatter about its smooth course, a peak in it hardly counted.
+TEST(ResultQuality, WindowNoiseFindsTheScatterAboutTheCurve) {
+    for (double sigma : {0.0, 0.3, 1.0, 3.0}) {
+        SCOPED_TRACE(sigma);
+        // The mean over windows of independent noise (one estimate is good to some 7 %).
+        double mean = 0;
+        const int windows = 20;
+        for (int seed = 1; seed <= windows; ++seed) {
+            Noise noise{std::uint32_t(seed)};
+            PeakWindow w;
+            w.pointCount = 300;
+            for (int i = 1; i <= w.pointCount + 1; ++i) {
+                const double e = -0.9 + 0.003 * i;
+                const double s = 1 / std::cosh((e - (-0.45)) / 0.02);
+                w.potentials[std::size_t(i)] = float(e);
+                w.currents[std::size_t(i)] = float(20 + 5 * e + 10 * s * s + sigma * noise.gauss());
+            }
+            mean += WindowNoise(w) / windows;
+        }
+        if (sigma == 0)
+            EXPECT_LT(mean, 0.05);
+        else
+            EXPECT_NEAR(mean, sigma, 0.12 * sigma); // the peak, 33 times the smallest noise, adds a little
+    }
+    PeakWindow few;
+    few.pointCount = 8;
+    EXPECT_EQ(WindowNoise(few), 0.0);
+}
+
+// For a page: the value on the first line, the verdict with its first reason on the next, then a
+// reason a line; the last allowed line takes the rest. Together they say what the one-line text says.
+TEST(ResultQuality, SummaryLinesForAPage) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    auto n = ex.exactSignals();
+    for (double& v : n)
+        v -= 0.5;
+    QualityInput in = ex.input(n);
+    in.blankSubtracted = true;
+    in.blankSignal = 0.5;
+    in.signalNoise = 0.4;
+    in.hasPeakPotentials = true;
+    in.blankPotential = -0.6;
+    in.samplePotential = -0.7;
+    in.sampleHalfBase = 0.05;
+    in.clipped[4] = true;
+    const ResultQuality q = assessResult(in);
+    ASSERT_EQ(q.reasons.size(), 3u);
+    const std::string whole = qualitySummaryText(q, " мг/Дм3");
+    const auto three = qualitySummaryLines(q, " мг/Дм3", 3);
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_TRUE(three[0].starts_with("С учётом разбавления: ")) << three[0];
+    EXPECT_TRUE(three[0].ends_with(" (P = 95 %, n = 5)")) << three[0];
+    EXPECT_EQ(three[1], "проверьте: пик обрезан");
+    EXPECT_EQ(three[2], q.reasons[1] + "; " + q.reasons[2]);
+    EXPECT_EQ(three[0] + "; " + three[1] + "; " + three[2], whole);
+    const auto four = qualitySummaryLines(q, " мг/Дм3", 4);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(four[3], q.reasons[2]);
+    EXPECT_EQ(qualitySummaryLines(q, " мг/Дм3", 1), std::vector<std::string>{whole});
+    // A reliable result: the value, then the verdict alone; no result: one line.
+    const ResultQuality reliable = assessResult(ex.input(ex.exactSignals()));
+    ASSERT_EQ(reliable.verdict, Verdict::Reliable);
+    const auto two = qualitySummaryLines(reliable, " мг/Дм3", 3);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0] + "; " + two[1], qualitySummaryText(reliable, " мг/Дм3"));
+    EXPECT_EQ(two[1], "надёжно");
+    const ResultQuality none = assessResult(QualityInput{});
+    EXPECT_EQ(qualitySummaryLines(none, " мг/Дм3", 3), std::vector<std::string>{qualitySummaryText(none, " мг/Дм3")});
+}

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -131,6 +132,9 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QCOMPARE(dialogs.messageNumbers(), std::vector<int>{54});
     QCOMPARE(dialogs.messages.back().text, std::string("Zn-Цинк Cd-Кадмий Pb-Свинец Cu-Медь "));
     QVERIFY(w->concentrationText().startsWith(QStringLiteral("Концентрация Cu в пробе: = ")));
+    // A plain result: bold, not struck out.
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("concentration"))->font().bold());
+    QVERIFY(!w->findChild<QLabel*>(QStringLiteral("concentration"))->font().strikeOut());
     QVERIFY(w->errorText().startsWith(QStringLiteral("Погрешность измерения Пи: = ")));
     QVERIFY(w->noteText().isEmpty());
     QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
@@ -398,6 +402,24 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     f.SpdBtn_KindClick(6);
     f.BitBtn_avto_OWNClick();
     QCOMPARE(f.noteText(), QStringLiteral("Пик не найден на кривой \"Добавка №4\""));
+
+    // A background larger than the sample (a damaged or mixed-up protocol) gives a negative
+    // concentration: struck out and grey instead of the bold result, the note and the verdict say why.
+    protocol::ProtocolRecord swapped = readBack(example());
+    swapped.curves[0] = swapped.curves[5];
+    const std::string negative = dir.writeProtocol("negative.doc", swapped);
+    TForm_Obrabotka n(dir.path(), negative, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    n.BitBtn_avto_ALLClick();
+    QVERIFY2(n.concentrationText().startsWith(QStringLiteral("Концентрация Zn в пробе: = -")),
+             qPrintable(n.concentrationText()));
+    const auto* shown = n.findChild<QLabel*>(QStringLiteral("concentration"));
+    QVERIFY(shown);
+    QVERIFY(shown->font().strikeOut());
+    QVERIFY(!shown->font().bold());
+    QVERIFY2(n.noteText().contains(QStringLiteral("Результат невозможен: концентрация отрицательна")),
+             qPrintable(n.noteText()));
+    QVERIFY(n.qualityWarns());
+    QVERIFY2(n.qualityText().contains(QStringLiteral("концентрация отрицательна")), qPrintable(n.qualityText()));
 }
 
 void ProcessingWindowTest::resultFilesGoWithTheWindowEvenWhenItIsNotClosed() {

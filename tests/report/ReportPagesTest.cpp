@@ -174,8 +174,9 @@ TEST(ReportPages, PeakReportShowsEachSelectedElementsStoredResult) {
         EXPECT_TRUE(kt::contains(text, "График концентрации элемента " + r.elementSymbol(e).utf8()));
         const auto quality = ketra::processing::assessStoredResult(r, e);
         ASSERT_TRUE(quality.available) << title;
-        EXPECT_TRUE(kt::contains(text, squeezed(ketra::processing::qualitySummaryText(quality, " мг/Дм3"))))
-            << title;
+        // Over two lines: the value, then the verdict with its reasons.
+        for (const auto& line : ketra::processing::qualitySummaryLines(quality, " мг/Дм3", 2))
+            EXPECT_TRUE(kt::contains(text, squeezed(line))) << title << ": " << line << "\n" << text;
     }
     EXPECT_FALSE(kt::contains(text, "Pb-Свинец) в пробе")); // element 3 was not selected
     EXPECT_TRUE(kt::contains(text, "Расчет по высоте пика"));

@@ -424,9 +424,19 @@ void TForm_Obrabotka::renderConcentration() {
         if (chart->xMax > chart->xMin) c->xAxis->setRange(chart->xMin, chart->xMax);
         if (chart->yMax > chart->yMin) c->yAxis->setRange(chart->yMin, chart->yMax);
         m_concentrationText->setText(qs(chart->texts.concentration));
+        // A concentration that cannot be (negative, zero) is not shown as a result: struck out and
+        // grey, with the reason in the note.
+        m_impossible = chart->points.empty() ? std::string()
+                                             : impossibleConcentration(-chart->points.front().x);
+        QFont f = m_concentrationText->font();
+        f.setBold(m_impossible.empty());
+        f.setStrikeOut(!m_impossible.empty());
+        m_concentrationText->setFont(f);
+        m_concentrationText->setStyleSheet(m_impossible.empty() ? QString() : QStringLiteral("color: #808080;"));
         m_errorText->setText(qs(chart->texts.error));
         m_errorText->setVisible(chart->texts.errorVisible);
     } else {
+        m_impossible.clear();
         m_concentrationText->clear();
         m_errorText->clear();
         m_errorText->hide();
@@ -445,6 +455,9 @@ void TForm_Obrabotka::renderTexts() {
     if (m_session->concentrationChart() && m_session->resultClipped())
         notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
                                 "измерьте на более широком диапазоне тока.");
+    if (!m_impossible.empty())
+        notes << QStringLiteral("Результат невозможен: ") + qs(m_impossible) +
+                     QStringLiteral(". Проверьте пики, добавки и данные протокола.");
     m_note->setText(notes.join(QLatin1Char('\n')));
     m_note->setVisible(!notes.isEmpty());
     renderQuality();

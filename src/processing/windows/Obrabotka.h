@@ -130,6 +130,7 @@ private:
     QLabel* m_note = nullptr;
     QLabel* m_quality = nullptr;
     bool m_qualityWarns = false;
+    std::string m_impossible; // why the concentration shown cannot be a result ("" when it can)
     QString m_noteText;
     bool m_valueMarks = false;
     bool m_splitOnce = false;

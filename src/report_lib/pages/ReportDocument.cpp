@@ -678,8 +678,22 @@ void ReportDocument::drawResults(PageCanvas& c) {
     if (!unit.empty())
         c.text(W - 280, 472, "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit,
                textFont(12, true));
-    // The dilution-corrected value with its confidence interval and the verdict, under the graphs.
-    c.text(50, 574, processing::qualitySummaryText(processing::assessStoredResult(r, e), unit), textFont(8));
+    // The dilution-corrected value with its confidence interval and the verdict, under the graphs:
+    // the value in the free corner right of the axis notes and under the result box, the verdict
+    // with its reasons across the page (smaller type when a line is too long for its place).
+    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(r, e), unit, 2);
+    const auto fitted = [&](const std::string& text, int size, double width) {
+        RFont f = textFont(size);
+        while (size > 5 && c.textWidth(text, f) > width)
+            f = textFont(--size);
+        return f;
+    };
+    if (quality.size() == 1) {
+        c.text(50, 574, quality.front(), fitted(quality.front(), 8, 534));
+    } else {
+        c.text(260, 557, quality[0], fitted(quality[0], 8, 584 - 260));
+        c.text(50, 574, quality[1], fitted(quality[1], 8, 534));
+    }
     c.text(W - 265, 497, "Погрешность измерения :", textFont(9));
     if (r.curveCount < 4) {
         c.text(W - 265, 515, "Недостаточно пиков", textFont(9, true));
