@@ -576,6 +576,10 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
             notes << symbol + QStringLiteral(": протокол не записан: ") + qs(r.writeError);
             m_dialogs.showMessage("Протокол не записан: " + r.writeError);
             break;
+        case NotStoredReason::CurveCountMismatch:
+            notes << symbol + QStringLiteral(": число кривых в заголовке протокола не совпадает с числом "
+                                             "кривых в нём, результат не записан");
+            break;
         case NotStoredReason::None:
             break;
         }
