@@ -62,6 +62,8 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
         return {};
     }
     if (ext == ".cva") {
+        if (!protocol::isCurvesFile(in))
+            return "\"" + in.string() + "\" is not a whole all-curves file (values missing or not numbers)";
         if (!protocol::readCurvesFile(in, record))
             return "\"" + in.string() + "\" is not a readable all-curves file (a number out of range)";
         return {};
@@ -72,6 +74,9 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
         const auto mode = ext == ".izm" ? protocol::RunFileMode::KindCurve : protocol::RunFileMode::WithCount;
         const auto res = protocol::readRunCurve(in, mode, currents, potentials, count);
         if (!res.ok) return res.error;
+        if (!res.whole)
+            return "\"" + in.string() + "\" ends before the " + std::to_string(count) +
+                   " points it announces: the file is cut short";
         // A run holds at most 501 points once processed; anything past them is dropped.
         for (int i = 0; i < protocol::kPoints; ++i) {
             record.current(runKind, i + 1) = i < count ? currents[std::size_t(i)] : 0.0;

@@ -91,6 +91,25 @@ TEST(CliFiles, EveryCommandRefusesAProtocolThatIsNotWhole) {
     EXPECT_EQ(bytesOf(tmp / "cut.doc"), text.substr(0, 10240));
 }
 
+// convert's other inputs: an all-curves file or a run file cut short is refused too.
+TEST(CliFiles, ConvertRefusesCutCurveAndRunFiles) {
+    const kt::TempDir tmp;
+    ASSERT_EQ(cli("convert " + q(kExample) + " " + q(tmp / "whole.cva")).exitCode, 0);
+    const std::string curves = bytesOf(tmp / "whole.cva");
+    ASSERT_TRUE(common::writeFileAtomic(tmp / "cut.cva", curves.substr(0, curves.size() / 2)));
+    ASSERT_TRUE(common::writeFileAtomic(tmp / "cut.dat", "5\r\n1.5\r\n2.5\r\n"));
+    const std::pair<fs::path, const char*> cases[] = {{tmp / "cut.cva", "not a whole all-curves file"},
+                                                      {tmp / "cut.dat", "cut short"}};
+    for (const auto& [in, says] : cases) {
+        SCOPED_TRACE(in);
+        const auto run = cli("convert " + q(in) + " " + q(tmp / "out.doc") + " --kind 2");
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(contains(run.output, says)) << run.output;
+        EXPECT_FALSE(fs::exists(tmp / "out.doc"));
+    }
+    EXPECT_EQ(cli("convert " + q(tmp / "whole.cva") + " " + q(tmp / "out.doc")).exitCode, 0);
+}
+
 // A curve count no protocol can hold (a damaged header): nothing is stored, and process says so.
 TEST(CliFiles, ProcessSaysNothingWasStoredForADamagedCurveCount) {
     const kt::TempDir tmp;
