@@ -91,6 +91,23 @@ TEST(CliFiles, EveryCommandRefusesAProtocolThatIsNotWhole) {
     EXPECT_EQ(bytesOf(tmp / "cut.doc"), text.substr(0, 10240));
 }
 
+// A file its user may not read says so, for a user who is not root (root reads anything).
+TEST(CliFiles, AnUnreadableProtocolSaysSo) {
+    if (::geteuid() != 0 || ::access("/usr/sbin/runuser", X_OK) != 0) GTEST_SKIP() << "needs root to act as nobody";
+    const kt::TempDir tmp;
+    ::chmod(tmp.path().c_str(), 0755);
+    fs::copy_file(kExample, tmp / "secret.doc");
+    ::chmod((tmp / "secret.doc").c_str(), 0600);
+    for (const char* command : {"process", "show"}) {
+        SCOPED_TRACE(command);
+        const auto run = test::runCommand("runuser -u nobody -- " + std::string(KETRA_CLI) + " " + command + " " +
+                                          q(tmp / "secret.doc") + " 2>&1");
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(contains(run.output, "Нет прав на чтение")) << run.output;
+        EXPECT_FALSE(contains(run.output, "неправильный формат")) << run.output;
+    }
+}
+
 // convert's other inputs: an all-curves file or a run file cut short is refused too.
 TEST(CliFiles, ConvertRefusesCutCurveAndRunFiles) {
     const kt::TempDir tmp;
