@@ -8,6 +8,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "common/TextReader.h"
 #include "document/RecentList.h"
 #include "instrument/WireEncoding.h"
 #include "processing/ElementResultFile.h"
@@ -58,6 +59,29 @@ std::string firstLines(const std::string& text, int lines) {
     return at == std::string::npos ? text : text.substr(0, at + 1);
 }
 
+// The same lines in fewer bytes: LF line ends, no padding, every zero as "0". The lenient reader
+// reads it to the same values.
+std::string compact(const std::string& text) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::string trimmed = first == std::string::npos ? std::string() : line.substr(first);
+        const auto number = common::parseReal(trimmed);
+        if (number && *number == 0.0)
+            line = "0";
+        else if (number)
+            line = trimmed;
+        out += line + "\n";
+        pos = end + 1;
+    }
+    return out;
+}
+
 std::string pointRecords(int count) {
     std::string out = instrument::kStartRecord;
     for (int i = 0; i < count; ++i) {
@@ -98,8 +122,14 @@ int main(int argc, char** argv) {
 
     // Protocol files: the example, an empty record, and the example cut short.
     const std::string example = protocol::protocolFileText(*record);
-    seed("fuzz_protocol_file", "example.dat", example);
-    seed("fuzz_protocol_file", "blank.dat", protocol::protocolFileText(*blank));
+    // Small seeds run many times faster than the 51 kB files: the blank record in the fewest bytes
+    // the reader takes as whole, the example with only its background curve, and a cut file.
+    seed("fuzz_protocol_file", "blank-compact.dat", compact(protocol::protocolFileText(*blank)));
+    auto oneCurve = std::make_unique<protocol::ProtocolRecord>(*record);
+    for (int k = 2; k <= protocol::kCurveKinds; ++k)
+        oneCurve->curves[std::size_t(k - 1)] = protocol::CurveSlot{};
+    oneCurve->curveCount = 1;
+    seed("fuzz_protocol_file", "example-background.dat", compact(protocol::protocolFileText(*oneCurve)));
     seed("fuzz_protocol_file", "cut.dat", firstLines(example, 120));
 
     // Working files.
@@ -112,7 +142,7 @@ int main(int argc, char** argv) {
     }
     seed("fuzz_working_files", "run-short", picked(1, protocol::runCurveText(currents, potentials, 12)));
     seed("fuzz_working_files", "kind-curve", picked(2, protocol::kindCurveText(currents, potentials)));
-    seed("fuzz_working_files", "all-curves", picked(3, protocol::curvesFileText(*record)));
+    seed("fuzz_working_files", "all-curves", picked(3, compact(protocol::curvesFileText(*oneCurve))));
     seed("fuzz_working_files", "clipboard", picked(4, protocol::clipboardText(*record, 2)));
     processing::ElementFileData element;
     element.kind = 4;
@@ -163,6 +193,11 @@ int main(int argc, char** argv) {
     seed("fuzz_method_files", "parameters-2", picked(0, readShipped(shipped / "Metod" / "metod2.met")));
     seed("fuzz_method_files", "index", picked(1, readShipped(shipped / "metodiki.dat")));
     seed("fuzz_method_files", "elements", picked(2, readShipped(shipped / "spelem.dat")));
+
+    // The two files of a method import, as checked before anything is written.
+    seed("fuzz_method_import", "parameters", picked(0, readShipped(shipped / "Metod" / "metod1.met")));
+    seed("fuzz_method_import", "text", picked(1, readShipped(shipped / "Metodiki" / "Met00001.txt")));
+    seed("fuzz_method_import", "text-plain", picked(1, common::utf8ToCp1251("Методика определения цинка.\r\n")));
 
     // The analyser's output as the exchange library reads it.
     seed("fuzz_stream_parser", "records", pointRecords(6));

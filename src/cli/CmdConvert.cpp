@@ -35,15 +35,20 @@ bool startsWithMagic(const std::string& bytes) {
     return bytes.substr(0, end) == "DOCPL2";
 }
 
+constexpr std::uintmax_t kMaxInputBytes = 16u << 20;
+
 // Reads IN into `record`; an empty result means success, otherwise the one-line reason.
 std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
-    std::error_code ec;
-    if (!fs::is_regular_file(in, ec)) return "cannot open \"" + in.string() + "\"";
-    const auto bytes = common::readFileBytes(in);
-    if (!bytes) return "cannot read \"" + in.string() + "\"";
+    // No input format is anywhere near this size; larger files are refused before they are read.
+    const auto file = common::readRegularFile(in, kMaxInputBytes);
+    if (!file) return "cannot open: " + file.reason;
+    const auto& bytes = file.bytes;
     const std::string ext = lowerExtension(in);
 
     if (startsWithMagic(*bytes) || ext == ".doc" || ext == ".dcc") {
+        if (bytes->size() > protocol::kMaxProtocolFileBytes)
+            return "Файл \"" + in.string() + "\" слишком велик для протокола: " + std::to_string(bytes->size()) +
+                   " байт, допускается не более " + std::to_string(protocol::kMaxProtocolFileBytes);
         CollectingSink sink;
         protocol::readProtocolText(*bytes, in.filename().string(), in.string(), record, sink);
         return sink.messages.empty() ? std::string() : oneLine(sink.messages.front());
@@ -57,6 +62,8 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
         return {};
     }
     if (ext == ".cva") {
+        if (!protocol::isCurvesFile(in))
+            return "\"" + in.string() + "\" is not a whole all-curves file (values missing or not numbers)";
         if (!protocol::readCurvesFile(in, record))
             return "\"" + in.string() + "\" is not a readable all-curves file (a number out of range)";
         return {};
@@ -67,6 +74,9 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
         const auto mode = ext == ".izm" ? protocol::RunFileMode::KindCurve : protocol::RunFileMode::WithCount;
         const auto res = protocol::readRunCurve(in, mode, currents, potentials, count);
         if (!res.ok) return res.error;
+        if (!res.whole)
+            return "\"" + in.string() + "\" ends before the " + std::to_string(count) +
+                   " points it announces: the file is cut short";
         // A run holds at most 501 points once processed; anything past them is dropped.
         for (int i = 0; i < protocol::kPoints; ++i) {
             record.current(runKind, i + 1) = i < count ? currents[std::size_t(i)] : 0.0;

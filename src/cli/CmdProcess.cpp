@@ -85,6 +85,9 @@ const char* reasonText(NotStoredReason r) {
         return "no peak found on the last curve";
     case NotStoredReason::WriteFailed:
         return "the protocol file could not be written";
+    case NotStoredReason::CurveCountMismatch:
+        return "the curve count in the file's header is not the number of curves in it (damaged header); "
+               "nothing was written";
     case NotStoredReason::None:
         break;
     }
@@ -344,9 +347,12 @@ int runProcess(const Args& input) {
         printJson(file, reports);
     else
         printText(reports);
-    for (const auto& r : reports)
-        if (r.reason == NotStoredReason::WriteFailed)
-            return fail("cannot write " + file + ": " + r.writeError);
+    for (const auto& r : reports) {
+        if (r.reason == NotStoredReason::WriteFailed) return fail("cannot write " + file + ": " + r.writeError);
+        if (r.reason == NotStoredReason::CurveCountMismatch)
+            return fail("nothing stored in " + file + ": the header gives " + std::to_string(int(record.curveCount)) +
+                        " curves, the file holds at most " + std::to_string(protocol::kCurveKinds));
+    }
     return 0;
 }
 

@@ -70,7 +70,11 @@ int runReport(const Args& argsIn) {
         if (!report::readCfrFile(look, doc.settings(), &error))
             return fail("невозможно прочитать " + look + " " + error);
     }
-    if (doc.readFresh() == report::ReadOutcome::NotOpened) return fail("невозможно прочитать " + args[0]);
+    const report::ReadOutcome read = doc.readFresh();
+    if (read == report::ReadOutcome::NotOpened)
+        return fail("невозможно прочитать " + args[0] + (doc.readProblem().empty() ? "" : ": " + doc.readProblem()));
+    if (read == report::ReadOutcome::Incomplete) return fail(oneLine(doc.readProblem()));
+    if (read == report::ReadOutcome::Stopped) return fail("невозможно прочитать " + args[0] + ": число вне допустимого диапазона");
     if (doc.record().curveCount == 0) return fail("Недостаточное количество В/А для Отчета");
 
     if (!xlsx.empty()) {
@@ -110,10 +114,11 @@ int runReport(const Args& argsIn) {
     }
     std::error_code ec;
     std::filesystem::create_directories(pngDir, ec);
+    if (ec) return fail("не удается создать папку " + pngDir + ": " + ec.message());
     for (const auto& p : pages) {
         const std::filesystem::path out = std::filesystem::path(pngDir) / pageFileName(p);
-        if (!report::renderPage(doc, p, 2.0).save(QString::fromStdString(out.string()), "PNG"))
-            return fail("не удается записать " + out.string());
+        std::string error;
+        if (!report::writeImage(report::renderPage(doc, p, 2.0), out, "PNG", &error)) return fail(error);
         std::cout << out.string() << "\n";
     }
     return 0;

@@ -291,13 +291,11 @@ int runShow(const Args& input) {
     const bool json = takeFlag(args, "--json");
     if (args.size() != 1) return fail("usage: ketra-cli show FILE [--json]", 2);
     const std::filesystem::path path = args[0];
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail("cannot open \"" + path.string() + "\"");
-    const auto bytes = common::readFileBytes(path);
-    if (!bytes) return fail("cannot read \"" + path.string() + "\"");
+    auto file = protocol::readProtocolBytes(path);
+    if (!file) return fail("cannot open: " + file.reason);
     CollectingSink sink;
     ProtocolRecord record;
-    protocol::readProtocolText(*bytes, path.filename().string(), path.string(), record, sink);
+    protocol::readProtocolText(std::move(*file.bytes), path.filename().string(), path.string(), record, sink);
     if (!sink.messages.empty()) return fail(oneLine(sink.messages.front()));
     if (json)
         printJson(record, std::cout);

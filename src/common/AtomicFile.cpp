@@ -1,44 +1,182 @@
 #include "common/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace ketra::common {
+namespace {
+
+std::string quoted(const std::filesystem::path& p) {
+    return "\"" + p.string() + "\"";
+}
+
+// The reason of an errno in the user's words.
+std::string errnoText(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return "нет места на диске";
+    case EACCES:
+    case EPERM:
+        return "нет прав доступа";
+    case EROFS:
+        return "диск или папка только для чтения";
+    case ENOENT:
+        return "нет такой папки или файла";
+    case ENOTDIR:
+        return "часть пути не является папкой";
+    case EISDIR:
+        return "это папка";
+    case ENAMETOOLONG:
+        return "слишком длинное имя файла";
+    case EIO:
+        return "ошибка ввода-вывода";
+    default:
+        return std::strerror(err);
+    }
+}
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "папка, а не файл";
+    if (S_ISFIFO(mode)) return "именованный канал, а не обычный файл";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "устройство, а не обычный файл";
+    if (S_ISSOCK(mode)) return "сокет, а не обычный файл";
+    return "не обычный файл";
+}
+
+FileBytes failed(ReadFailure failure, std::string reason) {
+    FileBytes r;
+    r.failure = failure;
+    r.reason = std::move(reason);
+    return r;
+}
+
+} // namespace
+
+FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    // Non-blocking: opening a named pipe for reading would otherwise wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return failed(ReadFailure::Missing, "Файл " + quoted(path) + " не найден");
+        if (err == EACCES || err == EPERM)
+            return failed(ReadFailure::Unreadable, "Нет прав на чтение файла " + quoted(path));
+        return failed(ReadFailure::IoError, "Не удаётся открыть файл " + quoted(path) + ": " + errnoText(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return failed(ReadFailure::IoError, "Не удаётся прочитать файл " + quoted(path) + ": " + errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return failed(ReadFailure::NotRegular, quoted(path) + " — " + kindOf(st.st_mode));
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes)
+        return failed(ReadFailure::TooLarge, "Файл " + quoted(path) + " слишком велик: " + std::to_string(size) +
+                                                 " байт, допускается не более " + std::to_string(maxBytes));
+    // Back to blocking reads of a regular file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string data;
+    data.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (true) {
+        if (got == data.size()) {
+            // The file may have grown since fstat: read on, within the limit.
+            if (data.size() >= maxBytes) {
+                char probe;
+                const ssize_t n = ::read(fd, &probe, 1);
+                if (n == 0) break;
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return failed(ReadFailure::IoError, "Ошибка чтения файла " + quoted(path) + ": " + errnoText(errno));
+                return failed(ReadFailure::TooLarge, "Файл " + quoted(path) + " слишком велик: более " +
+                                                         std::to_string(maxBytes) + " байт");
+            }
+            data.resize(std::min<std::uintmax_t>(std::max<std::size_t>(data.size() * 2, 4096), maxBytes));
+        }
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failed(ReadFailure::IoError, "Ошибка чтения файла " + quoted(path) + ": " + errnoText(errno));
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    data.resize(got);
+    FileBytes r;
+    r.bytes = std::move(data);
+    return r;
+}
 
 std::optional<std::string> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size > 0) {
-        data.resize(static_cast<std::size_t>(size));
-        in.seekg(0);
-        in.read(data.data(), size);
-        if (!in) return std::nullopt;
+    return readRegularFile(path).bytes;
+}
+
+bool isTemporaryName(std::string_view name) {
+    constexpr std::string_view tag = ".tmp";
+    if (name.size() < tag.size() + 6 + 1) return false;
+    const std::size_t at = name.size() - 6 - tag.size();
+    if (name.substr(at, tag.size()) != tag) return false;
+    for (char c : name.substr(name.size() - 6)) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!ok) return false;
     }
-    return data;
+    return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& folder) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return 0;
+    const auto now = std::chrono::system_clock::now();
+    const auto limit = std::chrono::minutes(kStaleTemporaryMinutes);
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (!isTemporaryName(name)) continue;
+        const std::filesystem::path p = folder / std::string(name);
+        struct stat st{};
+        // Only plain files of this user: a link or someone else's file is never ours.
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
+        if (now - modified < limit) continue; // perhaps a writer still at work
+        if (::unlink(p.c_str()) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const std::string& what, int err) {
-        if (error) *error = what + " \"" + path.string() + "\": " + std::strerror(err);
+        if (error) *error = what + " " + quoted(path) + ": " + errnoText(err);
         return false;
     };
+    struct stat st{};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (error) *error = "Не удаётся записать " + quoted(path) + ": " + kindOf(st.st_mode);
+        return false;
+    }
+    // The rename would replace a read-only file, as only the folder's permission counts: such a file
+    // was made read-only so that nothing changes it. Root passes any access check, so the mode bits
+    // themselves are asked too.
+    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        if (error) *error = "Файл " + quoted(path) + " только для чтения; он не изменён";
+        return false;
+    }
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    removeStaleTemporaries(folder);
     std::string tmpl = path.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail("cannot create a temporary file for", errno);
+    if (fd < 0) return fail("Не удаётся создать временный файл для", errno);
     // Keep the permissions a plain new file would get.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat st{};
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -48,7 +186,7 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
             const int err = errno;
             ::close(fd);
             ::unlink(tmpl.c_str());
-            return fail("cannot write", err);
+            return fail("Не удаётся записать", err);
         }
         p += n;
         left -= std::size_t(n);
@@ -57,21 +195,20 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         const int err = errno;
         ::close(fd);
         ::unlink(tmpl.c_str());
-        return fail("cannot flush", err);
+        return fail("Не удаётся сбросить на диск", err);
     }
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return fail("cannot close", err);
+        return fail("Не удаётся закрыть", err);
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return fail("cannot replace", err);
+        return fail("Не удаётся заменить", err);
     }
     // Make the rename itself durable.
-    const std::string dir = path.has_parent_path() ? path.parent_path().string() : std::string(".");
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

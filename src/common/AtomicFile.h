@@ -1,17 +1,54 @@
 #pragma once
 // Whole-file reading and atomic replacement: a file is written to a temporary file beside the
 // target, flushed to disk and renamed over it, so a failed write never leaves a half-written file.
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ketra::common {
 
+// Why a whole-file read gave no bytes.
+enum class ReadFailure {
+    None,
+    Missing,    // no such file
+    NotRegular, // a folder, a named pipe, a device or a socket: never opened for reading
+    Unreadable, // no permission
+    TooLarge,   // larger than the reader allows (checked before anything is read)
+    IoError,    // the read itself failed
+};
+
+struct FileBytes {
+    std::optional<std::string> bytes; // the whole file, when read
+    ReadFailure failure = ReadFailure::None;
+    std::string reason; // Russian, names the file; empty when read
+    explicit operator bool() const { return bytes.has_value(); }
+};
+
+inline constexpr std::uintmax_t kNoSizeLimit = std::numeric_limits<std::uintmax_t>::max();
+
+// Reads a regular file whole. Anything else (a folder, a pipe, a device) is refused without
+// blocking, and a file larger than `maxBytes` is refused before it is read.
+FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxBytes = kNoSizeLimit);
+
+// readRegularFile without the reason.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // Replaces (or creates) the file. On failure returns false, leaves any previous file intact and,
-// when `error` is given, stores a readable reason.
+// when `error` is given, stores a readable reason. A file without any write permission bit is
+// refused rather than replaced. Temporary files of earlier writers into the same folder that were
+// left behind (named "<file>.tmpXXXXXX" and untouched for kStaleTemporaryAge) are removed first.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// A temporary file of this naming older than this is left over from a writer that was killed.
+inline constexpr int kStaleTemporaryMinutes = 10;
+
+// Removes the stale temporary files of writeFileAtomic in `folder`; the number removed.
+int removeStaleTemporaries(const std::filesystem::path& folder);
+
+// True for a name writeFileAtomic gives its temporary files: "<name>.tmp" and six letters or digits.
+bool isTemporaryName(std::string_view fileName);
 
 } // namespace ketra::common

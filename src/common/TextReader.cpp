@@ -17,6 +17,7 @@ std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
 }
 
 std::string TextReader::readLine() {
+    if (atEnd()) m_ranOut = true;
     const std::size_t start = m_pos;
     std::size_t end = start;
     while (end < m_data.size() && m_data[end] != '\r' && m_data[end] != '\n') ++end;
@@ -47,7 +48,10 @@ std::string_view TextReader::nextToken(std::size_t maxLen) {
 }
 
 std::int32_t TextReader::readInt() {
-    if (atEnd()) return 0;
+    if (atEnd()) {
+        m_ranOut = true;
+        return 0;
+    }
     bool outOfRange = false;
     auto v = parseInt(nextToken(32), &outOfRange);
     if (outOfRange) m_failed = true;
@@ -55,7 +59,10 @@ std::int32_t TextReader::readInt() {
 }
 
 double TextReader::readReal() {
-    if (atEnd()) return 0;
+    if (atEnd()) {
+        m_ranOut = true;
+        return 0;
+    }
     bool outOfRange = false;
     auto v = parseReal(nextToken(64), &outOfRange);
     if (outOfRange) m_failed = true;

@@ -18,6 +18,9 @@ public:
     bool atEnd() const { return m_pos >= m_data.size(); }
     // True once a number out of range was met (an integer outside 32 bits, a real outside double).
     bool failed() const { return m_failed; }
+    // True once a value (a line, a text or a number) was asked for after the end of the data: the
+    // data was shorter than what its reader expected. Skipped lines do not count.
+    bool ranOut() const { return m_ranOut; }
 
     // The rest of the current line, up to CR or LF; moves past the line's LF.
     std::string readLine();
@@ -40,6 +43,7 @@ private:
     std::string m_data;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    bool m_ranOut = false;
 };
 
 // Parses a whole token with the number syntax of the text files. No value when the text is not a

@@ -6,6 +6,7 @@
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
 #include "methods/ElementTable.h"
+#include "methods/ImportCheck.h"
 
 #include <set>
 #include <system_error>
@@ -296,18 +297,33 @@ struct ImportSource {
 std::optional<ImportSource> readImportSource(const Path& programDir, const Path& parameterFile,
                                              const Path& textFile, std::string* error) {
     ImportSource src;
-    auto params = readBytes(parameterFile, error);
-    if (!params) return std::nullopt;
-    auto text = readBytes(textFile, error);
-    if (!text) return std::nullopt;
-    src.params = std::move(*params);
-    src.text = std::move(*text);
-    src.method = parseMethodParameterFile(src.params);
-    if (removeBlanks(src.method.mainSymbol).empty()) {
-        setError(error, "Файл " + shown(parameterFile) +
-                            " не похож на файл параметров методики: нет знака основного элемента в строке 3");
+    // Both files are read and checked whole before anything is written: a pipe or a folder is
+    // refused unread, a file far larger than any method's before it is read.
+    auto params = common::readRegularFile(parameterFile, kMaxImportedParameterBytes);
+    if (!params) {
+        setError(error, params.failure == common::ReadFailure::TooLarge
+                            ? "Файл " + shown(parameterFile) + " слишком велик для файла параметров методики"
+                            : params.reason);
         return std::nullopt;
     }
+    auto text = common::readRegularFile(textFile, kMaxImportedTextBytes);
+    if (!text) {
+        setError(error, text.failure == common::ReadFailure::TooLarge
+                            ? "Файл " + shown(textFile) + " слишком велик для текста методики"
+                            : text.reason);
+        return std::nullopt;
+    }
+    if (auto problem = checkImportedParameterFile(*params.bytes, shown(parameterFile))) {
+        setError(error, *problem);
+        return std::nullopt;
+    }
+    if (auto problem = checkImportedTextFile(*text.bytes, shown(textFile))) {
+        setError(error, *problem);
+        return std::nullopt;
+    }
+    src.params = std::move(*params.bytes);
+    src.text = std::move(*text.bytes);
+    src.method = parseMethodParameterFile(src.params);
     auto index = readMethodIndex(programDir, error);
     if (!index) return std::nullopt;
     if (!readElementList(programDir, error)) return std::nullopt;
@@ -375,7 +391,6 @@ std::optional<ImportPreview> previewImport(const Path& programDir, const Path& p
     else if (*dmin >= *dmax)
         p.warnings.push_back("Диапазон основного элемента пуст: Dmin не меньше Dmax");
     if (trimBoth(m.name).empty()) p.warnings.push_back("У методики нет названия");
-    if (src->text.empty()) p.warnings.push_back("Файл текста методики пуст");
     return p;
 }
 

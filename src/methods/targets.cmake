@@ -1,5 +1,5 @@
 ketra_add_library(ketra_methods
-    SOURCES ElementTable.cpp MethodDevelopment.cpp MethodLibrary.cpp MethodList.cpp MethodRecord.cpp
+    SOURCES ElementTable.cpp ImportCheck.cpp MethodDevelopment.cpp MethodLibrary.cpp MethodList.cpp MethodRecord.cpp
             PeriodicTable.cpp ShippedMethods.cpp
     PUBLIC ketra_protocol)
 

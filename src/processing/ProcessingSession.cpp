@@ -282,6 +282,7 @@ bool ProcessingSession::writeProtocol() {
 bool ProcessingSession::StoreElementResults() {
     const int k = m_currentKind;
     if (k != m_record.curveCount || k < 3 || k > protocol::kCurveKinds) return false;
+    m_storeReached = true;
     const int e = m_currentElement;
     const int i = e - 1;
     const int mode = m_signalMode;
@@ -382,12 +383,17 @@ std::vector<ElementRunReport> ProcessingSession::computeRun(const std::vector<in
                 kr.marks = m_marks.marks[k - 1];
                 PeakHeightFromMarks(m_marks, k, m_results);
                 m_writeFailed = false;
+                m_storeReached = false;
                 evaluationChain();
                 kr.concentration = m_lastOutcome.stop;
                 kr.clipped = m_results.clipped[k];
                 if (k == curves && k >= 3) {
-                    rep.stored = !m_writeFailed;
-                    if (m_writeFailed) {
+                    // Stored only when the store really wrote: it refuses a curve count that is
+                    // not the number of curves processed.
+                    rep.stored = m_storeReached && !m_writeFailed;
+                    if (!m_storeReached) {
+                        rep.reason = NotStoredReason::CurveCountMismatch;
+                    } else if (m_writeFailed) {
                         rep.reason = NotStoredReason::WriteFailed;
                         rep.writeError = m_writeError;
                     }

@@ -23,7 +23,9 @@ enum : int { kOneElement = 1, kSelectedElements = 2, kAllElements = 3 };
 enum : int { kMarkingByHand = 1, kMarkingAutomatic = 2, kMarkingSaving = 3 };
 
 // Why an element of an automatic run has no stored result.
-enum class NotStoredReason { None, TooFewCurves, NoPeakOnLastCurve, WriteFailed };
+// CurveCountMismatch: the protocol's curve count is not the number of curves it holds (a damaged
+// header), so the results cannot be stored against it.
+enum class NotStoredReason { None, TooFewCurves, NoPeakOnLastCurve, WriteFailed, CurveCountMismatch };
 
 struct KindRunReport {
     bool processed = false; // the kind exists in the protocol and was searched
@@ -179,6 +181,7 @@ private:
     int m_storedMode = kSignalHeight;
     std::string m_writeError;
     bool m_writeFailed = false;
+    bool m_storeReached = false; // StoreElementResults got past its checks (and tried to write)
 };
 
 } // namespace ketra::processing

@@ -6,6 +6,8 @@
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 
+#include <vector>
+
 namespace ketra::protocol {
 namespace {
 
@@ -74,27 +76,42 @@ class LineReader {
 public:
     // Without `checkMagic` the first line is read past whatever it holds.
     LineReader(common::TextReader& in, bool checkMagic) : m_in(in), m_checkMagic(checkMagic) {}
-    bool magic() { return m_in.readLine() == kMagic || !m_checkMagic; }
-    void blank() { m_in.skipLine(); }
-    template <std::size_t N> void text(ShortString<N>& s) { s.assign(m_in.readText(N)); }
+    bool magic() { return take().readLine() == kMagic || !m_checkMagic; }
+    void blank() { skip(); }
+    template <std::size_t N> void text(ShortString<N>& s) { s.assign(take().readText(N)); }
     template <std::size_t N> void text(ShortString<N>& s, int /*width*/) { text(s); }
-    void byte(std::uint8_t& v, int /*width*/ = 0) { v = lowByte(m_in.readInt()); }
-    void integer(std::int32_t& v, int /*width*/ = 0) { v = m_in.readInt(); }
-    void fixed(double& v, int /*width*/, int /*decimals*/) { v = m_in.readReal(); }
-    void scientific(double& v) { v = m_in.readReal(); }
+    void byte(std::uint8_t& v, int /*width*/ = 0) { v = lowByte(take().readInt()); }
+    void integer(std::int32_t& v, int /*width*/ = 0) { v = take().readInt(); }
+    void fixed(double& v, int /*width*/, int /*decimals*/) { v = take().readReal(); }
+    void scientific(double& v) { v = take().readReal(); }
 
-    void currentSymbol(ProtocolRecord&) { m_currentSymbol = m_in.readLine(); }
+    void currentSymbol(ProtocolRecord&) { m_currentSymbol = take().readLine(); }
     void currentSymbolBack(ProtocolRecord& r) {
         if (r.currentElement >= 1 && r.currentElement <= kElements)
             r.resultSymbols[r.currentElement - 1].assign(std::string_view(m_currentSymbol).substr(0, 2));
     }
-    void modeSeparator(ProtocolRecord&) { m_in.skipLine(); }
-    void mode(std::uint8_t& m) { m = effectiveMode(lowByte(m_in.readInt())); }
+    void modeSeparator(ProtocolRecord&) { skip(); }
+    void mode(std::uint8_t& m) { m = effectiveMode(lowByte(take().readInt())); }
+
+    // The first line (1-based) a value was expected on after the data had ended; 0 when none was.
+    int firstMissingLine() const { return m_firstMissing; }
 
 private:
+    common::TextReader& take() {
+        ++m_line;
+        if (m_firstMissing == 0 && m_in.atEnd()) m_firstMissing = m_line;
+        return m_in;
+    }
+    void skip() {
+        ++m_line;
+        m_in.skipLine();
+    }
+
     common::TextReader& m_in;
     bool m_checkMagic;
     std::string m_currentSymbol;
+    int m_line = 0;
+    int m_firstMissing = 0;
 };
 
 // The 6308 lines in order. False when the first line is not the format's.
@@ -209,13 +226,26 @@ void writeBody(common::TextWriter& w, const ProtocolRecord& r) {
     walkProtocol(io, r);
 }
 
-enum class ParseOutcome { Ok, BadFormat, Failed };
+enum class ParseOutcome { Ok, BadFormat, Failed, Truncated };
+
+// Where the sections of the file begin (1-based lines).
+constexpr int kFirstCurveLine = 89;
+constexpr int kCurveLines = 2 * (kPoints + 1);
+constexpr int kFirstCommentLine = kFirstCurveLine + kCurveKinds * kCurveLines;
+constexpr int kFirstResultLine = kFirstCommentLine + kCommentLines + 1;
+
+struct Parsed {
+    ParseOutcome outcome = ParseOutcome::Ok;
+    int firstMissingLine = 0; // Truncated: the first line that is not there
+};
 
 // Reads the line sequence into `r` (a scratch copy: the caller commits it only on success).
-ParseOutcome parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
+Parsed parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) {
     LineReader io(in, checkMagic);
-    if (!walkProtocol(io, r)) return ParseOutcome::BadFormat;
-    return in.failed() ? ParseOutcome::Failed : ParseOutcome::Ok;
+    if (!walkProtocol(io, r)) return {ParseOutcome::BadFormat};
+    if (in.failed()) return {ParseOutcome::Failed};
+    if (io.firstMissingLine() != 0) return {ParseOutcome::Truncated, io.firstMissingLine()};
+    return {};
 }
 
 std::string formatMessage(const std::string& name) {
@@ -226,15 +256,67 @@ std::string failedMessage(const std::string& shownPath) {
     return "Попытка чтения файла \"" + shownPath + "\" не удалась!";
 }
 
+// A protocol saved as UTF-16 (with or without its byte order mark): the first line in that coding
+// is the format's own.
+bool isUtf16Protocol(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+    for (const bool bigEndian : {false, true}) {
+        bool match = text.size() >= 2 * kMagic.size();
+        for (std::size_t i = 0; match && i < kMagic.size(); ++i)
+            match = text[2 * i + (bigEndian ? 1 : 0)] == kMagic[i] && text[2 * i + (bigEndian ? 0 : 1)] == 0;
+        if (match) return true;
+    }
+    return false;
+}
+
+std::string encodingMessage(const std::string& name) {
+    return "Файл: " + name + "\r" + "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251";
+}
+
+std::string curveRange(int first, int last) {
+    if (first == last) return "кривой " + std::to_string(first) + " (" + std::string(curveKindName(first)) + ")";
+    return "кривых " + std::to_string(first) + "–" + std::to_string(last);
+}
+
+} // namespace
+
+std::string missingPartsText(int firstMissingLine) {
+    const int n = firstMissingLine;
+    std::vector<std::string> parts;
+    if (n < kFirstCurveLine) {
+        parts.push_back("части параметров, элементов и добавок");
+        parts.push_back(curveRange(1, kCurveKinds));
+    } else if (n < kFirstCommentLine) {
+        const int kind = (n - kFirstCurveLine) / kCurveLines + 1;
+        const bool partly = (n - kFirstCurveLine) % kCurveLines != 0;
+        if (partly) parts.push_back("части " + curveRange(kind, kind));
+        if (partly && kind < kCurveKinds) parts.push_back(curveRange(kind + 1, kCurveKinds));
+        if (!partly) parts.push_back(curveRange(kind, kCurveKinds));
+    }
+    if (n < kFirstResultLine) parts.push_back("комментариев");
+    parts.push_back("результатов обработки");
+    std::string text = "обрывается на строке " + std::to_string(n) + " из " +
+                       std::to_string(kProtocolFileLines) + ": нет ";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i ? ", " : "") + parts[i];
+    return text;
+}
+
+namespace {
+
+std::string truncatedMessage(const std::string& name, int firstMissingLine) {
+    return "Файл: " + name + "\r" + missingPartsText(firstMissingLine);
+}
+
 // A failed read changes only `status`: the half-read content is never handed on.
-ParseOutcome parseInto(std::string text, ProtocolRecord& record) {
+Parsed parseInto(std::string text, ProtocolRecord& record) {
     common::TextReader in(std::move(text));
     ProtocolRecord scratch = record;
-    const ParseOutcome outcome = parse(in, scratch);
+    const Parsed parsed = parse(in, scratch);
     // A stored 13 would tell the caller the read failed, with no message and nothing wrong.
-    if (outcome == ParseOutcome::Ok && scratch.status == kStatusReadFailed) scratch.status = kStatusNone;
-    if (outcome == ParseOutcome::Ok) record = scratch;
-    return outcome;
+    if (parsed.outcome == ParseOutcome::Ok && scratch.status == kStatusReadFailed) scratch.status = kStatusNone;
+    if (parsed.outcome == ParseOutcome::Ok) record = scratch;
+    return parsed;
 }
 
 } // namespace
@@ -253,44 +335,83 @@ bool writeProtocolFile(const std::filesystem::path& path, const ProtocolRecord& 
 void readProtocolText(std::string text, const std::string& displayName, const std::string& fullPath,
                       ProtocolRecord& record, common::MessageSink& sink) {
     record.filePath.assign(common::utf8ToCp1251(fullPath));
-    switch (parseInto(std::move(text), record)) {
+    const bool utf16 = isUtf16Protocol(text);
+    const Parsed parsed = parseInto(std::move(text), record);
+    switch (parsed.outcome) {
     case ParseOutcome::Ok:
         break;
     case ParseOutcome::BadFormat:
-        sink.showMessage(formatMessage(displayName));
+        sink.showMessage(utf16 ? encodingMessage(displayName) : formatMessage(displayName));
         record.status = kStatusReadFailed;
         break;
     case ParseOutcome::Failed:
         sink.showMessage(failedMessage(fullPath));
         record.status = kStatusReadFailed;
         break;
+    case ParseOutcome::Truncated:
+        sink.showMessage(truncatedMessage(displayName, parsed.firstMissingLine));
+        record.status = kStatusReadFailed;
+        break;
     }
 }
 
-bool readProtocolTextUnchecked(std::string text, ProtocolRecord& record) {
+UncheckedRead readProtocolTextUnchecked(std::string text, ProtocolRecord& record, std::string* why) {
+    if (isUtf16Protocol(text)) {
+        if (why) *why = "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251";
+        return UncheckedRead::WrongEncoding;
+    }
     common::TextReader in(std::move(text));
-    return parse(in, record, false) == ParseOutcome::Ok;
+    const Parsed parsed = parse(in, record, false);
+    if (parsed.outcome == ParseOutcome::Failed) return UncheckedRead::NumberOutOfRange;
+    if (parsed.outcome == ParseOutcome::Truncated) {
+        if (why) *why = missingPartsText(parsed.firstMissingLine);
+        return UncheckedRead::Truncated;
+    }
+    return UncheckedRead::Ok;
+}
+
+common::FileBytes readProtocolBytes(const std::filesystem::path& path) {
+    return common::readRegularFile(path, kMaxProtocolFileBytes);
 }
 
 void readProtocolFile(const std::filesystem::path& path, ProtocolRecord& record, common::MessageSink& sink) {
-    // A missing or unreadable file reads as an empty first line: the format message.
-    auto bytes = common::readFileBytes(path);
-    readProtocolText(bytes ? std::move(*bytes) : std::string(), path.filename().string(), path.string(),
+    auto file = readProtocolBytes(path);
+    // A missing file reads as an empty first line: the format message. Any other reason the file
+    // cannot be read is said as it is.
+    if (!file && file.failure != common::ReadFailure::Missing) {
+        record.filePath.assign(common::utf8ToCp1251(path.string()));
+        sink.showMessage(file.reason);
+        record.status = kStatusReadFailed;
+        return;
+    }
+    readProtocolText(file ? std::move(*file.bytes) : std::string(), path.filename().string(), path.string(),
                      record, sink);
 }
 
 void readCurrentProtocol(const std::filesystem::path& programDir, ProtocolRecord& record,
                          common::MessageSink& sink) {
     const auto path = common::resolveUnder(programDir, "\\Base_Pr\\Base\\current.doc");
-    auto bytes = common::readFileBytes(path);
-    switch (parseInto(bytes ? std::move(*bytes) : std::string(), record)) {
+    auto file = readProtocolBytes(path);
+    if (!file && file.failure != common::ReadFailure::Missing) {
+        sink.showMessage(file.reason);
+        record.status = kStatusReadFailed;
+        return;
+    }
+    std::string text = file ? std::move(*file.bytes) : std::string();
+    const bool utf16 = isUtf16Protocol(text);
+    const Parsed parsed = parseInto(std::move(text), record);
+    switch (parsed.outcome) {
     case ParseOutcome::Ok:
         break;
     case ParseOutcome::BadFormat:
-        sink.showMessage(formatMessage("current.doc"));
+        sink.showMessage(utf16 ? encodingMessage("current.doc") : formatMessage("current.doc"));
         break;
     case ParseOutcome::Failed:
         sink.showMessage(failedMessage("current.doc"));
+        record.status = kStatusReadFailed;
+        break;
+    case ParseOutcome::Truncated:
+        sink.showMessage(truncatedMessage("current.doc", parsed.firstMissingLine));
         record.status = kStatusReadFailed;
         break;
     }

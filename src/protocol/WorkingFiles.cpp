@@ -181,6 +181,7 @@ RunCurveReadResult readRunCurve(const fs::path& path, RunFileMode mode, std::spa
         if (!in->failed()) store(potentials, i, p);
     }
     if (result.leastCurrent < 0) result.leastCurrent = 0;
+    result.whole = !in->ranOut();
     if (in->failed()) {
         result.error = "a number out of range in \"" + path.string() + "\"";
         return result;

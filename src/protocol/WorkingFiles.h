@@ -76,6 +76,9 @@ struct RunCurveReadResult {
     double leastCurrent = kLeastCurrentStart; // a negative least is reported as 0
     double greatestCurrent = kGreatestCurrentStart;
     std::string error; // the reason when !ok
+    // False when the file ended before the values its count (or the kind curve's 501 points) promised;
+    // what was there is read all the same.
+    bool whole = true;
 };
 
 // Reads a processed run file (WithCount: the count line, limited to 0..20000) or a kind curve file

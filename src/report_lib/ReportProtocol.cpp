@@ -6,12 +6,26 @@
 
 namespace ketra::report {
 
-ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::ProtocolRecord& record) {
-    auto bytes = common::readFileBytes(path);
-    if (!bytes) return ReadOutcome::NotOpened;
+ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::ProtocolRecord& record,
+                               std::string* why) {
+    auto file = protocol::readProtocolBytes(path);
+    if (!file) {
+        if (why) *why = file.reason;
+        return ReadOutcome::NotOpened;
+    }
     record.filePath.assign(common::utf8ToCp1251(path.string()));
-    return protocol::readProtocolTextUnchecked(std::move(*bytes), record) ? ReadOutcome::Ok
-                                                                          : ReadOutcome::Stopped;
+    std::string problem;
+    switch (protocol::readProtocolTextUnchecked(std::move(*file.bytes), record, &problem)) {
+    case protocol::UncheckedRead::Ok:
+        return ReadOutcome::Ok;
+    case protocol::UncheckedRead::NumberOutOfRange:
+        return ReadOutcome::Stopped;
+    case protocol::UncheckedRead::Truncated:
+    case protocol::UncheckedRead::WrongEncoding:
+        break;
+    }
+    if (why) *why = "Файл " + path.filename().string() + ": " + problem;
+    return ReadOutcome::Incomplete;
 }
 
 std::string protocolFileName(const protocol::ProtocolRecord& record) {

@@ -4,6 +4,7 @@
 #include "protocol/ProtocolRecord.h"
 
 #include <filesystem>
+#include <string>
 
 namespace ketra::report {
 
@@ -11,11 +12,14 @@ enum class ReadOutcome {
     Ok,
     NotOpened, // the record is left as it was
     Stopped,   // a number did not fit; the record holds what was read
+    Incomplete, // truncated or not in the protocol's coding: not to be reported on
 };
 
 // Stores `path` in filePath, reads the lines into `record`, corrects the processing mode to 1 or 2
 // and copies line 5 into the current element's result symbol.
-ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::ProtocolRecord& record);
+// NotOpened and Incomplete store the reason in `why` (UTF-8) when given.
+ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::ProtocolRecord& record,
+                               std::string* why = nullptr);
 
 // The protocol file name without its folder (either separator), as the reports show it.
 std::string protocolFileName(const protocol::ProtocolRecord& record); // UTF-8

@@ -225,7 +225,6 @@ TEST_F(MethodLibraryTest, PreviewTellsWhatTheImportWouldAddAndWritesNothing) {
     addMethod(sampleMethod("2", "Cd"));
     const std::string index = fileText(dir / "Base_Pr" / "metodiki.dat");
     ASSERT_TRUE(common::writeFileAtomic(dir / "t.txt", "text\r\n"));
-    ASSERT_TRUE(common::writeFileAtomic(dir / "empty.txt", ""));
 
     struct Case {
         const char* what;
@@ -247,8 +246,8 @@ TEST_F(MethodLibraryTest, PreviewTellsWhatTheImportWouldAddAndWritesNothing) {
         {"the same method again", again, "", "t.txt", {"1"}, {}},
         {"another name", other, "", "t.txt", {}, {}},
         {"empty range", inverted, "", "t.txt", {}, {"Диапазон основного элемента пуст: Dmin не меньше Dmax"}},
-        {"no name, no number, no text", unnamed, "", "empty.txt", {},
-         {"Диапазон основного элемента не число", "У методики нет названия", "Файл текста методики пуст"}},
+        {"no name, no number", unnamed, "", "t.txt", {},
+         {"Диапазон основного элемента не число", "У методики нет названия"}},
         {"short file", {}, shortFile, "t.txt", {},
          {"В файле параметров меньше 33 строк: недостающие значения будут пустыми",
           "Диапазон основного элемента не число", "У методики нет названия"}},

@@ -2,6 +2,7 @@
 // the shipped method library.
 #include "methods/windows/PeriodicTableWindow.h"
 #include "common/AtomicFile.h"
+#include "common/CodePage.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodImportWindow.h"
@@ -138,7 +139,8 @@ void PeriodicTableWindowTest::importWritesAMethodAndADamagedFileNothing() {
     const auto damaged = lib.path() / "damaged.met";
     const auto text = lib.path() / "text.txt";
     QVERIFY(common::writeFileAtomic(damaged, "12\r\n"));
-    QVERIFY(common::writeFileAtomic(text, "Текст\r\n"));
+    // A method text as the library keeps it: Windows-1251 (a UTF-8 one is refused by the import).
+    QVERIFY(common::writeFileAtomic(text, common::utf8ToCp1251("Текст\r\n")));
     ui::ScriptedDialogs dialogs;
     dialogs.openPaths = {damaged, text};
     dialogs.answers = {2};

@@ -155,6 +155,32 @@ std::string protocolText(const Image& im) {
     return o.s;
 }
 
+// From the line table: 88 lines of header, six curves of 1004 lines from line 89, twenty comment
+// lines from 6113, the results from 6134 to 6308.
+static std::string missingText(int n) {
+    static const char* const kKinds[] = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3", "Добавка №4"};
+    const auto curves = [](int first) {
+        return first == 6 ? std::string("кривой 6 (Добавка №4)") : "кривых " + std::to_string(first) + "–6";
+    };
+    std::string parts;
+    const auto add = [&parts](const std::string& p) { parts += (parts.empty() ? "" : ", ") + p; };
+    if (n <= 88) {
+        add("части параметров, элементов и добавок");
+        add("кривых 1–6");
+    } else if (n <= 6112) {
+        const int kind = (n - 89) / 1004 + 1;
+        if ((n - 89) % 1004 == 0) {
+            add(curves(kind));
+        } else {
+            add("части кривой " + std::to_string(kind) + " (" + kKinds[kind - 1] + ")");
+            if (kind < 6) add(curves(kind + 1));
+        }
+    }
+    if (n <= 6133) add("комментариев");
+    add("результатов обработки");
+    return "обрывается на строке " + std::to_string(n) + " из 6308: нет " + parts;
+}
+
 void readProtocol(std::string_view text, Image& im, const ReadOptions& opt,
                   std::vector<std::string>& messages) {
     Reader r(text);
@@ -271,6 +297,12 @@ void readProtocol(std::string_view text, Image& im, const ReadOptions& opt,
     // A stored 13 would make every caller abandon a file that read well, with no message: it is
     // taken as 0 (nothing pending).
     if (im[0] == 13) im[0] = 0;
+    // A file that ended before its last value is refused, saying from which line on what is missing.
+    if (const int n = r.firstMissing()) {
+        messages.push_back("Файл: " + (opt.currentDoc ? std::string("current.doc") : opt.displayName) + "\r" +
+                           missingText(n));
+        im[0] = 13;
+    }
 }
 
 std::string curvesText(const Image& im) {

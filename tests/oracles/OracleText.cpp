@@ -88,16 +88,22 @@ std::string textWidth(std::string_view s, int width) {
 }
 
 std::string Reader::text(std::size_t maxLen) {
+    value();
     std::string s;
     while (m_p < m_d.size() && m_d[m_p] != '\r' && m_d[m_p] != '\n') {
         if (s.size() < maxLen) s += m_d[m_p];
         ++m_p;
     }
-    skipLine();
+    pastLineEnd();
     return s;
 }
 
 void Reader::skipLine() {
+    ++m_line;
+    pastLineEnd();
+}
+
+void Reader::pastLineEnd() {
     while (m_p < m_d.size() && m_d[m_p] != '\n')
         ++m_p;
     if (m_p < m_d.size()) ++m_p;
@@ -110,7 +116,7 @@ std::string_view Reader::token(std::size_t maxLen) {
     while (m_p < m_d.size() && static_cast<unsigned char>(m_d[m_p]) > 32 && m_p - start < maxLen)
         ++m_p;
     const std::string_view t = m_d.substr(start, m_p - start);
-    skipLine();
+    pastLineEnd();
     return t;
 }
 
@@ -129,6 +135,7 @@ std::size_t digitsAt(std::string_view t, std::size_t i) {
 } // namespace
 
 std::int32_t Reader::integer() {
+    value();
     const std::string_view t = token(32);
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     const std::size_t n = digitsAt(t, i);
@@ -150,6 +157,7 @@ std::int32_t Reader::integer() {
 }
 
 double Reader::real() {
+    value();
     const std::string_view t = token(64);
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     std::size_t n = digitsAt(t, i);

@@ -22,12 +22,22 @@ public:
     std::int32_t integer(); // sign and digits only; malformed 0; out of 32-bit range: failure
     double real();          // sign, digits, optional "." digits, optional exponent
     bool failed() const { return m_failed; }
+    // The number of the first value (counting every text, number and skipped line from 1) that was
+    // asked for after the data had ended; 0 when the data held every value asked for.
+    int firstMissing() const { return m_firstMissing; }
 
 private:
+    void pastLineEnd();
+    void value() {
+        ++m_line;
+        if (m_firstMissing == 0 && m_p >= m_d.size()) m_firstMissing = m_line;
+    }
     std::string_view token(std::size_t maxLen);
     std::string_view m_d;
     std::size_t m_p = 0;
     bool m_failed = false;
+    int m_line = 0;
+    int m_firstMissing = 0;
 };
 
 } // namespace oracle

@@ -257,18 +257,16 @@ TEST(ProtocolFile, LenientReading) {
     EXPECT_EQ(back.curveCount, 5);
     EXPECT_EQ(back.fittedSignal, r.fittedSignal);
 
-    // A truncated file: the missing lines read as empty text and zero numbers, without a message.
+    // A truncated file is not read as a whole one: refused, saying what is missing, nothing handed on.
     lines.resize(100);
     back = fixtures::generatedRecord(22);
+    const ProtocolRecord before = back;
     readProtocolText(joinLines(lines), "a.doc", "a.doc", back, sink);
-    EXPECT_TRUE(sink.messages.empty());
-    EXPECT_EQ(back.gain, r.gain);
-    EXPECT_EQ(back.current(1, 12), r.current(1, 12)); // line 100, the last one kept
-    EXPECT_EQ(back.current(1, 13), 0.0);
-    EXPECT_TRUE(back.curveIsEmpty(6));
-    EXPECT_TRUE(back.commentLines[0].empty());
-    EXPECT_EQ(back.processingMode, 1);
-    EXPECT_EQ(back.windowFirst[0], 0);
+    EXPECT_EQ(sink.messages,
+              std::vector<std::string>{"Файл: a.doc\rобрывается на строке 101 из 6308: нет части кривой 1 (Фон), "
+                                       "кривых 2–6, комментариев, результатов обработки"});
+    EXPECT_EQ(back.status, kStatusReadFailed);
+    EXPECT_EQ(back.curves, before.curves);
 }
 
 TEST(ProtocolFile, CurrentProtocol) {

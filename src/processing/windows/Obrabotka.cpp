@@ -603,6 +603,10 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
             if (!writeFailureShown) m_dialogs.showMessage("Протокол не записан: " + r.writeError);
             writeFailureShown = true;
             break;
+        case NotStoredReason::CurveCountMismatch:
+            notes << symbol + QStringLiteral(": число кривых в заголовке протокола не совпадает с числом "
+                                             "кривых в нём, результат не записан");
+            break;
         case NotStoredReason::None:
             break;
         }

@@ -172,7 +172,8 @@ ReadOutcome ReportDocument::readFresh() {
 }
 
 ReadOutcome ReportDocument::reread() {
-    const ReadOutcome outcome = readReportProtocol(m_request.protocolFile(), m_record);
+    m_readProblem.clear();
+    const ReadOutcome outcome = readReportProtocol(m_request.protocolFile(), m_record, &m_readProblem);
     if (m_elementOverride)
         m_record.currentElement = static_cast<std::uint8_t>(*m_elementOverride);
     else if (m_request.element >= 1 && m_request.element <= protocol::kElements)

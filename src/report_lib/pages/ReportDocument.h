@@ -40,6 +40,8 @@ public:
     ReadOutcome readFresh();
     // Reads it again over the record as it is (before each drawing).
     ReadOutcome reread();
+    // Why the last reading was NotOpened or Incomplete (UTF-8); empty after a whole reading.
+    const std::string& readProblem() const { return m_readProblem; }
 
     // Number of selected elements: the sum of the five flags.
     int flagSum() const;
@@ -88,6 +90,7 @@ private:
     std::filesystem::path m_programDir;
     ReportRequest m_request;
     protocol::ProtocolRecord m_record;
+    std::string m_readProblem;
     ReportSettings m_settings;
     Requisites m_requisites;
     std::optional<int> m_elementOverride;

@@ -1,5 +1,8 @@
 #include "report_lib/ReportExport.h"
 
+#include "common/AtomicFile.h"
+
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -31,12 +34,16 @@ std::vector<PageSpec> visitPages(const ReportDocument& doc, bool perElement) {
     return pages;
 }
 
-void renderPages(ReportDocument& doc, const std::vector<PageSpec>& pages, QPagedPaintDevice& device) {
-    QPainter painter(&device);
+bool renderPages(ReportDocument& doc, const std::vector<PageSpec>& pages, QPagedPaintDevice& device) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
     painter.setRenderHint(QPainter::Antialiasing, false);
     bool first = true;
     for (const PageSpec& page : pages) {
-        if (!first) device.newPage();
+        if (!first && !device.newPage()) {
+            painter.end();
+            return false;
+        }
         first = false;
         const double sx = static_cast<double>(device.width()) / kPageWidth;
         const double sy = static_cast<double>(device.height()) / kPageHeight;
@@ -47,32 +54,52 @@ void renderPages(ReportDocument& doc, const std::vector<PageSpec>& pages, QPaged
         PageCanvas canvas(painter);
         drawPage(doc, page, canvas);
     }
+    return painter.end();
 }
+
+namespace {
+
+bool writeWhole(const QByteArray& bytes, const std::filesystem::path& out, std::string* error) {
+    std::string why;
+    if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
+        return true;
+    if (error != nullptr) *error = "не удается записать " + out.string() + ": " + why;
+    return false;
+}
+
+} // namespace
 
 bool writePdf(ReportDocument& doc, const std::vector<PageSpec>& pages, const std::filesystem::path& out,
               std::string* error) {
-    const std::filesystem::path temp = out.string() + ".part";
+    QByteArray bytes;
     {
-        QPdfWriter pdf(QString::fromStdString(temp.string()));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setTitle(QStringLiteral("Протокол измерений"));
         pdf.setCreator(QStringLiteral("Ketra-4.4"));
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
                                       QPageLayout::Millimeter));
-        renderPages(doc, pages, pdf);
+        // The writer finishes the document (its cross-reference table and end mark) when painting ends.
+        if (!renderPages(doc, pages, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
+            if (error != nullptr) *error = "не удается построить PDF для " + out.string();
+            return false;
+        }
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(temp, ec)) {
-        if (error != nullptr) *error = "не удается записать " + out.string();
+    return writeWhole(bytes, out, error);
+}
+
+bool writeImage(const QImage& image, const std::filesystem::path& out, const char* format, std::string* error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, format)) {
+        if (error != nullptr) *error = "не удается построить рисунок для " + out.string();
         return false;
     }
-    std::filesystem::rename(temp, out, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        if (error != nullptr) *error = "не удается записать " + out.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    buffer.close();
+    return writeWhole(bytes, out, error);
 }
 
 QImage renderPage(ReportDocument& doc, const PageSpec& page, double scale) {

@@ -7,7 +7,11 @@
 #include <xlsxwriter.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -91,7 +95,23 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         return result;
     }
 
-    const std::filesystem::path temp = out.string() + ".part";
+    // The workbook is built in a temporary file of the atomic writer's naming (a stale one left by
+    // a killed run is cleaned by the next write into the folder), then written whole over `out`.
+    std::string tempName = out.string() + ".tmpXXXXXX";
+    const int tempFd = ::mkstemp(tempName.data());
+    if (tempFd < 0) {
+        result.error = "не удается создать " + out.string() + ": " + std::strerror(errno);
+        return result;
+    }
+    ::close(tempFd);
+    const std::filesystem::path temp = tempName;
+    struct TempRemover {
+        std::filesystem::path path;
+        ~TempRemover() {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    } remover{temp};
     lxw_workbook* book = workbook_new(temp.c_str());
     if (book == nullptr) {
         result.error = "не удается создать " + out.string();
@@ -140,15 +160,13 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     }
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
         result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
         return result;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, out, ec);
-    if (ec) {
-        result.error = "не удается записать " + out.string() + ": " + ec.message();
+    const auto built = common::readFileBytes(temp);
+    std::string why;
+    if (!built || !common::writeFileAtomic(out, *built, &why)) {
+        result.error = "не удается записать " + out.string() + (why.empty() ? "" : ": " + why);
         return result;
     }
     result.ok = true;

@@ -13,6 +13,11 @@ bool openVisit(ReportDocument& doc, ui::Dialogs& dialogs) {
     const ReadOutcome outcome = doc.readFresh();
     if (outcome == ReadOutcome::Stopped)
         dialogs.showMessage("невозможно прочитать " + common::cp1251ToUtf8(doc.request().protocolPath));
+    // A truncated or wrongly coded file is not reported on: its pages would show what is not there.
+    if (outcome == ReadOutcome::Incomplete) {
+        dialogs.showMessage("Отчёт не построен. " + doc.readProblem());
+        return false;
+    }
     if (doc.record().curveCount == 0) {
         dialogs.showMessage(kNoCurvesText);
         return false;
@@ -69,8 +74,9 @@ std::filesystem::path ReportVisit::exportPicture(const char* format) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const QImage page = currentPage();
-    if (!page.save(QString::fromStdString(file.string()), format)) {
-        m_dialogs.errorBox("Не удается записать " + file.string());
+    std::string error;
+    if (!writeImage(page, file, format, &error)) {
+        m_dialogs.errorBox(error);
         return {};
     }
     m_opener(file);
