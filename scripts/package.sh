@@ -5,6 +5,15 @@
 # Usage: scripts/package.sh [BUILD_DIR]   (default build-package/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh
+# CPack's dependency computation runs dpkg-shlibdeps and file.
+for p in dpkg-dev file; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        sudo_cmd=""
+        [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "$p" >/dev/null
+    fi
+done
 build="${1:-build-package}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then

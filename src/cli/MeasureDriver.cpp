@@ -8,6 +8,7 @@
 #include "common/TextReader.h"
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
+#include "instrument/serial/TermiosDevice.h"
 #include "outside/OutsideTexts.h"
 #include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
@@ -177,8 +178,10 @@ int measureKinds(const MeasureRequest& req) {
     run.setPortNumber(port);
     run.enterMeasurementMode();
     if (!run.connected()) {
-        return fail("measure: cannot open port " + portText + " (" +
-                    serial::resolvePortDevice(port, programDir) + ")");
+        const std::string device = serial::resolvePortDevice(port, programDir);
+        const std::string advice = serial::deviceAccessAdvice(device, false);
+        return fail("measure: cannot open port " + portText + " (" + device + ")" +
+                    (advice.empty() ? std::string() : ": " + advice));
     }
 
     simulator::AnalyserSimulator* sim = nullptr;

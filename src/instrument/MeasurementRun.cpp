@@ -7,6 +7,7 @@
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 #include "instrument/ZorvComm.h"
+#include "instrument/serial/TermiosDevice.h"
 #include "protocol/ProtocolFile.h"
 
 #include <QElapsedTimer>
@@ -384,7 +385,7 @@ bool MeasurementRun::enterMeasurementMode() {
         moveTo(RunPhase::Idle);
         prepareParameters();
     } else {
-        m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+        reportPortNotOpened();
     }
     m_view.portLabelChanged("com " + common::formatInt(m_port));
     m_slot.holder = this;
@@ -538,7 +539,7 @@ bool MeasurementRun::startRunOfKind(int kind, StartPurpose purpose) {
     if (!connected()) {
         readPortFile();
         if (!m_link.open(m_port)) {
-            m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+            reportPortNotOpened();
             return false;
         }
         moveTo(RunPhase::Idle);
@@ -786,8 +787,15 @@ void MeasurementRun::stopWithPortReset() {
         commonStop(settledPhase());
         return;
     }
-    m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+    reportPortNotOpened();
     commonStop(RunPhase::Offline);
+}
+
+void MeasurementRun::reportPortNotOpened() {
+    m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
+    // A device the user may not open: say what to do about it.
+    const std::string advice = serial::deviceAccessAdvice(serial::resolvePortDevice(m_port, m_programDir), true);
+    if (!advice.empty()) m_dialogs.showMessage(advice);
 }
 
 void MeasurementRun::stopWithStopCommand() {

@@ -218,6 +218,8 @@ public:
     void startRun(int kind);
     void tick();
     void stopWithPortReset();
+    // Message 40, and the advice when the user lacks the rights to the port's device.
+    void reportPortNotOpened();
     void stopWithStopCommand();
     void forcedCleaning();
     void takeInstrumentData();

@@ -2,6 +2,7 @@
 // plays the far end on the master side.
 #include "support/PtyPair.h"
 #include "instrument/SerialDevice.h"
+#include "instrument/TermiosDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -140,4 +143,46 @@ TEST(TermiosDevice, FarEndClosedIsAHangUp)
     pty.master = -1;
     EXPECT_EQ(dev->waitEvent(kEventRxChar | kEventCtsChange, 3000), unsigned(kEventClosed));
     EXPECT_EQ(dev->lastError(), "device hung up");
+}
+
+// A device the user may not open names the group to join; one the user may open, or a missing one,
+// gets no advice. Root opens everything, so as root the check runs in a child that drops to nobody.
+TEST(TermiosDevice, AccessAdviceNamesTheDevicesGroup)
+{
+    char dir[] = "/tmp/ketra-access-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    ::chmod(dir, 0755);
+    const std::string device = std::string(dir) + "/ttyFAKE0";
+    const int fd = ::open(device.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ::chmod(device.c_str(), 0660);
+    ::chown(device.c_str(), 0, 20); // the group dialout has on Debian; its name is looked up
+
+    const auto check = [&]() -> int {
+        const std::string ru = deviceAccessAdvice(device, true);
+        const std::string en = deviceAccessAdvice(device, false);
+        if (ru.find("adduser") == std::string::npos || ru.find(device) == std::string::npos) return 1;
+        if (en.find("only members of the group") == std::string::npos) return 2;
+        if (!deviceAccessAdvice(device + "-missing", false).empty()) return 3;
+        return 0;
+    };
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(deviceAccessAdvice(device, false).empty()); // root may open it
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+            ::_exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    } else {
+        ::chmod(device.c_str(), 0000);
+        EXPECT_EQ(check(), 0);
+    }
+    ::unlink(device.c_str());
+    ::rmdir(dir);
 }

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -396,6 +399,23 @@ std::unique_ptr<SerialDevice> openTermiosDevice(const std::string& path, const L
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(OpenFailure::Device, errnoText("pipe", errno), fd);
     return std::make_unique<TermiosDevice>(fd, pipeFds[0], pipeFds[1], modemOk, modemError);
+}
+
+std::string deviceAccessAdvice(const std::string& path, bool russian) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), R_OK | W_OK) == 0 ||
+        (errno != EACCES && errno != EPERM))
+        return {};
+    std::string groupName = "dialout";
+    if (const struct group* g = ::getgrgid(st.st_gid); g != nullptr && g->gr_name != nullptr) groupName = g->gr_name;
+    std::string user = "USER";
+    if (const struct passwd* p = ::getpwuid(::getuid()); p != nullptr && p->pw_name != nullptr) user = p->pw_name;
+    if (russian)
+        return "Нет прав на устройство " + path + ": его открывают только члены группы \"" + groupName +
+               "\". Попросите администратора выполнить \"sudo adduser " + user + " " + groupName +
+               "\" и войдите в систему заново.";
+    return "only members of the group \"" + groupName + "\" may open " + path + ": ask the administrator to run \"sudo adduser " +
+           user + " " + groupName + "\", then log in again";
 }
 
 } // namespace ketra::serial
