@@ -397,20 +397,25 @@ void MeasurementRun::leaveMeasurementMode() {
     if (m_slot.holder == this) m_slot.holder = nullptr;
 }
 
+MeasurementParameters measurementParametersFor(const protocol::ProtocolRecord& r) {
+    MeasurementParameters p;
+    p.pn = r.accumulationPotential;
+    p.ap = r.sweepAmplitude;
+    p.vp = r.sweepRate;
+    p.po = r.cleaningPotential;
+    p.aac = r.acAmplitude;
+    p.tn = r.accumulationTime;
+    p.to = p.tn; // the cleaning starts as long as the accumulation
+    p.tu = kRestTime;
+    p.np = directionOf(r);
+    p.range = int(std::trunc(r.currentRange));
+    p.gain = int(std::trunc(r.gain));
+    return p;
+}
+
 void MeasurementRun::prepareParameters() {
     m_runNumber = 0;
-    const auto& r = m_record;
-    m_params.pn = r.accumulationPotential;
-    m_params.ap = r.sweepAmplitude;
-    m_params.vp = r.sweepRate;
-    m_params.po = r.cleaningPotential;
-    m_params.aac = r.acAmplitude;
-    m_params.tn = r.accumulationTime;
-    m_params.to = m_params.tn; // the cleaning starts as long as the accumulation
-    m_params.tu = kRestTime;
-    m_params.np = directionOf(r);
-    m_params.range = int(std::trunc(r.currentRange));
-    m_params.gain = int(std::trunc(r.gain));
+    m_params = measurementParametersFor(m_record);
     m_list = instrumentParameterList(m_params);
     m_block = RangeGainBlock{};
     setRangeCode(m_block, m_params.range);

@@ -175,6 +175,8 @@ struct StageBounds {
 };
 
 InstrumentParams instrumentParameterList(const MeasurementParameters& p);
+// The parameters a measurement of the protocol starts with (before any one-value entry).
+MeasurementParameters measurementParametersFor(const protocol::ProtocolRecord& r);
 StageBounds stageBounds(const MeasurementParameters& p);
 std::array<std::string, kParameterCount> parameterLabelTexts(const MeasurementParameters& p);
 // The value part of a label as the one-parameter entry leaves it: from the sixth character on,

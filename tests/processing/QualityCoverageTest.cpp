@@ -56,16 +56,7 @@ std::unique_ptr<protocol::ProtocolRecord> fourElementProtocol() {
 
 // The parameters the measurement controller sends for the protocol, as the analyser receives them.
 simulator::SimMeasurement analyserParameters(const protocol::ProtocolRecord& r) {
-    instrument::MeasurementParameters p;
-    p.pn = r.accumulationPotential;
-    p.ap = r.sweepAmplitude;
-    p.vp = r.sweepRate;
-    p.po = r.cleaningPotential;
-    p.aac = r.acAmplitude;
-    p.tn = r.accumulationTime;
-    p.to = p.tn;
-    p.tu = 16.0;
-    p.np = r.sweepDirection.str().find('-') != std::string::npos ? -1 : 1;
+    const instrument::MeasurementParameters p = instrument::measurementParametersFor(r);
     const auto list = instrument::instrumentParameterList(p);
     simulator::SimMeasurement m;
     m.endMv = list[0];
@@ -76,8 +67,8 @@ simulator::SimMeasurement analyserParameters(const protocol::ProtocolRecord& r) 
     m.cleaningS = list[5];
     m.accumulationS = list[6];
     m.restS = list[7];
-    m.range = int(std::trunc(r.currentRange));
-    m.gain = int(std::trunc(r.gain));
+    m.range = p.range;
+    m.gain = p.gain;
     return m;
 }
 
