@@ -55,7 +55,7 @@ using EntryValues = std::array<std::string, kEntryRows>; // [r - 1] is row r
 
 inline constexpr std::string_view kEntryValueHeading = " Значение";
 inline constexpr std::string_view kEntryStatusText =
-    "Эначения соответствуют  -  OK , нет -  выполняйте ввод !";
+    "Значения соответствуют  -  OK , нет -  выполняйте ввод !";
 
 // The heading above the grid, with "Файл: <name>" when a file name is given.
 std::string entryHeading(std::string_view fileName);

@@ -106,7 +106,7 @@ bool TForm_LVpar::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == m_cancel)
             m_status->setText(QStringLiteral("Отмена ввода параметров в протокол измерения - выход "));
         else if (watched == m_grid)
-            m_status->setText(QStringLiteral("Таблца ввода значений параметров измерения "));
+            m_status->setText(QStringLiteral("Таблица ввода значений параметров измерения "));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -61,7 +61,14 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
     : QDialog(parent), m_record(record), m_problem(problemLabel(this)) {
     setWindowTitle(QStringLiteral("Вид обработки"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Файл: ") + qs(protocolPath), this));
+    // A long path is shortened in its middle (the whole path in the tip), so the dialog never grows
+    // wider than the screen and its name stays readable.
+    auto* file = new QLabel(this);
+    const QString path = qs(protocolPath);
+    file->setText(QStringLiteral("Файл: ") +
+                  file->fontMetrics().elidedText(path, Qt::ElideMiddle, 60 * file->fontMetrics().averageCharWidth()));
+    file->setToolTip(path);
+    v->addWidget(file);
     auto* kinds = new QGroupBox(QStringLiteral("Вид обработки"), this);
     auto* kv = new QVBoxLayout(kinds);
     auto* group = new QButtonGroup(this);
