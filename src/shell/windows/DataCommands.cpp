@@ -27,6 +27,21 @@ std::string withoutBlanks(std::string_view s) {
 
 } // namespace
 
+DataCommands::DataCommands(TForm_main& main) : m_main(main) {
+    ShellModel& model = main.model();
+    model.hooks.chooseMethod = [this, &model](protocol::ProtocolRecord& r) {
+        const auto choice =
+            methods::ChooseMethodFromList("Все методики", model.programDir(), r, "Выбор", model.dialogs(), &m_main);
+        return r.status == protocol::kStatusAccepted && !choice.number.empty();
+    };
+    model.hooks.enterParameters = [this, &model](protocol::ProtocolRecord& r) {
+        r.filePath.assignUtf8(model.programDir().string());
+        r.status = protocol::kStatusNone;
+        document::Vvod_PAR(r, {}, model.dialogs(), &m_main);
+        return r.status == protocol::kStatusAccepted;
+    };
+}
+
 std::vector<Cmd> DataCommands::commands() const {
     return {Cmd::Parameters, Cmd::Additions, Cmd::ParameterTable, Cmd::PointTable, Cmd::Comments,
             Cmd::Method,     Cmd::ChooseElement, Cmd::Develop,    Cmd::MethodList};

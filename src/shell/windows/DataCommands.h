@@ -9,7 +9,8 @@ class TForm_main;
 
 class DataCommands : public CommandHandler {
 public:
-    explicit DataCommands(TForm_main& main) : m_main(main) {}
+    // Also gives the model the method list and the parameter entry a new protocol starts with.
+    explicit DataCommands(TForm_main& main);
     std::vector<Cmd> commands() const override;
     void run(Cmd cmd, int param) override;
 

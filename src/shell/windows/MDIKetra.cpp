@@ -1,11 +1,10 @@
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 
 #include "common/Guarded.h"
 #include "document/windows/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
 #include "document/windows/MeasurementPanel.h"
-#include "methods/windows/MethodWindows.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "shell/windows/ChartViewCommands.h"
@@ -15,8 +14,8 @@
 #include "shell/windows/MeasurementCommands.h"
 #include "shell/windows/ProcessingCommands.h"
 #include "shell/windows/ToolCommands.h"
+#include "shell/windows/ToolPanel.h"
 #include "shell/windows/WindowCommands.h"
-#include "ui/ToolPanelLook.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -45,22 +43,12 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Panels painted with the two-colour gradient of the tool area.
-class GradientPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { ui::paintToolPanel(*this); }
-};
-
 } // namespace
 
 TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
     setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
-    m_measurement = std::make_unique<MeasurementCommands>(*this);
     m_kindChooser = new document::TForm_ViborVidaVA(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     buildPanels();
@@ -70,23 +58,9 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     m_model.session().hooks.recentChanged = [this] { refreshRecentMenu(); };
     m_model.editing().hooks.crossOff = [this] { setCrossOn(false); };
     m_model.session().hooks.stopMeasurement = [this](DocumentWindow& w) { m_measurement->stopMeasurement(w); };
-    m_model.hooks.chooseMethod = [this](protocol::ProtocolRecord& r) {
-        const auto choice = methods::ChooseMethodFromList("Все методики", m_model.programDir(), r, "Выбор",
-                                                          m_model.dialogs(), this);
-        return r.status == protocol::kStatusAccepted && !choice.number.empty();
-    };
-    m_model.hooks.enterParameters = [this](protocol::ProtocolRecord& r) {
-        r.filePath.assignUtf8(m_model.programDir().string());
-        r.status = protocol::kStatusNone;
-        document::Vvod_PAR(r, {}, m_model.dialogs(), this);
-        return r.status == protocol::kStatusAccepted;
-    };
     m_model.hooks.closePort = [this] { m_measurement->closePort(); };
     m_model.hooks.stopRun = [this] { m_measurement->stopRun(); };
     m_model.hooks.measurementLink = [this](DocumentWindow& w, bool on) { return m_measurement->link(w, on); };
-    connect(m_kindChooser, &document::TForm_ViborVidaVA::kindChosen, this, [this](int kind) {
-        if (TFrmMDIChild* c = measuringChild()) c->measurement()->run().setCurrentKind(kind);
-    });
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TForm_main::onSubWindowActivated);
     m_model.create();
     refreshRecentMenu();
@@ -104,6 +78,7 @@ TForm_main::~TForm_main() {
 }
 
 void TForm_main::registerHandlers() {
+    m_measurement = std::make_unique<MeasurementCommands>(*this);
     m_processing = std::make_unique<ProcessingCommands>(*this, *m_processingButtons, *m_elementSwitch);
     m_windows = std::make_unique<WindowCommands>(*this, *m_toolPanel);
     m_files = std::make_unique<FileCommands>(*this, *m_measurement);
@@ -117,10 +92,11 @@ void TForm_main::registerHandlers() {
         m_handlers.add(*h);
 }
 
-QString TForm_main::portBoxText() const { return m_portBox->text(); }
-void TForm_main::setPortBoxText(const QString& text) { m_portBox->setText(text); }
+QString TForm_main::portBoxText() const { return m_infoLine->portBox()->text(); }
+void TForm_main::setPortBoxText(const QString& text) { m_infoLine->portBox()->setText(text); }
 void TForm_main::setOperationsText(const QString& text) { m_operations->setText(text); }
-void TForm_main::setCrossOn(bool on) { m_crossButton->setChecked(on); }
+void TForm_main::setCrossOn(bool on) { m_toolPanel->crossButton()->setChecked(on); }
+QToolButton* TForm_main::toolButton(const QString& caption) const { return m_toolPanel->button(caption); }
 simulator::TrainingCellDock* TForm_main::trainingCell() const { return m_measurement->trainingCell(); }
 processing::TForm_Obrabotka* TForm_main::processingWindow() const { return m_processing->window(); }
 void TForm_main::setProtocolDialogs(processing::ProtocolDialogs& d) { m_processing->setProtocolDialogs(d); }
@@ -128,7 +104,7 @@ void TForm_main::setMeasurementTiming(const instrument::MeasurementTiming& t) { 
 
 void TForm_main::showCurveCount(int n) {
     m_model.state().curveCounter = n;
-    m_curveCount->setText(QString::number(n));
+    m_infoLine->curveCount()->setText(QString::number(n));
 }
 
 TFrmMDIChild* TForm_main::measuringChild() const {
@@ -144,103 +120,26 @@ void TForm_main::processingWindowClosed() {
     refresh();
 }
 
-QToolButton* TForm_main::makeButton(QWidget* parent, const QString& caption, bool toggle, std::optional<Cmd> cmd) {
-    auto* b = new QToolButton(parent);
-    b->setText(caption);
-    b->setObjectName(caption);
-    b->setCheckable(toggle);
-    b->setAutoRaise(false);
-    // Never narrower than its caption: a narrow main window must not cut the texts.
-    b->setMinimumSize(std::max(64, b->sizeHint().width()), 30);
-    m_buttons.insert(caption, b);
-    if (cmd) {
-        m_commandButtons.insert(*cmd, b);
-        connect(b, &QToolButton::clicked, this, [this, c = *cmd] { runCommand(c); });
-    }
-    const std::string purpose(purposeText(caption.toStdString()));
-    if (!purpose.empty())
-        connect(b, &QToolButton::pressed, this, [this, purpose] { m_operations->setText(qs(purpose)); });
-    return b;
-}
-
 void TForm_main::buildPanels() {
     auto* central = new QWidget(this);
     auto* v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    // Tool panel: commands on the left, the two-page area on the right.
-    m_toolPanel = new GradientPanel(central);
-    auto* tools = new QHBoxLayout(m_toolPanel);
-    tools->setContentsMargins(4, 4, 4, 4);
-    // Close-set buttons leave room for the training cell beside the documents on a 1280-pixel screen.
-    tools->setSpacing(2);
-    const struct {
-        const char* caption;
-        Cmd cmd;
-    } left[] = {{"Создать", Cmd::New}, {"Открыть", Cmd::Open}, {"Сохранить", Cmd::Save}, {"Отчет", Cmd::Report}};
-    for (const auto& l : left)
-        tools->addWidget(makeButton(m_toolPanel, QString::fromUtf8(l.caption), false, l.cmd));
-    QToolButton* help = makeButton(m_toolPanel, QStringLiteral("Справка"));
-    connect(help, &QToolButton::clicked, this, [this] {
-        m_model.helpButton();
-        refresh();
-    });
-    tools->addWidget(help);
-    tools->addWidget(makeButton(m_toolPanel, QStringLiteral("Измерение"), true, Cmd::MeasurementMode));
-    tools->addWidget(makeButton(m_toolPanel, QStringLiteral("Обработка"), true, Cmd::ProcessingMode));
-    tools->addStretch();
-
-    m_rightPages = new QStackedWidget(m_toolPanel);
-    auto* page0 = new QWidget(m_rightPages);
-    auto* p0 = new QHBoxLayout(page0);
-    p0->setContentsMargins(0, 0, 0, 0);
-    p0->setSpacing(2);
-    const struct {
-        const char* caption;
-        Cmd cmd;
-        bool toggle;
-    } chartButtons[] = {{"Реперы", Cmd::Repers, true}, {"Удалить", Cmd::HideKind, false},
-                        {"Показать", Cmd::ShowKind, false}, {"Масштаб", Cmd::Rescale, false}};
-    for (const auto& c : chartButtons)
-        p0->addWidget(makeButton(page0, QString::fromUtf8(c.caption), c.toggle, c.cmd));
-    m_crossButton = makeButton(page0, QStringLiteral("Кросс"), true);
-    connect(m_crossButton, &QToolButton::toggled, this, [this](bool down) {
+    // Tool panel: commands on the left, the two-page area on the right; the information line.
+    m_toolPanel = new ToolPanel(central, {[this](Cmd cmd) { runCommand(cmd); },
+                                          [this] {
+                                              m_model.helpButton();
+                                              refresh();
+                                          },
+                                          [this](const QString& t) { m_operations->setText(t); }});
+    connect(m_toolPanel->crossButton(), &QToolButton::toggled, this, [this](bool down) {
         for (TFrmMDIChild* c : children()) c->chart()->setCrossOff(!down);
     });
-    p0->addWidget(m_crossButton);
-    m_elementSwitch = new processing::ElementSwitch(m_rightPages);
-    m_rightPages->addWidget(page0);
-    m_rightPages->addWidget(m_elementSwitch);
-    tools->addWidget(m_rightPages);
+    m_elementSwitch = m_toolPanel->elementSwitch();
     v->addWidget(m_toolPanel);
-
-    // Second line.
-    auto* line2 = new GradientPanel(central);
-    auto* l2 = new QHBoxLayout(line2);
-    l2->setContentsMargins(6, 2, 6, 2);
-    l2->addWidget(new QLabel(QStringLiteral("дополнение >>"), line2));
-    l2->addWidget(new QLabel(QStringLiteral("Порт соединения:"), line2));
-    m_portBox = new QLabel(QStringLiteral("N/A"), line2);
-    m_portBox->setObjectName(QStringLiteral("portBox"));
-    m_portBox->setFrameShape(QFrame::Panel);
-    m_portBox->setMinimumWidth(50);
-    l2->addWidget(m_portBox);
-    l2->addWidget(new QLabel(QStringLiteral("Количество В/А:"), line2));
-    m_curveCount = new QLabel(QStringLiteral("0"), line2);
-    m_curveCount->setObjectName(QStringLiteral("curveCount"));
-    m_curveCount->setFrameShape(QFrame::Panel);
-    m_curveCount->setMinimumWidth(30);
-    l2->addWidget(m_curveCount);
-    l2->addWidget(new QLabel(QStringLiteral("Координатные точки >>"), line2));
-    m_coordinates = new QLabel(QStringLiteral("0,0"), line2);
-    m_coordinates->setObjectName(QStringLiteral("Label_Lb_mXY"));
-    m_coordinates->setMinimumWidth(160);
-    l2->addWidget(m_coordinates);
-    m_reperName = new QLabel(line2);
-    m_reperName->setObjectName(QStringLiteral("Lb_NameReper"));
-    l2->addWidget(m_reperName, 1);
-    v->addWidget(line2);
+    m_infoLine = new InfoLine(central);
+    v->addWidget(m_infoLine);
 
     // Title line.
     m_title = new QLabel(QStringLiteral("Документ:"), central);
@@ -258,20 +157,6 @@ void TForm_main::buildPanels() {
     work->setSpacing(0);
     work->addWidget(m_mdi, 1);
     m_measurementPanel = new document::MeasurementPanel(central);
-    connect(m_measurementPanel, &document::MeasurementPanel::additionsRequested, this,
-            [this] { runCommand(Cmd::Additions); });
-    connect(m_measurementPanel, &document::MeasurementPanel::chooseKindRequested, this, [this] {
-        m_kindChooser->show();
-        m_kindChooser->raise();
-    });
-    connect(m_measurementPanel, &document::MeasurementPanel::purposeText, this,
-            [this](const QString& t) { m_operations->setText(t); });
-    // The start zones, "стоп" and "эхо" act on the window in measurement mode; refresh the menus after.
-    for (auto signal : {&document::MeasurementPanel::stopRequested, &document::MeasurementPanel::echoRequested,
-                        &document::MeasurementPanel::averageRequested})
-        connect(m_measurementPanel, signal, this, [this] { QTimer::singleShot(0, this, &TForm_main::refresh); });
-    connect(m_measurementPanel, &document::MeasurementPanel::startRequested, this,
-            [this] { QTimer::singleShot(0, this, &TForm_main::refresh); });
     work->addWidget(m_measurementPanel);
     m_processingPanel = new GradientPanel(central);
     m_processingPanel->setObjectName(QStringLiteral("processingPanel"));
@@ -337,7 +222,7 @@ QList<TFrmMDIChild*> TForm_main::children() const {
     return out;
 }
 
-QString TForm_main::coordinatesText() const { return m_coordinates->text(); }
+QString TForm_main::coordinatesText() const { return m_infoLine->coordinates()->text(); }
 QString TForm_main::operationsText() const { return m_operations->text(); }
 QString TForm_main::toolTitleText() const { return m_title->text(); }
 
@@ -376,9 +261,9 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
         refresh();
         return ok;
     };
-    connect(child->chart(), &document::VoltammogramChart::coordinatesChanged, m_coordinates, &QLabel::setText);
-    connect(child->chart(), &document::VoltammogramChart::markNameChanged, m_reperName, &QLabel::setText);
-    child->chart()->setCrossOff(!m_crossButton->isChecked());
+    connect(child->chart(), &document::VoltammogramChart::coordinatesChanged, m_infoLine->coordinates(), &QLabel::setText);
+    connect(child->chart(), &document::VoltammogramChart::markNameChanged, m_infoLine->reperName(), &QLabel::setText);
+    child->chart()->setCrossOff(!m_toolPanel->crossButton()->isChecked());
     child->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper());
     if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
@@ -494,25 +379,13 @@ void TForm_main::refresh() {
     }
     if (QAction* a = action(Cmd::HideKind)) a->setEnabled(st.mode != 1 && st.removeShownEnabled);
     if (QAction* a = action(Cmd::ShowKind)) a->setEnabled(st.mode != 1 && st.addShownEnabled);
-    for (Cmd c : {Cmd::MeasurementMode, Cmd::ProcessingMode, Cmd::Save, Cmd::Report}) {
-        QToolButton* b = m_commandButtons.value(c);
-        b->setEnabled(m_model.toolButtonEnabled(b->text().toStdString()));
-    }
-    m_commandButtons.value(Cmd::MeasurementMode)->setChecked(st.measurementButtonDown);
-    m_commandButtons.value(Cmd::ProcessingMode)->setChecked(st.processingButtonDown);
-    m_commandButtons.value(Cmd::Repers)->setChecked(m_model.repersShown());
-    const bool chart = m_model.chartButtonsEnabled();
-    for (QToolButton* b : {m_commandButtons.value(Cmd::Repers), m_commandButtons.value(Cmd::Rescale), m_crossButton})
-        b->setEnabled(chart);
-    m_commandButtons.value(Cmd::HideKind)->setEnabled(chart && st.removeShownEnabled);
-    m_commandButtons.value(Cmd::ShowKind)->setEnabled(chart && st.addShownEnabled);
-    m_rightPages->setCurrentIndex(st.mode == 4 ? 1 : 0);
+    m_toolPanel->render(m_model);
     m_processing->showChecks();
     m_measurementPanel->setVisible(st.mode == 3);
     m_processingPanel->setVisible(st.mode == 4);
     m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QStringLiteral("Документ:")
                                                                      : QString::fromStdString(st.toolTitle));
-    m_curveCount->setText(children().isEmpty() ? QString() : QString::number(st.curveCounter));
+    m_infoLine->curveCount()->setText(children().isEmpty() ? QString() : QString::number(st.curveCounter));
     if (const std::string text = m_model.takeOperationText(); !text.empty())
         m_operations->setText(QString::fromStdString(text));
 }

@@ -11,14 +11,12 @@
 #include <QMap>
 
 #include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
-class QStackedWidget;
 class QToolButton;
 class QWidget;
 
@@ -44,9 +42,11 @@ class ChartViewCommands;
 class DataCommands;
 class EditCommands;
 class FileCommands;
+class InfoLine;
 class MeasurementCommands;
 class ProcessingCommands;
 class ToolCommands;
+class ToolPanel;
 class WindowCommands;
 
 class TForm_main : public QMainWindow {
@@ -64,7 +64,7 @@ public:
     document::TFrmMDIChild* activeChild() const;
     QList<document::TFrmMDIChild*> children() const;
     QAction* action(Cmd cmd, int param = 0) const { return m_actions.value(key(cmd, param)); }
-    QToolButton* toolButton(const QString& caption) const { return m_buttons.value(caption); }
+    QToolButton* toolButton(const QString& caption) const;
     QString coordinatesText() const;
     QString operationsText() const;
     QString toolTitleText() const;
@@ -119,28 +119,18 @@ private:
     void onSubWindowActivated(QMdiSubWindow* sub);
     void redrawDocument(document::DocumentWindow& w);
     void refreshRecentMenu();
-    // A tool button; one with a command runs it when clicked.
-    QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false,
-                            std::optional<Cmd> cmd = std::nullopt);
     // The document window's pop-up menu (deleted when it closes).
     QMenu* documentPopupMenu(document::TFrmMDIChild* child);
 
     ShellModel m_model;
     QMdiArea* m_mdi;
     QMap<int, QAction*> m_actions;
-    QMap<QString, QToolButton*> m_buttons;     // by caption, for toolButton()
-    QMap<Cmd, QToolButton*> m_commandButtons;
-    QWidget* m_toolPanel = nullptr;
-    QStackedWidget* m_rightPages = nullptr;
-    QLabel* m_portBox = nullptr;
-    QLabel* m_curveCount = nullptr;
-    QLabel* m_coordinates = nullptr;
-    QLabel* m_reperName = nullptr;
+    ToolPanel* m_toolPanel = nullptr;
+    InfoLine* m_infoLine = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_operations = nullptr;
     document::MeasurementPanel* m_measurementPanel = nullptr;
     document::TForm_ViborVidaVA* m_kindChooser = nullptr;
-    QToolButton* m_crossButton = nullptr;
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;

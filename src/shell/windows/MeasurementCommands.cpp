@@ -1,7 +1,9 @@
 #include "shell/windows/MeasurementCommands.h"
 
 #include "document/windows/ChildMDI.h"
+#include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
+#include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "protocol/ProtocolFile.h"
 #include "shell/windows/MDIKetra.h"
@@ -10,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace ketra::shell {
 
@@ -23,6 +26,24 @@ MeasurementCommands::MeasurementCommands(TForm_main& main) : m_main(main) {
     m_cellDock = new simulator::TrainingCellDock(&main);
     main.addDockWidget(Qt::LeftDockWidgetArea, m_cellDock);
     m_cellDock->hide();
+    document::MeasurementPanel* panel = main.measurementPanel();
+    QObject::connect(panel, &document::MeasurementPanel::additionsRequested, &main,
+                     [this] { m_main.runCommand(Cmd::Additions); });
+    QObject::connect(panel, &document::MeasurementPanel::chooseKindRequested, &main, [this] {
+        m_main.kindChooser()->show();
+        m_main.kindChooser()->raise();
+    });
+    QObject::connect(panel, &document::MeasurementPanel::purposeText, &main,
+                     [this](const QString& t) { m_main.setOperationsText(t); });
+    // The start zones, "стоп" and "эхо" act on the window in measurement mode; refresh the menus after.
+    for (auto signal : {&document::MeasurementPanel::stopRequested, &document::MeasurementPanel::echoRequested,
+                        &document::MeasurementPanel::averageRequested})
+        QObject::connect(panel, signal, &main, [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
+    QObject::connect(panel, &document::MeasurementPanel::startRequested, &main,
+                     [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
+    QObject::connect(main.kindChooser(), &document::TForm_ViborVidaVA::kindChosen, &main, [this](int kind) {
+        if (TFrmMDIChild* c = m_main.measuringChild()) c->measurement()->run().setCurrentKind(kind);
+    });
 }
 
 MeasurementCommands::~MeasurementCommands() = default;
