@@ -31,8 +31,11 @@ using OtchetFn = void();
 
 } // namespace
 
-void ShellModel::setElementSelection(const std::array<bool, 5>& selected) {
+void ShellModel::processingStarted(const std::string& path, const std::array<bool, 5>& selected) {
+    m_state.processingDocumentPath = path;
     for (std::size_t e = 0; e < selected.size(); ++e) m_elementSelection[e] = selected[e] ? 1 : 0;
+    m_state.processingWindowOpen = true;
+    m_state.processingButtonDown = true;
 }
 
 int portFromBox(const std::string& text) {

@@ -129,7 +129,12 @@ public:
 
     // Elements chosen when processing last started (1 = selected); the report request carries them.
     const std::array<std::uint8_t, 5>& elementSelection() const { return m_elementSelection; }
-    void setElementSelection(const std::array<bool, 5>& selected);
+    // The processing window has opened on `path` with the elements `selected`.
+    void processingStarted(const std::string& path, const std::array<bool, 5>& selected);
+    // The "Обработка" button stays down (the processing window is active or was not left).
+    void holdProcessingButton(bool down) { m_state.processingButtonDown = down; }
+    // The number of curves the curve counter shows.
+    void setCurveCount(int n) { m_state.curveCounter = n; }
     // The chart toggles every document window follows; each toggle returns the new setting.
     bool repersShown() const { return m_repersShown; } // reperDisplay 2
     bool toggleRepers() { return m_repersShown = !m_repersShown; }

@@ -103,7 +103,7 @@ void TForm_main::setProtocolDialogs(processing::ProtocolDialogs& d) { m_processi
 void TForm_main::setMeasurementTiming(const instrument::MeasurementTiming& t) { m_measurement->setTiming(t); }
 
 void TForm_main::showCurveCount(int n) {
-    m_model.state().curveCounter = n;
+    m_model.setCurveCount(n);
     m_infoLine->curveCount()->setText(QString::number(n));
 }
 
@@ -271,7 +271,7 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
         if (m_lastActivated == sub) m_lastActivated = nullptr;
         if (m_mdi->subWindowList().isEmpty()) {
             m_model.setActive(0);
-            m_model.state().curveCounter = 0; // no protocol left to count
+            m_model.setCurveCount(0); // no protocol left to count
         }
         refresh();
     });
@@ -312,7 +312,7 @@ void TForm_main::onSubWindowActivated(QMdiSubWindow* sub) {
     m_lastActivated = sub;
     if (qobject_cast<processing::TForm_Obrabotka*>(sub->widget()) != nullptr) {
         m_model.setMode(4);
-        m_model.state().processingButtonDown = true;
+        m_model.holdProcessingButton(true);
         refresh();
         return;
     }

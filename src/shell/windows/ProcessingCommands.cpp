@@ -141,7 +141,7 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
 
 void ProcessingCommands::startOrEnd() {
     ShellModel& model = m_main.model();
-    auto& st = model.state();
+    const auto& st = model.state();
     TFrmMDIChild* child = m_main.activeChild();
     DocumentWindow* w = child != nullptr ? model.session().find(child->documentId()) : nullptr;
     if (m_window) {
@@ -149,25 +149,22 @@ void ProcessingCommands::startOrEnd() {
         // document cannot start processing while one is processed.
         if (w != nullptr && w->documentPath != st.processingDocumentPath) {
             model.dialogs().message(34, "  ");
-            st.processingButtonDown = true;
+            model.holdProcessingButton(true);
             return;
         }
         m_window->close();
         return;
     }
     if (w == nullptr || !w->bound || model.runUnderWay()) {
-        st.processingButtonDown = false;
+        model.holdProcessingButton(false);
         return;
     }
     processing::ProcessingChoice choice;
     if (!m_dialogs->Vid_Obrabotki(w->documentPath, model.session().documentRecord, choice)) {
-        st.processingButtonDown = false;
+        model.holdProcessingButton(false);
         return;
     }
-    st.processingDocumentPath = w->documentPath;
-    model.setElementSelection(choice.selected);
-    st.processingWindowOpen = true;
-    st.processingButtonDown = true;
+    model.processingStarted(w->documentPath, choice.selected);
     auto* window = new processing::TForm_Obrabotka(model.programDir(), w->documentPath, choice, model.dialogs(),
                                                    *m_dialogs);
     window->setAttribute(Qt::WA_DeleteOnClose);
