@@ -302,8 +302,8 @@ QMenu* TForm_main::documentPopupMenu(TFrmMDIChild* child) {
     }
     menu->addAction(action(Cmd::PrinterSetup));
     menu->addSeparator();
-    for (QAction* a : menuBar()->actions())
-        if (a->menu() != nullptr && a->text() == QStringLiteral("Правка")) menu->addMenu(a->menu());
+    // The menu that holds the editing commands ("Правка").
+    if (auto* edit = qobject_cast<QMenu*>(action(Cmd::Cut)->parent())) menu->addMenu(edit);
     return menu;
 }
 
