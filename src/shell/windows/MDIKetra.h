@@ -64,6 +64,7 @@ public:
     document::TFrmMDIChild* activeChild() const;
     QList<document::TFrmMDIChild*> children() const;
     QAction* action(Cmd cmd, int param = 0) const { return m_actions.value(key(cmd, param)); }
+    // A tool button by its caption, as a person finds it (tests); the window holds them by command.
     QToolButton* toolButton(const QString& caption) const;
     QString coordinatesText() const;
     QString operationsText() const;
