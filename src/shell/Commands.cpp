@@ -1,6 +1,9 @@
 #include "shell/Commands.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace ketra::shell {
@@ -152,6 +155,42 @@ const CommandInfo* findCommand(Cmd cmd, int param) {
     for (const auto& c : commandTable())
         if (c.cmd == cmd && c.param == param) return &c;
     return nullptr;
+}
+
+void CommandHandlers::add(CommandHandler& handler) {
+    const std::vector<Cmd> cmds = handler.commands();
+    for (Cmd c : cmds) {
+        const std::string id = std::to_string(static_cast<int>(c));
+        const auto table = commandTable();
+        if (std::none_of(table.begin(), table.end(), [c](const CommandInfo& i) { return i.cmd == c; }))
+            throw std::logic_error("command " + id + " is not in the command table");
+        if (m_owners.contains(c)) throw std::logic_error("command " + id + " has two handlers");
+    }
+    for (Cmd c : cmds) m_owners.emplace(c, &handler);
+    m_handlers.push_back(&handler);
+}
+
+CommandHandler* CommandHandlers::owner(Cmd cmd) const {
+    const auto it = m_owners.find(cmd);
+    return it != m_owners.end() ? it->second : nullptr;
+}
+
+std::vector<Cmd> CommandHandlers::withoutOwner() const {
+    std::vector<Cmd> out;
+    for (const CommandInfo& c : commandTable())
+        if (owner(c.cmd) == nullptr && std::find(out.begin(), out.end(), c.cmd) == out.end()) out.push_back(c.cmd);
+    return out;
+}
+
+void CommandHandlers::run(Cmd cmd, int param) {
+    for (CommandHandler* h : m_handlers)
+        if (h->takesOver(cmd)) {
+            h->run(cmd, param);
+            return;
+        }
+    CommandHandler* h = owner(cmd);
+    if (h == nullptr) throw std::logic_error("command " + std::to_string(static_cast<int>(cmd)) + " has no handler");
+    h->run(cmd, param);
 }
 
 std::span<const std::string_view> topMenus() { return kTopMenus; }

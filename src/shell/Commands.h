@@ -1,8 +1,10 @@
 #pragma once
 // The main window's menu commands: caption, shortcut, place in the menus and the rule that enables
 // them. The window builds its menus from this table; the enabling rules are tested on it.
+#include <map>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace ketra::shell {
 
@@ -64,6 +66,41 @@ const CommandInfo* findCommand(Cmd cmd, int param = 0);
 
 // Top menus in their order.
 std::span<const std::string_view> topMenus();
+
+// Carries out the commands it owns. Each group of commands (files, window arrangement, chart view,
+// measurement, processing, ...) has one handler; the main window registers them and only routes.
+class CommandHandler {
+public:
+    virtual ~CommandHandler() = default;
+    // The commands this handler owns (each command has exactly one owner).
+    virtual std::vector<Cmd> commands() const = 0;
+    virtual void run(Cmd cmd, int param) = 0;
+    // True while this handler carries out `cmd` although another owns it (the processing window,
+    // while active, takes the view and file commands over).
+    virtual bool takesOver(Cmd cmd) const {
+        (void)cmd;
+        return false;
+    }
+};
+
+// The handler column of the command table.
+class CommandHandlers {
+public:
+    // Registers `handler` for its commands; throws std::logic_error when one of them has an owner
+    // already or is not in the table.
+    void add(CommandHandler& handler);
+    // The owner of `cmd`, or none.
+    CommandHandler* owner(Cmd cmd) const;
+    // Commands of the table without an owner.
+    std::vector<Cmd> withoutOwner() const;
+    // Runs `cmd` on the handler that takes it over, else on its owner; throws std::logic_error
+    // when it has none.
+    void run(Cmd cmd, int param);
+
+private:
+    std::vector<CommandHandler*> m_handlers;
+    std::map<Cmd, CommandHandler*> m_owners;
+};
 
 // Purpose texts of the tool buttons (shown in the operations line when pressed).
 std::string_view purposeText(std::string_view button);

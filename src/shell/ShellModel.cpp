@@ -31,6 +31,13 @@ using OtchetFn = void();
 
 } // namespace
 
+void ShellModel::processingStarted(const std::string& path, const std::array<bool, 5>& selected) {
+    m_state.processingDocumentPath = path;
+    for (std::size_t e = 0; e < selected.size(); ++e) m_elementSelection[e] = selected[e] ? 1 : 0;
+    m_state.processingWindowOpen = true;
+    m_state.processingButtonDown = true;
+}
+
 int portFromBox(const std::string& text) {
     if (text.empty() || text[0] != 'c') return 0;
     if (text.size() < 5) return 0;
@@ -128,7 +135,7 @@ DocumentWindow* ShellModel::createWindow(int openMode) {
 }
 
 void ShellModel::unavailable(std::string_view what) {
-    operationText = "Операции : " + std::string(what) + " — недоступно без окон программы";
+    m_operationText = "Операции : " + std::string(what) + " — недоступно без окон программы";
     m_dialogs.showMessage(std::string(what) + ": команда недоступна без окон программы.");
 }
 
@@ -232,7 +239,7 @@ void ShellModel::documentClosed(int documentId) {
 }
 
 void ShellModel::toggleMeasurementMode() {
-    if (runUnderWay) {
+    if (m_runUnderWay) {
         m_state.measurementButtonDown = true;
         return;
     }
@@ -257,7 +264,7 @@ void ShellModel::toggleMeasurementMode() {
         m_state.measurementEnabled = true;
         m_state.measurementRunItemsEnabled = true;
         if (!hooks.measurementLink)
-            operationText = "Операции : режим измерения (без связи с анализатором)";
+            m_operationText = "Операции : режим измерения (без связи с анализатором)";
     } else {
         if (hooks.measurementLink) hooks.measurementLink(*w, false);
         m_state.measurementOn = false;
@@ -287,7 +294,7 @@ void ShellModel::settingsCommand(const std::string& portBoxBefore, const std::fu
     if (m_session.hooks.redraw) m_session.hooks.redraw(*w);
     const int after = portBoxAfter ? portFromBox(portBoxAfter()) : before;
     if (before != 0 && after != before) {
-        ++portClosings;
+        ++m_portClosings;
         if (hooks.closePort) hooks.closePort();
     }
 }
@@ -297,7 +304,7 @@ void ShellModel::reportCommand(const std::string& protocolPath, int element) {
     if (protocolPath.empty() && (w == nullptr || !w->bound)) return;
     report::ReportRequest request;
     request.protocolPath = common::utf8ToCp1251(protocolPath.empty() ? w->documentPath : protocolPath);
-    request.flags = elementSelection;
+    request.flags = m_elementSelection;
     request.element = element;
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
@@ -344,12 +351,12 @@ bool ShellModel::closeQuery() {
     m_closeAllowed = true;
     // A run under way is named in the question, with what leaving does to it.
     if (m_state.processingDocumentPath.empty())
-        m_closeAllowed = m_dialogs.ask(3, runUnderWay ? kRunUnderWayOnExit : std::string_view{}) == 1;
+        m_closeAllowed = m_dialogs.ask(3, m_runUnderWay ? kRunUnderWayOnExit : std::string_view{}) == 1;
     // The port is closed even when closing is refused (the next run reconnects), except under a run
     // the user chose to go on with: closing it would break that run off.
-    if (m_closeAllowed && runUnderWay && hooks.stopRun) hooks.stopRun();
-    if (m_closeAllowed || !runUnderWay) {
-        ++portClosings;
+    if (m_closeAllowed && m_runUnderWay && hooks.stopRun) hooks.stopRun();
+    if (m_closeAllowed || !m_runUnderWay) {
+        ++m_portClosings;
         if (hooks.closePort) hooks.closePort();
     }
     return m_closeAllowed;
@@ -416,11 +423,11 @@ bool ShellModel::checked(Cmd cmd) const {
     case Cmd::ProcessingMode:
         return m_state.processingButtonDown;
     case Cmd::Repers:
-        return repersShown;
+        return m_repersShown;
     case Cmd::MoveRepers:
-        return moveRangesWithReper;
+        return m_moveRangesWithReper;
     case Cmd::AnimatedZoom:
-        return animatedZoom;
+        return m_animatedZoom;
     default:
         return false;
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string_view>
 #include <string>
+#include <utility>
 
 namespace ketra::shell {
 
@@ -75,7 +76,9 @@ public:
 
     // "&Режим измерения" / "Измерение".
     void toggleMeasurementMode();
-    bool runUnderWay = false;
+    // A run of the document in measurement mode is under way (the window tells after each command).
+    bool runUnderWay() const { return m_runUnderWay; }
+    void setRunUnderWay(bool on) { m_runUnderWay = on; }
 
     // Settings ("Настройка"): `portBoxText` is what the port box shows before and `portBoxAfter`
     // gives it afterwards. The plug-in call is made through `callSettings` so tests can stand in.
@@ -125,14 +128,26 @@ public:
     void rereadSettings();
 
     // Elements chosen when processing last started (1 = selected); the report request carries them.
-    std::array<std::uint8_t, 5> elementSelection{1, 0, 0, 0, 0};
-    bool repersShown = false;     // reperDisplay 2
-    bool moveRangesWithReper = false;
-    bool animatedZoom = false;
-    int portClosings = 0;
+    const std::array<std::uint8_t, 5>& elementSelection() const { return m_elementSelection; }
+    // The processing window has opened on `path` with the elements `selected`.
+    void processingStarted(const std::string& path, const std::array<bool, 5>& selected);
+    // The "Обработка" button stays down (the processing window is active or was not left).
+    void holdProcessingButton(bool down) { m_state.processingButtonDown = down; }
+    // The number of curves the curve counter shows.
+    void setCurveCount(int n) { m_state.curveCounter = n; }
+    // The chart toggles every document window follows; each toggle returns the new setting.
+    bool repersShown() const { return m_repersShown; } // reperDisplay 2
+    bool toggleRepers() { return m_repersShown = !m_repersShown; }
+    void hideRepers() { m_repersShown = false; }
+    bool moveRangesWithReper() const { return m_moveRangesWithReper; }
+    bool toggleMoveRangesWithReper() { return m_moveRangesWithReper = !m_moveRangesWithReper; }
+    bool animatedZoom() const { return m_animatedZoom; }
+    bool toggleAnimatedZoom() { return m_animatedZoom = !m_animatedZoom; }
+    // How often the model has closed the instrument port.
+    int portClosings() const { return m_portClosings; }
+    // The text for the operations line left by the last command, handed over once (empty: none).
+    std::string takeOperationText() { return std::exchange(m_operationText, {}); }
     Hooks hooks;
-    // The operations line.
-    std::string operationText;
 
 private:
     document::DocumentWindow* createWindow(int openMode);
@@ -154,6 +169,13 @@ private:
     bool m_closeAllowed = true;
     bool m_started = false;
     int m_activeId = 0;
+    bool m_runUnderWay = false;
+    std::array<std::uint8_t, 5> m_elementSelection{1, 0, 0, 0, 0};
+    bool m_repersShown = false;
+    bool m_moveRangesWithReper = false;
+    bool m_animatedZoom = false;
+    int m_portClosings = 0;
+    std::string m_operationText;
 };
 
 // The port number shown in the port box ("com 2" -> 2), 0 when it shows none.

@@ -223,7 +223,7 @@ void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() 
     for (auto* c : window.children())
         QVERIFY(c->chart()->is3D());
     QCOMPARE(window.model().graphDesign(), expected);
-    QCOMPARE(window.model().portClosings, 1);
+    QCOMPARE(window.model().portClosings(), 1);
     QCOMPARE(portBox->text(), QStringLiteral("N/A"));
 
     dialogs.answers = {1};

@@ -10,6 +10,8 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QMdiArea>
+
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +40,24 @@ public:
 class ProcessingRoutesTest : public QObject {
     Q_OBJECT
 private slots:
+    // The main window fills the handler column: every command of the table has its one owner, which
+    // lists it (a second owner of a command would have stopped the window's construction).
+    void everyCommandOfTheTableHasItsHandler() {
+        testing::ProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        std::filesystem::current_path(dir.path());
+        TForm_main main(dir.path(), dialogs);
+        QVERIFY(main.handlers().withoutOwner().empty());
+        for (const CommandInfo& c : commandTable()) {
+            CommandHandler* owner = main.handlers().owner(c.cmd);
+            QVERIFY2(owner != nullptr, qPrintable(QString::fromUtf8(c.caption.data(), c.caption.size())));
+            const auto listed = owner->commands();
+            QCOMPARE(std::count(listed.begin(), listed.end(), c.cmd), 1);
+        }
+        dialogs.answers = {1};
+        main.close();
+    }
+
     void additionsCommentsAndHelpReachTheProtocolInProcessing() {
         testing::ProgramDir dir;
         const auto path = dir.base() / "proc.doc";

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 namespace ketra::shell {
 namespace {
 
@@ -412,10 +417,10 @@ TEST(MainWindowCommands, EnablingFollowsStagesAndModes) {
         EXPECT_TRUE(m.enabled(c)) << static_cast<int>(c);
     EXPECT_FALSE(m.enabled(Cmd::Manual));
     // While a run is under way the mode cannot be left.
-    m.runUnderWay = true;
+    m.setRunUnderWay(true);
     m.toggleMeasurementMode();
     EXPECT_TRUE(m.state().measurementOn);
-    m.runUnderWay = false;
+    m.setRunUnderWay(false);
     // New and open are refused in measurement mode.
     EXPECT_EQ(m.newProtocol(), nullptr);
     EXPECT_EQ(m.openProtocol(), nullptr);
@@ -513,7 +518,7 @@ TEST(MainWindowCommands, QuittingDuringARunSaysSoAndStopsTheRunOnlyWhenLeaving) 
     std::vector<std::string> steps;
     shell.model.hooks.closePort = [&] { steps.push_back("port"); };
     shell.model.hooks.stopRun = [&] { steps.push_back("stop"); };
-    shell.model.runUnderWay = true;
+    shell.model.setRunUnderWay(true);
     // "Нет": the run goes on, its port stays open.
     shell.dialogs.answers = {2, 1};
     EXPECT_FALSE(shell.model.closeQuery());
@@ -562,6 +567,46 @@ TEST(MainWindowCommands, ClosingTheProcessingWindowEntersProcessingEnded) {
     EXPECT_EQ(m.state().mode, 1);
     m.helpButton();
     EXPECT_EQ(shell.dialogs.helpTopics, (std::vector<int>{kHelpProcessing, ui::kHelpGuide}));
+}
+
+// A handler that records what it ran; `over` is what it takes over from other owners.
+struct RecordingHandler : CommandHandler {
+    RecordingHandler(std::vector<Cmd> mine, std::vector<Cmd> others = {}) : owned(std::move(mine)), over(std::move(others)) {}
+    std::vector<Cmd> commands() const override { return owned; }
+    void run(Cmd cmd, int param) override { ran.emplace_back(cmd, param); }
+    bool takesOver(Cmd cmd) const override { return active && std::ranges::count(over, cmd) > 0; }
+    std::vector<Cmd> owned, over;
+    bool active = false;
+    std::vector<std::pair<Cmd, int>> ran;
+};
+
+TEST(CommandHandlers, EachCommandHasOneOwnerAndAnActiveWindowMayTakeItOver) {
+    CommandHandlers handlers;
+    RecordingHandler files({Cmd::New, Cmd::Save, Cmd::Recent});
+    RecordingHandler processing({Cmd::ProcessingMode}, {Cmd::Save});
+    handlers.add(files);
+    handlers.add(processing);
+    // A second owner of a command is refused, and nothing of it is registered.
+    RecordingHandler clash({Cmd::Open, Cmd::Save});
+    EXPECT_THROW(handlers.add(clash), std::logic_error);
+    EXPECT_EQ(handlers.owner(Cmd::Open), nullptr);
+    EXPECT_EQ(handlers.owner(Cmd::Save), &files);
+    // Every command of the table not listed is reported once, in table order.
+    const std::vector<Cmd> missing = handlers.withoutOwner();
+    EXPECT_EQ(std::ranges::count(missing, Cmd::Open), 1);
+    EXPECT_EQ(std::ranges::count(missing, Cmd::CopyKind), 1); // six items in the table
+    for (Cmd c : {Cmd::New, Cmd::Save, Cmd::Recent, Cmd::ProcessingMode}) EXPECT_EQ(std::ranges::count(missing, c), 0);
+    EXPECT_EQ(missing.front(), Cmd::Open);
+    // Commands go to their owner with their parameter; an unowned one is an error, not silence.
+    handlers.run(Cmd::Recent, 3);
+    handlers.run(Cmd::Save, 0);
+    EXPECT_THROW(handlers.run(Cmd::Open, 0), std::logic_error);
+    // While its window is active the processing handler carries out "Save" in place of its owner.
+    processing.active = true;
+    handlers.run(Cmd::Save, 0);
+    handlers.run(Cmd::New, 0);
+    EXPECT_EQ(files.ran, (std::vector<std::pair<Cmd, int>>{{Cmd::Recent, 3}, {Cmd::Save, 0}, {Cmd::New, 0}}));
+    EXPECT_EQ(processing.ran, (std::vector<std::pair<Cmd, int>>{{Cmd::Save, 0}}));
 }
 
 TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {

@@ -1,26 +1,22 @@
 #pragma once
 // TForm_main: the multiple-document frame. It renders the shell model (modes, enabling, labels),
-// builds the menus from the command table and forwards commands to the model, the active document
-// window and its chart.
+// builds the menus from the command table and the panels, and routes every command to the handler
+// that owns it (files, window arrangement, chart view, data, editing, measurement, processing,
+// tools: one class each in this folder).
 #include "common/Guarded.h"
 #include "instrument/MeasurementRun.h"
 #include "shell/ShellModel.h"
 
 #include <QMainWindow>
 #include <QMap>
-#include <QPointer>
 
 #include <memory>
-
-#include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
 class QMdiSubWindow;
-class QStackedWidget;
 class QToolButton;
 class QWidget;
 
@@ -29,10 +25,6 @@ class TFrmMDIChild;
 class MeasurementPanel;
 class TForm_ViborVidaVA;
 } // namespace ketra::document
-
-namespace ketra::instrument {
-class TZorvComm;
-}
 
 namespace ketra::simulator {
 class TrainingCellDock;
@@ -45,6 +37,17 @@ class TForm_Obrabotka;
 } // namespace ketra::processing
 
 namespace ketra::shell {
+
+class ChartViewCommands;
+class DataCommands;
+class EditCommands;
+class FileCommands;
+class InfoLine;
+class MeasurementCommands;
+class ProcessingCommands;
+class ToolCommands;
+class ToolPanel;
+class WindowCommands;
 
 class TForm_main : public QMainWindow {
     Q_OBJECT
@@ -61,7 +64,8 @@ public:
     document::TFrmMDIChild* activeChild() const;
     QList<document::TFrmMDIChild*> children() const;
     QAction* action(Cmd cmd, int param = 0) const { return m_actions.value(key(cmd, param)); }
-    QToolButton* toolButton(const QString& caption) const { return m_buttons.value(caption); }
+    // A tool button by its caption, as a person finds it (tests); the window holds them by command.
+    QToolButton* toolButton(const QString& caption) const;
     QString coordinatesText() const;
     QString operationsText() const;
     QString toolTitleText() const;
@@ -76,16 +80,31 @@ public:
     processing::ProcessingPanel* processingPanel() const { return m_processingButtons; }
     processing::ElementSwitch* elementSwitch() const { return m_elementSwitch; }
     // The processing-kind, smoothing and ranges dialogs (tests answer them from a script).
-    void setProtocolDialogs(processing::ProtocolDialogs& dialogs) { m_protocolDialogs = &dialogs; }
+    void setProtocolDialogs(processing::ProtocolDialogs& dialogs);
 
     document::MeasurementPanel* measurementPanel() const { return m_measurementPanel; }
     document::TForm_ViborVidaVA* kindChooser() const { return m_kindChooser; }
-    simulator::TrainingCellDock* trainingCell() const { return m_cellDock; }
+    simulator::TrainingCellDock* trainingCell() const;
     QString portBoxText() const;
     // The document window in measurement mode, if any.
     document::TFrmMDIChild* measuringChild() const;
     // Timing of the measurement controller (tests shorten the pauses).
-    void setMeasurementTiming(const instrument::MeasurementTiming& timing) { m_timing = timing; }
+    void setMeasurementTiming(const instrument::MeasurementTiming& timing);
+    // The handler column of the command table, as this window filled it.
+    const CommandHandlers& handlers() const { return m_handlers; }
+
+    // What the command handlers change of the window.
+    void addChildWindow(document::DocumentWindow* w);
+    void subWindowActivated(QMdiSubWindow* sub) { onSubWindowActivated(sub); }
+    void setOperationsText(const QString& text);
+    void setPortBoxText(const QString& text);
+    void showCurveCount(int n);
+    // The "Кросс" tool button: the cross on every chart.
+    void setCrossOn(bool on);
+    // After the settings: every open chart takes the reread look.
+    void applyLookToAllCharts();
+    // The processing window has closed: processing has ended.
+    void processingWindowClosed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,62 +116,37 @@ private:
     static int key(Cmd cmd, int param) { return static_cast<int>(cmd) * 100 + param; }
     void buildMenus();
     void buildPanels();
-    void addChildWindow(document::DocumentWindow* w);
+    void registerHandlers();
     void onSubWindowActivated(QMdiSubWindow* sub);
     void redrawDocument(document::DocumentWindow& w);
-    // After the settings: every open chart takes the reread look.
-    void applyLookToAllCharts();
-    void documentCommand(Cmd cmd, int param);
-    void dataCommand(Cmd cmd);
-    bool measurementLink(document::DocumentWindow& w, bool on);
-    void closePort();
-    void curveStored();
-    void additionsOfMeasurement();
-    // The "Правка" commands, forwarded to the curve-editing controller.
-    void editCommand(document::DocumentWindow& w, Cmd cmd, int param);
     void refreshRecentMenu();
-    QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle = false);
-    void paintPanels();
-    void cascade();
-    void arrangeIcons();
-    // Commands of the "&Обработка" menu and the data dialogs on a protocol; false when `cmd` is none.
-    bool processingCommand(Cmd cmd, int param);
-    void startProcessing();
-    // "Ввод добавок" and "Комментарии" with the processing window active.
-    void processingProtocolDialog(processing::TForm_Obrabotka& p, Cmd cmd);
-    // The printer set-up: the printer the program's printing starts on.
-    void printerSetup();
     // The document window's pop-up menu (deleted when it closes).
     QMenu* documentPopupMenu(document::TFrmMDIChild* child);
-    void processingClosed();
 
     ShellModel m_model;
     QMdiArea* m_mdi;
     QMap<int, QAction*> m_actions;
-    QMap<QString, QToolButton*> m_buttons;
-    QWidget* m_toolPanel = nullptr;
-    QStackedWidget* m_rightPages = nullptr;
-    QLabel* m_portBox = nullptr;
-    QLabel* m_curveCount = nullptr;
-    QLabel* m_coordinates = nullptr;
-    QLabel* m_reperName = nullptr;
+    ToolPanel* m_toolPanel = nullptr;
+    InfoLine* m_infoLine = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_operations = nullptr;
     document::MeasurementPanel* m_measurementPanel = nullptr;
     document::TForm_ViborVidaVA* m_kindChooser = nullptr;
-    simulator::TrainingCellDock* m_cellDock = nullptr;
-    std::unique_ptr<instrument::TZorvComm> m_connection;
-    instrument::MeasurementModeSlot m_slot;
-    std::optional<instrument::MeasurementTiming> m_timing;
     QWidget* m_processingPanel = nullptr;
     QMdiSubWindow* m_lastActivated = nullptr;
     bool m_closing = false;
-    bool m_toolPanelHidden = false;
-    std::unique_ptr<processing::ProtocolDialogs> m_ownProtocolDialogs;
-    processing::ProtocolDialogs* m_protocolDialogs = nullptr;
     processing::ProcessingPanel* m_processingButtons = nullptr;
     processing::ElementSwitch* m_elementSwitch = nullptr;
-    QPointer<processing::TForm_Obrabotka> m_processing;
+    // The command handlers (after the widgets they act on: they go first).
+    std::unique_ptr<MeasurementCommands> m_measurement;
+    std::unique_ptr<ProcessingCommands> m_processing;
+    std::unique_ptr<WindowCommands> m_windows;
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<ChartViewCommands> m_chartView;
+    std::unique_ptr<DataCommands> m_data;
+    std::unique_ptr<EditCommands> m_editing;
+    std::unique_ptr<ToolCommands> m_tools;
+    CommandHandlers m_handlers;
 };
 
 } // namespace ketra::shell

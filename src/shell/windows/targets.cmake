@@ -1,6 +1,7 @@
 # The main window, and the program itself.
 ketra_add_library(ketra_shell_windows AUTOMOC
-    SOURCES MDIKetra.cpp
+    SOURCES MDIKetra.cpp ToolPanel.cpp ChartViewCommands.cpp DataCommands.cpp EditCommands.cpp FileCommands.cpp
+            MeasurementCommands.cpp ProcessingCommands.cpp ToolCommands.cpp WindowCommands.cpp
     PUBLIC ketra_shell ketra_ui ketra_instrument
     PRIVATE ketra_document_windows ketra_processing_windows ketra_methods_windows ketra_simulator_windows
     OLD_SPELLINGS shell/MDIKetra.h)

@@ -1,0 +1,83 @@
+#include "shell/windows/FileCommands.h"
+
+#include "document/windows/ChildMDI.h"
+#include "document/windows/DocumentMeasurement.h"
+#include "shell/windows/MDIKetra.h"
+#include "shell/windows/MeasurementCommands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace ketra::shell {
+
+using document::DocumentWindow;
+using document::TFrmMDIChild;
+
+std::vector<Cmd> FileCommands::commands() const {
+    return {Cmd::New,    Cmd::Open, Cmd::Close,     Cmd::Save,        Cmd::SaveAs,
+            Cmd::Recent, Cmd::Exit, Cmd::Duplicate, Cmd::PrinterSetup};
+}
+
+void FileCommands::run(Cmd cmd, int param) {
+    ShellModel& model = m_main.model();
+    // A file changing under the chart ends the cross.
+    if (cmd == Cmd::New || cmd == Cmd::Open || cmd == Cmd::Save || cmd == Cmd::SaveAs || cmd == Cmd::Recent ||
+        cmd == Cmd::Duplicate)
+        m_main.setCrossOn(false);
+    switch (cmd) {
+    case Cmd::New: m_main.addChildWindow(model.newProtocol()); break;
+    case Cmd::Open: m_main.addChildWindow(model.openProtocol()); break;
+    case Cmd::Recent: m_main.addChildWindow(model.openRecent(param)); break;
+    case Cmd::Duplicate: m_main.addChildWindow(model.duplicate()); break;
+    case Cmd::Close: {
+        TFrmMDIChild* child = m_main.activeChild();
+        DocumentWindow* w = child != nullptr ? model.session().find(child->documentId()) : nullptr;
+        if (w != nullptr && model.session().closeCommand(*w)) m_main.mdiArea()->activeSubWindow()->close();
+        break;
+    }
+    case Cmd::Save: save(false); break;
+    case Cmd::SaveAs: save(true); break;
+    case Cmd::PrinterSetup: printerSetup(); break;
+    case Cmd::Exit:
+        if (model.exitCommand()) m_main.close();
+        break;
+    default: break;
+    }
+}
+
+void FileCommands::save(bool as) {
+    ShellModel& model = m_main.model();
+    TFrmMDIChild* child = m_main.activeChild();
+    DocumentWindow* w = child != nullptr ? model.session().find(child->documentId()) : nullptr;
+    if (w == nullptr) return;
+    if (as) model.session().saveAs(*w);
+    else model.session().save(*w);
+    child->setWindowTitle(QString::fromStdString(w->caption));
+    // A NoName protocol saved under its name while measuring: the runs go on into the new file.
+    if (child->measurement() && child->measurement()->protocolFile() != w->documentPath &&
+        child->measurement()->run().idle()) {
+        child->leaveMeasurement();
+        m_measurement.link(*w, true);
+    }
+}
+
+void FileCommands::printerSetup() {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        m_main.model().dialogs().errorBox("Программа не нашла ни одного установленного на вашем компьютере принтера!");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, &m_main);
+    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted || printer.printerName().isEmpty()) return;
+    // The printing system takes its default destination from PRINTER: every printer the program
+    // makes from now on, the report window's included, starts on the chosen one.
+    qputenv("PRINTER", printer.printerName().toLocal8Bit());
+    m_main.setOperationsText(QStringLiteral("Операции : принтер программы - ") + printer.printerName());
+}
+
+} // namespace ketra::shell

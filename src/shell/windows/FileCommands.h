@@ -1,0 +1,25 @@
+#pragma once
+// Files: new, open, recent, duplicate, close, save, the printer set-up and leaving the program.
+#include "shell/Commands.h"
+
+namespace ketra::shell {
+
+class MeasurementCommands;
+class TForm_main;
+
+class FileCommands : public CommandHandler {
+public:
+    FileCommands(TForm_main& main, MeasurementCommands& measurement) : m_main(main), m_measurement(measurement) {}
+    std::vector<Cmd> commands() const override;
+    void run(Cmd cmd, int param) override;
+
+private:
+    void save(bool as);
+    // The printer set-up: the printer the program's printing starts on.
+    void printerSetup();
+
+    TForm_main& m_main;
+    MeasurementCommands& m_measurement;
+};
+
+} // namespace ketra::shell

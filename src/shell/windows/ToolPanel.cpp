@@ -1,0 +1,116 @@
+#include "shell/windows/ToolPanel.h"
+
+#include "processing/windows/ProcessingPanel.h"
+#include "shell/ShellModel.h"
+#include "ui/ToolPanelLook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace ketra::shell {
+
+void GradientPanel::paintEvent(QPaintEvent*) { ui::paintToolPanel(*this); }
+
+ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), m_actions(std::move(actions)) {
+    auto* tools = new QHBoxLayout(this);
+    tools->setContentsMargins(4, 4, 4, 4);
+    // Close-set buttons leave room for the training cell beside the documents on a 1280-pixel screen.
+    tools->setSpacing(2);
+    const struct {
+        const char* caption;
+        Cmd cmd;
+    } left[] = {{"Создать", Cmd::New}, {"Открыть", Cmd::Open}, {"Сохранить", Cmd::Save}, {"Отчет", Cmd::Report}};
+    for (const auto& l : left) tools->addWidget(makeButton(this, QString::fromUtf8(l.caption), false, l.cmd));
+    QToolButton* help = makeButton(this, QStringLiteral("Справка"), false);
+    connect(help, &QToolButton::clicked, this, [this] { m_actions.help(); });
+    tools->addWidget(help);
+    tools->addWidget(makeButton(this, QStringLiteral("Измерение"), true, Cmd::MeasurementMode));
+    tools->addWidget(makeButton(this, QStringLiteral("Обработка"), true, Cmd::ProcessingMode));
+    tools->addStretch();
+
+    m_rightPages = new QStackedWidget(this);
+    auto* page0 = new QWidget(m_rightPages);
+    auto* p0 = new QHBoxLayout(page0);
+    p0->setContentsMargins(0, 0, 0, 0);
+    p0->setSpacing(2);
+    const struct {
+        const char* caption;
+        Cmd cmd;
+        bool toggle;
+    } chartButtons[] = {{"Реперы", Cmd::Repers, true}, {"Удалить", Cmd::HideKind, false},
+                        {"Показать", Cmd::ShowKind, false}, {"Масштаб", Cmd::Rescale, false}};
+    for (const auto& c : chartButtons) p0->addWidget(makeButton(page0, QString::fromUtf8(c.caption), c.toggle, c.cmd));
+    m_cross = makeButton(page0, QStringLiteral("Кросс"), true);
+    p0->addWidget(m_cross);
+    m_elementSwitch = new processing::ElementSwitch(m_rightPages);
+    m_rightPages->addWidget(page0);
+    m_rightPages->addWidget(m_elementSwitch);
+    tools->addWidget(m_rightPages);
+}
+
+QToolButton* ToolPanel::makeButton(QWidget* parent, const QString& caption, bool toggle, std::optional<Cmd> cmd) {
+    auto* b = new QToolButton(parent);
+    b->setText(caption);
+    b->setObjectName(caption);
+    b->setCheckable(toggle);
+    b->setAutoRaise(false);
+    // Never narrower than its caption: a narrow main window must not cut the texts.
+    b->setMinimumSize(std::max(64, b->sizeHint().width()), 30);
+    m_byCaption.insert(caption, b);
+    if (cmd) {
+        m_byCommand.insert(*cmd, b);
+        connect(b, &QToolButton::clicked, this, [this, c = *cmd] { m_actions.run(c); });
+    }
+    const std::string_view purpose = purposeText(caption.toStdString());
+    if (!purpose.empty()) {
+        const QString text = QString::fromUtf8(purpose.data(), static_cast<qsizetype>(purpose.size()));
+        connect(b, &QToolButton::pressed, this, [this, text] { m_actions.purpose(text); });
+    }
+    return b;
+}
+
+void ToolPanel::render(const ShellModel& model) {
+    const auto& st = model.state();
+    for (Cmd c : {Cmd::MeasurementMode, Cmd::ProcessingMode, Cmd::Save, Cmd::Report})
+        button(c)->setEnabled(model.toolButtonEnabled(button(c)->text().toStdString()));
+    button(Cmd::MeasurementMode)->setChecked(st.measurementButtonDown);
+    button(Cmd::ProcessingMode)->setChecked(st.processingButtonDown);
+    button(Cmd::Repers)->setChecked(model.repersShown());
+    const bool chart = model.chartButtonsEnabled();
+    for (QToolButton* b : {button(Cmd::Repers), button(Cmd::Rescale), m_cross}) b->setEnabled(chart);
+    button(Cmd::HideKind)->setEnabled(chart && st.removeShownEnabled);
+    button(Cmd::ShowKind)->setEnabled(chart && st.addShownEnabled);
+    m_rightPages->setCurrentIndex(st.mode == 4 ? 1 : 0);
+}
+
+InfoLine::InfoLine(QWidget* parent) : GradientPanel(parent) {
+    auto* l2 = new QHBoxLayout(this);
+    l2->setContentsMargins(6, 2, 6, 2);
+    l2->addWidget(new QLabel(QStringLiteral("дополнение >>"), this));
+    l2->addWidget(new QLabel(QStringLiteral("Порт соединения:"), this));
+    m_portBox = new QLabel(QStringLiteral("N/A"), this);
+    m_portBox->setObjectName(QStringLiteral("portBox"));
+    m_portBox->setFrameShape(QFrame::Panel);
+    m_portBox->setMinimumWidth(50);
+    l2->addWidget(m_portBox);
+    l2->addWidget(new QLabel(QStringLiteral("Количество В/А:"), this));
+    m_curveCount = new QLabel(QStringLiteral("0"), this);
+    m_curveCount->setObjectName(QStringLiteral("curveCount"));
+    m_curveCount->setFrameShape(QFrame::Panel);
+    m_curveCount->setMinimumWidth(30);
+    l2->addWidget(m_curveCount);
+    l2->addWidget(new QLabel(QStringLiteral("Координатные точки >>"), this));
+    m_coordinates = new QLabel(QStringLiteral("0,0"), this);
+    m_coordinates->setObjectName(QStringLiteral("Label_Lb_mXY"));
+    m_coordinates->setMinimumWidth(160);
+    l2->addWidget(m_coordinates);
+    m_reperName = new QLabel(this);
+    m_reperName->setObjectName(QStringLiteral("Lb_NameReper"));
+    l2->addWidget(m_reperName, 1);
+}
+
+} // namespace ketra::shell
