@@ -1,5 +1,6 @@
 #include "FakeDevice.h"
 #include "support/ManualClock.h"
+#include "support/PointRecords.h"
 
 #include "exchange_lib/Exchange.h"
 
@@ -26,12 +27,8 @@ using ketra::instrument::encodeInstrumentReal;
 using ketra::test::ManualClock;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string pointRecord(int x, int y) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%5d %c%5d XY\x01\x02   ", x < 0 ? '-' : '+', x < 0 ? -x : x,
-                  y < 0 ? '-' : '+', y < 0 ? -y : y);
-    return std::string(buf, 21);
-}
+// The records played here carry the point number 0x0102.
+std::string pointRecord(int x, int y) { return ketra::test::pointRecord(x, y, 0x0102); }
 
 // The commands on the wire: each begins with 0x00 sent under raised RTS.
 struct Frame {

@@ -9,6 +9,8 @@
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
 #include "instrument/serial/DeviceRegistry.h"
+#include "support/MeasurementRecord.h"
+#include "support/PointRecords.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 
 using namespace ketra::instrument;
 using ketra::test::ManualClock;
+using ketra::test::pointRecord;
 using linktest::waitUntil;
 namespace serial = ketra::serial;
 
@@ -83,12 +86,6 @@ void registerLoopedModem()
                 return nullptr;
             return std::make_unique<LoopedModemDevice>(std::move(inner));
         });
-}
-
-std::string pointRecord(double x, double y, int n = 1)
-{
-    const auto r = encodePointRecord(x, y, std::uint16_t(n));
-    return std::string(r.begin(), r.end());
 }
 
 // `count` records of a sweep from -1200 mV upward, the current a gentle hump.
@@ -168,21 +165,8 @@ class FaultyAnalyser : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        linktest::ensureApp();
+        ketra::test::coreApplication();
         registerLoopedModem();
-    }
-
-    FaultyAnalyser()
-    {
-        record.accumulationPotential = -1.2;
-        record.sweepAmplitude = 1.2;
-        record.sweepRate = 500;
-        record.cleaningPotential = 0.1;
-        record.acAmplitude = 20;
-        record.accumulationTime = 1;
-        record.sweepDirection = "[+]";
-        record.currentRange = 100;
-        record.gain = 1;
     }
 
     // Opens the port (through the looped modem lines unless `plain`) and starts a run of the
@@ -221,7 +205,8 @@ protected:
     }
 
     ketra::testing::TempProgramDir dir;
-    ketra::protocol::ProtocolRecord record;
+    ketra::protocol::ProtocolRecord record =
+        ketra::test::measurementRecord({.accumulationPotential = -1.2, .sweepAmplitude = 1.2, .currentRange = 100});
     FarEnd far;
     std::unique_ptr<linktest::PortMapping> map;
     ManualClock clock;

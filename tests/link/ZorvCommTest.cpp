@@ -47,7 +47,7 @@ InstrumentParams quickParams()
 
 class Connection : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { linktest::ensureApp(); }
+    static void SetUpTestSuite() { ketra::test::coreApplication(); }
 };
 
 TEST_F(Connection, PortNumberZeroAndMissingDevice)
