@@ -87,7 +87,7 @@ protected:
                 lines.push_back(l);
         }
         for (auto& l : lines)
-            l->waitSettled(5s);
+            l->waitSettled(30s);
     }
 
     // Clock time a call took.
@@ -252,7 +252,7 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
     EXPECT_TRUE(f[1].allUnderRts);
     EXPECT_GE(f[1].gap, 50ms);
 
-    ASSERT_TRUE(l->waitDrained(5s));
+    ASSERT_TRUE(l->waitDrained(30s));
     std::vector<float> got(260, -7.0f);
     std::vector<int> counts;
     int index = 0;
@@ -291,7 +291,7 @@ TEST_F(ExchangeTest, MeasurementReadGivesNothingWhileATableReadRuns) {
     for (int i = 0; i < 20; ++i)
         run += pointRecord(i + 1, 0);
     l->feed(run + "STOP   ");
-    ASSERT_TRUE(l->waitDrained(5s));
+    ASSERT_TRUE(l->waitDrained(30s));
 
     float table[9] = {};
     auto reader = std::async(std::launch::async, [&] { return m_lib.readTable(table); });

@@ -389,6 +389,6 @@ TEST_F(FaultyAnalyser, StopIsSentBeforeThePortCloses)
     ASSERT_TRUE(connection.StopMeasurement());
     // No event loop turns: closing the port itself hands the stop over.
     connection.ClosePort();
-    EXPECT_EQ(far.pty.readMaster(1, 3000), std::string(1, '\0'));
+    EXPECT_EQ(far.pty.readMaster(1), std::string(1, '\0'));
     EXPECT_FALSE(connection.stopUnderWay());
 }
