@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 using namespace ketra::instrument;
 using ketra::test::ManualClock;
 using ketra::test::pointRecord;
@@ -103,6 +105,7 @@ struct FarEnd {
     linktest::PtyPair pty;
     std::string got;
     std::thread sender;
+    std::atomic<bool> sending{false};
 
     ~FarEnd()
     {
@@ -130,7 +133,20 @@ struct FarEnd {
     {
         if (sender.joinable())
             sender.join();
-        sender = std::thread([this, bytes = std::move(bytes)] { pty.send(bytes); });
+        sending = true;
+        sender = std::thread([this, bytes = std::move(bytes)] {
+            pty.send(bytes);
+            sending = false;
+        });
+    }
+    // Everything played so far has been read by the host: the sender is done and the host's side of
+    // the line holds nothing unread (or the far end hung up, and nothing more can come).
+    bool allTaken() const
+    {
+        if (pty.master < 0)
+            return true;
+        int queued = 0;
+        return !sending && pty.slave >= 0 && ::ioctl(pty.slave, FIONREAD, &queued) == 0 && queued == 0;
     }
     void hangUp()
     {
@@ -190,7 +206,9 @@ protected:
     }
 
     // Ticks the run (100 ms of hand-moved time each) until it is no longer under way; `onTick` may
-    // act at each tick. False when it is still under way after `ticks`.
+    // act at each tick. False when it is still under way after `ticks`. The analyser's time moves on
+    // only once the host has read what the far end played (or after a while, for a host that stops
+    // reading), so a slow machine does not turn a full line into silence on the hand-moved clock.
     bool tickUntilOver(int ticks = 400, const std::function<void(int)>& onTick = {})
     {
         for (int i = 0; i < ticks && run->runUnderWay(); ++i) {
@@ -198,6 +216,7 @@ protected:
                 onTick(i);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            waitUntil([&] { return far.allTaken() || !run->runUnderWay(); }, 2000);
             clock.advance(std::chrono::milliseconds(100));
             run->tick();
         }
