@@ -1,13 +1,6 @@
 // GoogleTest main with a GUI application on the offscreen platform.
+#include "support/EventLoop.h"
+
 #include <QGuiApplication>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QGuiApplication>(argc, argv); }

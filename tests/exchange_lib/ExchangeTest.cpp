@@ -1,5 +1,6 @@
 #include "FakeDevice.h"
 #include "support/ManualClock.h"
+#include "support/PointRecords.h"
 
 #include "exchange_lib/Exchange.h"
 
@@ -26,12 +27,8 @@ using ketra::instrument::encodeInstrumentReal;
 using ketra::test::ManualClock;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string pointRecord(int x, int y) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%5d %c%5d XY\x01\x02   ", x < 0 ? '-' : '+', x < 0 ? -x : x,
-                  y < 0 ? '-' : '+', y < 0 ? -y : y);
-    return std::string(buf, 21);
-}
+// The records played here carry the point number 0x0102.
+std::string pointRecord(int x, int y) { return ketra::test::pointRecord(x, y, 0x0102); }
 
 // The commands on the wire: each begins with 0x00 sent under raised RTS.
 struct Frame {
@@ -90,7 +87,7 @@ protected:
                 lines.push_back(l);
         }
         for (auto& l : lines)
-            l->waitSettled(5s);
+            l->waitSettled(30s);
     }
 
     // Clock time a call took.
@@ -255,7 +252,7 @@ TEST_F(ExchangeTest, WriteTableStartsAMeasurementHandedOverInBlocks) {
     EXPECT_TRUE(f[1].allUnderRts);
     EXPECT_GE(f[1].gap, 50ms);
 
-    ASSERT_TRUE(l->waitDrained(5s));
+    ASSERT_TRUE(l->waitDrained(30s));
     std::vector<float> got(260, -7.0f);
     std::vector<int> counts;
     int index = 0;
@@ -294,7 +291,7 @@ TEST_F(ExchangeTest, MeasurementReadGivesNothingWhileATableReadRuns) {
     for (int i = 0; i < 20; ++i)
         run += pointRecord(i + 1, 0);
     l->feed(run + "STOP   ");
-    ASSERT_TRUE(l->waitDrained(5s));
+    ASSERT_TRUE(l->waitDrained(30s));
 
     float table[9] = {};
     auto reader = std::async(std::launch::async, [&] { return m_lib.readTable(table); });

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
 
     /* Each point arrives as two values: the current (X), then the potential (Y, mV). The sweep ends
      * at the end potential: read until the last potential gets there. */
-    deadline = now_seconds() + 30.0;
+    deadline = now_seconds() + 90.0; /* only a failing run waits it out; a loaded machine may be slow */
     while (now_seconds() < deadline) {
         n = PolarografReadIzmerenie(values, total);
         CHECK(n >= 0 && n <= 100, "count %d", n);

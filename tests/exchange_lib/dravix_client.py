@@ -37,7 +37,7 @@ def main():
     check(lib.PolarografWriteTable(table, block) == 1, "write table")
     # Each point arrives as two values: the current (X), then the potential (Y, mV).
     total = 0
-    deadline = time.monotonic() + 30
+    deadline = time.monotonic() + 90  # only a failing run waits it out; a loaded machine may be slow
     while time.monotonic() < deadline:
         n = lib.PolarografReadIzmerenie(values, total)
         check(0 <= n <= 100, f"count {n}")

@@ -2,6 +2,7 @@
 // onto a full disk leaves the earlier one as it was.
 #include "report/ReportFixture.h"
 #include "report_lib/windows/ReportVisit.h"
+#include "support/EventLoop.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SmallTmpfs.h"
 
@@ -53,9 +54,4 @@ TEST(ReportWindowFiles, APictureOnAFullDiskKeepsTheEarlierOne) {
     EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

@@ -9,6 +9,8 @@
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
 #include "instrument/serial/DeviceRegistry.h"
+#include "support/MeasurementRecord.h"
+#include "support/PointRecords.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -19,8 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 using namespace ketra::instrument;
 using ketra::test::ManualClock;
+using ketra::test::pointRecord;
 using linktest::waitUntil;
 namespace serial = ketra::serial;
 
@@ -85,12 +90,6 @@ void registerLoopedModem()
         });
 }
 
-std::string pointRecord(double x, double y, int n = 1)
-{
-    const auto r = encodePointRecord(x, y, std::uint16_t(n));
-    return std::string(r.begin(), r.end());
-}
-
 // `count` records of a sweep from -1200 mV upward, the current a gentle hump.
 std::vector<std::string> sweepRecords(int count)
 {
@@ -106,6 +105,7 @@ struct FarEnd {
     linktest::PtyPair pty;
     std::string got;
     std::thread sender;
+    std::atomic<bool> sending{false};
 
     ~FarEnd()
     {
@@ -133,7 +133,20 @@ struct FarEnd {
     {
         if (sender.joinable())
             sender.join();
-        sender = std::thread([this, bytes = std::move(bytes)] { pty.send(bytes); });
+        sending = true;
+        sender = std::thread([this, bytes = std::move(bytes)] {
+            pty.send(bytes);
+            sending = false;
+        });
+    }
+    // Everything played so far has been read by the host: the sender is done and the host's side of
+    // the line holds nothing unread (or the far end hung up, and nothing more can come).
+    bool allTaken() const
+    {
+        if (pty.master < 0)
+            return true;
+        int queued = 0;
+        return !sending && pty.slave >= 0 && ::ioctl(pty.slave, FIONREAD, &queued) == 0 && queued == 0;
     }
     void hangUp()
     {
@@ -168,21 +181,8 @@ class FaultyAnalyser : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        linktest::ensureApp();
+        ketra::test::coreApplication();
         registerLoopedModem();
-    }
-
-    FaultyAnalyser()
-    {
-        record.accumulationPotential = -1.2;
-        record.sweepAmplitude = 1.2;
-        record.sweepRate = 500;
-        record.cleaningPotential = 0.1;
-        record.acAmplitude = 20;
-        record.accumulationTime = 1;
-        record.sweepDirection = "[+]";
-        record.currentRange = 100;
-        record.gain = 1;
     }
 
     // Opens the port (through the looped modem lines unless `plain`) and starts a run of the
@@ -206,7 +206,9 @@ protected:
     }
 
     // Ticks the run (100 ms of hand-moved time each) until it is no longer under way; `onTick` may
-    // act at each tick. False when it is still under way after `ticks`.
+    // act at each tick. False when it is still under way after `ticks`. The analyser's time moves on
+    // only once the host has read what the far end played (or after a while, for a host that stops
+    // reading), so a slow machine does not turn a full line into silence on the hand-moved clock.
     bool tickUntilOver(int ticks = 400, const std::function<void(int)>& onTick = {})
     {
         for (int i = 0; i < ticks && run->runUnderWay(); ++i) {
@@ -214,6 +216,7 @@ protected:
                 onTick(i);
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            waitUntil([&] { return far.allTaken() || !run->runUnderWay(); }, 2000);
             clock.advance(std::chrono::milliseconds(100));
             run->tick();
         }
@@ -221,7 +224,8 @@ protected:
     }
 
     ketra::testing::TempProgramDir dir;
-    ketra::protocol::ProtocolRecord record;
+    ketra::protocol::ProtocolRecord record =
+        ketra::test::measurementRecord({.accumulationPotential = -1.2, .sweepAmplitude = 1.2, .currentRange = 100});
     FarEnd far;
     std::unique_ptr<linktest::PortMapping> map;
     ManualClock clock;
@@ -404,6 +408,6 @@ TEST_F(FaultyAnalyser, StopIsSentBeforeThePortCloses)
     ASSERT_TRUE(connection.StopMeasurement());
     // No event loop turns: closing the port itself hands the stop over.
     connection.ClosePort();
-    EXPECT_EQ(far.pty.readMaster(1, 3000), std::string(1, '\0'));
+    EXPECT_EQ(far.pty.readMaster(1), std::string(1, '\0'));
     EXPECT_FALSE(connection.stopUnderWay());
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Helpers for the transceiver and connection tests: an event loop, a condition wait that keeps
-// the loop turning, and a pseudo-terminal that plays the far end of the line.
+// Helpers for the transceiver and connection tests: the shared event-loop wait, a hand-moved clock
+// that the simulator follows, and a pseudo-terminal that plays the far end of the line.
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
 
@@ -22,28 +23,7 @@
 
 namespace linktest {
 
-inline void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "link_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-// Runs the event loop until `cond` holds; false when it does not within `ms`.
-template <typename Cond>
-bool waitUntil(Cond cond, int ms = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ketra::test::waitUntil;
 
 using PtyPair = ketra::test::PtyPair;
 

@@ -6,6 +6,7 @@
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
 #include "protocol/ProtocolRecord.h"
+#include "support/MeasurementRecord.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ struct Bench {
     ketra::test::ManualClock clock;
     linktest::PortMapping map;
     ketra::testing::TempProgramDir dir;
-    ketra::protocol::ProtocolRecord record;
+    ketra::protocol::ProtocolRecord record = ketra::test::measurementRecord();
     TZorvComm connection{clock};
     ConnectionLink link{connection};
     ketra::common::RecordingDialogs dialogs;
@@ -51,16 +52,6 @@ struct Bench {
     ketra::test::ManualClock::TimePoint nextTick;
 
     explicit Bench(const std::string& device = "sim:seed=5") : map(61, device) {
-        record.accumulationPotential = -1.0;
-        record.sweepAmplitude = 1.0;
-        record.sweepRate = 500;
-        record.cleaningPotential = 0.1;
-        record.acAmplitude = 20;
-        record.accumulationTime = 1;
-        record.sweepDirection = "[+]";
-        record.currentRange = 1000;
-        record.gain = 1;
-        record.curveCount = 0;
         run = std::make_unique<MeasurementRun>(dir.path(), record, dir.path() / "Base_Pr" / "t.doc", link,
                                                dialogs, view, slot);
         run->setManualTicks(true);
@@ -144,7 +135,7 @@ const char* name(StartWhen w) {
 
 class StartAfterStop : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { linktest::ensureApp(); }
+    static void SetUpTestSuite() { ketra::test::coreApplication(); }
 };
 
 // "стоп" and a new start at once: the analyser takes the stop, then the new run, and the new run is

@@ -12,7 +12,7 @@ using linktest::waitUntil;
 
 class Transceiver : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { linktest::ensureApp(); }
+    static void SetUpTestSuite() { ketra::test::coreApplication(); }
 };
 
 TEST_F(Transceiver, MissingDeviceGivesOneAndStaysClosed)

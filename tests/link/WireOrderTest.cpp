@@ -1,6 +1,7 @@
 // The order of a point record's two values from the line to the run: hand-written record bytes go
 // through the real connection and the measurement controller's link.
 #include "LinkTestSupport.h"
+#include "support/MeasurementRecord.h"
 #include "support/TempDir.h"
 
 #include "common/MessageSink.h"
@@ -25,7 +26,7 @@ struct LiveView : MeasurementView {
 } // namespace
 
 TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
-    linktest::ensureApp();
+    ketra::test::coreApplication();
     linktest::PtyPair pty;
     ASSERT_FALSE(pty.slaveName.empty());
     linktest::PortMapping map(58, pty.slaveName);
@@ -37,13 +38,13 @@ TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
         ~Detach() { setInstrumentConnection(nullptr); }
     } detach;
 
-    ketra::protocol::ProtocolRecord record;
-    record.accumulationPotential = -0.2;
-    record.sweepAmplitude = 1.0;
-    record.sweepRate = 100;
-    record.sweepDirection = "[-]";
-    record.currentRange = 100;
-    record.gain = 1;
+    auto record = ketra::test::measurementRecord({.accumulationPotential = -0.2,
+                                                  .sweepRate = 100,
+                                                  .cleaningPotential = 0,
+                                                  .acAmplitude = 0,
+                                                  .accumulationTime = 0,
+                                                  .sweepDirection = "[-]",
+                                                  .currentRange = 100});
     ConnectionLink link;
     ketra::common::RecordingDialogs dialogs;
     LiveView view;

@@ -47,7 +47,7 @@ InstrumentParams quickParams()
 
 class Connection : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { linktest::ensureApp(); }
+    static void SetUpTestSuite() { ketra::test::coreApplication(); }
 };
 
 TEST_F(Connection, PortNumberZeroAndMissingDevice)
@@ -149,7 +149,7 @@ TEST_F(Connection, MeasuresAgainstTheSimulator)
     const auto block = makeRangeGainBlock(100, 2);
     ASSERT_EQ(InstrumentStart(params, block), 1);
     EXPECT_EQ(c.parameterBlock(), encodeParameterBlock(params));
-    ASSERT_TRUE(waitUntil([&] { return r.stops == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return r.stops == 1; }));
     EXPECT_EQ(r.starts, 1);
     EXPECT_GT(r.points, 0);
     EXPECT_EQ(c.mode(), TZorvComm::ModeIdle);
@@ -207,7 +207,7 @@ TEST_F(Connection, StopInTheMiddleOfARunAbortsIt)
     auto params = quickParams();
     params[2] = 50.0f; // a slow sweep
     ASSERT_TRUE(c.StartMeasurement(params, makeRangeGainBlock(1000, 1)));
-    ASSERT_TRUE(waitUntil([&] { return r.points > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return r.points > 0; }));
     ASSERT_TRUE(c.StopMeasurement());
     ASSERT_TRUE(waitUntil([&] { return c.mode() == TZorvComm::ModeIdle && c.sent(); }));
     ASSERT_TRUE(waitUntil([&] { return sim->state() == AnalyserSimulator::State::Idle; }));
@@ -328,7 +328,7 @@ TEST_F(Connection, AFailingFrontEndIsLoggedAndTheRunGoesOn)
     c.OnPoints = [] { throw std::runtime_error("display gone"); };
     ASSERT_TRUE(c.OpenPort(56));
     ASSERT_TRUE(c.StartMeasurement(quickParams(), makeRangeGainBlock(100, 2)));
-    ASSERT_TRUE(waitUntil([&] { return r.stops == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return r.stops == 1; }));
     EXPECT_TRUE(r.logged("Front End Error: display gone"));
     std::vector<float> values(TZorvComm::kPointStoreSize);
     EXPECT_GT(c.TakePoints(values.data(), 0, int(values.size())), 100);

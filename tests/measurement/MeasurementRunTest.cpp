@@ -1,15 +1,16 @@
 // The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
 #include "instrument/MeasurementRun.h"
+#include "support/MeasurementRecord.h"
 #include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "protocol/ProtocolFile.h"
 #include "document/BufferLoader.h"
 #include "protocol/WorkingFiles.h"
+#include "support/EventLoop.h"
 #include "support/ManualClock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,7 @@ namespace common = ketra::common;
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "measurement_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using ketra::test::waitUntil;
 
 // The connection as the run sees it: each takePoints hands out the next scripted batch.
 struct ScriptedLink : InstrumentLink {
@@ -119,17 +104,7 @@ std::vector<float> sweepValues(int points, double pn, double ap, int np, float c
 class MeasurementRunTest : public ::testing::Test {
 protected:
     MeasurementRunTest() {
-        app();
-        record.accumulationPotential = -0.2;
-        record.sweepAmplitude = 1.0;
-        record.sweepRate = 100;
-        record.cleaningPotential = 0.1;
-        record.acAmplitude = 20;
-        record.accumulationTime = 30;
-        record.sweepDirection = "[-]";
-        record.currentRange = 100;
-        record.gain = 2;
-        record.curveCount = 0;
+        ketra::test::coreApplication();
         protocolFile = dir.path() / "Base_Pr" / "test.doc";
         run = makeRun(view, dialogs);
     }
@@ -177,7 +152,12 @@ protected:
     }
 
     ketra::testing::TempProgramDir dir;
-    protocol::ProtocolRecord record;
+    protocol::ProtocolRecord record = ketra::test::measurementRecord({.accumulationPotential = -0.2,
+                                                                      .sweepRate = 100,
+                                                                      .accumulationTime = 30,
+                                                                      .sweepDirection = "[-]",
+                                                                      .currentRange = 100,
+                                                                      .gain = 2});
     std::filesystem::path protocolFile;
     ScriptedLink link;
     common::RecordingDialogs dialogs;

@@ -3,6 +3,7 @@
 #include "OracleWire.h"
 
 #include "instrument/ZorvComm.h"
+#include "support/EventLoop.h"
 
 #include <QCoreApplication>
 
@@ -20,29 +21,13 @@
 namespace {
 
 using ketra::instrument::TZorvComm;
-
-void ensureApp() {
-    static int argc = 1;
-    static char name[] = "oracle_link_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
-template <typename Cond> bool waitUntil(Cond cond, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ketra::test::waitUntil;
 
 // The far end of the line: a pseudo-terminal whose slave the connection opens as port 61.
 class DiffConnection : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApp();
+        ketra::test::coreApplication();
         char name[256] = {};
         ASSERT_EQ(::openpty(&m_master, &m_slave, name, nullptr, nullptr), 0);
         ::setenv("KETRA_COM61", name, 1);

@@ -7,6 +7,7 @@
 #include "protocol/ResultFreshness.h"
 #include "report_lib/ReportExport.h"
 #include "settings_lib/SettingsFiles.h"
+#include "support/EventLoop.h"
 
 #include <QGuiApplication>
 
@@ -259,9 +260,4 @@ TEST(ReportPages, PageListFollowsTheSelection) {
     EXPECT_EQ(visitPages(flagTwo, true), (std::vector<PageSpec>{{1}, {2}, {3}}));
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QGuiApplication>(argc, argv); }

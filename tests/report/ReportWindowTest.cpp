@@ -8,6 +8,7 @@
 #include "report_lib/ReportSettingsEditor.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
 #include "report_lib/windows/ReportVisit.h"
+#include "support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,9 +329,4 @@ TEST(ReportPlugins, OtchetShowsTheReportWindowForTheRequestedProtocol) {
                                           "Отчеты по протоколу измерений", "3"}));
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

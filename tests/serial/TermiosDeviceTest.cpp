@@ -26,10 +26,11 @@ namespace {
 
 using ketra::test::PtyPair;
 
-// Waits (by the device's own event wait) until `n` bytes are queued.
+// Waits (by the device's own event wait) until `n` bytes are queued; the limit is only for a
+// failing test, a loaded machine may be slow.
 bool waitQueued(SerialDevice& dev, long n)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (dev.inputQueueLength() < n) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -2,6 +2,7 @@
 // reader. Run it with: ctest -L realtime
 #include "instrument/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
+#include "SimulatorLine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,32 +12,7 @@
 using namespace ketra::simulator;
 using namespace ketra::instrument;
 using namespace ketra::serial;
-
-namespace {
-
-bool waitCts(AnalyserSimulator& sim, bool want) {
-    for (int i = 0; i < 100; ++i) {
-        bool on = !want;
-        sim.cts(on);
-        if (on == want) return true;
-        sim.waitEvent(kEventCtsChange, 20);
-    }
-    return false;
-}
-
-std::string measurementCommand(const InstrumentParams& p, const RangeGainBlock& b) {
-    std::string cmd(1, '\x01');
-    const auto block = encodeParameterBlock(p);
-    cmd.append(block.begin(), block.end());
-    cmd.append(b.begin(), b.end());
-    return cmd;
-}
-
-long send(AnalyserSimulator& sim, const std::string& bytes, int timeoutMs = 2000) {
-    return sim.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), timeoutMs);
-}
-
-} // namespace
+using namespace ketra::simulator::simtest;
 
 // At speed 1 with pacing the bytes leave at the line rate: 9600 baud, 10 bits a byte.
 TEST(SimulatorRealTime, PacedStreamRunsAtTheLineRate) {

@@ -2,7 +2,9 @@
 #include "instrument/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
+#include "SimulatorLine.h"
 #include "support/ManualClock.h"
+#include "support/Poll.h"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +15,10 @@
 using namespace ketra::simulator;
 using namespace ketra::instrument;
 using namespace ketra::serial;
+using namespace ketra::simulator::simtest;
+using ketra::test::pollUntil;
 
 namespace {
-
-std::string readUntil(AnalyserSimulator& sim, const std::string& end, int timeoutMs = 10000)
-{
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (got.find(end) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        sim.waitEvent(kEventRxChar, 50);
-        std::uint8_t buf[512];
-        const long n = sim.read(buf, sizeof buf);
-        if (n > 0)
-            got.append(reinterpret_cast<char*>(buf), static_cast<std::size_t>(n));
-    }
-    return got;
-}
-
-bool waitCts(AnalyserSimulator& sim, bool want)
-{
-    for (int i = 0; i < 100; ++i) {
-        bool on = !want;
-        sim.cts(on);
-        if (on == want)
-            return true;
-        sim.waitEvent(kEventCtsChange, 20);
-    }
-    return false;
-}
-
-std::string measurementCommand(const InstrumentParams& p, const RangeGainBlock& b)
-{
-    std::string cmd(1, '\x01');
-    const auto block = encodeParameterBlock(p);
-    cmd.append(block.begin(), block.end());
-    cmd.append(b.begin(), b.end());
-    return cmd;
-}
-
-long send(AnalyserSimulator& sim, const std::string& bytes, int timeoutMs = 2000)
-{
-    return sim.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), timeoutMs);
-}
 
 // A field as the exchange library reads it: leading blanks, digits, trailing blanks in five bytes.
 bool fiveCharField(const std::string& f)
@@ -88,7 +52,7 @@ TEST(SimulatorWire, ProgramFramingRunsAMeasurement)
     ASSERT_TRUE(sim.setRts(false));
     const InstrumentParams p{-200.0f, -1000.0f, 400.0f, 0.0f, 25.0f, 2.0f, 3.0f, 1.0f, 0.0f};
     ASSERT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(1000, 1))), 41);
-    EXPECT_EQ(sim.waitEvent(kEventTxEmpty, 2000) & kEventTxEmpty, unsigned(kEventTxEmpty));
+    EXPECT_EQ(sim.waitEvent(kEventTxEmpty, kLineLimitMs) & kEventTxEmpty, unsigned(kEventTxEmpty));
     const std::string stream = readUntil(sim, "STOP   ");
 
     ASSERT_EQ(stream.rfind("START  ", 0), 0u);
@@ -132,7 +96,7 @@ TEST(SimulatorWire, ExchangeLibraryFramingWithFlowControl)
     EXPECT_EQ(sim.write(&zero, 1, 60), 0);
 
     ASSERT_TRUE(sim.setRts(true));
-    EXPECT_EQ(sim.write(&zero, 1, 2000), 1); // waits for CTS, then goes
+    EXPECT_EQ(sim.write(&zero, 1, kLineLimitMs), 1); // waits for CTS, then goes
     std::string lines(1, '\x02');
     lines += std::string("Line one\0\0\0\0\0\0\0\0Line two\0\0\0\0\0\0\0\0", 32);
     EXPECT_EQ(send(sim, lines), 33);
@@ -140,12 +104,14 @@ TEST(SimulatorWire, ExchangeLibraryFramingWithFlowControl)
 
     // Command 3 carries 32 payload bytes; their zeros are data, not stop commands.
     ASSERT_TRUE(sim.setRts(true));
-    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    EXPECT_EQ(sim.write(&zero, 1, kLineLimitMs), 1);
     EXPECT_EQ(send(sim, std::string(1, '\x03') + std::string(32, '\0')), 33);
     ASSERT_TRUE(sim.setRts(false));
     std::string reply;
-    for (int i = 0; i < 100 && std::count(reply.begin(), reply.end(), '\n') < 9; ++i)
+    pollUntil([&] {
         reply += readUntil(sim, "\n", 100);
+        return std::count(reply.begin(), reply.end(), '\n') >= 9;
+    });
     EXPECT_EQ(std::count(reply.begin(), reply.end(), '\n'), 9) << reply;
     EXPECT_EQ(sim.commandsTaken(), (std::vector<int>{2, 3}));
     const auto shown = sim.displayLines();
@@ -154,16 +120,15 @@ TEST(SimulatorWire, ExchangeLibraryFramingWithFlowControl)
 
     // A measurement in this framing, then a lone 0x00 under RTS (as on closing) stops it.
     ASSERT_TRUE(sim.setRts(true));
-    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    EXPECT_EQ(sim.write(&zero, 1, kLineLimitMs), 1);
     const InstrumentParams p{0.0f, -1200.0f, 20.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
     EXPECT_EQ(send(sim, measurementCommand(p, makeRangeGainBlock(100, 1))), 41);
     ASSERT_TRUE(sim.setRts(false));
     EXPECT_EQ(readUntil(sim, "START  ").find("START  "), 0u);
     ASSERT_TRUE(sim.setRts(true));
-    EXPECT_EQ(sim.write(&zero, 1, 2000), 1);
+    EXPECT_EQ(sim.write(&zero, 1, kLineLimitMs), 1);
     ASSERT_TRUE(sim.setRts(false));
-    for (int i = 0; i < 100 && sim.state() != AnalyserSimulator::State::Idle; ++i)
-        sim.waitEvent(kEventCtsChange, 20);
+    pollUntil([&] { return sim.state() == AnalyserSimulator::State::Idle; });
     EXPECT_EQ(sim.state(), AnalyserSimulator::State::Idle);
     EXPECT_EQ(sim.commandsTaken(), (std::vector<int>{2, 3, 1, 0}));
 }
@@ -193,10 +158,7 @@ protected:
         ASSERT_TRUE(caughtUp());
     }
     bool caughtUp() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!sim.caughtUpWith(clock.now()) && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
-        return sim.caughtUpWith(clock.now());
+        return pollUntil([&] { return sim.caughtUpWith(clock.now()); });
     }
     bool cts() {
         bool on = false;

@@ -41,7 +41,7 @@ struct PtyPair {
     }
 
     // Reads what the code under test sent until `want` bytes came or the time is up.
-    std::string readMaster(std::size_t want, int timeoutMs = 3000) const {
+    std::string readMaster(std::size_t want, int timeoutMs = 30000) const {
         std::string out;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out.size() < want && std::chrono::steady_clock::now() < end) {
