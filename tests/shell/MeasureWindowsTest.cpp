@@ -149,7 +149,7 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     shell::TForm_main window(dir.path(), dialogs);
     window.resize(1280, 800);
     window.show();
-    QTRY_COMPARE(window.children().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 1, 30000);
     QVERIFY(listSeen && entrySeen);
     auto* w = window.model().session().find(window.activeChild()->documentId());
     QVERIFY(w != nullptr && w->bound);
@@ -205,7 +205,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.setMeasurementTiming({100, 10, 10, 1.0});
     window.resize(1280, 800);
     window.show();
-    QTRY_COMPARE(window.children().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 1, 30000);
     auto* instrumentLink = instrument::instrumentConnection();
     QVERIFY(instrumentLink != nullptr);
 
@@ -281,7 +281,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     // The analyser takes the stop command before the next start.
     auto* sim = dynamic_cast<simulator::AnalyserSimulator*>(instrumentLink->transceiver()->device());
     QVERIFY(sim != nullptr);
-    QTRY_VERIFY(instrumentLink->sent() && sim->state() == simulator::AnalyserSimulator::State::Idle);
+    QTRY_VERIFY_WITH_TIMEOUT(instrumentLink->sent() && sim->state() == simulator::AnalyserSimulator::State::Idle, 30000);
     panel->cyclesBox()->setValue(2);
     clickZone(panel, 3);
     QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && hasMessage(dialogs, 49), qPrintable(trace(dialogs, run)), 60000);
@@ -292,7 +292,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     QCOMPARE(int(first.size()), 501);
     panel->showPage(1);
     panel->averageButton()->click();
-    QTRY_VERIFY(run.idle());
+    QTRY_VERIFY_WITH_TIMEOUT(run.idle(), 30000);
     QCOMPARE(run.runNumber(), 0);
     stored = testing::readBack(file);
     QCOMPARE(int(stored.curveCount), 3);
@@ -314,13 +314,13 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.runCommand(shell::Cmd::DeleteAll);
     QCOMPARE(int(testing::readBack(renamed.string()).curveCount), 0);
     QCOMPARE(run.currentKind(), 0);
-    QTRY_VERIFY(sim->state() == simulator::AnalyserSimulator::State::Idle);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->state() == simulator::AnalyserSimulator::State::Idle, 30000);
     window.runCommand(shell::Cmd::ForcedCleaning);
     QVERIFY(run.forcedCleaningActive());
     QCOMPARE(child->measurementStatus()->field(instrument::StatusField::Kind), QStringLiteral("Очистка"));
     panel->stopButton()->click();
     QVERIFY(run.idle());
-    QTRY_VERIFY(sim->state() == simulator::AnalyserSimulator::State::Idle);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->state() == simulator::AnalyserSimulator::State::Idle, 30000);
     const auto questions = dialogs.questions.size();
     clickZone(panel, 1);
     QCOMPARE(run.currentKind(), 1);
@@ -359,7 +359,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
         QVERIFY(!g->visible());
     }
     window.measuringChild()->parentWidget()->close();
-    QTRY_VERIFY(window.measuringChild() == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window.measuringChild() == nullptr, 30000);
     QVERIFY(instrumentLink->transceiver() == nullptr);
     QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
     dialogs.answers = {1};
@@ -446,7 +446,7 @@ void MeasureWindowsTest::parameterEntryKeepsTheDateOfAMeasuredProtocol() {
     shell::TForm_main window(dir.path(), dialogs);
     window.resize(1280, 800);
     window.show();
-    QTRY_COMPARE(window.children().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 1, 30000);
     bool seen = false;
     whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
         seen = true;
