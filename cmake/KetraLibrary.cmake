@@ -1,4 +1,4 @@
-# ketra_add_library(<name> [SHARED] [AUTOMOC] SOURCES a.cpp ... [PUBLIC libs...] [PRIVATE libs...]
+# ketra_add_library(<name> [SHARED | CORE] [AUTOMOC] SOURCES a.cpp ... [PUBLIC libs...] [PRIVATE libs...]
 #                   [OLD_SPELLINGS folder/Header.h ...])
 #
 # The library of the folder whose targets.cmake calls it: src/<folder> is ketra_<folder>,
@@ -10,8 +10,16 @@
 # "protocol/ProtocolFile.h"` compiles only in code that links ketra_protocol: a library includes
 # what it links, nothing else. PUBLIC for what its headers include, PRIVATE for the rest.
 # OLD_SPELLINGS keeps the paths of headers that lived elsewhere before working.
+#
+# CORE: a Qt-free library of the shared core. Its sources compile once, into the object library
+# <name>_objects, which goes into the one shared library ketra_core (libketra_core.so) that the
+# program, ketra-cli, the plug-ins and ketra_ui all load: one copy of every table and setting in a
+# process. <name> itself is then an interface library, its headers and ketra_core, so links and
+# includes read as before. The core's symbols keep default visibility (it is a private library
+# whose callers are all built with it); libDravix.so takes the object libraries directly and hides
+# them behind its version script.
 function(ketra_add_library name)
-    cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE;OLD_SPELLINGS")
+    cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;CORE;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE;OLD_SPELLINGS")
     if(L_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "ketra_add_library(${name}): unexpected ${L_UNPARSED_ARGUMENTS}")
     endif()
@@ -24,14 +32,42 @@ function(ketra_add_library name)
 
     list(TRANSFORM L_SOURCES PREPEND ${dir}/)
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
-    set(type STATIC)
-    if(L_SHARED)
-        set(type SHARED)
+    if(L_CORE)
+        if(L_SHARED OR L_AUTOMOC)
+            message(FATAL_ERROR "ketra_add_library(${name}): a CORE library is neither SHARED nor AUTOMOC")
+        endif()
+        # The core's object libraries link each other's object libraries: the interface names lead
+        # to ketra_core, which is built from them.
+        get_property(core_libraries GLOBAL PROPERTY KETRA_CORE_LIBRARIES)
+        foreach(kind PUBLIC PRIVATE)
+            set(objects_${kind})
+            foreach(lib IN LISTS L_${kind})
+                if(lib IN_LIST core_libraries)
+                    list(APPEND objects_${kind} ${lib}_objects)
+                else()
+                    list(APPEND objects_${kind} ${lib})
+                endif()
+            endforeach()
+        endforeach()
+        add_library(${name}_objects OBJECT ${L_SOURCES} ${headers})
+        set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET default
+                                                         VISIBILITY_INLINES_HIDDEN OFF)
+        target_link_libraries(${name}_objects PUBLIC ${objects_PUBLIC} PRIVATE ${objects_PRIVATE})
+        target_link_libraries(ketra_core PRIVATE ${name}_objects)
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ketra_core ${L_PUBLIC})
+        set_property(GLOBAL APPEND PROPERTY KETRA_CORE_LIBRARIES ${name})
+        set_property(GLOBAL APPEND PROPERTY KETRA_LIBRARIES ${name}_objects)
+    else()
+        set(type STATIC)
+        if(L_SHARED)
+            set(type SHARED)
+        endif()
+        add_library(${name} ${type} ${L_SOURCES} ${headers})
+        set_property(GLOBAL APPEND PROPERTY KETRA_LIBRARIES ${name})
     endif()
-    add_library(${name} ${type} ${L_SOURCES} ${headers})
     string(REPLACE "ketra_" "ketra::" alias ${name})
     add_library(${alias} ALIAS ${name})
-    set_property(GLOBAL APPEND PROPERTY KETRA_LIBRARIES ${name})
 
     set(include_dir ${CMAKE_BINARY_DIR}/include/${name})
     file(REMOVE_RECURSE ${include_dir})
@@ -50,6 +86,11 @@ function(ketra_add_library name)
         file(CREATE_LINK ${dir}/${file_name} ${include_dir}/${spelling} SYMBOLIC)
     endforeach()
 
+    if(L_CORE)
+        target_include_directories(${name}_objects PUBLIC ${include_dir})
+        target_include_directories(${name} INTERFACE ${include_dir})
+        return()
+    endif()
     target_include_directories(${name} PUBLIC ${include_dir})
     target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
     if(L_AUTOMOC)

@@ -16,6 +16,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mul
 for f in usr/bin/ketra usr/bin/ketra-cli \
          "usr/lib/$multiarch/ketra/Repvant.so" "usr/lib/$multiarch/ketra/Tunvik.so" \
          "usr/lib/$multiarch/ketra/Edvira.so" "usr/lib/$multiarch/ketra/Tavrin.so" \
+         "usr/lib/$multiarch/ketra/libketra_core.so" "usr/lib/$multiarch/ketra/libketra_ui.so" \
          "usr/lib/$multiarch/libDravix.so.1" usr/include/dravix.h "usr/lib/$multiarch/pkgconfig/dravix.pc" \
          usr/share/ketra/Base_Pr/SetKetra.nst usr/share/applications/org.ketra.Ketra.desktop \
          usr/share/metainfo/org.ketra.Ketra.metainfo.xml usr/share/icons/hicolor/scalable/apps/ketra.svg \

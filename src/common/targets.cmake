@@ -1,4 +1,4 @@
-ketra_add_library(ketra_common
+ketra_add_library(ketra_common CORE
     SOURCES AtomicFile.cpp BasePath.cpp Installation.cpp CodePage.cpp NumberFormat.cpp TextReader.cpp TextWriter.cpp
     PUBLIC Threads::Threads)
 # Where an installed program finds its plug-ins and skeleton, relative to its prefix.
@@ -15,5 +15,6 @@ if(GIT_FOUND)
         set(KETRA_COMMIT ${commit})
     endif()
 endif()
+math(EXPR KETRA_PLUGIN_ABI "${PROJECT_VERSION_MAJOR} * 1000 + ${PROJECT_VERSION_MINOR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Version.h.in ${CMAKE_BINARY_DIR}/include/ketra_common/common/Version.h
                @ONLY)

@@ -1,5 +1,7 @@
 #include "outside/PluginLoader.h"
 
+#include "outside/PluginAbi.h"
+
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/Installation.h"
@@ -43,8 +45,27 @@ std::string PluginError::boxText() const {
         return std::string(what()) + "\nВ библиотеке " + name + " (папка " + folder + ") нет функции \"" +
                m_export + "\"";
     if (m_code == ENOENT) return std::string(what()) + "\nНе найден файл " + name + " в папке " + folder;
+    if (m_abiMismatch && m_abiFound)
+        return std::string(what()) + "\nФайл " + name + " в папке " + folder +
+               " собран для другой версии программы (версия интерфейса модулей " +
+               std::to_string(*m_abiFound) + ", нужна " + std::to_string(kPluginAbiVersion) +
+               "): установите модуль из того же выпуска, что и программа";
+    if (m_abiMismatch)
+        return std::string(what()) + "\nФайл " + name + " в папке " + folder +
+               " не является модулем этой программы: в нём нет функции \"" +
+               std::string(kPluginAbiExport) + "\"";
     return std::string(what()) + "\nФайл " + name + " в папке " + folder +
            " есть, но не загружается: он повреждён или собран не для этой программы";
+}
+
+PluginError PluginError::abiMismatch(const std::filesystem::path& file, std::optional<int> found) {
+    PluginError e(kLoadFailedText, ENOEXEC,
+                  file.string() + ": plug-in interface " + (found ? std::to_string(*found) : "missing") +
+                      ", expected " + std::to_string(kPluginAbiVersion),
+                  file);
+    e.m_abiMismatch = true;
+    e.m_abiFound = found;
+    return e;
 }
 
 std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::string_view name) {
@@ -79,6 +100,15 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& programDir, std::strin
         const int code = errnoOr(ENOEXEC);
         const char* why = dlerror();
         throw PluginError(kLoadFailedText, code, why != nullptr ? why : m_path.string(), m_path);
+    }
+    // Before anything of the plug-in is called: it must be built for this program's interface.
+    using AbiFn = int();
+    auto* abi = reinterpret_cast<AbiFn*>(findSymbol(kPluginAbiExport));
+    const std::optional<int> found = abi != nullptr ? std::optional<int>(abi()) : std::nullopt;
+    if (found != kPluginAbiVersion) {
+        dlclose(m_handle);
+        m_handle = nullptr;
+        throw PluginError::abiMismatch(m_path, found);
     }
 }
 

@@ -5,6 +5,7 @@
 // so every export starts from a clean state of its own.
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,7 +24,13 @@ public:
                 std::string exportName = {})
         : std::runtime_error(std::string(text) + std::to_string(code)), m_code(code),
           m_detail(std::move(detail)), m_file(std::move(file)), m_export(std::move(exportName)) {}
+    // A library that loads but is built for another interface version (`found`), or is no plug-in
+    // of this program at all (no version export: `found` empty). kLoadFailedText with ENOEXEC.
+    static PluginError abiMismatch(const std::filesystem::path& file, std::optional<int> found);
     int code() const { return m_code; }
+    // The version the refused plug-in answered (abiMismatch only).
+    std::optional<int> abiFound() const { return m_abiFound; }
+    bool isAbiMismatch() const { return m_abiMismatch; }
     const std::string& detail() const { return m_detail; }
     const std::filesystem::path& file() const { return m_file; }
     std::string boxText() const;
@@ -33,6 +40,8 @@ private:
     std::string m_detail;
     std::filesystem::path m_file;
     std::string m_export;
+    bool m_abiMismatch = false;
+    std::optional<int> m_abiFound;
 };
 
 // The file of plug-in `name` ("Tunvik" -> <programDir>/Base_Pr/DLLKTR/Tunvik.so, folders and file
@@ -43,7 +52,9 @@ std::filesystem::path pluginPath(const std::filesystem::path& programDir, std::s
 // plug-in folder; afterwards it is the program directory again.
 class PluginLibrary {
 public:
-    // Throws PluginError with kLoadFailedText (ENOENT when the file is missing).
+    // Throws PluginError with kLoadFailedText (ENOENT when the file is missing; ENOEXEC and
+    // isAbiMismatch() when the library's KetraPluginAbi is missing or answers another version than
+    // kPluginAbiVersion: then nothing else of it has been called).
     PluginLibrary(const std::filesystem::path& programDir, std::string_view name);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;

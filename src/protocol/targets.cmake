@@ -1,3 +1,3 @@
-ketra_add_library(ketra_protocol
+ketra_add_library(ketra_protocol CORE
     SOURCES ProtocolFile.cpp ProtocolParameters.cpp ProtocolRecord.cpp ResultFreshness.cpp WorkingFiles.cpp
     PUBLIC ketra_common)

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "instrument/SerialDevice.h"
+#include "instrument/serial/DeviceRegistry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +41,7 @@ std::string portEnvironmentOverride(int port) {
 }
 
 std::vector<std::string> candidateDevices(const std::filesystem::path& devRoot) {
-    std::vector<std::string> out{"sim"};
+    std::vector<std::string> out = serial::registeredDeviceBackends();
     for (const auto& group :
          {entries(devRoot / "serial" / "by-id", ""), entries(devRoot, "ttyUSB"), entries(devRoot, "ttyACM")})
         out.insert(out.end(), group.begin(), group.end());

@@ -12,8 +12,9 @@ std::string resolvedPortDevice(int port, const std::filesystem::path& programDir
 // The value of KETRA_COM<port> when set: it wins over ComPorts.txt.
 std::string portEnvironmentOverride(int port);
 
-// "sim" (the built-in analyser simulator), then the links under <devRoot>/serial/by-id, then
-// <devRoot>/ttyUSB* and <devRoot>/ttyACM*, each group sorted by name.
+// The device backends the program registered (the analyser simulator's "sim" ...), in their order,
+// then the links under <devRoot>/serial/by-id, then <devRoot>/ttyUSB* and <devRoot>/ttyACM*, each
+// group sorted by name.
 std::vector<std::string> candidateDevices(const std::filesystem::path& devRoot = "/dev");
 
 std::filesystem::path comPortsPath(const std::filesystem::path& programDir);

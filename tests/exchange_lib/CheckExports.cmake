@@ -1,4 +1,4 @@
-# Fails unless the library exports exactly the six exchange functions.
+# Fails unless the library exports exactly the six exchange functions and stands alone.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIB}")
@@ -16,3 +16,15 @@ if(NOT names STREQUAL expected)
     message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
 endif()
 message(STATUS "exports: ${names}")
+
+# Other programs load it alone: it needs none of the program's private libraries (libketra_core.so,
+# libketra_ui.so), which are not on their search path and change with every release.
+execute_process(COMMAND readelf -d ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(needed MATCHES "libketra_")
+    message(FATAL_ERROR "needs a private library of the program: ${needed}")
+endif()
+message(STATUS "needs: ${needed}")

@@ -3,12 +3,14 @@
 
 #include "common/AtomicFile.h"
 #include "instrument/SerialDevice.h"
+#include "instrument/serial/DeviceRegistry.h"
 #include "outside/ScriptedDialogs.h"
 #include "settings_lib/PortPage.h"
 #include "settings_lib/SettingsSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace ketra::settings {
@@ -218,18 +220,27 @@ TEST(PortPage, ChoiceIsWrittenToComPortsAndANewStartResolvesToIt) {
     EXPECT_EQ(common::readFileBytes(comPortsPath(bare.path())), "1=sim\r\n");
 }
 
-TEST(PortPage, CandidatesAreTheSimulatorThenSerialDevicesByGroup) {
+TEST(PortPage, CandidatesAreTheRegisteredBackendsThenSerialDevicesByGroup) {
+    // The list follows the table of backends: what is registered appears, in registration order.
+    const std::vector<std::string> before = candidateDevices();
+    EXPECT_EQ(std::count(before.begin(), before.end(), "probe"), 0);
+    const serial::DeviceFactory none = [](std::string_view, const serial::LineSettings&, std::string*,
+                                          common::Clock&) { return std::unique_ptr<serial::SerialDevice>(); };
+    serial::registerDeviceBackend("sim", none);
+    serial::registerDeviceBackend("probe", none);
+    serial::registerDeviceBackend("sim", none); // replacing keeps the place
     TestDir dir("devs");
     const auto dev = dir.path() / "dev";
     std::filesystem::create_directories(dev / "serial" / "by-id");
     for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS0", "null"})
         std::ofstream(dev / name).put('x');
     std::ofstream(dev / "serial" / "by-id" / "usb-Maker_Analyser-if00").put('x');
-    const std::vector<std::string> expected{"sim", (dev / "serial/by-id/usb-Maker_Analyser-if00").string(),
+    const std::vector<std::string> expected{"sim", "probe",
+                                            (dev / "serial/by-id/usb-Maker_Analyser-if00").string(),
                                             (dev / "ttyUSB0").string(), (dev / "ttyUSB1").string(),
                                             (dev / "ttyACM0").string()};
     EXPECT_EQ(candidateDevices(dev), expected);
-    EXPECT_EQ(candidateDevices(dir.path() / "nothing"), std::vector<std::string>{"sim"});
+    EXPECT_EQ(candidateDevices(dir.path() / "nothing"), (std::vector<std::string>{"sim", "probe"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "document/ChildMDI.h"
 #include "instrument/SerialDevice.h"
+#include "instrument/serial/DeviceRegistry.h"
 #include "outside/PluginLoader.h"
 #include "outside/QtDialogs.h"
 #include "outside/ScriptedDialogs.h"
@@ -12,6 +13,7 @@
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
 #include "shell/MDIKetra.h"
+#include "simulator/SimulatorBackend.h"
 
 #include <qcustomplot.h>
 
@@ -63,6 +65,7 @@ template <class Record> std::string imageOf(const Record& r) {
 class TunvikWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void lineWindowColourReachesTheRecordAndThePreview();
     void previewWindowDrawsTheExampleAndMovesItsAxes();
     void okThroughThePluginWritesBothFilesAndEveryChartTakesIt();
@@ -70,6 +73,14 @@ private slots:
     void portPageWritesThePortAndTheDevice();
     void loadedSetReachesTheControlsAndThePreview();
 };
+
+// The backends this process offers, as the program registers its own at start: the simulator, and one
+// that only this process knows, so the plug-in can list it only from the table it shares with us.
+void TunvikWindowsTest::initTestCase() {
+    simulator::registerSimulatorBackend();
+    serial::registerDeviceBackend("probe", [](std::string_view, const serial::LineSettings&, std::string*,
+                                              common::Clock&) { return std::unique_ptr<serial::SerialDevice>(); });
+}
 
 void TunvikWindowsTest::lineWindowColourReachesTheRecordAndThePreview() {
     ProgramDir dir;
@@ -199,9 +210,14 @@ void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() 
     unsetenv("KETRA_COM3");
 
     bool seen = false;
+    bool listed = false;
     whenModal([&](QWidget* modal) {
         if (modal == nullptr || modal->objectName() != QStringLiteral("TAForm_Tunvik")) return;
         seen = true;
+        // The plug-in lists the backends registered in the program's process, in their order.
+        auto* devices = modal->findChild<QComboBox*>(QStringLiteral("CB_PortDevice"));
+        listed = devices->count() >= 2 && devices->itemText(0) == QStringLiteral("sim") &&
+                 devices->itemText(1) == QStringLiteral("probe");
         modal->findChild<QCheckBox*>(QStringLiteral("ChB_3D"))->setChecked(true);
         modal->findChild<QSpinBox*>(QStringLiteral("SpinE_TicksY"))->setValue(7);
         modal->findChild<QAbstractButton*>(QStringLiteral("RB_Port3"))->click();
@@ -210,6 +226,7 @@ void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() 
     });
     window.runCommand(shell::Cmd::Settings);
     QVERIFY(seen);
+    QVERIFY(listed);
     QVERIFY(dialogs.errors.empty());
 
     settings::GraphDesign expected = settings::defaultGraphDesign();

@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "outside/OutsideTexts.h"
+#include "outside/PluginAbi.h"
 #include "outside/PluginLoader.h"
 #include "protocol/ResultFreshness.h"
 #include "support/ScriptedDialogs.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -650,6 +653,46 @@ TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExpor
         EXPECT_EQ(e.what(), "Адресс не присвоен !!!" + std::to_string(e.code()));
         EXPECT_EQ(e.boxText(), std::string(e.what()) + "\nВ библиотеке \"Tunvik.so\" (папка \"" +
                                    dllDir.string() + "\") нет функции \"Tunvikka\"");
+    }
+}
+
+TEST(PluginBinding, APluginOfAnotherInterfaceVersionIsRefusedBeforeAnyCall) {
+    const int oldVersion = ui::kPluginAbiVersion - 1;
+    struct Case {
+        const char* file;
+        std::optional<int> found;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {KETRA_FAKE_PLUGIN_OLD_ABI, oldVersion,
+         " собран для другой версии программы (версия интерфейса модулей " + std::to_string(oldVersion) +
+             ", нужна " + std::to_string(ui::kPluginAbiVersion) +
+             "): установите модуль из того же выпуска, что и программа"},
+        {KETRA_FAKE_PLUGIN_NO_ABI, std::nullopt,
+         " не является модулем этой программы: в нём нет функции \"KetraPluginAbi\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProgramDir dir;
+        const auto dllDir = dir.path() / "Base_Pr" / "DLLKTR";
+        std::filesystem::copy_file(c.file, dllDir / "Edvira.so");
+        Shell shell(dir);
+        shell.model.mainRecord().methodNumber = "7";
+        shell.model.editorCommand();
+        // The stand-in's REdit would have written its call down.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "redit-call.txt"));
+        ASSERT_EQ(shell.dialogs.errors.size(), 1u);
+        EXPECT_EQ(shell.dialogs.errors[0], "DLL не загрузилась !!!" + std::to_string(ENOEXEC) +
+                                               "\nФайл \"Edvira.so\" в папке \"" + dllDir.string() + "\"" +
+                                               c.reason);
+        try {
+            ui::PluginLibrary lib(dir.path(), "Edvira");
+            ADD_FAILURE() << "the library loaded";
+        } catch (const ui::PluginError& e) {
+            EXPECT_TRUE(e.isAbiMismatch());
+            EXPECT_EQ(e.abiFound(), c.found);
+            EXPECT_EQ(e.code(), ENOEXEC);
+        }
     }
 }
 

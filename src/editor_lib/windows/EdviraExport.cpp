@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/Guarded.h"
 #include "editor_lib/windows/LEdit.h"
+#include "outside/PluginAbi.h"
 #include "outside/QtDialogs.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ void runEditor(const unsigned char* methodNumber, const unsigned char* programDi
 }
 
 } // namespace
+
+KETRA_PLUGIN_ABI_EXPORT
 
 extern "C" __attribute__((visibility("default"))) void REdit(const unsigned char* methodNumber,
                                                              const unsigned char* programDirectory) noexcept {

@@ -2,7 +2,6 @@
 
 #include <mutex>
 #include <stdexcept>
-#include <vector>
 
 namespace ketra::serial {
 
@@ -52,6 +51,15 @@ DeviceFactory findDeviceBackend(std::string_view device, std::string_view* optio
         }
     }
     return {};
+}
+
+std::vector<std::string> registeredDeviceBackends() {
+    Table& t = table();
+    const std::lock_guard lock(t.mutex);
+    std::vector<std::string> out;
+    out.reserve(t.backends.size());
+    for (const Backend& b : t.backends) out.push_back(b.prefix);
+    return out;
 }
 
 } // namespace ketra::serial

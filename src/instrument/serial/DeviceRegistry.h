@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ketra::serial {
 
@@ -23,5 +24,9 @@ void registerDeviceBackend(const std::string& prefix, DeviceFactory factory);
 // The backend that opens `device`, or null when the name is a path for the termios backend.
 // `options` receives the part after "<prefix>:".
 DeviceFactory findDeviceBackend(std::string_view device, std::string_view* options = nullptr);
+
+// The prefixes of the registered backends, in the order they were first registered. The table lives
+// in the shared core, so a plug-in sees what the program that loaded it registered.
+std::vector<std::string> registeredDeviceBackends();
 
 } // namespace ketra::serial

@@ -1,11 +1,14 @@
 // The spreadsheet builder's one export: svTab(mode, program directory) builds the workbook of the
 // mode's exchange files beside them. Nothing crosses back into the caller.
 #include "common/CodePage.h"
+#include "outside/PluginAbi.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/Spreadsheet.h"
 
 #include <cstdint>
 #include <string>
+
+KETRA_PLUGIN_ABI_EXPORT
 
 extern "C" __attribute__((visibility("default"))) void svTab(std::int32_t mode,
                                                              const unsigned char* programDir) {

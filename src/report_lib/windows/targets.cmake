@@ -11,5 +11,5 @@ target_link_options(Repvant PRIVATE -Wl,--no-undefined)
 
 add_library(Tavrin MODULE ${CMAKE_CURRENT_LIST_DIR}/TavrinExport.cpp)
 set_target_properties(Tavrin PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/report_lib)
-target_link_libraries(Tavrin PRIVATE ketra_report_lib_pages)
+target_link_libraries(Tavrin PRIVATE ketra_report_lib_pages ketra_outside)
 target_link_options(Tavrin PRIVATE -Wl,--no-undefined)

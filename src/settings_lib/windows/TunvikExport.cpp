@@ -2,12 +2,15 @@
 // returns: the library stays mapped between calls, and no call may see what an earlier one left.
 #include "common/CodePage.h"
 #include "common/Guarded.h"
+#include "outside/PluginAbi.h"
 #include "outside/QtDialogs.h"
 #include "settings_lib/windows/NST_Tool.h"
 
 #include <QApplication>
 
 #include <string>
+
+KETRA_PLUGIN_ABI_EXPORT
 
 extern "C" __attribute__((visibility("default"))) void Tunvikka(const unsigned char* programDir,
                                                                 unsigned char* result) {
