@@ -1,6 +1,7 @@
 #include "methods/ImportCheck.h"
 
 #include "methods/ElementTable.h"
+#include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
 
 #include <vector>
@@ -64,20 +65,6 @@ std::optional<std::string> checkText(std::string_view b, const std::string& show
     if (b.starts_with("\xEF\xBB\xBF") || isUtf8WithLetters(b))
         return "Файл " + shown + " записан в кодировке UTF-8; нужен текст в кодировке Windows-1251";
     return std::nullopt;
-}
-
-std::vector<std::string_view> splitLines(std::string_view b) {
-    std::vector<std::string_view> out;
-    std::size_t pos = 0;
-    while (pos < b.size()) {
-        std::size_t end = b.find('\n', pos);
-        if (end == std::string_view::npos) end = b.size();
-        std::string_view line = b.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.push_back(line);
-        pos = end + 1;
-    }
-    return out;
 }
 
 } // namespace
