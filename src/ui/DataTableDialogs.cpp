@@ -3,6 +3,7 @@
 #include "document/ProtocolDataEntry.h"
 #include "outside/QtDialogs.h"
 #include "protocol/ProtocolParameters.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,10 +25,6 @@
 
 namespace ketra::ui {
 namespace {
-
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& headers) {
     auto* t = new QTableWidget(rows, int(headers.size()), parent);

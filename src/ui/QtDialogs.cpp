@@ -4,6 +4,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "outside/OutsideTexts.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 
 namespace ketra::ui {
 namespace {
-
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 const QString kProtocolFilter = QStringLiteral("Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC");
 

@@ -1,6 +1,7 @@
 #include "document/VoltammogramChart.h"
 
 #include "ui/ChartLegend.h"
+#include "ui/QtText.h"
 
 #include <qcustomplot.h>
 
@@ -18,7 +19,7 @@ using protocol::ProtocolRecord;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using ui::qs;
 
 // Axis numbers in the picture notation of the settings.
 class PictureTicker : public QCPAxisTicker {

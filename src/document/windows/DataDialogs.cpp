@@ -4,6 +4,7 @@
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolParameters.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,9 +23,7 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+using ui::qs;
 
 constexpr int kHelpParameters = 9;
 

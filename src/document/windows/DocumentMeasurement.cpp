@@ -7,6 +7,7 @@
 #include "instrument/ZorvComm.h"
 #include "simulator/AnalyserSimulator.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtText.h"
 
 #include <qcustomplot.h>
 
@@ -23,9 +24,7 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+using ui::qs;
 
 } // namespace
 

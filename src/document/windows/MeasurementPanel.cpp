@@ -2,6 +2,7 @@
 
 #include "document/StartZones.h"
 #include "protocol/ProtocolRecord.h"
+#include "ui/QtText.h"
 #include "ui/ToolPanelLook.h"
 
 #include <QCheckBox>
@@ -21,9 +22,7 @@
 namespace ketra::document {
 namespace {
 
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+using ui::qs;
 
 } // namespace
 

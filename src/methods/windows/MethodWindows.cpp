@@ -6,6 +6,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/windows/PeriodicTableWindow.h"
 #include "outside/PluginLoader.h"
+#include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +35,7 @@ QString fromCp(std::string_view cp) {
 std::string toCp(const QString& s) {
     return common::utf8ToCp1251(s.toStdString());
 }
-QString qs(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
+using ui::qs;
 
 constexpr int kHelpMethodList = 5;
 constexpr int kHelpMethodView = 6;

@@ -8,6 +8,7 @@
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
 #include "ui/ChartLegend.h"
+#include "ui/QtText.h"
 
 #include <qcustomplot.h>
 
@@ -27,9 +28,7 @@ namespace ketra::processing {
 
 namespace {
 
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::qs;
 QString fromCp(std::string_view s) {
     return qs(common::cp1251ToUtf8(s));
 }

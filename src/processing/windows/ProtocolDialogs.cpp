@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "protocol/ProtocolParameters.h"
+#include "ui/QtText.h"
 
 #include <qcustomplot.h>
 
@@ -24,9 +25,7 @@ namespace ketra::processing {
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using ui::qs;
 
 const char* const kElementLabels[protocol::kElements] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
 

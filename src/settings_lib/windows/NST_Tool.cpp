@@ -4,6 +4,7 @@
 #include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
+#include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -65,9 +66,7 @@ private:
 
 namespace {
 
-QString qs(const std::string& s) {
-    return QString::fromStdString(s);
-}
+using ui::qs;
 
 Colour fromQColor(const QColor& c) {
     return rgb(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));

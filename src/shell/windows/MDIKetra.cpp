@@ -16,6 +16,7 @@
 #include "shell/windows/ToolCommands.h"
 #include "shell/windows/ToolPanel.h"
 #include "shell/windows/WindowCommands.h"
+#include "ui/QtText.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,7 +42,7 @@ using document::TFrmMDIChild;
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+using ui::qs;
 
 } // namespace
 
