@@ -8,7 +8,6 @@
 #include "common/TextReader.h"
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
-#include "instrument/serial/TermiosDevice.h"
 #include "outside/OutsideTexts.h"
 #include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
@@ -178,10 +177,8 @@ int measureKinds(const MeasureRequest& req) {
     run.setPortNumber(port);
     run.enterMeasurementMode();
     if (!run.connected()) {
-        const std::string device = serial::resolvePortDevice(port, programDir);
-        const std::string advice = serial::deviceAccessAdvice(device, false);
-        return fail("measure: cannot open port " + portText + " (" + device + ")" +
-                    (advice.empty() ? std::string() : ": " + advice));
+        return fail("measure: cannot open port " + portText + " (" +
+                    serial::resolvePortDevice(port, programDir) + ")");
     }
 
     simulator::AnalyserSimulator* sim = nullptr;

@@ -799,7 +799,7 @@ void MeasurementRun::stopWithPortReset() {
 void MeasurementRun::reportPortNotOpened() {
     m_dialogs.numberedMessageWith(40, common::formatInt(m_port));
     // A device the user may not open: say what to do about it.
-    const std::string advice = serial::deviceAccessAdvice(serial::resolvePortDevice(m_port, m_programDir), true);
+    const std::string advice = serial::deviceAccessAdvice(serial::resolvePortDevice(m_port, m_programDir));
     if (!advice.empty()) m_dialogs.showMessage(advice);
 }
 

@@ -161,15 +161,14 @@ TEST(TermiosDevice, AccessAdviceNamesTheDevicesGroup)
     ::chown(device.c_str(), 0, 20); // the group dialout has on Debian; its name is looked up
 
     const auto check = [&]() -> int {
-        const std::string ru = deviceAccessAdvice(device, true);
-        const std::string en = deviceAccessAdvice(device, false);
-        if (ru.find("adduser") == std::string::npos || ru.find(device) == std::string::npos) return 1;
-        if (en.find("only members of the group") == std::string::npos) return 2;
-        if (!deviceAccessAdvice(device + "-missing", false).empty()) return 3;
+        const std::string advice = deviceAccessAdvice(device);
+        if (advice.find("adduser") == std::string::npos || advice.find(device) == std::string::npos) return 1;
+        if (advice.find("только члены группы") == std::string::npos) return 2;
+        if (!deviceAccessAdvice(device + "-missing").empty()) return 3;
         return 0;
     };
     if (::geteuid() == 0) {
-        EXPECT_TRUE(deviceAccessAdvice(device, false).empty()); // root may open it
+        EXPECT_TRUE(deviceAccessAdvice(device).empty()); // root may open it
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

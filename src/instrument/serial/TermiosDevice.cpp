@@ -401,7 +401,7 @@ std::unique_ptr<SerialDevice> openTermiosDevice(const std::string& path, const L
     return std::make_unique<TermiosDevice>(fd, pipeFds[0], pipeFds[1], modemOk, modemError);
 }
 
-std::string deviceAccessAdvice(const std::string& path, bool russian) {
+std::string deviceAccessAdvice(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || ::access(path.c_str(), R_OK | W_OK) == 0 ||
         (errno != EACCES && errno != EPERM))
@@ -410,12 +410,9 @@ std::string deviceAccessAdvice(const std::string& path, bool russian) {
     if (const struct group* g = ::getgrgid(st.st_gid); g != nullptr && g->gr_name != nullptr) groupName = g->gr_name;
     std::string user = "USER";
     if (const struct passwd* p = ::getpwuid(::getuid()); p != nullptr && p->pw_name != nullptr) user = p->pw_name;
-    if (russian)
-        return "Нет прав на устройство " + path + ": его открывают только члены группы \"" + groupName +
-               "\". Попросите администратора выполнить \"sudo adduser " + user + " " + groupName +
-               "\" и войдите в систему заново.";
-    return "only members of the group \"" + groupName + "\" may open " + path + ": ask the administrator to run \"sudo adduser " +
-           user + " " + groupName + "\", then log in again";
+    return "Нет прав на устройство " + path + ": его открывают только члены группы \"" + groupName +
+           "\". Попросите администратора выполнить \"sudo adduser " + user + " " + groupName +
+           "\" и войдите в систему заново.";
 }
 
 } // namespace ketra::serial

@@ -8,8 +8,7 @@ std::unique_ptr<SerialDevice> openTermiosDevice(const std::string& path, const L
                                                 std::string* error, OpenFailure* failure);
 
 // When the user may not open the device file (mode or group), what to do about it: membership of
-// the group that owns it, usually "dialout". In Russian for the windows, else in English. Empty
-// when the device is missing or may be opened.
-std::string deviceAccessAdvice(const std::string& path, bool russian);
+// the group that owns it, usually "dialout". Empty when the device is missing or may be opened.
+std::string deviceAccessAdvice(const std::string& path);
 
 } // namespace ketra::serial
