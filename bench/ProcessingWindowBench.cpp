@@ -89,7 +89,7 @@ void BM_WindowAllPeaksToDrawnResult(benchmark::State& state) {
     for (auto _ : state) {
         seen = false;
         const auto start = Clock::now();
-        w.BitBtn_avto_ALLClick();
+        w.processAllElements();
         if (!seen) {
             state.SkipWithError("the window never drew a result");
             break;
@@ -112,7 +112,7 @@ void BM_WindowAllPeaks(benchmark::State& state) {
     w.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        w.BitBtn_avto_ALLClick();
+        w.processAllElements();
         QApplication::processEvents();
         dialogs.messages.clear();
     }
@@ -157,7 +157,7 @@ void BM_WindowDrawElement(benchmark::State& state) {
     processing::TForm_Obrabotka w(dir.path(), dir.protocol().string(), allFour(), dialogs, protocolDialogs);
     w.resize(1200, 700);
     w.show();
-    w.BitBtn_avto_ALLClick();
+    w.processAllElements();
     QApplication::processEvents();
     int element = 1;
     for (auto _ : state) {

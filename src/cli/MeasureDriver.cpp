@@ -1,5 +1,5 @@
-// When the port is the simulator, its cell follows the kinds: electrolyte for the background, then
-// the sample, then each addition of the protocol.
+// When the device has a cell the program fills (the simulator), the cell follows the kinds: electrolyte for
+// the background, then the sample, then each addition of the protocol.
 #include "cli/MeasureDriver.h"
 
 #include "cli/Command.h"
@@ -11,7 +11,6 @@
 #include "outside/OutsideTexts.h"
 #include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
-#include "simulator/AnalyserSimulator.h"
 #include "simulator/TrainingCell.h"
 
 #include <QCoreApplication>
@@ -162,13 +161,9 @@ int measureKinds(const MeasureRequest& req) {
     std::unique_ptr<QCoreApplication> app;
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
+    // The connection finishes a stop under way before it closes the port, also on an early return.
     instrument::TZorvComm connection;
     connection.setProgramDir(programDir);
-    instrument::setInstrumentConnection(&connection);
-    // The connection finishes a stop under way before it closes the port, also on an early return.
-    struct Detach {
-        ~Detach() { instrument::setInstrumentConnection(nullptr); }
-    } detach;
 
     instrument::ConnectionLink link(connection);
     CliView view;
@@ -181,16 +176,17 @@ int measureKinds(const MeasureRequest& req) {
                     serial::resolvePortDevice(port, programDir) + ")");
     }
 
-    simulator::AnalyserSimulator* sim = nullptr;
-    if (auto* t = connection.transceiver()) sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device());
+    serial::SerialDevice* device = connection.device();
+    serial::TrainingCell* cell = device != nullptr ? device->trainingCell() : nullptr;
     instrument::MeasurementTiming timing;
-    if (sim) {
-        timing.timeScale = sim->options().speed;
+    if (device != nullptr) timing.timeScale = device->timeScale();
+    if (cell != nullptr) {
         for (const auto& [sym, c] : sample)
-            if (!simulator::findElementLine(sym))
+            if (!cell->knowsElement(sym))
                 std::cerr << "ketra-cli: the simulator has no line of " << sym << "\n";
     } else if (haveSample) {
-        std::cerr << "ketra-cli: --sample applies to the simulator only; the port is a real device\n";
+        std::cerr << "ketra-cli: --sample applies to the simulator only; the port is a real device ("
+                  << (device != nullptr ? device->description() : std::string("closed")) << ")\n";
     }
     run.setTiming(timing);
     run.setCycles(cycles);
@@ -203,7 +199,7 @@ int measureKinds(const MeasureRequest& req) {
     const qint64 stallMs = qint64(std::max(5.0, sweepSeconds * 0.2) * 1000);
 
     for (int kind : kinds) {
-        if (sim) simulator::setCellForKind(sim->cell(), record, cellSample, kind);
+        if (cell != nullptr) simulator::setCellForKind(*cell, record, cellSample, kind);
         const int stoppedBefore = view.stoppedRuns;
         run.startRun(kind);
         if (!run.runUnderWay())

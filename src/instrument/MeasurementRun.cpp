@@ -50,51 +50,39 @@ std::string kindFieldText(int kind) {
 
 // ---- The analyser connection ----
 
-TZorvComm* ConnectionLink::connection() const {
-    return m_connection ? m_connection : instrumentConnection();
-}
 bool ConnectionLink::open(int portNumber) {
-    TZorvComm* c = connection();
-    return c && c->OpenPort(portNumber);
+    return m_connection.OpenPort(portNumber);
 }
 void ConnectionLink::close() {
-    if (TZorvComm* c = connection()) c->ClosePort();
+    m_connection.ClosePort();
 }
 bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock& block) {
-    TZorvComm* c = connection();
-    return c && c->StartMeasurement(params, block);
+    return m_connection.StartMeasurement(params, block);
 }
 bool ConnectionLink::startFailed() const {
-    const TZorvComm* c = connection();
-    return c && c->startFailed();
+    return m_connection.startFailed();
 }
 int ConnectionLink::takePoints(float* dest, int startIndex, int capacity) {
-    TZorvComm* c = connection();
     // Values arrive current (X), potential (Y) per point: the order the run keeps.
-    return c ? c->TakePoints(dest, startIndex, capacity) : 0;
+    return m_connection.TakePoints(dest, startIndex, capacity);
 }
 int ConnectionLink::takeConfig(float* dest) {
-    TZorvComm* c = connection();
-    return c ? c->TakeConfig(dest) : 0;
+    return m_connection.TakeConfig(dest);
 }
 void ConnectionLink::stopMeasurement() {
-    if (TZorvComm* c = connection()) c->StopMeasurement();
+    m_connection.StopMeasurement();
 }
 LineFault ConnectionLink::lineFault() const {
-    const TZorvComm* c = connection();
-    return c ? c->lineFault() : LineFault::None;
+    return m_connection.lineFault();
 }
 std::string ConnectionLink::lineFaultText() const {
-    const TZorvComm* c = connection();
-    return c ? c->lineFaultText() : std::string();
+    return m_connection.lineFaultText();
 }
 bool ConnectionLink::analyserStopped() const {
-    const TZorvComm* c = connection();
-    return c && c->stopSeen();
+    return m_connection.stopSeen();
 }
 int ConnectionLink::damagedRecords() const {
-    const TZorvComm* c = connection();
-    return c ? c->damagedRecords() : 0;
+    return m_connection.damagedRecords();
 }
 
 // ---- Parameters ----

@@ -56,9 +56,8 @@ public:
 // The analyser connection as a run sees it.
 class ConnectionLink : public InstrumentLink {
 public:
-    // Follows the program's one connection, the one the module functions act on.
-    ConnectionLink() = default;
-    explicit ConnectionLink(TZorvComm& connection) : m_connection(&connection) {}
+    // The connection is the caller's (the main window's, ketra-cli's) and outlives the link.
+    explicit ConnectionLink(TZorvComm& connection) : m_connection(connection) {}
 
     bool open(int portNumber) override;
     void close() override;
@@ -72,10 +71,10 @@ public:
     bool analyserStopped() const override;
     int damagedRecords() const override;
 
-private:
-    TZorvComm* connection() const;
+    TZorvComm& connection() const { return m_connection; }
 
-    TZorvComm* m_connection = nullptr;
+private:
+    TZorvComm& m_connection;
 };
 
 // The parameter labels, in the order of the measurement panel.

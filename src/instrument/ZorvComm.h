@@ -86,6 +86,9 @@ public:
     // The last start never reached the analyser: its handshake (or the wait before it) timed out.
     bool startFailed() const { return m_startFailed; }
     TCOMTransceiver* transceiver() const { return m_transceiver.get(); }
+    // The device of the open port, which answers what the program asks of the far end (time scale,
+    // training cell, description); null while no port is open.
+    serial::SerialDevice* device() const { return m_transceiver ? m_transceiver->device() : nullptr; }
     const std::array<std::uint8_t, 32>& parameterBlock() const { return m_paramBlock; }
     const RangeGainBlock& rangeGainBlock() const { return m_rangeGain; }
 
@@ -152,7 +155,8 @@ private:
     common::Clock& m_clock;
 };
 
-// The one connection of the program, created at start-up; the module functions act on it.
+// A connection the module functions act on, for callers that keep one by the old module interface.
+// The windows and ketra-cli hand their connection down instead.
 void setInstrumentConnection(TZorvComm* connection);
 TZorvComm* instrumentConnection();
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <sstream>
 
 namespace ketra::simulator {
 
@@ -618,6 +619,18 @@ std::string AnalyserSimulator::lastError() const
 {
     std::lock_guard lock(d->m);
     return d->error;
+}
+
+double AnalyserSimulator::timeScale() const
+{
+    return m_options.speed;
+}
+
+std::string AnalyserSimulator::description() const
+{
+    std::ostringstream text;
+    text << "sim (the analyser simulator, speed " << m_options.speed << ")";
+    return text.str();
 }
 
 void AnalyserSimulator::setCtsFlowControl(bool on)

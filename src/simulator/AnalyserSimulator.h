@@ -51,22 +51,19 @@ const ElementLine* findElementLine(std::string_view symbol); // case-insensitive
 
 // The solution in the cell. Concentrations in mg/dm3, volumes in cm3 (only their ratios matter).
 // Thread-safe: the simulator's thread reads it while the caller changes it.
-class SimCell {
+class SimCell final : public serial::TrainingCell {
 public:
     SimCell();
-    // Electrolyte only: every element leaves, the volume becomes `volume`.
-    void setElectrolyte(double volume = 10.0);
-    // The sample brings the given concentrations (as they are in the cell after adding) and its
-    // volume; elements it does not name keep their amounts.
-    void addSample(const std::map<std::string, double>& concentrationsInCell, double volume);
-    // A standard of the element at `concentration` (mg/dm3), `volume` cm3 of it.
-    void addStandard(const std::string& element, double concentration, double volume);
-    // One mixed standard holding several elements (mg/dm3 each): `volume` cm3 of it.
-    void addStandard(const std::map<std::string, double>& concentrations, double volume);
+    void setElectrolyte(double volume = 10.0) override;
+    void addSample(const std::map<std::string, double>& concentrationsInCell, double volume) override;
+    void addStandard(const std::string& element, double concentration, double volume) override;
+    void addStandard(const std::map<std::string, double>& concentrations, double volume) override;
 
-    double volume() const;
-    double concentration(const std::string& element) const; // 0 when absent
-    std::map<std::string, double> concentrations() const;
+    double volume() const override;
+    double concentration(const std::string& element) const override; // 0 when absent
+    std::map<std::string, double> concentrations() const override;
+    // An element the model has a stripping line of (elementLines()).
+    bool knowsElement(const std::string& element) const override;
 
 private:
     mutable std::mutex m_mutex;
@@ -110,6 +107,10 @@ public:
     bool cts(bool& on) override;
     unsigned waitEvent(unsigned mask, int timeoutMs) override;
     std::string lastError() const override;
+    // The options' speed; the cell this simulator measures; "sim" and its speed.
+    double timeScale() const override;
+    serial::TrainingCell* trainingCell() override { return m_cell.get(); }
+    std::string description() const override;
 
     // Writes wait for CTS (the exchange library's line settings ask for it).
     void setCtsFlowControl(bool on);

@@ -107,6 +107,11 @@ std::map<std::string, double> SimCell::concentrations() const
     return out;
 }
 
+bool SimCell::knowsElement(const std::string& element) const
+{
+    return findElementLine(element) != nullptr;
+}
+
 SimCell& defaultCell()
 {
     static SimCell cell;

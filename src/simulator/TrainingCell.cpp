@@ -48,7 +48,7 @@ double sampleFactor(const protocol::ProtocolRecord& r) {
     return 1.0;
 }
 
-void setCellForKind(SimCell& cell, const protocol::ProtocolRecord& r,
+void setCellForKind(serial::TrainingCell& cell, const protocol::ProtocolRecord& r,
                     const std::map<std::string, double>& cellSample, int kind) {
     const double vcell = r.cellSampleVolume > 0 ? r.cellSampleVolume : 10.0;
     cell.setElectrolyte(vcell);

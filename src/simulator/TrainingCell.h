@@ -17,7 +17,7 @@ double sampleFactor(const protocol::ProtocolRecord& record);
 // The solution for `kind`, built from scratch: electrolyte of the protocol's cell volume (10 cm3
 // when it holds none), the sample with `cellSample` (concentrations in the cell), then the
 // standards of the additions up to this kind.
-void setCellForKind(SimCell& cell, const protocol::ProtocolRecord& record,
+void setCellForKind(serial::TrainingCell& cell, const protocol::ProtocolRecord& record,
                     const std::map<std::string, double>& cellSample, int kind);
 
 // Standard additions as a chemist plans them for a simulated sample: for every element of the

@@ -3,6 +3,7 @@
 #include "document/ProtocolDataEntry.h"
 #include "outside/QtDialogs.h"
 #include "protocol/ProtocolParameters.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     v->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    connectGuarded(buttons, &QDialogButtonBox::accepted, &dialog, *this, [&] {
         for (int r = 0; r < int(rows.size()); ++r)
             for (int c = 0; c < 5; ++c)
                 rows[std::size_t(r)].cells[std::size_t(c)] = table->item(r, c + 1)->text().toStdString();
@@ -137,7 +138,7 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
     auto* buttons = new QHBoxLayout();
     auto* copy = new QPushButton(QStringLiteral("Копировать"), &dialog);
     copy->setToolTip(QStringLiteral("Копировать таблицу точек в буфер обмена"));
-    QObject::connect(copy, &QPushButton::clicked, &dialog, [&] {
+    connectGuarded(copy, &QPushButton::clicked, &dialog, *this, [&] {
         QApplication::clipboard()->setText(qs(document::pointTableText(record, tabs->currentIndex() + 1)));
     });
     auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);

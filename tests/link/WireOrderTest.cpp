@@ -33,10 +33,6 @@ TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
     ketra::testing::TempProgramDir dir;
 
     TZorvComm connection;
-    setInstrumentConnection(&connection);
-    struct Detach {
-        ~Detach() { setInstrumentConnection(nullptr); }
-    } detach;
 
     auto record = ketra::test::measurementRecord({.accumulationPotential = -0.2,
                                                   .sweepRate = 100,
@@ -45,7 +41,7 @@ TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
                                                   .accumulationTime = 0,
                                                   .sweepDirection = "[-]",
                                                   .currentRange = 100});
-    ConnectionLink link;
+    ConnectionLink link{connection};
     ketra::common::RecordingDialogs dialogs;
     LiveView view;
     MeasurementModeSlot slot;

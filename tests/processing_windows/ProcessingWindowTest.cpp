@@ -208,8 +208,8 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.elementLabelText(), QStringLiteral("Сэ1 - Cd"));
-    w.SpdBtn_DelCoobClick(true);
-    w.SpdBtn_KindClick(2);
+    w.setPeakMessages(true);
+    w.selectKind(2);
     const processing::ProcessingSession& s = *w.session();
     const processing::PeakWindow& win = s.window();
     auto pixelAt = [&](double potential) {
@@ -242,7 +242,7 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
     QCOMPARE(s.marks().markCount, 3);
     QCOMPARE(s.results().height[2], height);
     // Back to the raw peak: marks gone. A sample curve alone stores nothing.
-    w.SpdBtn_UndoClick();
+    w.restorePeak();
     QVERIFY(!w.processedPageShown());
     QCOMPARE(s.marks().markCount, 0);
     QVERIFY(common::readFileBytes(file) == before);
@@ -252,19 +252,19 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
     std::filesystem::copy_file(example(), other);
     dialogs.savePaths = {other, other};
     dialogs.answers = {2, 1};
-    w.Btn_WriteDOCClick();
+    w.saveProtocolAs();
     QVERIFY(common::readFileBytes(other.string()) == before);
     w.setBackgroundZeroing(true);
-    w.Btn_WriteDOCClick();
+    w.saveProtocolAs();
     QCOMPARE(dialogs.questionNumbers(), (std::vector<int>{1, 1}));
     QCOMPARE(dialogs.fileChoices.back().title, std::string(" Запись протокола измерений в *.DOC файл"));
     QVERIFY(readBack(other.string()).curveCount == 6);
     QVERIFY(w.zeroOverlayShown());
     // After saving, clicks place no marks until marking by hand is chosen again.
-    w.SpdBtn_KindClick(3);
+    w.selectKind(3);
     QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.70));
     QCOMPARE(s.marks().markCount, 0);
-    w.SpdBtn_FixClick();
+    w.fixPeak();
     QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.70));
     QCOMPARE(s.marks().markCount, 1);
 }
@@ -300,14 +300,14 @@ void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmo
     };
     processing::ProcessingChoice choice = processing::defaultChoice(original);
     TForm_Obrabotka w(dir.path(), file, choice, dialogs, protocolDialogs);
-    w.SpdBtn_KindClick(5);
-    w.SpdBtn_SGLClick();
+    w.selectKind(5);
+    w.smoothCurves();
     QVERIFY(dialogs.questions.empty());
     QVERIFY(common::readFileBytes(file) == before);
 
     accept = true;
     dialogs.answers = {1};
-    w.SpdBtn_SGLClick();
+    w.smoothCurves();
     QCOMPARE(dialogs.questionNumbers(), std::vector<int>{12});
     const protocol::ProtocolRecord after = readBack(file);
     QCOMPARE(after.curveCount, original.curveCount);
@@ -384,7 +384,7 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     ui::ScriptedDialogs dialogs;
     ScriptedProtocolDialogs protocolDialogs;
     TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
-    w.BitBtn_avto_ALLClick();
+    w.processAllElements();
     QVERIFY(w.concentrationText().startsWith(QStringLiteral("Концентрация Zn в пробе: = ")));
     QVERIFY2(w.noteText().contains(QStringLiteral("Результат недействителен")), qPrintable(w.noteText()));
     QVERIFY(w.noteText().contains(QStringLiteral("\"Добавка №4\" обрезана")));
@@ -397,10 +397,10 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
         r.current(6, i) = 40;
     const std::string flat = dir.writeProtocol("flat.doc", r);
     TForm_Obrabotka f(dir.path(), flat, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
-    f.BitBtn_avto_ALLClick();
+    f.processAllElements();
     QCOMPARE(f.noteText(), QStringLiteral("Zn: пик на последней кривой не найден, результат не записан"));
-    f.SpdBtn_KindClick(6);
-    f.BitBtn_avto_OWNClick();
+    f.selectKind(6);
+    f.processCurrentCurve();
     QCOMPARE(f.noteText(), QStringLiteral("Пик не найден на кривой \"Добавка №4\""));
 
     // A background larger than the sample (a damaged or mixed-up protocol) gives a negative
@@ -409,7 +409,7 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     swapped.curves[0] = swapped.curves[5];
     const std::string negative = dir.writeProtocol("negative.doc", swapped);
     TForm_Obrabotka n(dir.path(), negative, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
-    n.BitBtn_avto_ALLClick();
+    n.processAllElements();
     QVERIFY2(n.concentrationText().startsWith(QStringLiteral("Концентрация Zn в пробе: = -")),
              qPrintable(n.concentrationText()));
     const auto* shown = n.findChild<QLabel*>(QStringLiteral("concentration"));
@@ -430,7 +430,7 @@ void ProcessingWindowTest::resultFilesGoWithTheWindowEvenWhenItIsNotClosed() {
     {
         TForm_Obrabotka w(dir.path(), file, {1, {true, false, false, false, false}}, dialogs,
                           protocolDialogs);
-        w.BitBtn_avto_ALLClick();
+        w.processAllElements();
         QVERIFY(processing::ReadElementFile(dir.path(), 1).has_value());
     } // taken away as when the program ends with processing open: no close
     QVERIFY(!processing::ReadElementFile(dir.path(), 1).has_value());
@@ -501,7 +501,7 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
         QCOMPARE(w.session()->currentKind(), 1);
         QVERIFY(w.indicatorText().isEmpty());
         QVERIFY(w.concentrationText().isEmpty());
-        w.BitBtn_avto_ALLClick();
+        w.processAllElements();
         const protocol::ProtocolRecord& r = w.session()->record();
         QVERIFY(r.peakHeight(1, 6) != r.peakHeight(4, 6));
         for (int e : {2, 1, 4, 3}) {
@@ -510,7 +510,7 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
             checkStoredResultShown(w, e, true, concentration[std::size_t(e)]);
         }
         // Another kind: the raw peak without marks; the stored result stays beside it.
-        w.SpdBtn_KindClick(3);
+        w.selectKind(3);
         QCOMPARE(w.session()->marks().markCount, 0);
         QCOMPARE(w.rawChart()->graph(1)->dataCount(), 0);
         QCOMPARE(w.concentrationText(), concentration[3]);
@@ -530,8 +530,8 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
         }
         // Marking the last curve again goes on from the stored signals of the other kinds (kept to
         // three decimals by the protocol): the same concentration within that rounding.
-        w.SpdBtn_UndoClick();
-        w.BitBtn_avto_OWNClick();
+        w.restorePeak();
+        w.processCurrentCurve();
         const auto value = [](const QString& text) {
             return text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toDouble();
         };
@@ -570,7 +570,7 @@ void ProcessingWindowTest::allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritt
         if (drawn.isEmpty()) drawn = w.concentrationText();
     });
     std::filesystem::rename(folder, dir.base() / "elsewhere"); // the protocol's folder is gone
-    w.BitBtn_avto_ALLClick();
+    w.processAllElements();
     QVERIFY2(drawn.startsWith(QStringLiteral("Концентрация Cu в пробе: = ")), qPrintable(drawn));
     QCOMPARE(w.concentrationText(), drawn);
     const QStringList notes = w.noteText().split(QLatin1Char('\n'));

@@ -49,6 +49,10 @@ TEST(TermiosDevice, OpensWithRawLineSettingsAndMovesBytesBothWays)
     auto dev = openSerialDevice(pty.slaveName, LineSettings{}, &error);
     ASSERT_TRUE(dev) << error;
     EXPECT_TRUE(dev->isOpen());
+    // A real port runs in real time, has no cell the program fills, and is named by its path.
+    EXPECT_EQ(dev->timeScale(), 1.0);
+    EXPECT_EQ(dev->trainingCell(), nullptr);
+    EXPECT_EQ(dev->description(), pty.slaveName);
 
     termios tio{};
     ASSERT_EQ(::tcgetattr(pty.slave, &tio), 0);

@@ -206,8 +206,9 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.resize(1280, 800);
     window.show();
     QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 1, 30000);
-    auto* instrumentLink = instrument::instrumentConnection();
-    QVERIFY(instrumentLink != nullptr);
+    // The main window owns the connection; no global one is set.
+    auto* instrumentLink = &window.analyserConnection();
+    QVERIFY(instrument::instrumentConnection() == nullptr);
 
     // Measurement mode opens the port of Port.dat (2, mapped to the simulator).
     window.runCommand(shell::Cmd::MeasurementMode);

@@ -248,3 +248,28 @@ TEST(SimulatorBackend, OpensByNameThroughTheDeviceTable)
     EXPECT_EQ(failure, OpenFailure::Device);
     EXPECT_NE(error.find("speed"), std::string::npos);
 }
+
+// The program asks the device it opened, not which backend it is: the simulator answers its speed,
+// hands out the shared cell it measures, and names itself.
+TEST(SimulatorBackend, AnswersThroughTheDeviceInterface)
+{
+    registerSimulatorBackend();
+    std::unique_ptr<SerialDevice> device = openSerialDevice("sim:speed=50,pacing=off", LineSettings{});
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->timeScale(), 50.0);
+    EXPECT_NE(device->description().find("sim"), std::string::npos);
+    TrainingCell* cell = device->trainingCell();
+    ASSERT_EQ(cell, static_cast<TrainingCell*>(&defaultCell()));
+    cell->setElectrolyte(10);
+    cell->addSample({{"Cd", 0.02}}, 0);
+    EXPECT_DOUBLE_EQ(defaultCell().concentration("Cd"), 0.02);
+    EXPECT_TRUE(cell->knowsElement("cd"));
+    EXPECT_FALSE(cell->knowsElement("Xx"));
+    cell->setElectrolyte(10);
+
+    // A simulator given its own cell hands out that one; one at the default speed runs in real time.
+    auto own = std::make_shared<SimCell>();
+    AnalyserSimulator sim(SimOptions{}, own);
+    EXPECT_EQ(sim.trainingCell(), static_cast<TrainingCell*>(own.get()));
+    EXPECT_EQ(sim.timeScale(), 1.0);
+}

@@ -4,6 +4,7 @@
 #include "document/DocumentSession.h"
 #include "document/windows/DocumentMeasurement.h"
 #include "protocol/WorkingFiles.h"
+#include "ui/QtGuarded.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -82,20 +83,16 @@ TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* pa
     layout->addWidget(m_measureStatus);
     m_measureStatus->hide();
     m_chart->setRecord(&m_session.documentRecord);
-    connect(m_chart, &VoltammogramChart::marksMoved, this, [this] {
-        common::guarded(reportError(), [this] {
-            if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
-        });
+    ui::connectGuarded(m_chart, &VoltammogramChart::marksMoved, this, reportError(), [this] {
+        if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
     });
     // The chart keeps its context menu event to itself: the window's pop-up is opened from here.
     m_chart->plot()->installEventFilter(this);
     // A click on a run curve includes or leaves out that run: the measurement's runs in measurement
     // mode, the runs loaded from the buffer otherwise.
-    connect(m_chart, &VoltammogramChart::runSeriesClicked, this, [this](int run) {
-        common::guarded(reportError(), [this, run] {
-            if (m_measurement) m_measurement->run().toggleRun(run);
-            else m_viewRuns.toggleRun(run);
-        });
+    ui::connectGuarded(m_chart, &VoltammogramChart::runSeriesClicked, this, reportError(), [this](int run) {
+        if (m_measurement) m_measurement->run().toggleRun(run);
+        else m_viewRuns.toggleRun(run);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolParameters.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
         for (auto item : entryListItems(row))
             list->addItem(qs(item));
         list->hide();
-        connect(list, &QComboBox::activated, this, [this, row, list](int) {
+        ui::connectGuarded(list, &QComboBox::activated, this, m_dialogs, [this, row, list](int) {
             setValue(row, list->currentText());
             if (row == 3) applyRow14(list->currentText(), true);
             list->hide();
@@ -86,13 +87,17 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
         w->installEventFilter(this);
     // Enter confirms the whole table once no cell is being edited.
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &TForm_LVpar::ok);
-    connect(m_cancel, &QPushButton::clicked, this, &TForm_LVpar::cancel);
-    connect(m_help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_baseDir, kHelpParameters); });
-    connect(autoButton, &QPushButton::clicked, this, &TForm_LVpar::autoEntry);
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { cellClicked(row + 1); });
-    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideLists(); });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { hideLists(); });
+    ui::connectGuarded(m_ok, &QPushButton::clicked, this, m_dialogs, [this] { this->ok(); });
+    ui::connectGuarded(m_cancel, &QPushButton::clicked, this, m_dialogs, [this] { this->cancel(); });
+    ui::connectGuarded(m_help, &QPushButton::clicked, this, m_dialogs,
+                       [this] { m_dialogs.showHelp(m_baseDir, kHelpParameters); });
+    ui::connectGuarded(autoButton, &QPushButton::clicked, this, m_dialogs, [this] { this->autoEntry(); });
+    ui::connectGuarded(m_grid, &QTableWidget::cellClicked, this, m_dialogs,
+                       [this](int row, int) { cellClicked(row + 1); });
+    ui::connectGuarded(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, m_dialogs,
+                       [this] { this->hideLists(); });
+    ui::connectGuarded(m_grid->horizontalHeader(), &QHeaderView::sectionMoved, this, m_dialogs,
+                       [this] { this->hideLists(); });
     fill();
 }
 
@@ -254,7 +259,7 @@ TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* pa
         for (auto item : m_param->items)
             m_list->addItem(qs(item));
         m_list->setCurrentText(m_old);
-        connect(m_list, &QComboBox::activated, this, [this](int) {
+        ui::connectGuarded(m_list, &QComboBox::activated, this, m_dialogs, [this](int) {
             QString v = m_list->currentText();
             if (m_param->code == '0' && v != QStringLiteral("10") && v != QStringLiteral("100") &&
                 v != QStringLiteral("1000") && v != QStringLiteral("5000"))
@@ -273,8 +278,8 @@ TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* pa
     h->addWidget(cancel);
     v->addLayout(h);
     v->addWidget(new QLabel(QStringLiteral(" Щелкните по окну ввода !!!"), this));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancel, &QPushButton::clicked, this, &TForm_Par::cancel);
+    ui::connectGuarded(ok, &QPushButton::clicked, this, m_dialogs, [this] { this->confirm(); });
+    ui::connectGuarded(cancel, &QPushButton::clicked, this, m_dialogs, [this] { this->cancel(); });
 }
 
 bool TForm_Par::confirm() {
@@ -314,7 +319,8 @@ bool editMeasurementLabel(char code, QLabel* label, ui::Dialogs& dialogs, QWidge
     return dialog.exec() == QDialog::Accepted;
 }
 
-TForm_ViborVidaVA::TForm_ViborVidaVA(QWidget* parent) : QDialog(parent) {
+TForm_ViborVidaVA::TForm_ViborVidaVA(ui::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_ViborVidaVA"));
     setWindowTitle(QStringLiteral("Выбор вида В/А"));
     auto* v = new QVBoxLayout(this);
@@ -337,12 +343,12 @@ TForm_ViborVidaVA::TForm_ViborVidaVA(QWidget* parent) : QDialog(parent) {
     h->addWidget(ok);
     h->addWidget(cancel);
     v->addLayout(h);
-    connect(m_list, &QComboBox::currentIndexChanged, this, [this](int i) {
+    ui::connectGuarded(m_list, &QComboBox::currentIndexChanged, this, m_dialogs, [this](int i) {
         m_selected = i + 1;
         m_number->setText(QString::number(m_selected));
     });
-    connect(ok, &QPushButton::clicked, this, &TForm_ViborVidaVA::confirm);
-    connect(cancel, &QPushButton::clicked, this, &TForm_ViborVidaVA::cancel);
+    ui::connectGuarded(ok, &QPushButton::clicked, this, m_dialogs, [this] { this->confirm(); });
+    ui::connectGuarded(cancel, &QPushButton::clicked, this, m_dialogs, [this] { this->cancel(); });
 }
 
 void TForm_ViborVidaVA::confirm() {

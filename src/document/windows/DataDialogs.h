@@ -99,7 +99,7 @@ bool editMeasurementLabel(char code, QLabel* label, ui::Dialogs& dialogs, QWidge
 class TForm_ViborVidaVA : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_ViborVidaVA(QWidget* parent = nullptr);
+    explicit TForm_ViborVidaVA(ui::Dialogs& dialogs, QWidget* parent = nullptr);
     int confirmedKind() const { return m_confirmed; }
     int selectedKind() const { return m_selected; }
     QComboBox* list() const { return m_list; }
@@ -111,6 +111,7 @@ signals:
     void kindChosen(int kind);
 
 private:
+    ui::Dialogs& m_dialogs;
     int m_confirmed = 1;
     int m_selected = 1;
     QComboBox* m_list;

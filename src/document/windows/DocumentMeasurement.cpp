@@ -5,8 +5,8 @@
 #include "document/windows/DataDialogs.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
-#include "simulator/AnalyserSimulator.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <qcustomplot.h>
@@ -21,10 +21,18 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <stdexcept>
+
 namespace ketra::document {
 namespace {
 
 using ui::qs;
+
+instrument::TZorvComm& connectionOf(const MeasurementContext& context) {
+    if (context.connection == nullptr)
+        throw std::logic_error("measurement mode without an instrument connection");
+    return *context.connection;
+}
 
 } // namespace
 
@@ -69,7 +77,7 @@ DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const proto
                                          std::filesystem::path protocolFile, VoltammogramChart* chart,
                                          MeasurementStatusBar* status, QObject* parent)
     : QObject(parent), m_ctx(std::move(context)), m_record(record), m_file(std::move(protocolFile)),
-      m_chart(chart), m_status(status) {
+      m_chart(chart), m_status(status), m_link(connectionOf(m_ctx)) {
     m_record.status = protocol::kStatusNone;
     m_run = std::make_unique<instrument::MeasurementRun>(m_ctx.programDir, m_record, m_file, m_link,
                                                          *m_ctx.dialogs, *this, *m_ctx.slot);
@@ -87,9 +95,7 @@ void DocumentMeasurement::popUp(const QPoint& pos) {
     auto guardedAction = [&](const QString& caption, bool enabled, std::function<void()> body) {
         QAction* a = menu.addAction(caption);
         a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, [this, body] {
-            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); }, body);
-        });
+        ui::connectGuarded(a, &QAction::triggered, this, *m_ctx.dialogs, body);
     };
     static const char* const kinds[6] = {"В/А \"Фон\"",       "В/А \"Проба\"",     "В/А \"Добавка 1\"",
                                          "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
@@ -123,10 +129,7 @@ DocumentMeasurement::~DocumentMeasurement() {
 void DocumentMeasurement::applyTiming() {
     instrument::MeasurementTiming timing = m_ctx.timing.value_or(instrument::MeasurementTiming{});
     // An accelerated simulator runs its stages faster; the stage display follows it.
-    if (auto* c = instrument::instrumentConnection())
-        if (auto* t = c->transceiver())
-            if (auto* sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device()))
-                timing.timeScale = sim->options().speed;
+    if (serial::SerialDevice* device = m_ctx.connection->device()) timing.timeScale = device->timeScale();
     m_run->setTiming(timing);
 }
 
@@ -143,21 +146,21 @@ void DocumentMeasurement::connectPanel() {
     MeasurementPanel* p = m_ctx.panel;
     if (p == nullptr || !m_panelConnections.isEmpty()) return;
     // Nothing a command throws may leave the slot: it goes to the error box.
-    auto slot = [this](auto body) {
-        return [this, body](auto... args) {
-            common::guarded([this](const std::string& text) { m_ctx.dialogs->errorBox(text); },
-                            [&] { body(args...); });
-        };
-    };
-    m_panelConnections
-        << connect(p, &MeasurementPanel::startRequested, this, slot([this](int kind) { start(kind); }))
-        << connect(p, &MeasurementPanel::stopRequested, this, slot([this] { m_run->stopWithStopCommand(); }))
-        << connect(p, &MeasurementPanel::echoRequested, this, slot([this] { forcedCleaning(); }))
-        << connect(p, &MeasurementPanel::cyclesChanged, this, slot([this](int n) { m_run->setCycles(n); }))
-        << connect(p, &MeasurementPanel::parameterClicked, this,
-                   slot([this](instrument::ParameterId id) { editParameter(id); }))
-        << connect(p, &MeasurementPanel::averageRequested, this, slot([this] { m_run->averageRuns(); }))
-        << connect(p, &MeasurementPanel::runToggled, this, slot([this](int r) { m_run->toggleRun(r); }));
+    ui::Dialogs& d = *m_ctx.dialogs;
+    m_panelConnections << ui::connectGuarded(p, &MeasurementPanel::startRequested, this, d,
+                                             [this](int kind) { start(kind); })
+                       << ui::connectGuarded(p, &MeasurementPanel::stopRequested, this, d,
+                                             [this] { m_run->stopWithStopCommand(); })
+                       << ui::connectGuarded(p, &MeasurementPanel::echoRequested, this, d,
+                                             [this] { forcedCleaning(); })
+                       << ui::connectGuarded(p, &MeasurementPanel::cyclesChanged, this, d,
+                                             [this](int n) { m_run->setCycles(n); })
+                       << ui::connectGuarded(p, &MeasurementPanel::parameterClicked, this, d,
+                                             [this](instrument::ParameterId id) { editParameter(id); })
+                       << ui::connectGuarded(p, &MeasurementPanel::averageRequested, this, d,
+                                             [this] { m_run->averageRuns(); })
+                       << ui::connectGuarded(p, &MeasurementPanel::runToggled, this, d,
+                                             [this](int r) { m_run->toggleRun(r); });
 }
 
 void DocumentMeasurement::takeOver(const protocol::ProtocolRecord& record, bool parameters) {

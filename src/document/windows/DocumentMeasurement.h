@@ -41,6 +41,8 @@ private:
 
 // What the main window lends to the document in measurement mode.
 struct MeasurementContext {
+    // The program's instrument connection, owned by the main window (required).
+    instrument::TZorvComm* connection = nullptr;
     std::filesystem::path programDir;
     ui::Dialogs* dialogs = nullptr;
     instrument::MeasurementModeSlot* slot = nullptr;
@@ -56,7 +58,7 @@ struct MeasurementContext {
     std::function<void(int kind, const protocol::ProtocolRecord&)> beforeStart;
     // The pop-up's data items: 0 "Ввод параметров", 1 "Таблица добавок".
     std::function<void(int which)> command;
-    // Overrides the timing (tests); the simulator's acceleration is applied on top.
+    // Overrides the timing (tests); the device's time scale (an accelerated simulator) is applied on top.
     std::optional<instrument::MeasurementTiming> timing;
 };
 

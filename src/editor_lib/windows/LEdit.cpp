@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 #include "editor_lib/Ruler.h"
+#include "ui/QtGuarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,8 +161,8 @@ TForm_Edit::TForm_Edit(const std::string& methodNumber, const std::filesystem::p
     families.sort(Qt::CaseInsensitive);
     m_fontName->addItems(families);
     selectionChange();
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { guarded([this] { refreshPasteCommand(); }); });
+    ui::connectGuarded(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, m_dialogs,
+                       [this] { refreshPasteCommand(); });
 
     resize(632, 458);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -196,12 +197,77 @@ QToolButton* TForm_Edit::styleButton(const char* objectName, const QString& text
     return b;
 }
 
+// The buttons of the toolbar, in their order: name, caption, purpose, the member that keeps the
+// button (for enabling) and the command.
+struct TForm_Edit::ToolRow {
+    const char* name;
+    const char* caption;
+    const char* purpose;
+    QToolButton* TForm_Edit::*keep;
+    void (*run)(TForm_Edit&);
+};
+
+// The style column, top to bottom: bold, italic, underlined, the three alignments, bullets.
+struct TForm_Edit::StyleRow {
+    const char* name;
+    const char* caption;
+    const char* purpose;
+    QToolButton* TForm_Edit::*keep;
+    void (*font)(QFont&); // the look of the caption; null: plain
+    Qt::Alignment icon;   // an alignment drawn as the button's icon; 0: the caption
+    void (*click)(TForm_Edit&, QToolButton*, bool);
+};
+
 void TForm_Edit::buildWindow() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildToolbar());
+    outer->addWidget(buildFontBar());
+    auto* work = new QHBoxLayout;
+    work->setSpacing(0);
+    work->addLayout(buildWorkArea(), 1);
+    work->addWidget(buildStyleColumn());
+    outer->addLayout(work, 1);
 
-    // Toolbar.
+    m_purpose = new QLabel(QStringLiteral("Назначение : "), this);
+    m_purpose->setObjectName(QStringLiteral("Lb_Purpose"));
+    m_purpose->setFixedHeight(21);
+    m_purpose->setStyleSheet(QStringLiteral("background: #e4eaf4; padding-left: 4px;"));
+    outer->addWidget(m_purpose);
+
+    ui::connectGuarded(m_text, &QTextEdit::cursorPositionChanged, this, m_dialogs,
+                       [this] { selectionChange(); });
+    ui::connectGuarded(m_text, &QTextEdit::selectionChanged, this, m_dialogs, [this] { selectionChange(); });
+    ui::connectGuarded(m_text, &QTextEdit::currentCharFormatChanged, this, m_dialogs,
+                       [this] { selectionChange(); });
+    ui::connectGuarded(m_text->document(), &QTextDocument::contentsChanged, this, m_dialogs,
+                       [this] { refreshModified(); });
+    ui::connectGuarded(m_text->document(), &QTextDocument::modificationChanged, this, m_dialogs,
+                       [this] { refreshModified(); });
+    ui::connectGuarded(m_text->document(), &QTextDocument::undoAvailable, this, m_dialogs,
+                       [this] { refreshModified(); });
+}
+
+QWidget* TForm_Edit::buildToolbar() {
+    static const ToolRow rows[] = {
+        {"SpdBtn_OK", "ОК", "Выход из редактора с записью в методику", nullptr,
+         [](TForm_Edit& w) { w.close(); }},
+        {"SpdBtn_Exit", "Выход", "Выход из редактора", nullptr, [](TForm_Edit& w) { w.exitWithoutSaving(); }},
+        {"SpdBtn_Open", "Открыть", "Открыть существующий файл", nullptr,
+         [](TForm_Edit& w) { w.openCommand(); }},
+        {"SpdBtn_Save", "Запись", "Сохранить текущий файл", nullptr, [](TForm_Edit& w) { w.saveCommand(); }},
+        {"SpdBtn_Print", "Печать", "Печать текущего файла", nullptr, [](TForm_Edit& w) { w.printCommand(); }},
+        {"SpdBtn_Undo", "Вернуть", "Восстановить предыдущее изменение", &TForm_Edit::m_undoButton,
+         [](TForm_Edit& w) { w.m_text->undo(); }},
+        {"SpdBtn_Cut", "Вырезать", "Вырезать выделенный элемент текста", &TForm_Edit::m_cutButton,
+         [](TForm_Edit& w) { w.m_text->cut(); }},
+        {"SpdBtn_Copy", "Копировать", "Копировать выделенный элемент текста в карман",
+         &TForm_Edit::m_copyButton, [](TForm_Edit& w) { w.m_text->copy(); }},
+        {"SpdBtn_Paste", "Вставить", "Вставить содержимое кармана", &TForm_Edit::m_pasteButton,
+         [](TForm_Edit& w) { w.m_text->paste(); }},
+    };
+
     auto* toolbar = new QFrame(this);
     toolbar->setObjectName(QStringLiteral("Pnl_Tools"));
     toolbar->setFixedHeight(63);
@@ -230,39 +296,18 @@ void TForm_Edit::buildWindow() {
     numberLayout->addWidget(m_numberLabel);
     tools->addWidget(numberPanel);
 
-    auto* ok =
-        toolButton("SpdBtn_OK", QStringLiteral("ОК"), purposeText("Выход из редактора с записью в методику"));
-    auto* exit = toolButton("SpdBtn_Exit", QStringLiteral("Выход"), purposeText("Выход из редактора"));
-    auto* open =
-        toolButton("SpdBtn_Open", QStringLiteral("Открыть"), purposeText("Открыть существующий файл"));
-    auto* save = toolButton("SpdBtn_Save", QStringLiteral("Запись"), purposeText("Сохранить текущий файл"));
-    auto* print = toolButton("SpdBtn_Print", QStringLiteral("Печать"), purposeText("Печать текущего файла"));
-    m_undoButton = toolButton("SpdBtn_Undo", QStringLiteral("Вернуть"),
-                              purposeText("Восстановить предыдущее изменение"));
-    m_cutButton = toolButton("SpdBtn_Cut", QStringLiteral("Вырезать"),
-                             purposeText("Вырезать выделенный элемент текста"));
-    m_copyButton = toolButton("SpdBtn_Copy", QStringLiteral("Копировать"),
-                              purposeText("Копировать выделенный элемент текста в карман"));
-    m_pasteButton =
-        toolButton("SpdBtn_Paste", QStringLiteral("Вставить"), purposeText("Вставить содержимое кармана"));
-    m_undoButton->setEnabled(false);
-    for (QToolButton* b :
-         {ok, exit, open, save, print, m_undoButton, m_cutButton, m_copyButton, m_pasteButton})
+    for (const ToolRow& row : rows) {
+        QToolButton* b = toolButton(row.name, QString::fromUtf8(row.caption), purposeText(row.purpose));
+        if (row.keep) this->*row.keep = b;
         tools->addWidget(b);
+        ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs, [this, run = row.run] { run(*this); });
+    }
+    m_undoButton->setEnabled(false);
     tools->addStretch(1);
-    outer->addWidget(toolbar);
+    return toolbar;
+}
 
-    connect(ok, &QToolButton::clicked, this, [this] { guarded([this] { close(); }); });
-    connect(exit, &QToolButton::clicked, this, [this] { guarded([this] { exitWithoutSaving(); }); });
-    connect(open, &QToolButton::clicked, this, [this] { guarded([this] { openCommand(); }); });
-    connect(save, &QToolButton::clicked, this, [this] { guarded([this] { saveCommand(); }); });
-    connect(print, &QToolButton::clicked, this, [this] { guarded([this] { printCommand(); }); });
-    connect(m_undoButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->undo(); }); });
-    connect(m_cutButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->cut(); }); });
-    connect(m_copyButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->copy(); }); });
-    connect(m_pasteButton, &QToolButton::clicked, this, [this] { guarded([this] { m_text->paste(); }); });
-
-    // Font bar.
+QWidget* TForm_Edit::buildFontBar() {
     auto* fontBar = new QFrame(this);
     fontBar->setFixedHeight(23);
     auto* fonts = new QHBoxLayout(fontBar);
@@ -280,30 +325,31 @@ void TForm_Edit::buildWindow() {
     m_fontSize->setObjectName(QStringLiteral("Edit_FontSize"));
     m_fontSize->setFixedWidth(40);
     fonts->addWidget(m_fontSize);
-    auto* up = new QToolButton(fontBar);
-    up->setObjectName(QStringLiteral("SpdBtn_SizeUp"));
-    up->setArrowType(Qt::UpArrow);
-    up->setFixedSize(16, 11);
-    auto* down = new QToolButton(fontBar);
-    down->setObjectName(QStringLiteral("SpdBtn_SizeDown"));
-    down->setArrowType(Qt::DownArrow);
-    down->setFixedSize(16, 11);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);
-    arrows->addWidget(up);
-    arrows->addWidget(down);
+    const struct {
+        const char* name;
+        Qt::ArrowType arrow;
+        int step;
+    } steps[] = {{"SpdBtn_SizeUp", Qt::UpArrow, 1}, {"SpdBtn_SizeDown", Qt::DownArrow, -1}};
+    for (const auto& step : steps) {
+        auto* b = new QToolButton(fontBar);
+        b->setObjectName(QString::fromLatin1(step.name));
+        b->setArrowType(step.arrow);
+        b->setFixedSize(16, 11);
+        arrows->addWidget(b);
+        ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs,
+                           [this, by = step.step] { sizeStep(by); });
+    }
     fonts->addLayout(arrows);
     fonts->addStretch(1);
-    outer->addWidget(fontBar);
-    connect(m_fontName, &QComboBox::textActivated, this,
-            [this](const QString& t) { guarded([&] { fontNameChosen(t); }); });
-    connect(m_fontSize, &QLineEdit::returnPressed, this, [this] { guarded([this] { sizeEntered(); }); });
-    connect(up, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(1); }); });
-    connect(down, &QToolButton::clicked, this, [this] { guarded([this] { sizeStep(-1); }); });
+    ui::connectGuarded(m_fontName, &QComboBox::textActivated, this, m_dialogs,
+                       [this](const QString& t) { fontNameChosen(t); });
+    ui::connectGuarded(m_fontSize, &QLineEdit::returnPressed, this, m_dialogs, [this] { sizeEntered(); });
+    return fontBar;
+}
 
-    // Working area and style column.
-    auto* work = new QHBoxLayout;
-    work->setSpacing(0);
+QVBoxLayout* TForm_Edit::buildWorkArea() {
     auto* area = new QVBoxLayout;
     area->setSpacing(0);
     m_title = new QLabel(this);
@@ -315,21 +361,26 @@ void TForm_Edit::buildWindow() {
     m_title->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 "
                                           "#2a4a8a, stop:1 #8fb0e0); color: white;"));
     area->addWidget(m_title);
+
+    // The ruler and its three markers: first line, left and right edge of the paragraph.
     m_ruler = new RulerBar(this);
     m_ruler->setObjectName(QStringLiteral("Ruler"));
-    m_firstMarker = new RulerMarker(RulerMarker::Kind::First, m_ruler);
-    m_firstMarker->setObjectName(QStringLiteral("Marker_First"));
-    m_leftMarker = new RulerMarker(RulerMarker::Kind::Left, m_ruler);
-    m_leftMarker->setObjectName(QStringLiteral("Marker_Left"));
-    m_rightMarker = new RulerMarker(RulerMarker::Kind::Right, m_ruler);
-    m_rightMarker->setObjectName(QStringLiteral("Marker_Right"));
-    m_firstMarker->move(2, 1);
-    m_leftMarker->move(2, 16);
-    m_rightMarker->move(0, 16);
-    for (RulerMarker* m : {m_firstMarker, m_leftMarker, m_rightMarker}) {
+    const struct {
+        RulerMarker* TForm_Edit::*keep;
+        RulerMarker::Kind kind;
+        const char* name;
+        QPoint at;
+    } markers[] = {{&TForm_Edit::m_firstMarker, RulerMarker::Kind::First, "Marker_First", {2, 1}},
+                   {&TForm_Edit::m_leftMarker, RulerMarker::Kind::Left, "Marker_Left", {2, 16}},
+                   {&TForm_Edit::m_rightMarker, RulerMarker::Kind::Right, "Marker_Right", {0, 16}}};
+    for (const auto& row : markers) {
+        auto* m = new RulerMarker(row.kind, m_ruler);
+        m->setObjectName(QString::fromLatin1(row.name));
+        m->move(row.at);
         m->onPress = [this, m](int x) { guarded([&] { markerPressed(m, x); }); };
         m->onMove = [this, m](int x) { guarded([&] { markerMoved(m, x); }); };
         m->onRelease = [this, m] { guarded([&] { markerReleased(m); }); };
+        this->*row.keep = m;
     }
     m_ruler->onResize = [this] { guarded([this] { selectionChange(); }); };
     area->addWidget(m_ruler);
@@ -349,91 +400,102 @@ void TForm_Edit::buildWindow() {
     m_ruler->tabStop = m_text->tabStopDistance();
     area->addWidget(m_text, 1);
 
+    // The status panels: caret position, modified, insert mode.
     auto* status = new QFrame(this);
     status->setFixedHeight(19);
     auto* panels = new QHBoxLayout(status);
     panels->setContentsMargins(0, 0, 0, 0);
     panels->setSpacing(2);
-    m_panel1 = new QLabel(status);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setMinimumWidth(150);
-    m_panel2 = new QLabel(status);
-    m_panel2->setObjectName(QStringLiteral("Panel2"));
-    m_panel2->setFixedWidth(120);
-    m_panel2->setAlignment(Qt::AlignCenter);
-    m_panel3 = new QLabel(status);
-    m_panel3->setObjectName(QStringLiteral("Panel3"));
-    m_panel3->setFixedWidth(90);
-    for (QLabel* l : {m_panel1, m_panel2, m_panel3}) {
+    const struct {
+        QLabel* TForm_Edit::*keep;
+        const char* name;
+        int width;
+        bool fixed;
+        bool centred;
+    } fields[] = {{&TForm_Edit::m_panel1, "Panel1", 150, false, false},
+                  {&TForm_Edit::m_panel2, "Panel2", 120, true, true},
+                  {&TForm_Edit::m_panel3, "Panel3", 90, true, false}};
+    for (const auto& row : fields) {
+        auto* l = new QLabel(status);
+        l->setObjectName(QString::fromLatin1(row.name));
+        if (row.fixed)
+            l->setFixedWidth(row.width);
+        else
+            l->setMinimumWidth(row.width);
+        if (row.centred) l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         panels->addWidget(l);
+        this->*row.keep = l;
     }
     panels->addStretch(1);
     area->addWidget(status);
-    work->addLayout(area, 1);
+    return area;
+}
+
+QWidget* TForm_Edit::buildStyleColumn() {
+    const auto style = [](TForm_Edit& w, QToolButton* b, bool down) { w.styleClicked(b, down); };
+    const auto align = [](TForm_Edit& w, QToolButton* b, bool down) { w.alignmentClicked(b, down); };
+    const StyleRow rows[] = {
+        {"SpdBtn_Bold",
+         "Ж",
+         "Установить жирный шрифт",
+         &TForm_Edit::m_bold,
+         [](QFont& f) { f.setBold(true); },
+         {},
+         style},
+        {"SpdBtn_Italic",
+         "К",
+         "Установить шрифт стиля курсив",
+         &TForm_Edit::m_italic,
+         [](QFont& f) { f.setItalic(true); },
+         {},
+         style},
+        {"SpdBtn_Underline",
+         "Ч",
+         "Установить стиль шрифта \"подчёркнутый\"",
+         &TForm_Edit::m_underline,
+         [](QFont& f) { f.setUnderline(true); },
+         {},
+         style},
+        {"SpdBtn_Left", "", "Установить выравнивание по левой стороне", &TForm_Edit::m_left, nullptr,
+         Qt::AlignLeft, align},
+        {"SpdBtn_Center", "", "Установить выравнивание по центру", &TForm_Edit::m_centre, nullptr,
+         Qt::AlignHCenter, align},
+        {"SpdBtn_Right", "", "Установить выравнивание по правой стороне", &TForm_Edit::m_right, nullptr,
+         Qt::AlignRight, align},
+        {"SpdBtn_Bullets",
+         "•",
+         "Установить метки строк",
+         &TForm_Edit::m_bullets,
+         nullptr,
+         {},
+         [](TForm_Edit& w, QToolButton*, bool down) { w.bulletsClicked(down); }},
+    };
 
     auto* column = new QFrame(this);
     column->setFixedWidth(32);
     auto* styles = new QVBoxLayout(column);
     styles->setContentsMargins(2, 2, 2, 2);
     styles->setSpacing(2);
-    m_bold = styleButton("SpdBtn_Bold", QStringLiteral("Ж"), purposeText("Установить жирный шрифт"));
-    m_italic =
-        styleButton("SpdBtn_Italic", QStringLiteral("К"), purposeText("Установить шрифт стиля курсив"));
-    m_underline = styleButton("SpdBtn_Underline", QStringLiteral("Ч"),
-                              purposeText("Установить стиль шрифта \"подчёркнутый\""));
-    m_left = styleButton("SpdBtn_Left", QString(), purposeText("Установить выравнивание по левой стороне"));
-    m_centre = styleButton("SpdBtn_Center", QString(), purposeText("Установить выравнивание по центру"));
-    m_right =
-        styleButton("SpdBtn_Right", QString(), purposeText("Установить выравнивание по правой стороне"));
-    m_left->setIcon(alignmentIcon(Qt::AlignLeft));
-    m_centre->setIcon(alignmentIcon(Qt::AlignHCenter));
-    m_right->setIcon(alignmentIcon(Qt::AlignRight));
-    for (QToolButton* b : {m_left, m_centre, m_right})
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_bullets = styleButton("SpdBtn_Bullets", QStringLiteral("•"), purposeText("Установить метки строк"));
-    QFont f = m_bold->font();
-    f.setBold(true);
-    m_bold->setFont(f);
-    f = m_italic->font();
-    f.setItalic(true);
-    m_italic->setFont(f);
-    f = m_underline->font();
-    f.setUnderline(true);
-    m_underline->setFont(f);
-    for (QToolButton* b : {m_bold, m_italic, m_underline, m_left, m_centre, m_right, m_bullets})
+    for (const StyleRow& row : rows) {
+        QToolButton* b = styleButton(row.name, QString::fromUtf8(row.caption), purposeText(row.purpose));
+        if (row.icon != Qt::Alignment()) {
+            b->setIcon(alignmentIcon(row.icon));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        if (row.font) {
+            QFont f = b->font();
+            row.font(f);
+            b->setFont(f);
+        }
         styles->addWidget(b);
+        this->*row.keep = b;
+        ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs,
+                           [this, b, click = row.click](bool down) { click(*this, b, down); });
+    }
     styles->addStretch(1);
-    work->addWidget(column);
-    outer->addLayout(work, 1);
-
-    for (QToolButton* b : {m_bold, m_italic, m_underline})
-        connect(b, &QToolButton::clicked, this,
-                [this, b](bool down) { guarded([&] { styleClicked(b, down); }); });
-    for (QToolButton* b : {m_left, m_centre, m_right})
-        connect(b, &QToolButton::clicked, this,
-                [this, b](bool down) { guarded([&] { alignmentClicked(b, down); }); });
-    connect(m_bullets, &QToolButton::clicked, this,
-            [this](bool down) { guarded([&] { bulletsClicked(down); }); });
-
-    m_purpose = new QLabel(QStringLiteral("Назначение : "), this);
-    m_purpose->setObjectName(QStringLiteral("Lb_Purpose"));
-    m_purpose->setFixedHeight(21);
-    m_purpose->setStyleSheet(QStringLiteral("background: #e4eaf4; padding-left: 4px;"));
-    outer->addWidget(m_purpose);
-
-    connect(m_text, &QTextEdit::cursorPositionChanged, this,
-            [this] { guarded([this] { selectionChange(); }); });
-    connect(m_text, &QTextEdit::selectionChanged, this, [this] { guarded([this] { selectionChange(); }); });
-    connect(m_text, &QTextEdit::currentCharFormatChanged, this,
-            [this](const QTextCharFormat&) { guarded([this] { selectionChange(); }); });
-    connect(m_text->document(), &QTextDocument::contentsChanged, this,
-            [this] { guarded([this] { refreshModified(); }); });
-    connect(m_text->document(), &QTextDocument::modificationChanged, this,
-            [this](bool) { guarded([this] { refreshModified(); }); });
-    connect(m_text->document(), &QTextDocument::undoAvailable, this,
-            [this](bool) { guarded([this] { refreshModified(); }); });
+    return column;
 }
 
 void TForm_Edit::buildMenu() {
@@ -445,7 +507,7 @@ void TForm_Edit::buildMenu() {
         QAction* a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         if (!keys.isEmpty()) a->setShortcut(keys);
-        connect(a, &QAction::triggered, this, [this, fn] { guarded(fn); });
+        ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, fn);
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&F-Файл"));

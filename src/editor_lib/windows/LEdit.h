@@ -19,6 +19,7 @@ class QPrinter;
 class QTextCharFormat;
 class QTextEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace ketra::editor {
 
@@ -48,7 +49,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct ToolRow;
+    struct StyleRow;
     void buildWindow();
+    QWidget* buildToolbar();
+    QWidget* buildFontBar();
+    QVBoxLayout* buildWorkArea();
+    QWidget* buildStyleColumn();
     void buildMenu();
     QToolButton* toolButton(const char* objectName, const QString& text, const QString& purpose);
     QToolButton* styleButton(const char* objectName, const QString& text, const QString& purpose);

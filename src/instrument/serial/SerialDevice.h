@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,28 @@ enum WaitEvents : unsigned {
     kEventTxEmpty = 4,   // the transmit queue ran empty
     kEventClosed = 8,    // the device was closed (or is gone): the waiter must stop
     kEventTimeout = 16,
+};
+
+// The solution in the cell of an analyser played in-process, which the user fills as at the bench
+// (the training cell). Concentrations in mg/dm3, volumes in cm3. Thread-safe: the device reads it
+// while the program changes it. A real analyser has none: its cell is on the bench.
+class TrainingCell {
+public:
+    virtual ~TrainingCell() = default;
+    // Electrolyte only: every element leaves, the volume becomes `volume`.
+    virtual void setElectrolyte(double volume) = 0;
+    // The sample brings the given concentrations (as they are in the cell after adding) and its
+    // volume; elements it does not name keep their amounts.
+    virtual void addSample(const std::map<std::string, double>& concentrationsInCell, double volume) = 0;
+    // A standard of the element at `concentration` (mg/dm3), `volume` cm3 of it.
+    virtual void addStandard(const std::string& element, double concentration, double volume) = 0;
+    // One mixed standard holding several elements (mg/dm3 each): `volume` cm3 of it.
+    virtual void addStandard(const std::map<std::string, double>& concentrations, double volume) = 0;
+    virtual double volume() const = 0;
+    virtual double concentration(const std::string& element) const = 0; // 0 when absent
+    virtual std::map<std::string, double> concentrations() const = 0;
+    // Whether the device can make a line for `element` (a symbol, any case).
+    virtual bool knowsElement(const std::string& element) const = 0;
 };
 
 class SerialDevice {
@@ -71,6 +94,16 @@ public:
     }
     // Waits until everything written has left the device, at most timeoutMs. False on time-out.
     virtual bool drain(int /*timeoutMs*/) { return true; }
+
+    // What the program asks of the device it talks to, instead of asking which backend it is.
+    // How many times faster than a real analyser the far end runs its stages and its sweep (an
+    // accelerated simulator); the stage display and the time limits follow it.
+    virtual double timeScale() const { return 1.0; }
+    // The cell the far end measures, where the program can fill it (a simulator); null for a real
+    // analyser. Lives as long as the device.
+    virtual TrainingCell* trainingCell() { return nullptr; }
+    // What is at the other end of the line, for messages: the device path of a real port.
+    virtual std::string description() const { return {}; }
 };
 
 // The device named for port number N: environment variable KETRA_COM<N>, else the line "N=<device>"

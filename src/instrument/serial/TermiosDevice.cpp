@@ -46,8 +46,8 @@ std::string errnoText(const char* what, int err)
 
 class TermiosDevice final : public SerialDevice {
 public:
-    TermiosDevice(int fd, int wakeRead, int wakeWrite, bool modemOk, std::string modemError)
-        : m_fd(fd), m_wakeRead(wakeRead), m_wakeWrite(wakeWrite), m_modemOk(modemOk),
+    TermiosDevice(std::string path, int fd, int wakeRead, int wakeWrite, bool modemOk, std::string modemError)
+        : m_path(std::move(path)), m_fd(fd), m_wakeRead(wakeRead), m_wakeWrite(wakeWrite), m_modemOk(modemOk),
           m_modemError(std::move(modemError))
     {
         if (m_modemOk) {
@@ -261,6 +261,8 @@ public:
         return m_error;
     }
 
+    std::string description() const override { return m_path; }
+
     bool hasModemLines(std::string* why) const override
     {
         if (why)
@@ -322,6 +324,7 @@ private:
     }
 
     mutable std::mutex m_mutex;
+    const std::string m_path;
     int m_fd;
     int m_wakeRead;
     int m_wakeWrite;
@@ -398,7 +401,7 @@ std::unique_ptr<SerialDevice> openTermiosDevice(const std::string& path, const L
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return fail(OpenFailure::Device, errnoText("pipe", errno), fd);
-    return std::make_unique<TermiosDevice>(fd, pipeFds[0], pipeFds[1], modemOk, modemError);
+    return std::make_unique<TermiosDevice>(path, fd, pipeFds[0], pipeFds[1], modemOk, modemError);
 }
 
 std::string deviceAccessAdvice(const std::string& path) {

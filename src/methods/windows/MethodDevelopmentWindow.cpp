@@ -1,9 +1,10 @@
 #include "methods/windows/MethodDevelopmentWindow.h"
 
+#include "CaptionedButton.h"
 #include "common/CodePage.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
-#include "CaptionedButton.h"
+#include "ui/QtGuarded.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,46 +92,78 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     setWindowTitle(QStringLiteral(" Разработка методики"));
     setModal(true);
     auto* v = new QVBoxLayout(this);
+    buildHeader(v);
+    buildElementSlot(v);
+    buildList(v);
+    buildButtons(v);
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    status->showMessage(
+        QStringLiteral("Введите параметры новой методики ! Порядок ввода смотри в справочнике !"));
+    v->addWidget(status);
+}
 
+void TForm_CreatMetod::buildHeader(QVBoxLayout* v) {
+    const struct {
+        QLabel* TForm_CreatMetod::*keep;
+        const char* name;
+        const char* label;
+    } boxes[] = {{&TForm_CreatMetod::m_number, "Lb_NumMet", ""},
+                 {&TForm_CreatMetod::m_element, "Label_OEName", ""},
+                 {&TForm_CreatMetod::m_count, "Label_KolMet", "Количество методик с ОЭ \\ Всего >>"}};
     auto* top = new QFormLayout;
-    m_number = readOnlyBox(this, "Lb_NumMet");
-    m_element = readOnlyBox(this, "Label_OEName");
-    m_count = readOnlyBox(this, "Label_KolMet");
+    for (const auto& box : boxes) {
+        QLabel* l = readOnlyBox(this, box.name);
+        this->*box.keep = l;
+        top->addRow(QString::fromUtf8(box.label), l);
+    }
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Ed_NameMetodika"));
     m_name->setMaxLength(int(kNameWidth));
-    top->addRow(QString(), m_number);
-    top->addRow(QString(), m_element);
-    top->addRow(QStringLiteral("Количество методик с ОЭ \\ Всего >>"), m_count);
     top->addRow(QStringLiteral("Название методики :"), m_name);
     v->addLayout(top);
+    ui::connectGuarded(m_name, &QLineEdit::textEdited, this, m_dialogs,
+                       [this](const QString& t) { m_dev.methodName() = toCp(t); });
+}
 
+void TForm_CreatMetod::buildElementSlot(QVBoxLayout* v) {
     m_tabs = new QTabBar(this);
     for (const char* t : {"Основной элемент", "1  Сопутствующий элемент", "2  Сопутствующий элемент",
                           "3  Сопутствующий элемент ", "4  Сопутствующий элемент "})
         m_tabs->addTab(QString::fromUtf8(t));
     v->addWidget(m_tabs);
+    ui::connectGuarded(m_tabs, &QTabBar::currentChanged, this, m_dialogs, [this](int t) { showTab(t); });
+
+    // The element of the slot and its ranges; the element's field sits before its name, the ranges
+    // in their frame.
+    const struct {
+        const char* name;
+        const char* label;
+    } fields[4] = {{"Edit_Zn", nullptr},
+                   {"Edit_Dmin", "Нижняя гр.  Dmin"},
+                   {"Edit_Dmax", "Верхняя гр. Dmax"},
+                   {"Edit_Pv", "Потен. восстан."}};
     auto* slotRow = new QHBoxLayout;
     m_slotName = new QLabel(this);
     m_slotName->setObjectName(QStringLiteral("Lb_NameElement"));
     m_slotName->setMinimumWidth(110);
-    const char* names[4] = {"Edit_Zn", "Edit_Dmin", "Edit_Dmax", "Edit_Pv"};
     for (int i = 0; i < 4; ++i) {
         m_fields[i] = new QLineEdit(this);
-        m_fields[i]->setObjectName(QString::fromUtf8(names[i]));
+        m_fields[i]->setObjectName(QString::fromUtf8(fields[i].name));
         m_fields[i]->setMaxLength(15);
-        connect(m_fields[i], &QLineEdit::editingFinished, this, [this, i] { fieldEdited(i); });
+        if (i == 0)
+            m_fields[i]->setMaximumWidth(50);
+        else
+            m_fields[i]->setMinimumWidth(100);
+        ui::connectGuarded(m_fields[i], &QLineEdit::editingFinished, this, m_dialogs,
+                           [this, i] { fieldEdited(i); });
     }
-    m_fields[0]->setMaximumWidth(50);
-    for (int i = 1; i < 4; ++i)
-        m_fields[i]->setMinimumWidth(100);
     slotRow->addWidget(m_fields[0]);
     slotRow->addWidget(m_slotName);
     auto* ranges = new QGroupBox(QStringLiteral(" Диапазоны "), this);
     auto* rl = new QFormLayout(ranges);
-    rl->addRow(QStringLiteral("Нижняя гр.  Dmin"), m_fields[1]);
-    rl->addRow(QStringLiteral("Верхняя гр. Dmax"), m_fields[2]);
-    rl->addRow(QStringLiteral("Потен. восстан."), m_fields[3]);
+    for (int i = 1; i < 4; ++i)
+        rl->addRow(QString::fromUtf8(fields[i].label), m_fields[i]);
     slotRow->addWidget(ranges);
 
     auto* paramBox = new QGroupBox(QStringLiteral("Параметры измерения ПУ "), this);
@@ -140,11 +173,14 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     m_params->horizontalHeader()->hide();
     m_params->verticalHeader()->hide();
     const int widths[kGridColumns] = {40, 77, 253, 76, 135};
-    for (int c = 0; c < kGridColumns; ++c)
+    int total = 4;
+    for (int c = 0; c < kGridColumns; ++c) {
         m_params->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
     for (int r = 0; r < 10; ++r)
         m_params->setRowHeight(r, 18);
-    m_params->setMinimumSize(40 + 77 + 253 + 76 + 135 + 4, 10 * 18 + 4);
+    m_params->setMinimumSize(total, 10 * 18 + 4);
     m_params->setItemDelegateForColumn(4, new ChoiceCellDelegate(m_params));
     m_params->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                               QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -152,11 +188,13 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     pl->addWidget(m_params);
     slotRow->addWidget(paramBox, 1);
     v->addLayout(slotRow);
-    connect(m_params, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    ui::connectGuarded(m_params, &QTableWidget::itemChanged, this, m_dialogs, [this](QTableWidgetItem* item) {
         if (!m_filling && item->column() == 4 && item->row() >= 1)
             m_dev.setParameterValue(item->row(), toCp(item->text()));
     });
+}
 
+void TForm_CreatMetod::buildList(QVBoxLayout* v) {
     auto* listBox = new QGroupBox(QStringLiteral("  Список методик  [ Разработанных ]"), this);
     auto* ll = new QVBoxLayout(listBox);
     auto* filterRow = new QHBoxLayout;
@@ -180,29 +218,56 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
     for (const std::string& h : developmentListHeaders())
         headers << fromCp(h);
     m_list->setHorizontalHeaderLabels(headers);
+    const int widths[] = {41, 129, 165};
     for (int c = 0; c < kIndexFields; ++c)
-        m_list->setColumnWidth(c, c == 0 ? 41 : c == 1 ? 129 : c == 2 ? 165 : 70);
+        m_list->setColumnWidth(c, c < 3 ? widths[c] : 70);
     m_list->verticalHeader()->setDefaultSectionSize(16);
     m_list->setMinimumHeight(160);
     ll->addWidget(m_list);
     v->addWidget(listBox, 1);
-    connect(m_filter, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (m_filling) return;
-        std::string error;
-        if (!m_dev.setFilter(toCp(text), &error)) m_dialogs.errorBox(error);
-        fillList();
-    });
+    ui::connectGuarded(m_filter, &QComboBox::currentTextChanged, this, m_dialogs,
+                       [this](const QString& text) {
+                           if (m_filling) return;
+                           std::string error;
+                           if (!m_dev.setFilter(toCp(text), &error)) m_dialogs.errorBox(error);
+                           fillList();
+                       });
+}
 
+void TForm_CreatMetod::buildButtons(QVBoxLayout* v) {
+    static const struct {
+        const char* caption;
+        const char* hint;
+        void (*run)(TForm_CreatMetod&);
+    } commands[] = {
+        {"Ok", "Запись разработанной методики и выход", [](TForm_CreatMetod& w) { w.writeMethod(); }},
+        {"Выход", "Отмена разработки методики",
+         [](TForm_CreatMetod& w) {
+             w.m_dev.exit();
+             w.reject();
+         }},
+        {"Помощь", "Вызов Справочника",
+         [](TForm_CreatMetod& w) { w.m_dialogs.showHelp(w.m_dir, kHelpDevelopment); }},
+        {"Метод", "Вызов методики из списка",
+         [](TForm_CreatMetod& w) {
+             const std::string number = w.selectedNumber();
+             if (number.empty())
+                 w.m_dialogs.message(5, {});
+             else
+                 ShowMethod("", number, w.m_dir, w.m_dialogs, &w);
+         }},
+        {"Текст", "Вызов текста методики из списка", [](TForm_CreatMetod& w) { w.openSelectedText(); }},
+        {"Копировать методику из списка в новую ...", "Копировать методику из списка в новую",
+         [](TForm_CreatMetod& w) { w.copySelected(); }},
+    };
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addCaptionedButton(m_buttons, b, "Ok", "Запись разработанной методики и выход");
-    QToolButton* exit = addCaptionedButton(m_buttons, b, "Выход", "Отмена разработки методики");
-    QToolButton* help = addCaptionedButton(m_buttons, b, "Помощь", "Вызов Справочника");
-    QToolButton* method = addCaptionedButton(m_buttons, b, "Метод", "Вызов методики из списка");
-    QToolButton* text = addCaptionedButton(m_buttons, b, "Текст", "Вызов текста методики из списка");
-    QToolButton* copy = addCaptionedButton(m_buttons, b, "Копировать методику из списка в новую ...",
-                                  "Копировать методику из списка в новую");
+    for (const auto& command : commands) {
+        QToolButton* button = addCaptionedButton(m_buttons, b, command.caption, command.hint);
+        ui::connectGuarded(button, &QToolButton::clicked, this, m_dialogs,
+                           [this, run = command.run] { run(*this); });
+    }
     b->addStretch();
     m_progress = new QProgressBar(m_buttons);
     m_progress->setObjectName(QStringLiteral("ProgressBar_Write"));
@@ -216,29 +281,6 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::
         m_progress->setValue(value);
         m_progress->repaint();
     });
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    status->showMessage(
-        QStringLiteral("Введите параметры новой методики ! Порядок ввода смотри в справочнике !"));
-    v->addWidget(status);
-
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& t) { m_dev.methodName() = toCp(t); });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int t) { showTab(t); });
-    connect(ok, &QToolButton::clicked, this, &TForm_CreatMetod::writeMethod);
-    connect(exit, &QToolButton::clicked, this, [this] {
-        m_dev.exit();
-        reject();
-    });
-    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpDevelopment); });
-    connect(method, &QToolButton::clicked, this, [this] {
-        const std::string number = selectedNumber();
-        if (number.empty())
-            m_dialogs.message(5, {});
-        else
-            ShowMethod("", number, m_dir, m_dialogs, this);
-    });
-    connect(text, &QToolButton::clicked, this, &TForm_CreatMetod::openSelectedText);
-    connect(copy, &QToolButton::clicked, this, &TForm_CreatMetod::copySelected);
 }
 
 MethodDevelopment::OpenResult TForm_CreatMetod::open(const std::string& symbol,

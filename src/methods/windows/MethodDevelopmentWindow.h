@@ -16,6 +16,7 @@ class QProgressBar;
 class QTabBar;
 class QTableWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace ketra::methods {
 
@@ -46,6 +47,11 @@ public:
     void openSelectedText();
 
 private:
+    // The parts of the window, top to bottom.
+    void buildHeader(QVBoxLayout* v);
+    void buildElementSlot(QVBoxLayout* v);
+    void buildList(QVBoxLayout* v);
+    void buildButtons(QVBoxLayout* v);
     void fillParameters();
     void fillList();
     void fieldEdited(int which);

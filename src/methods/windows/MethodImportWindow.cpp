@@ -4,6 +4,7 @@
 #include "editor_lib/MethodTextFile.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodDevelopment.h"
+#include "ui/QtGuarded.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -174,7 +175,7 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setToolTip(QStringLiteral("Не загружать методику"));
     v->addWidget(buttons);
-    connect(m_load, &QPushButton::clicked, this, &TForm_LoadSowMet::load);
+    ui::connectGuarded(m_load, &QPushButton::clicked, this, m_dialogs, [this] { this->load(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -6,6 +6,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/windows/PeriodicTableWindow.h"
 #include "outside/PluginLoader.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <QCheckBox>
@@ -124,20 +125,21 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     rebuild();
     m_grid->setFocus();
 
-    connect(m_filter, &QComboBox::currentTextChanged, this, [this](const QString&) {
+    ui::connectGuarded(m_filter, &QComboBox::currentTextChanged, this, m_dialogs, [this](const QString&) {
         m_status->setText(QStringLiteral("Произведите выбор методики"));
         rebuild();
     });
-    connect(ok, &QToolButton::clicked, this, &TForm_SpisokMet::ok);
-    connect(exit, &QToolButton::clicked, this, [this] {
+    ui::connectGuarded(ok, &QToolButton::clicked, this, m_dialogs, [this] { this->ok(); });
+    ui::connectGuarded(exit, &QToolButton::clicked, this, m_dialogs, [this] {
         m_controller.cancel();
         reject();
     });
-    connect(del, &QToolButton::clicked, this, &TForm_SpisokMet::remove);
-    connect(method, &QToolButton::clicked, this, &TForm_SpisokMet::view);
-    connect(text, &QToolButton::clicked, this, &TForm_SpisokMet::text);
-    connect(all, &QToolButton::clicked, this, [this] { m_filter->setCurrentText(fromCp(allMethodsText())); });
-    connect(mendel, &QToolButton::clicked, this, [this] {
+    ui::connectGuarded(del, &QToolButton::clicked, this, m_dialogs, [this] { this->remove(); });
+    ui::connectGuarded(method, &QToolButton::clicked, this, m_dialogs, [this] { this->view(); });
+    ui::connectGuarded(text, &QToolButton::clicked, this, m_dialogs, [this] { this->text(); });
+    ui::connectGuarded(all, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_filter->setCurrentText(fromCp(allMethodsText())); });
+    ui::connectGuarded(mendel, &QToolButton::clicked, this, m_dialogs, [this] {
         protocol::ProtocolRecord copy = m_controller.record();
         ChooseElementAndMethod(true, copy, m_dir, m_dialogs, this);
         m_controller.setRecord(copy);
@@ -151,14 +153,15 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
         m_status->setText(n.isEmpty() ? QStringLiteral("Произведите выбор методики")
                                       : QStringLiteral("Выбрана методика №") + n);
     });
-    connect(settings, &QToolButton::clicked, this, &TForm_SpisokMet::settings);
-    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpMethodList); });
-    connect(m_grid, &QTableWidget::itemSelectionChanged, this, [this] {
+    ui::connectGuarded(settings, &QToolButton::clicked, this, m_dialogs, [this] { this->settings(); });
+    ui::connectGuarded(help, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_dialogs.showHelp(m_dir, kHelpMethodList); });
+    ui::connectGuarded(m_grid, &QTableWidget::itemSelectionChanged, this, m_dialogs, [this] {
         const QString n = selectedNumber();
         m_status->setText(n.isEmpty() ? QStringLiteral("Произведите выбор методики")
                                       : QStringLiteral("Выбрана методика №") + n);
     });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this, ok](int, int) {
+    ui::connectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, m_dialogs, [this, ok](int, int) {
         if (ok->isEnabled()) this->ok();
     });
 }
@@ -273,7 +276,7 @@ void TForm_SpisokMet::settings() {
 
 TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dialogs,
                                      const std::filesystem::path& programDir, QWidget* parent)
-    : QDialog(parent), m_flags(flags) {
+    : QDialog(parent), m_dialogs(dialogs), m_flags(flags) {
     setObjectName(QStringLiteral("TForm_SpisokNastr"));
     setWindowTitle(QStringLiteral("Настройка списка методик"));
     auto* v = new QVBoxLayout(this);
@@ -282,7 +285,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
         auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
         c->setObjectName(QStringLiteral("ChB_%1").arg(k));
         c->setChecked(m_flags[std::size_t(k - 1)]);
-        connect(c, &QCheckBox::toggled, this, [this, k](bool on) { m_flags[std::size_t(k - 1)] = on; });
+        ui::connectGuarded(c, &QCheckBox::toggled, this, m_dialogs,
+                           [this, k](bool on) { m_flags[std::size_t(k - 1)] = on; });
         m_boxes[std::size_t(k - 1)] = c;
         return c;
     };
@@ -290,11 +294,11 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
         auto* h = new QHBoxLayout();
         auto* show = new QPushButton(QStringLiteral("Показать все"), g);
         auto* hide = new QPushButton(QStringLiteral("Убрать все"), g);
-        connect(show, &QPushButton::clicked, this, [this, spans] {
+        ui::connectGuarded(show, &QPushButton::clicked, this, m_dialogs, [this, spans] {
             for (auto [a, b] : spans)
                 setBoxes(a, b, true);
         });
-        connect(hide, &QPushButton::clicked, this, [this, spans] {
+        ui::connectGuarded(hide, &QPushButton::clicked, this, m_dialogs, [this, spans] {
             for (auto [a, b] : spans)
                 setBoxes(a, b, false);
         });
@@ -347,13 +351,13 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
     v->addLayout(groups);
     auto* bottom = new QHBoxLayout();
     auto* basic = new QPushButton(QStringLiteral("Показать только основные парметры"), this);
-    connect(basic, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(basic, &QPushButton::clicked, this, m_dialogs, [this] {
         setBoxes(1, 4, true);
         setBoxes(29, 29, true);
         setBoxes(5, 28, false);
     });
     auto* everything = new QPushButton(QStringLiteral("Показать все параметры"), this);
-    connect(everything, &QPushButton::clicked, this, [this] { setBoxes(1, 29, true); });
+    ui::connectGuarded(everything, &QPushButton::clicked, this, m_dialogs, [this] { setBoxes(1, 29, true); });
     bottom->addWidget(basic);
     bottom->addWidget(everything);
     bottom->addStretch();
@@ -371,8 +375,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dial
     // Both buttons return the flags as the boxes left them.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this,
-            [&dialogs, programDir] { dialogs.showHelp(programDir, kHelpMethodList); });
+    ui::connectGuarded(help, &QPushButton::clicked, this, m_dialogs,
+                       [&dialogs, programDir] { dialogs.showHelp(programDir, kHelpMethodList); });
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     bottom->addWidget(help);
@@ -504,9 +508,10 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     auto* status = new QLabel(QStringLiteral("Порядок работы смотри в Справочнике \"Ketra-4.0\""), this);
     status->setFrameShape(QFrame::Panel);
     v->addWidget(status);
-    connect(save, &QPushButton::clicked, this, &TForm_Metodika::saveAs);
+    ui::connectGuarded(save, &QPushButton::clicked, this, m_dialogs, [this] { this->saveAs(); });
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpMethodView); });
+    ui::connectGuarded(help, &QPushButton::clicked, this, m_dialogs,
+                       [this] { m_dialogs.showHelp(m_dir, kHelpMethodView); });
 }
 
 QString TForm_Metodika::numberText() const {

@@ -74,6 +74,7 @@ public:
 
 private:
     void setBoxes(int from, int to, bool on);
+    ui::Dialogs& m_dialogs;
     ColumnFlags m_flags;
     std::array<QCheckBox*, kColumnFlags> m_boxes{};
 };

@@ -1,5 +1,6 @@
 #include "methods/windows/PeriodicTableWindow.h"
 
+#include "CaptionedButton.h"
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
@@ -9,7 +10,7 @@
 #include "methods/windows/MethodImportWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "outside/PluginLoader.h"
-#include "CaptionedButton.h"
+#include "ui/QtGuarded.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -153,18 +154,21 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
     std::string error;
     if (!m_chooser.reload(&error)) m_dialogs.errorBox(error);
 
-    connect(ok, &QToolButton::clicked, this, [this] {
+    ui::connectGuarded(ok, &QToolButton::clicked, this, m_dialogs, [this] {
         m_chooser.confirm();
         accept();
     });
-    connect(exit, &QToolButton::clicked, this, [this] {
+    ui::connectGuarded(exit, &QToolButton::clicked, this, m_dialogs, [this] {
         m_chooser.cancel();
         reject();
     });
-    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_dir, kHelpElementTable); });
-    connect(load, &QToolButton::clicked, this, &TForm_Tab_Mendel::importMethod);
-    connect(dev, &QToolButton::clicked, this, [this] { m_chooser.requestDevelopment(m_dialogs); });
-    connect(m_continuous, &QCheckBox::toggled, this, [this](bool on) { m_chooser.setContinuousDisplay(on); });
+    ui::connectGuarded(help, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_dialogs.showHelp(m_dir, kHelpElementTable); });
+    ui::connectGuarded(load, &QToolButton::clicked, this, m_dialogs, [this] { this->importMethod(); });
+    ui::connectGuarded(dev, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_chooser.requestDevelopment(m_dialogs); });
+    ui::connectGuarded(m_continuous, &QCheckBox::toggled, this, m_dialogs,
+                       [this](bool on) { m_chooser.setContinuousDisplay(on); });
 }
 
 QToolButton* TForm_Tab_Mendel::button(const QString& caption) const {

@@ -524,7 +524,7 @@ QPoint TForm_Obrabotka::rawPixel(double potential, double current) const {
 
 // ---- operations ------------------------------------------------------------------------------
 
-void TForm_Obrabotka::SpdBtn_KindClick(int kind) {
+void TForm_Obrabotka::selectKind(int kind) {
     if (!m_session || kind < 1 || kind > protocol::kCurveKinds) return;
     m_session->selectKind(kind);
     m_noteText.clear();
@@ -533,20 +533,20 @@ void TForm_Obrabotka::SpdBtn_KindClick(int kind) {
     emit stateChanged();
 }
 
-void TForm_Obrabotka::SpdBtn_FixClick() {
+void TForm_Obrabotka::fixPeak() {
     if (!m_session) return;
     m_session->setMarkingByHand();
     render();
 }
 
-void TForm_Obrabotka::SpdBtn_UndoClick() {
+void TForm_Obrabotka::restorePeak() {
     if (!m_session) return;
     m_session->undo();
     showPage(false);
     render();
 }
 
-void TForm_Obrabotka::SpdBtn_poHClick() {
+void TForm_Obrabotka::signalByHeight() {
     if (!m_session) return;
     m_session->setSignalMode(kSignalHeight);
     showPage(false);
@@ -554,7 +554,7 @@ void TForm_Obrabotka::SpdBtn_poHClick() {
     emit stateChanged();
 }
 
-void TForm_Obrabotka::SpdBtn_poSClick() {
+void TForm_Obrabotka::signalByArea() {
     if (!m_session) return;
     m_session->setSignalMode(kSignalArea);
     showPage(false);
@@ -562,7 +562,7 @@ void TForm_Obrabotka::SpdBtn_poSClick() {
     emit stateChanged();
 }
 
-void TForm_Obrabotka::BitBtn_avto_OWNClick() {
+void TForm_Obrabotka::processCurrentCurve() {
     if (!m_session) return;
     m_session->autoMarkCurrent();
     const bool found = m_session->marks().markCount == 3;
@@ -574,7 +574,7 @@ void TForm_Obrabotka::BitBtn_avto_OWNClick() {
     render();
 }
 
-void TForm_Obrabotka::BitBtn_avto_ALLClick() {
+void TForm_Obrabotka::processAllElements() {
     if (!m_session) return;
     m_noteText.clear();
     const auto reports = m_session->autoAll([this] {
@@ -616,11 +616,11 @@ void TForm_Obrabotka::BitBtn_avto_ALLClick() {
     emit stateChanged();
 }
 
-void TForm_Obrabotka::SpdBtn_DelCoobClick(bool on) {
+void TForm_Obrabotka::setPeakMessages(bool on) {
     if (m_session) m_session->setPeakMessages(on);
 }
 
-void TForm_Obrabotka::CheckBox_MNE_OBRClick(bool on) {
+void TForm_Obrabotka::setStoreNotices(bool on) {
     if (m_session) m_session->setStoreNotice(on);
 }
 
@@ -643,7 +643,7 @@ void TForm_Obrabotka::selectElement(int element) {
     emit stateChanged();
 }
 
-void TForm_Obrabotka::Chart_PIKMouseDown(double potential) {
+void TForm_Obrabotka::placeHandMark(double potential) {
     if (!m_session || m_session->markingState() != kMarkingByHand) return;
     QApplication::beep();
     if (!m_session->handClick(potential)) return;
@@ -667,12 +667,12 @@ void TForm_Obrabotka::zoom(double percent) {
     m_raw->replot();
 }
 
-void TForm_Obrabotka::SpBtn_MarksClick(bool on) {
+void TForm_Obrabotka::showValueMarks(bool on) {
     m_valueMarks = on;
     if (m_session) renderConcentration();
 }
 
-void TForm_Obrabotka::SpdBtn_BigWinClick() {
+void TForm_Obrabotka::toggleConcentrationChart() {
     const bool show = m_right->isHidden();
     m_right->setVisible(show);
     if (show) m_splitter->setSizes({225, std::max(20, m_splitter->width() - 225)});
@@ -708,7 +708,7 @@ bool TForm_Obrabotka::eventFilter(QObject* watched, QEvent* event) {
                             auto* me = static_cast<QMouseEvent*>(event);
                             if (me->button() == Qt::LeftButton &&
                                 m_raw->axisRect()->rect().contains(me->pos())) {
-                                Chart_PIKMouseDown(m_raw->xAxis->pixelToCoord(me->pos().x()));
+                                placeHandMark(m_raw->xAxis->pixelToCoord(me->pos().x()));
                                 handled = true;
                             }
                         } else if (event->type() == QEvent::MouseMove) {
@@ -736,7 +736,7 @@ void TForm_Obrabotka::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void TForm_Obrabotka::SpdBtn_SGLClick() {
+void TForm_Obrabotka::smoothCurves() {
     if (!m_session) return;
     const std::string fileName = std::filesystem::path(m_path).filename().string();
     protocol::ProtocolRecord copy = m_session->record();
@@ -756,10 +756,10 @@ void TForm_Obrabotka::SpdBtn_SGLClick() {
     // Only the currents changed: the session goes on with the same element and curve.
     const int kind = m_session->currentKind();
     m_session->record() = back;
-    SpdBtn_KindClick(kind);
+    selectKind(kind);
 }
 
-void TForm_Obrabotka::Btn_WriteDOCClick() {
+void TForm_Obrabotka::saveProtocolAs() {
     if (!m_session) return;
     m_session->startSaving();
     ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",

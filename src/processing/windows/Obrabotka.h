@@ -37,27 +37,39 @@ public:
     const std::string& processingPath() const { return m_path; }
 
     // Operations of the window, reached from the main window's menu and panels.
-    void SpdBtn_KindClick(int kind); // SpdBtn_FnClick .. SpdBtn_D4Click
-    void SpdBtn_FixClick();
-    void SpdBtn_UndoClick();
-    void SpdBtn_poHClick();
-    void SpdBtn_poSClick();
-    void BitBtn_avto_OWNClick();
-    void BitBtn_avto_ALLClick();
-    void SpdBtn_DelCoobClick(bool on);
-    void CheckBox_MNE_OBRClick(bool on);
+    // The curve of `kind` (1 "Фон" .. 6 "Добавка 4") becomes the one shown and marked.
+    void selectKind(int kind);
+    // The peak's marks are set by hand: the next three clicks on the raw chart place them.
+    void fixPeak();
+    // Takes the marks back and returns to the peak as it was.
+    void restorePeak();
+    // The signal of a peak is its height, or its area.
+    void signalByHeight();
+    void signalByArea();
+    // Finds the peak of the current curve automatically.
+    void processCurrentCurve();
+    // Finds the peaks of every curve of every selected element, computes and stores the results.
+    void processAllElements();
+    // Hints while marks are placed by hand; notices before results are stored.
+    void setPeakMessages(bool on);
+    void setStoreNotices(bool on);
     void setBackgroundZeroing(bool on);
-    void SpdBtn_SGLClick();
-    void Btn_WriteDOCClick();
-    void selectElement(int element); // RBoeClick, RBce1Click .. RBce4Click
+    // Smoothing of the curves (the smoothing dialog); the protocol keeps the smoothed curves.
+    void smoothCurves();
+    // Writes the protocol under a name the user chooses.
+    void saveProtocolAs();
+    // The element processed: 1 "Оэ", 2..5 "Сэ1".."Сэ4".
+    void selectElement(int element);
     void moveChart(Qt::Orientation orientation, double percent);
     void zoom(double percent);
-    void SpBtn_MarksClick(bool on);
-    void SpdBtn_BigWinClick();
+    // Values at the points of the concentration chart.
+    void showValueMarks(bool on);
+    // Shows or hides the concentration chart beside the peak.
+    void toggleConcentrationChart();
     // The application's error box, for a failure of a command from outside the window.
     void showError(const std::string& text) { m_dialogs.errorBox(text); }
-    // A click on the raw-peak chart at a potential (volts).
-    void Chart_PIKMouseDown(double potential);
+    // A click on the raw-peak chart at a potential (volts): places the next hand mark.
+    void placeHandMark(double potential);
 
     bool valueMarks() const { return m_valueMarks; }
     bool concentrationShown() const;

@@ -3,6 +3,9 @@
 #include "processing/windows/Obrabotka.h"
 
 #include "common/Guarded.h"
+#include "ui/QtGuarded.h"
+
+#include <type_traits>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,11 +19,25 @@ namespace ketra::processing {
 
 namespace {
 
-// Runs a panel action on the window; what it throws is shown in the application's error box.
-template <class F> void guarded(QPointer<TForm_Obrabotka>& w, F&& f) {
-    if (!w) return;
-    TForm_Obrabotka* window = w;
-    common::guarded([window](const std::string& text) { window->showError(text); }, [&] { f(*window); });
+// Connects a control to an action on the attached window, `action(window)` or, for a signal with
+// arguments, `action(window, args...)`; what it throws is shown in the window's error box. Nothing
+// happens while no window is attached.
+template <class Sender, class Signal, class Action>
+void connectToWindow(Sender* control, Signal signal, QObject* panel, const QPointer<TForm_Obrabotka>& window,
+                     Action action) {
+    const auto report = [&window](const std::string& text) {
+        if (window)
+            window->showError(text);
+        else
+            common::reportToStderr(text);
+    };
+    ui::connectGuarded(control, signal, panel, report, [&window, action](auto&&... args) -> void {
+        if (!window) return;
+        if constexpr (std::is_invocable_v<const Action&, TForm_Obrabotka&, decltype(args)...>)
+            action(*window, args...);
+        else
+            action(*window);
+    });
 }
 
 } // namespace
@@ -38,39 +55,34 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
             add(QString::fromUtf8(captions[k - 1]),
                 QStringLiteral("Установить пик: \"") + QString::fromUtf8(names[k - 1]) + QLatin1Char('"'));
         kinds->addWidget(b, (k - 1) / 2, (k - 1) % 2);
-        connect(b, &QToolButton::clicked, this,
-                [this, k] { guarded(m_window, [k](auto& w) { w.SpdBtn_KindClick(k); }); });
+        connectToWindow(b, &QToolButton::clicked, this, m_window, [k](auto& w) { w.selectKind(k); });
     }
     v->addLayout(kinds);
     auto row = [&](QToolButton* b) { v->addWidget(b); };
     QToolButton* fix = add(QStringLiteral("Ручная"), QStringLiteral("Ручная установка маркеров пика"));
-    connect(fix, &QToolButton::clicked, this,
-            [this] { guarded(m_window, [](auto& w) { w.SpdBtn_FixClick(); }); });
+    connectToWindow(fix, &QToolButton::clicked, this, m_window, [](auto& w) { w.fixPeak(); });
     row(fix);
     QToolButton* undo =
         add(QStringLiteral("Восстановить пик"), QStringLiteral("Снять маркеры и вернуться к пику"));
-    connect(undo, &QToolButton::clicked, this,
-            [this] { guarded(m_window, [](auto& w) { w.SpdBtn_UndoClick(); }); });
+    connectToWindow(undo, &QToolButton::clicked, this, m_window, [](auto& w) { w.restorePeak(); });
     row(undo);
     QToolButton* one =
         add(QStringLiteral("Один пик"), QStringLiteral("Автоматическая обработка текущей кривой"));
-    connect(one, &QToolButton::clicked, this,
-            [this] { guarded(m_window, [](auto& w) { w.BitBtn_avto_OWNClick(); }); });
+    connectToWindow(one, &QToolButton::clicked, this, m_window, [](auto& w) { w.processCurrentCurve(); });
     row(one);
     QToolButton* all =
         add(QStringLiteral("Все пики"), QStringLiteral("Автоматическая обработка всех кривых и элементов"));
-    connect(all, &QToolButton::clicked, this,
-            [this] { guarded(m_window, [](auto& w) { w.BitBtn_avto_ALLClick(); }); });
+    connectToWindow(all, &QToolButton::clicked, this, m_window, [](auto& w) { w.processAllElements(); });
     row(all);
     QToolButton* messages =
         add(QStringLiteral("Подсказки"), QStringLiteral("Вкл\\Выкл подсказки при установке маркеров"), true);
-    connect(messages, &QToolButton::toggled, this,
-            [this](bool on) { guarded(m_window, [on](auto& w) { w.SpdBtn_DelCoobClick(on); }); });
+    connectToWindow(messages, &QToolButton::toggled, this, m_window,
+                    [](auto& w, bool on) { w.setPeakMessages(on); });
     row(messages);
     QToolButton* zero =
         add(QStringLiteral("\"Фон\" = 0"), QStringLiteral("Занулить В/А \"Фон\" (H = 0  or S=0)"), true);
-    connect(zero, &QToolButton::clicked, this,
-            [this](bool on) { guarded(m_window, [on](auto& w) { w.setBackgroundZeroing(on); }); });
+    connectToWindow(zero, &QToolButton::clicked, this, m_window,
+                    [](auto& w, bool on) { w.setBackgroundZeroing(on); });
     row(zero);
     auto* arrows = new QGridLayout();
     const struct {
@@ -87,20 +99,19 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
         QToolButton* b = add(QString::fromUtf8(m.caption), QString::fromUtf8(m.hint));
         const Qt::Orientation o = m.o;
         const double p = m.percent;
-        connect(b, &QToolButton::clicked, this,
-                [this, o, p] { guarded(m_window, [o, p](auto& w) { w.moveChart(o, p); }); });
+        connectToWindow(b, &QToolButton::clicked, this, m_window, [o, p](auto& w) { w.moveChart(o, p); });
         arrows->addWidget(b, m.r, m.c);
     }
     v->addLayout(arrows);
     QToolButton* marks =
         add(QStringLiteral("Маркеры H/S"), QStringLiteral("Значения точек графика концентрации"), true);
-    connect(marks, &QToolButton::toggled, this,
-            [this](bool on) { guarded(m_window, [on](auto& w) { w.SpBtn_MarksClick(on); }); });
+    connectToWindow(marks, &QToolButton::toggled, this, m_window,
+                    [](auto& w, bool on) { w.showValueMarks(on); });
     row(marks);
     QToolButton* big = add(QStringLiteral("Размер окна"),
                            QStringLiteral("Размер окна обработки: показать\\скрыть график концентрации"));
-    connect(big, &QToolButton::clicked, this,
-            [this] { guarded(m_window, [](auto& w) { w.SpdBtn_BigWinClick(); }); });
+    connectToWindow(big, &QToolButton::clicked, this, m_window,
+                    [](auto& w) { w.toggleConcentrationChart(); });
     row(big);
     QToolButton* help = add(QStringLiteral("Справка"), QStringLiteral("Вызов справочника: обработка"));
     connect(help, &QToolButton::clicked, this, &ProcessingPanel::helpRequested);
@@ -167,11 +178,11 @@ ElementSwitch::ElementSwitch(QWidget* parent)
     }
     m_messages->setObjectName(QStringLiteral("CheckBox_MNE_OBR"));
     h->addWidget(m_messages);
-    connect(group, &QButtonGroup::idClicked, this, [this](int e) {
-        if (!m_updating) guarded(m_window, [e](auto& w) { w.selectElement(e); });
+    connectToWindow(group, &QButtonGroup::idClicked, this, m_window, [this](TForm_Obrabotka& w, int e) {
+        if (!m_updating) w.selectElement(e);
     });
-    connect(m_messages, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_updating) guarded(m_window, [on](auto& w) { w.CheckBox_MNE_OBRClick(on); });
+    connectToWindow(m_messages, &QCheckBox::toggled, this, m_window, [this](TForm_Obrabotka& w, bool on) {
+        if (!m_updating) w.setStoreNotices(on);
     });
     attach(nullptr);
 }

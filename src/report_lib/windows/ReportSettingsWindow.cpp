@@ -1,6 +1,7 @@
 #include "report_lib/windows/ReportSettingsWindow.h"
 
 #include "report_lib/PageCanvas.h"
+#include "ui/QtGuarded.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -72,146 +73,186 @@ ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesy
     };
 
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto addAction = [&](const char* caption, const char* hint, auto slot) {
-        QAction* a = bar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(caption));
-        if (hint != nullptr) {
-            a->setToolTip(QString::fromUtf8(hint));
-            a->setStatusTip(QString::fromUtf8(hint));
-        }
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("Ok", "Выход из настройки отчета сохраняя изменения", [this] { accept(); });
-    addAction("Отмена", "Выход из настройки отчета не сохраняя изменения", [this] { cancel(); });
-    addAction("Запись", "Запись настроек в файл", [this] { saveToFile(); });
-    addAction("Загрузка", "Загрузка настроек из файла", [this] { loadFromFile(); });
-    addAction("Восстановление", "Восстановление первоначальных настроек", [this] { restoreDefaults(); });
-    addAction("Справка", nullptr, [this] { m_dialogs.showHelp(m_programDir, ui::kHelpReport); });
-    layout->addWidget(bar);
-
+    layout->addWidget(buildToolBar());
     auto* pages = new QTabWidget(this);
     layout->addWidget(pages);
-    ReportSettings& s = m_editor.settings();
-
-    // Page "Настройка графиков:".
-    auto* graphs = new QWidget;
-    auto* g = new QVBoxLayout(graphs);
-    {
-        m_lineGroup = new QGroupBox(QStringLiteral("Линии графиков"));
-        auto* f = new QFormLayout(m_lineGroup);
-        auto* kind = new QComboBox;
-        kind->addItems(kKinds);
-        kind->setObjectName(QStringLiteral("lineKind"));
-        f->addRow(QStringLiteral("Кривая:"), kind);
-        QSpinBox* width = widthBox(
-            30, QStringLiteral("Изменение толщины линии графика"),
-            [this] { return m_editor.settings().curveWidth[m_editor.lineKind() - 1]; },
-            [this](int w) { m_editor.setLineWidth(w); });
-        width->setObjectName(QStringLiteral("lineWidth"));
-        f->addRow(QStringLiteral("Толщина:"), width);
-        QPushButton* colour = swatch(
-            QStringLiteral("Изменение цвета линии графика"),
-            [this] { return m_editor.settings().curveColour[m_editor.lineKind() - 1]; },
-            [this](Colour c) { m_editor.setLineColour(c); });
-        f->addRow(QStringLiteral("Вид:"), colour);
-        connect(kind, &QComboBox::currentIndexChanged, this, [this](int i) {
-            m_editor.setLineKind(i + 1);
-            refresh();
-        });
-        m_refreshers.push_back([this, kind] { kind->setCurrentIndex(m_editor.lineKind() - 1); });
-        g->addWidget(m_lineGroup);
-    }
-    {
-        m_fillGroup = new QGroupBox(QStringLiteral("Закраска графиков"));
-        auto* f = new QFormLayout(m_fillGroup);
-        auto* kind = new QComboBox;
-        kind->addItems(kKinds);
-        f->addRow(QStringLiteral("Кривая:"), kind);
-        QPushButton* colour = swatch(
-            QStringLiteral("Изменение цвета закраски графика"),
-            [this] { return m_editor.settings().fillColour[m_editor.fillKind() - 1]; },
-            [this](Colour c) { m_editor.setFillColour(c); });
-        f->addRow(QStringLiteral("Цвет:"), colour);
-        connect(kind, &QComboBox::currentIndexChanged, this, [this](int i) {
-            m_editor.setFillKind(i + 1);
-            refresh();
-        });
-        m_refreshers.push_back([this, kind] { kind->setCurrentIndex(m_editor.fillKind() - 1); });
-        g->addWidget(m_fillGroup);
-        m_fillBox = new QCheckBox(QStringLiteral("Вкл./Откл."));
-        m_fillBox->setToolTip(QStringLiteral("Включить/Выключить закраску графиков"));
-        m_fillBox->setStatusTip(m_fillBox->toolTip());
-        m_fillBox->setObjectName(QStringLiteral("fillBox"));
-        connect(m_fillBox, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_refreshing) return;
-            m_editor.setFillEnabled(on);
-            changed();
-        });
-        g->addWidget(m_fillBox);
-    }
-    auto addLineGroup = [&](QVBoxLayout* to, const char* title, int max, const char* widthHint,
-                            const char* colourHint, std::int32_t ReportSettings::*width,
-                            Colour ReportSettings::*colour) {
-        auto* box = new QGroupBox(QString::fromUtf8(title));
-        auto* f = new QFormLayout(box);
-        f->addRow(QStringLiteral("Толщина:"),
-                  widthBox(
-                      max, QString::fromUtf8(widthHint), [this, width] { return m_editor.settings().*width; },
-                      [this, width](int w) { m_editor.settings().*width = w; }));
-        f->addRow(QStringLiteral("Цвет:"),
-                  swatch(
-                      QString::fromUtf8(colourHint), [this, colour] { return m_editor.settings().*colour; },
-                      [this, colour](Colour c) { m_editor.settings().*colour = c; }));
-        to->addWidget(box);
-    };
-    addLineGroup(g, "Оси", 100, "Изменение толщины осей графика", "Изменение цвета осей графика",
-                 &ReportSettings::axisWidth, &ReportSettings::axisColour);
-    addLineGroup(g, "Масштабная сетка", 100, "Изменение толщины осей графика", "Изменение цвета осей графика",
-                 &ReportSettings::gridWidth, &ReportSettings::gridColour);
-    auto addFontGroup = [&](QVBoxLayout* to, const char* title, const char* hint, const char* sampleText,
-                            RFont ReportSettings::*font) {
-        auto* box = new QGroupBox(QString::fromUtf8(title));
-        auto* h = new QHBoxLayout(box);
-        auto* sample = new QLabel(QString::fromUtf8(sampleText));
-        h->addWidget(fontButton(QString::fromUtf8(hint), sample, font));
-        h->addWidget(sample, 1);
-        to->addWidget(box);
-    };
-    addFontGroup(g, "Подписи под графиками", "Изменение фонта подписей под графиками", "По оси X - ...",
-                 &ReportSettings::labelFont);
-    addFontGroup(g, "Цифры на осях", "Изменение фонта цифр на осях графиков", "12345.67890",
-                 &ReportSettings::numbersFont);
-    pages->addTab(graphs, QStringLiteral("Настройка графиков:"));
-
-    // Page "Общие настройки:".
-    auto* general = new QWidget;
-    auto* gen = new QVBoxLayout(general);
-    addLineGroup(gen, "Разделительные линии отделов", 100,
-                 "Изменение толщины линий разделяющих разделы отчета",
-                 "Изменение цвета линий разделяющих разделы отчета", &ReportSettings::separatorWidth,
-                 &ReportSettings::separatorColour);
-    addFontGroup(gen, "Название  разделов отчета", "Изменение фонта названий разделов отчета",
-                 "1. Графики ...", &ReportSettings::titleFont);
-    {
-        auto* box = new QGroupBox(QStringLiteral("Настройки для печати"));
-        auto* f = new QFormLayout(box);
-        QSpinBox* factor = widthBox(
-            100, QString(), [this] { return static_cast<int>(m_editor.settings().printLineFactor); },
-            [this](int v) { m_editor.settings().printLineFactor = static_cast<std::uint8_t>(v); });
-        factor->setObjectName(QStringLiteral("printFactor"));
-        f->addRow(QStringLiteral("Толщина всех линий при печати"), factor);
-        gen->addWidget(box);
-    }
-    gen->addStretch(1);
-    pages->addTab(general, QStringLiteral("Общие настройки:"));
-
+    pages->addTab(buildPage(kGraphsPage), QStringLiteral("Настройка графиков:"));
+    pages->addTab(buildPage(kGeneralPage), QStringLiteral("Общие настройки:"));
     m_status = new QStatusBar(this);
     layout->addWidget(m_status);
-    (void)s;
     m_editor.open();
     refresh();
+}
+
+QToolBar* ReportSettingsWindow::buildToolBar() {
+    static const struct {
+        const char* caption;
+        const char* hint;
+        void (*run)(ReportSettingsWindow&);
+    } actions[] = {
+        {"Ok", "Выход из настройки отчета сохраняя изменения", [](ReportSettingsWindow& w) { w.accept(); }},
+        {"Отмена", "Выход из настройки отчета не сохраняя изменения",
+         [](ReportSettingsWindow& w) { w.cancel(); }},
+        {"Запись", "Запись настроек в файл", [](ReportSettingsWindow& w) { w.saveToFile(); }},
+        {"Загрузка", "Загрузка настроек из файла", [](ReportSettingsWindow& w) { w.loadFromFile(); }},
+        {"Восстановление", "Восстановление первоначальных настроек",
+         [](ReportSettingsWindow& w) { w.restoreDefaults(); }},
+        {"Справка", nullptr,
+         [](ReportSettingsWindow& w) { w.m_dialogs.showHelp(w.m_programDir, ui::kHelpReport); }},
+    };
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const auto& action : actions) {
+        QAction* a = bar->addAction(QString::fromUtf8(action.caption));
+        a->setObjectName(QString::fromUtf8(action.caption));
+        if (action.hint != nullptr) {
+            a->setToolTip(QString::fromUtf8(action.hint));
+            a->setStatusTip(QString::fromUtf8(action.hint));
+        }
+        ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, [this, run = action.run] { run(*this); });
+    }
+    return bar;
+}
+
+namespace {
+
+// The frames of the two pages below the curve frames of the graphs page, top to bottom.
+struct SettingsFrame {
+    enum Kind { Lines, Font, PrintFactor } kind;
+    int page;
+    const char* title;
+    // Lines: width (1..100) and colour.
+    const char* widthHint = nullptr;
+    const char* colourHint = nullptr;
+    std::int32_t ReportSettings::*width = nullptr;
+    Colour ReportSettings::*colour = nullptr;
+    // Font: the button and a sample text in the font.
+    const char* fontHint = nullptr;
+    const char* sample = nullptr;
+    RFont ReportSettings::*font = nullptr;
+};
+
+constexpr int kGraphs = 0;
+constexpr int kGeneral = 1;
+const SettingsFrame kFrames[] = {
+    {SettingsFrame::Lines, kGraphs, "Оси", "Изменение толщины осей графика", "Изменение цвета осей графика",
+     &ReportSettings::axisWidth, &ReportSettings::axisColour},
+    {SettingsFrame::Lines, kGraphs, "Масштабная сетка", "Изменение толщины осей графика",
+     "Изменение цвета осей графика", &ReportSettings::gridWidth, &ReportSettings::gridColour},
+    {SettingsFrame::Font, kGraphs, "Подписи под графиками", nullptr, nullptr, nullptr, nullptr,
+     "Изменение фонта подписей под графиками", "По оси X - ...", &ReportSettings::labelFont},
+    {SettingsFrame::Font, kGraphs, "Цифры на осях", nullptr, nullptr, nullptr, nullptr,
+     "Изменение фонта цифр на осях графиков", "12345.67890", &ReportSettings::numbersFont},
+    {SettingsFrame::Lines, kGeneral, "Разделительные линии отделов",
+     "Изменение толщины линий разделяющих разделы отчета", "Изменение цвета линий разделяющих разделы отчета",
+     &ReportSettings::separatorWidth, &ReportSettings::separatorColour},
+    {SettingsFrame::Font, kGeneral, "Название  разделов отчета", nullptr, nullptr, nullptr, nullptr,
+     "Изменение фонта названий разделов отчета", "1. Графики ...", &ReportSettings::titleFont},
+    {SettingsFrame::PrintFactor, kGeneral, "Настройки для печати"},
+};
+
+} // namespace
+
+QWidget* ReportSettingsWindow::buildPage(int page) {
+    auto* widget = new QWidget;
+    auto* v = new QVBoxLayout(widget);
+    if (page == kGraphsPage) buildCurveFrames(v);
+    for (const SettingsFrame& frame : kFrames) {
+        if (frame.page != page) continue;
+        auto* box = new QGroupBox(QString::fromUtf8(frame.title));
+        switch (frame.kind) {
+        case SettingsFrame::Lines: {
+            auto* f = new QFormLayout(box);
+            const auto width = frame.width;
+            const auto colour = frame.colour;
+            f->addRow(QStringLiteral("Толщина:"),
+                      widthBox(
+                          100, QString::fromUtf8(frame.widthHint),
+                          [this, width] { return m_editor.settings().*width; },
+                          [this, width](int w) { m_editor.settings().*width = w; }));
+            f->addRow(QStringLiteral("Цвет:"),
+                      swatch(
+                          QString::fromUtf8(frame.colourHint),
+                          [this, colour] { return m_editor.settings().*colour; },
+                          [this, colour](Colour c) { m_editor.settings().*colour = c; }));
+            break;
+        }
+        case SettingsFrame::Font: {
+            auto* h = new QHBoxLayout(box);
+            auto* sample = new QLabel(QString::fromUtf8(frame.sample));
+            h->addWidget(fontButton(QString::fromUtf8(frame.fontHint), sample, frame.font));
+            h->addWidget(sample, 1);
+            break;
+        }
+        case SettingsFrame::PrintFactor: {
+            auto* f = new QFormLayout(box);
+            QSpinBox* factor = widthBox(
+                100, QString(), [this] { return static_cast<int>(m_editor.settings().printLineFactor); },
+                [this](int v) { m_editor.settings().printLineFactor = static_cast<std::uint8_t>(v); });
+            factor->setObjectName(QStringLiteral("printFactor"));
+            f->addRow(QStringLiteral("Толщина всех линий при печати"), factor);
+            break;
+        }
+        }
+        v->addWidget(box);
+    }
+    if (page == kGeneralPage) v->addStretch(1);
+    return widget;
+}
+
+void ReportSettingsWindow::buildCurveFrames(QVBoxLayout* to) {
+    // The line of the chosen curve kind (while the curves are not filled).
+    m_lineGroup = new QGroupBox(QStringLiteral("Линии графиков"));
+    auto* lines = new QFormLayout(m_lineGroup);
+    auto* lineKind = new QComboBox;
+    lineKind->addItems(kKinds);
+    lineKind->setObjectName(QStringLiteral("lineKind"));
+    lines->addRow(QStringLiteral("Кривая:"), lineKind);
+    QSpinBox* width = widthBox(
+        30, QStringLiteral("Изменение толщины линии графика"),
+        [this] { return m_editor.settings().curveWidth[m_editor.lineKind() - 1]; },
+        [this](int w) { m_editor.setLineWidth(w); });
+    width->setObjectName(QStringLiteral("lineWidth"));
+    lines->addRow(QStringLiteral("Толщина:"), width);
+    lines->addRow(QStringLiteral("Вид:"),
+                  swatch(
+                      QStringLiteral("Изменение цвета линии графика"),
+                      [this] { return m_editor.settings().curveColour[m_editor.lineKind() - 1]; },
+                      [this](Colour c) { m_editor.setLineColour(c); }));
+    ui::connectGuarded(lineKind, &QComboBox::currentIndexChanged, this, m_dialogs, [this](int i) {
+        m_editor.setLineKind(i + 1);
+        refresh();
+    });
+    m_refreshers.push_back([this, lineKind] { lineKind->setCurrentIndex(m_editor.lineKind() - 1); });
+    to->addWidget(m_lineGroup);
+
+    // The fill of the chosen curve kind, and whether the curves are filled.
+    m_fillGroup = new QGroupBox(QStringLiteral("Закраска графиков"));
+    auto* fill = new QFormLayout(m_fillGroup);
+    auto* fillKind = new QComboBox;
+    fillKind->addItems(kKinds);
+    fill->addRow(QStringLiteral("Кривая:"), fillKind);
+    fill->addRow(QStringLiteral("Цвет:"),
+                 swatch(
+                     QStringLiteral("Изменение цвета закраски графика"),
+                     [this] { return m_editor.settings().fillColour[m_editor.fillKind() - 1]; },
+                     [this](Colour c) { m_editor.setFillColour(c); }));
+    ui::connectGuarded(fillKind, &QComboBox::currentIndexChanged, this, m_dialogs, [this](int i) {
+        m_editor.setFillKind(i + 1);
+        refresh();
+    });
+    m_refreshers.push_back([this, fillKind] { fillKind->setCurrentIndex(m_editor.fillKind() - 1); });
+    to->addWidget(m_fillGroup);
+    m_fillBox = new QCheckBox(QStringLiteral("Вкл./Откл."));
+    m_fillBox->setToolTip(QStringLiteral("Включить/Выключить закраску графиков"));
+    m_fillBox->setStatusTip(m_fillBox->toolTip());
+    m_fillBox->setObjectName(QStringLiteral("fillBox"));
+    ui::connectGuarded(m_fillBox, &QCheckBox::toggled, this, m_dialogs, [this](bool on) {
+        if (m_refreshing) return;
+        m_editor.setFillEnabled(on);
+        changed();
+    });
+    to->addWidget(m_fillBox);
 }
 
 QSpinBox* ReportSettingsWindow::widthBox(int max, const QString& hint, std::function<int()> get,
@@ -220,7 +261,7 @@ QSpinBox* ReportSettingsWindow::widthBox(int max, const QString& hint, std::func
     box->setRange(1, max);
     box->setToolTip(hint);
     box->setStatusTip(hint);
-    connect(box, &QSpinBox::valueChanged, this, [this, set](int v) {
+    ui::connectGuarded(box, &QSpinBox::valueChanged, this, m_dialogs, [this, set](int v) {
         if (m_refreshing) return;
         set(v);
         changed();
@@ -234,7 +275,7 @@ QPushButton* ReportSettingsWindow::swatch(const QString& hint, std::function<Col
     auto* b = new QPushButton;
     b->setToolTip(hint);
     b->setStatusTip(hint);
-    connect(b, &QPushButton::clicked, this, [this, get, set, b] {
+    ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, get, set, b] {
         const auto c = chooseColour(get());
         if (!c) return;
         set(*c);
@@ -250,7 +291,7 @@ QPushButton* ReportSettingsWindow::fontButton(const QString& hint, QLabel* sampl
     auto* b = new QPushButton(QStringLiteral("Шрифт"));
     b->setToolTip(hint);
     b->setStatusTip(hint);
-    connect(b, &QPushButton::clicked, this, [this, font] {
+    ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, font] {
         const auto f = chooseFont(m_editor.settings().*font);
         if (!f) return;
         m_editor.settings().*font = *f;

@@ -15,6 +15,8 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QGroupBox;
+class QToolBar;
+class QVBoxLayout;
 
 namespace ketra::report {
 
@@ -42,6 +44,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    enum Page { kGraphsPage = 0, kGeneralPage = 1 };
+    QToolBar* buildToolBar();
+    QWidget* buildPage(int page);
+    // The line and the fill of the curve kinds, and the fill switch, at the top of the graphs page.
+    void buildCurveFrames(QVBoxLayout* to);
     QPushButton* swatch(const QString& hint, std::function<Colour()> get, std::function<void(Colour)> set);
     QPushButton* fontButton(const QString& hint, QLabel* sample, RFont ReportSettings::*font);
     QSpinBox* widthBox(int max, const QString& hint, std::function<int()> get, std::function<void(int)> set);

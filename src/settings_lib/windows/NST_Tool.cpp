@@ -4,6 +4,7 @@
 #include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <QCheckBox>
@@ -106,7 +107,9 @@ QStringList numberFormats() {
 
 TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
     : FramedDialog(QStringLiteral("Настройка"), QStringLiteral("\"НАСТРОЙКА - Ketra 4.4\" "), parent),
-      m_session(std::move(programDir)), m_dialogs(dialogs), m_lineEditor(&runLineWindow) {
+      m_session(std::move(programDir)), m_dialogs(dialogs),
+      m_lineEditor(
+          [this](const LineEdit& edit, QWidget* parent) { return runLineWindow(edit, m_dialogs, parent); }) {
     setObjectName(QStringLiteral("TAForm_Tunvik"));
     m_session.load();
     // Controls report nothing into the records until they have been filled from them.
@@ -136,15 +139,18 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dial
     for (QToolButton* b : {ok, exitB, show, write, load, help})
         bar->addWidget(b);
     bar->addStretch(1);
-    connect(ok, &QToolButton::clicked, this, &TAForm_Tunvik::okClick);
-    connect(exitB, &QToolButton::clicked, this, &TAForm_Tunvik::exitClick);
-    connect(titleStrip()->closeBox(), &QToolButton::clicked, this, &TAForm_Tunvik::exitClick);
-    connect(show, &QToolButton::clicked, this, &TAForm_Tunvik::showClick);
-    connect(write, &QToolButton::clicked, this, [this] { m_session.saveNamedSet(m_dialogs); });
-    connect(load, &QToolButton::clicked, this, [this] {
+    ui::connectGuarded(ok, &QToolButton::clicked, this, m_dialogs, [this] { this->okClick(); });
+    ui::connectGuarded(exitB, &QToolButton::clicked, this, m_dialogs, [this] { this->exitClick(); });
+    ui::connectGuarded(titleStrip()->closeBox(), &QToolButton::clicked, this, m_dialogs,
+                       [this] { this->exitClick(); });
+    ui::connectGuarded(show, &QToolButton::clicked, this, m_dialogs, [this] { this->showClick(); });
+    ui::connectGuarded(write, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_session.saveNamedSet(m_dialogs); });
+    ui::connectGuarded(load, &QToolButton::clicked, this, m_dialogs, [this] {
         if (m_session.loadNamedSet(m_dialogs)) refreshControls();
     });
-    connect(help, &QToolButton::clicked, this, [this] { m_dialogs.showHelp(m_session.programDir(), 22); });
+    ui::connectGuarded(help, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_dialogs.showHelp(m_session.programDir(), 22); });
 
     auto* columns = new QHBoxLayout;
     body()->addLayout(columns, 1);
@@ -165,11 +171,11 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dial
     m_tabs->addTab(buildPortPage(), QStringLiteral(" СОМ порт "));
     setStatusText(m_tabs->tabBar(), QStringLiteral("Назначение : Страницы настройки"));
     left->addWidget(m_tabs, 1);
-    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int i) {
+    ui::connectGuarded(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, m_dialogs, [this](int i) {
         m_tabClicked = true;
         if (i == m_tabs->currentIndex()) setHeading(i, true);
     });
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
+    ui::connectGuarded(m_tabs, &QTabWidget::currentChanged, this, m_dialogs, [this](int i) {
         setHeading(i, m_tabClicked);
         m_tabClicked = false;
     });
@@ -230,7 +236,7 @@ QAbstractButton* TAForm_Tunvik::lineButton(QWidget* parent, const QString& name,
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     if (!status.isEmpty()) setStatusText(b, status);
-    connect(b, &QPushButton::clicked, this, [this, target] { editLine(target); });
+    ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, target] { editLine(target); });
     return b;
 }
 
@@ -241,7 +247,7 @@ QToolButton* TAForm_Tunvik::colourSwatch(QWidget* parent, const QString& name, C
     setStatusText(b, status);
     m_swatches.insert(name, b);
     m_swatchFields.insert(name, field);
-    connect(b, &QToolButton::clicked, this, [this, field] {
+    ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs, [this, field] {
         const QColor c = QColorDialog::getColor(document::toQColor(m_session.design().*field), this,
                                                 QStringLiteral("Цвет"));
         if (!c.isValid()) return;
@@ -256,7 +262,7 @@ QAbstractButton* TAForm_Tunvik::fontButton(QWidget* parent, const QString& name,
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     setStatusText(b, status);
-    connect(b, &QPushButton::clicked, this, [this, font] {
+    ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, font] {
         GraphDesign& d = m_session.design();
         const int i = static_cast<int>(font);
         QFont initial(qs(d.fontNames[i].utf8()));
@@ -284,7 +290,7 @@ QSpinBox* TAForm_Tunvik::spin(QWidget* parent, const QString& name, int min, int
     s->setObjectName(name);
     s->setRange(min, max);
     if (!status.isEmpty()) setStatusText(s, status);
-    connect(s, &QSpinBox::valueChanged, this, [this, store = std::move(store)](int v) {
+    ui::connectGuarded(s, &QSpinBox::valueChanged, this, m_dialogs, [this, store = std::move(store)](int v) {
         if (m_filling) return;
         store(v);
         changed();
@@ -292,164 +298,315 @@ QSpinBox* TAForm_Tunvik::spin(QWidget* parent, const QString& name, int min, int
     return s;
 }
 
+namespace {
+
+// The frames of the graphics page: caption, place on the page and the purpose of the whole frame.
+struct GraphsGroup {
+    const char* caption;
+    int row, column;
+    const char* status;
+};
+enum GraphsGroupId { kLines, kNumbers, kTitles, kTicks, kFormats, kMargins, kThreeD };
+const GraphsGroup kGraphsGroups[] = {
+    {" Линии ", 0, 0, nullptr},
+    {" Шрифт цифр ", 0, 1, nullptr},
+    {" Шрифты заголовков", 0, 2, nullptr},
+    {" Деления осей ", 1, 0, nullptr},
+    {"Формат значений", 1, 1,
+     "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"},
+    {"Отступления %", 1, 2, nullptr},
+    {"3х мерный", 2, 0, nullptr},
+};
+
+// One control of the graphics page, in the order of the window (which is also the order of Tab).
+struct GraphsControl {
+    enum Kind {
+        Label,      // caption only
+        Line,       // the line window for `line`
+        Font,       // the font dialog for `font`
+        Swatch,     // the colour dialog for `colour`
+        Spin,       // a number from 0 (or 1) to `max`, kept by `store`; `buddy`: the label before names it
+        RasterMode, // the frame's raster mode
+        Format,     // the number format of an axis (`max`: 0 Y, 1 X)
+        ThreeD,     // the 3D switch
+    } kind;
+    int group;
+    int row, column, columnSpan;
+    const char* name;
+    const char* caption;
+    const char* status;
+    LineTarget line = {};
+    ChartFont font = {};
+    Colour GraphDesign::*colour = nullptr;
+    int min = 0, max = 0;
+    void (*store)(GraphDesign&, int) = nullptr;
+    bool buddy = false;
+};
+
+const char* const kNumbersX = "Назначение : Цвет, вид и стиль шрифта цифр по оси Х графиков";
+const char* const kNumbersY = "Назначение : Цвет, вид и стиль шрифта цифр по оси Y графиков";
+const char* const kTitleX = "Назначение : Цвет, вид и стиль шрифта заголовка по оси Х графиков";
+const char* const kTitleY = "Назначение : Цвет, вид и стиль шрифта заголовка по оси Y графиков";
+const char* const kTitleMain = "Назначение : Цвет, вид и стиль шрифта основного заголовка графиков";
+const char* const kFormatStatus =
+    "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы";
+const char* const kMarginStatus = "Назначение : Значение велечины отсупления графика от границ окна";
+
+using C = GraphsControl;
+const GraphsControl kGraphsControls[] = {
+    {C::Line, kLines, 0, 0, 1, "Btn_Frame", "Контур",
+     "Назначение : Цвет, толщина линии контура панелей графиков", LineTarget::Frame},
+    {C::Line, kLines, 0, 1, 1, "Btn_AxisX", "Ось - X",
+     "Назначение : Цвет, толщина линии оси Х графиков спектра и концентрации", LineTarget::BottomAxis},
+    {C::Line, kLines, 1, 0, 1, "Btn_AxisY", "Ось - Y",
+     "Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации", LineTarget::LeftAxis},
+    {C::Line, kLines, 1, 1, 1, "Btn_Grid", "Сетка",
+     "Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков", LineTarget::Grid},
+    {C::Label, kLines, 2, 0, 2, nullptr, "Контур-Mode", nullptr},
+    {C::RasterMode, kLines, 3, 0, 2, "CB_RasterMode", nullptr,
+     "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации"},
+    {C::Line, kLines, 4, 0, 1, "Btn_Panel", "Цвет панели", "Назначение : Цвет раскраски панелей графиков",
+     LineTarget::Panel},
+    {C::Line, kLines, 4, 1, 1, "Btn_Back", "Цвет р. поля ",
+     "Назначение : Цвет раскраски рабочего поля графиков", LineTarget::Back},
+
+    {C::Font, kNumbers, 0, 0, 1, "Btn_FontNumbersX", "Ось X", kNumbersX, {}, ChartFont::BottomNumbers},
+    {C::Swatch,
+     kNumbers,
+     0,
+     1,
+     1,
+     "Sw_NumbersX",
+     nullptr,
+     kNumbersX,
+     {},
+     {},
+     &GraphDesign::bottomNumbersColour},
+    {C::Font, kNumbers, 1, 0, 1, "Btn_FontNumbersY", "Ось Y", kNumbersY, {}, ChartFont::LeftNumbers},
+    {C::Swatch,
+     kNumbers,
+     1,
+     1,
+     1,
+     "Sw_NumbersY",
+     nullptr,
+     kNumbersY,
+     {},
+     {},
+     &GraphDesign::leftNumbersColour},
+
+    {C::Font, kTitles, 0, 0, 1, "Btn_FontTitleX", "Ось X", kTitleX, {}, ChartFont::BottomTitle},
+    {C::Swatch, kTitles, 0, 1, 1, "Sw_TitleX", nullptr, kTitleX, {}, {}, &GraphDesign::bottomTitleColour},
+    {C::Font, kTitles, 1, 0, 1, "Btn_FontTitleY", "Ось Y", kTitleY, {}, ChartFont::LeftTitle},
+    {C::Swatch, kTitles, 1, 1, 1, "Sw_TitleY", nullptr, kTitleY, {}, {}, &GraphDesign::leftTitleColour},
+    {C::Font, kTitles, 2, 0, 1, "Btn_FontTitle", "Заголовок", kTitleMain, {}, ChartFont::ChartTitle},
+    {C::Swatch, kTitles, 2, 1, 1, "Sw_Title", nullptr, kTitleMain, {}, {}, &GraphDesign::chartTitleColour},
+
+    {C::Label, kTicks, 0, 0, 1, nullptr, "Ось Х ", nullptr},
+    {C::Spin,
+     kTicks,
+     0,
+     1,
+     1,
+     "SpinE_TicksX",
+     nullptr,
+     "Назначение : Установка числа делений по оси Х графиков",
+     {},
+     {},
+     nullptr,
+     0,
+     10,
+     [](GraphDesign& d, int v) { d.bottomMinorTicks = v; }},
+    {C::Label, kTicks, 1, 0, 1, nullptr, "Ось Y", nullptr},
+    {C::Spin,
+     kTicks,
+     1,
+     1,
+     1,
+     "SpinE_TicksY",
+     nullptr,
+     "Назначение : Установка числа делений по оси Y графиков",
+     {},
+     {},
+     nullptr,
+     0,
+     10,
+     [](GraphDesign& d, int v) { d.leftMinorTicks = v; }},
+
+    {C::Label, kFormats, 0, 0, 1, nullptr, "По оси  Y", nullptr},
+    {C::Label, kFormats, 0, 1, 1, nullptr, "По оси  Х", nullptr},
+    {C::Format, kFormats, 1, 0, 1, "CB_FormatY", nullptr, kFormatStatus, {}, {}, nullptr, 0, 0},
+    {C::Format, kFormats, 1, 1, 1, "CB_FormatX", nullptr, kFormatStatus, {}, {}, nullptr, 0, 1},
+
+    {C::Spin,
+     kMargins,
+     0,
+     1,
+     1,
+     "SpinE_MarginTop",
+     nullptr,
+     kMarginStatus,
+     {},
+     {},
+     nullptr,
+     0,
+     100,
+     [](GraphDesign& d, int v) { d.marginTop = std::uint8_t(v); }},
+    {C::Spin,
+     kMargins,
+     1,
+     0,
+     1,
+     "SpinE_MarginLeft",
+     nullptr,
+     kMarginStatus,
+     {},
+     {},
+     nullptr,
+     0,
+     100,
+     [](GraphDesign& d, int v) { d.marginLeft = std::uint8_t(v); }},
+    {C::Spin,
+     kMargins,
+     1,
+     2,
+     1,
+     "SpinE_MarginRight",
+     nullptr,
+     kMarginStatus,
+     {},
+     {},
+     nullptr,
+     0,
+     100,
+     [](GraphDesign& d, int v) { d.marginRight = std::uint8_t(v); }},
+    {C::Spin,
+     kMargins,
+     2,
+     1,
+     1,
+     "SpinE_MarginBottom",
+     nullptr,
+     kMarginStatus,
+     {},
+     {},
+     nullptr,
+     0,
+     100,
+     [](GraphDesign& d, int v) { d.marginBottom = std::uint8_t(v); }},
+
+    {C::ThreeD, kThreeD, 0, 0, 1, "ChB_3D", "3D",
+     "Назначение : Установить\\Отменить трехмерный режим показа графика"},
+    {C::Label, kThreeD, 0, 1, 1, nullptr, "3&D%", nullptr},
+    {C::Spin,
+     kThreeD,
+     0,
+     2,
+     1,
+     "SpinE_Depth",
+     nullptr,
+     "Назначение : Значение велечины \"объёмности\" в трехмерном режиме",
+     {},
+     {},
+     nullptr,
+     1,
+     100,
+     [](GraphDesign& d, int v) { d.depth3D = std::uint8_t(v); },
+     true},
+};
+
+const char* const kRasterModes[] = {"pmBlack",    "pmCopy",        "pmMaskNotPen", "pmMaskPenNot",
+                                    "pmMerge",    "pmMergePenNot", "pmNop",        "pmNot",
+                                    "pmNotMerge", "pmNotXor",      "pmXor"};
+
+} // namespace
+
 QWidget* TAForm_Tunvik::buildGraphsPage() {
     auto* page = new QWidget(this);
     auto* g = new QGridLayout(page);
     GraphDesign* d = &m_session.design();
 
-    auto* lines = new QGroupBox(QStringLiteral(" Линии "), page);
-    auto* ll = new QGridLayout(lines);
-    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Frame"), QStringLiteral("Контур"), LineTarget::Frame,
-                             QStringLiteral("Назначение : Цвет, толщина линии контура панелей графиков")),
-                  0, 0);
-    ll->addWidget(
-        lineButton(lines, QStringLiteral("Btn_AxisX"), QStringLiteral("Ось - X"), LineTarget::BottomAxis,
-                   QStringLiteral("Назначение : Цвет, толщина линии оси Х графиков спектра и концентрации")),
-        0, 1);
-    ll->addWidget(
-        lineButton(lines, QStringLiteral("Btn_AxisY"), QStringLiteral("Ось - Y"), LineTarget::LeftAxis,
-                   QStringLiteral("Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации")),
-        1, 0);
-    ll->addWidget(
-        lineButton(lines, QStringLiteral("Btn_Grid"), QStringLiteral("Сетка"), LineTarget::Grid,
-                   QStringLiteral("Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков")),
-        1, 1);
-    ll->addWidget(new QLabel(QStringLiteral("Контур-Mode"), lines), 2, 0, 1, 2);
-    auto* raster = new QComboBox(lines);
-    raster->setObjectName(QStringLiteral("CB_RasterMode"));
-    raster->addItems({QStringLiteral("pmBlack"), QStringLiteral("pmCopy"), QStringLiteral("pmMaskNotPen"),
-                      QStringLiteral("pmMaskPenNot"), QStringLiteral("pmMerge"),
-                      QStringLiteral("pmMergePenNot"), QStringLiteral("pmNop"), QStringLiteral("pmNot"),
-                      QStringLiteral("pmNotMerge"), QStringLiteral("pmNotXor"), QStringLiteral("pmXor")});
-    setStatusText(raster,
-                  QStringLiteral(
-                      "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации"));
-    connect(raster, &QComboBox::currentIndexChanged, this, [this, d](int i) {
-        if (m_filling || i < 0) return;
-        d->frameRasterMode = i + 1;
-        changed();
-    });
-    ll->addWidget(raster, 3, 0, 1, 2);
-    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Panel"), QStringLiteral("Цвет панели"),
-                             LineTarget::Panel,
-                             QStringLiteral("Назначение : Цвет раскраски панелей графиков")),
-                  4, 0);
-    ll->addWidget(lineButton(lines, QStringLiteral("Btn_Back"), QStringLiteral("Цвет р. поля "),
-                             LineTarget::Back,
-                             QStringLiteral("Назначение : Цвет раскраски рабочего поля графиков")),
-                  4, 1);
-    g->addWidget(lines, 0, 0);
-
-    auto* numbers = new QGroupBox(QStringLiteral(" Шрифт цифр "), page);
-    auto* nl = new QGridLayout(numbers);
-    const QString numX = QStringLiteral("Назначение : Цвет, вид и стиль шрифта цифр по оси Х графиков");
-    const QString numY = QStringLiteral("Назначение : Цвет, вид и стиль шрифта цифр по оси Y графиков");
-    nl->addWidget(fontButton(numbers, QStringLiteral("Btn_FontNumbersX"), QStringLiteral("Ось X"),
-                             ChartFont::BottomNumbers, numX),
-                  0, 0);
-    nl->addWidget(
-        colourSwatch(numbers, QStringLiteral("Sw_NumbersX"), &GraphDesign::bottomNumbersColour, numX), 0, 1);
-    nl->addWidget(fontButton(numbers, QStringLiteral("Btn_FontNumbersY"), QStringLiteral("Ось Y"),
-                             ChartFont::LeftNumbers, numY),
-                  1, 0);
-    nl->addWidget(colourSwatch(numbers, QStringLiteral("Sw_NumbersY"), &GraphDesign::leftNumbersColour, numY),
-                  1, 1);
-    g->addWidget(numbers, 0, 1);
-
-    auto* titles = new QGroupBox(QStringLiteral(" Шрифты заголовков"), page);
-    auto* tl = new QGridLayout(titles);
-    const QString tX = QStringLiteral("Назначение : Цвет, вид и стиль шрифта заголовка по оси Х графиков");
-    const QString tY = QStringLiteral("Назначение : Цвет, вид и стиль шрифта заголовка по оси Y графиков");
-    const QString tM = QStringLiteral("Назначение : Цвет, вид и стиль шрифта основного заголовка графиков");
-    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitleX"), QStringLiteral("Ось X"),
-                             ChartFont::BottomTitle, tX),
-                  0, 0);
-    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_TitleX"), &GraphDesign::bottomTitleColour, tX), 0,
-                  1);
-    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitleY"), QStringLiteral("Ось Y"),
-                             ChartFont::LeftTitle, tY),
-                  1, 0);
-    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_TitleY"), &GraphDesign::leftTitleColour, tY), 1, 1);
-    tl->addWidget(fontButton(titles, QStringLiteral("Btn_FontTitle"), QStringLiteral("Заголовок"),
-                             ChartFont::ChartTitle, tM),
-                  2, 0);
-    tl->addWidget(colourSwatch(titles, QStringLiteral("Sw_Title"), &GraphDesign::chartTitleColour, tM), 2, 1);
-    g->addWidget(titles, 0, 2);
-
-    auto* ticks = new QGroupBox(QStringLiteral(" Деления осей "), page);
-    auto* kl = new QGridLayout(ticks);
-    kl->addWidget(new QLabel(QStringLiteral("Ось Х "), ticks), 0, 0);
-    kl->addWidget(spin(ticks, QStringLiteral("SpinE_TicksX"), 0, 10,
-                       QStringLiteral("Назначение : Установка числа делений по оси Х графиков"),
-                       [d](int v) { d->bottomMinorTicks = v; }),
-                  0, 1);
-    kl->addWidget(new QLabel(QStringLiteral("Ось Y"), ticks), 1, 0);
-    kl->addWidget(spin(ticks, QStringLiteral("SpinE_TicksY"), 0, 10,
-                       QStringLiteral("Назначение : Установка числа делений по оси Y графиков"),
-                       [d](int v) { d->leftMinorTicks = v; }),
-                  1, 1);
-    g->addWidget(ticks, 1, 0);
-
-    auto* formats = new QGroupBox(QStringLiteral("Формат значений"), page);
-    setStatusText(
-        formats,
-        QStringLiteral("Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"));
-    auto* fl = new QGridLayout(formats);
-    fl->addWidget(new QLabel(QStringLiteral("По оси  Y"), formats), 0, 0);
-    fl->addWidget(new QLabel(QStringLiteral("По оси  Х"), formats), 0, 1);
-    for (int axis = 0; axis < 2; ++axis) {
-        auto* c = new QComboBox(formats);
-        c->setObjectName(axis == 0 ? QStringLiteral("CB_FormatY") : QStringLiteral("CB_FormatX"));
-        c->addItems(numberFormats());
-        setStatusText(
-            c, QStringLiteral(
-                   "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"));
-        connect(c, &QComboBox::currentIndexChanged, this, [this, d, axis](int i) {
-            if (m_filling || i < 0) return;
-            (axis == 0 ? d->leftNumberFormat : d->bottomNumberFormat) = std::uint8_t(i + 1);
-            changed();
-        });
-        fl->addWidget(c, 1, axis);
+    std::vector<QGroupBox*> groups;
+    std::vector<QGridLayout*> grids;
+    for (const GraphsGroup& group : kGraphsGroups) {
+        auto* box = new QGroupBox(QString::fromUtf8(group.caption), page);
+        if (group.status) setStatusText(box, QString::fromUtf8(group.status));
+        groups.push_back(box);
+        grids.push_back(new QGridLayout(box));
+        g->addWidget(box, group.row, group.column);
     }
-    g->addWidget(formats, 1, 1);
 
-    auto* margins = new QGroupBox(QStringLiteral("Отступления %"), page);
-    auto* ml = new QGridLayout(margins);
-    const QString mStatus =
-        QStringLiteral("Назначение : Значение велечины отсупления графика от границ окна");
-    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginTop"), 0, 100, mStatus,
-                       [d](int v) { d->marginTop = std::uint8_t(v); }),
-                  0, 1);
-    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginLeft"), 0, 100, mStatus,
-                       [d](int v) { d->marginLeft = std::uint8_t(v); }),
-                  1, 0);
-    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginRight"), 0, 100, mStatus,
-                       [d](int v) { d->marginRight = std::uint8_t(v); }),
-                  1, 2);
-    ml->addWidget(spin(margins, QStringLiteral("SpinE_MarginBottom"), 0, 100, mStatus,
-                       [d](int v) { d->marginBottom = std::uint8_t(v); }),
-                  2, 1);
-    g->addWidget(margins, 1, 2);
-
-    auto* threeD = new QGroupBox(QStringLiteral("3х мерный"), page);
-    auto* dl = new QGridLayout(threeD);
-    auto* on3d = new QCheckBox(QStringLiteral("3D"), threeD);
-    on3d->setObjectName(QStringLiteral("ChB_3D"));
-    setStatusText(on3d, QStringLiteral("Назначение : Установить\\Отменить трехмерный режим показа графика"));
-    connect(on3d, &QCheckBox::toggled, this, [this, d](bool on) {
-        if (m_filling) return;
-        d->view3D = on ? 1 : 0;
-        changed();
-    });
-    dl->addWidget(on3d, 0, 0);
-    auto* depthLabel = new QLabel(QStringLiteral("3&D%"), threeD);
-    dl->addWidget(depthLabel, 0, 1);
-    auto* depth = spin(threeD, QStringLiteral("SpinE_Depth"), 1, 100,
-                       QStringLiteral("Назначение : Значение велечины \"объёмности\" в трехмерном режиме"),
-                       [d](int v) { d->depth3D = std::uint8_t(v); });
-    depthLabel->setBuddy(depth);
-    dl->addWidget(depth, 0, 2);
-    g->addWidget(threeD, 2, 0);
+    QLabel* lastLabel = nullptr;
+    for (const GraphsControl& c : kGraphsControls) {
+        QGroupBox* box = groups[std::size_t(c.group)];
+        const QString name = c.name ? QString::fromLatin1(c.name) : QString();
+        const QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
+        const QString status = c.status ? QString::fromUtf8(c.status) : QString();
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case C::Label:
+            w = lastLabel = new QLabel(caption, box);
+            break;
+        case C::Line:
+            w = lineButton(box, name, caption, c.line, status);
+            break;
+        case C::Font:
+            w = fontButton(box, name, caption, c.font, status);
+            break;
+        case C::Swatch:
+            w = colourSwatch(box, name, c.colour, status);
+            break;
+        case C::Spin: {
+            const auto store = c.store;
+            QSpinBox* s = spin(box, name, c.min, c.max, status, [d, store](int v) { store(*d, v); });
+            if (c.buddy && lastLabel) lastLabel->setBuddy(s);
+            w = s;
+            break;
+        }
+        case C::RasterMode: {
+            auto* raster = new QComboBox(box);
+            raster->setObjectName(name);
+            for (const char* mode : kRasterModes)
+                raster->addItem(QString::fromLatin1(mode));
+            setStatusText(raster, status);
+            ui::connectGuarded(raster, &QComboBox::currentIndexChanged, this, m_dialogs, [this, d](int i) {
+                if (m_filling || i < 0) return;
+                d->frameRasterMode = i + 1;
+                changed();
+            });
+            w = raster;
+            break;
+        }
+        case C::Format: {
+            auto* format = new QComboBox(box);
+            format->setObjectName(name);
+            format->addItems(numberFormats());
+            setStatusText(format, status);
+            const int axis = c.max;
+            ui::connectGuarded(
+                format, &QComboBox::currentIndexChanged, this, m_dialogs, [this, d, axis](int i) {
+                    if (m_filling || i < 0) return;
+                    (axis == 0 ? d->leftNumberFormat : d->bottomNumberFormat) = std::uint8_t(i + 1);
+                    changed();
+                });
+            w = format;
+            break;
+        }
+        case C::ThreeD: {
+            auto* on3d = new QCheckBox(caption, box);
+            on3d->setObjectName(name);
+            setStatusText(on3d, status);
+            ui::connectGuarded(on3d, &QCheckBox::toggled, this, m_dialogs, [this, d](bool on) {
+                if (m_filling) return;
+                d->view3D = on ? 1 : 0;
+                changed();
+            });
+            w = on3d;
+            break;
+        }
+        }
+        grids[std::size_t(c.group)]->addWidget(w, c.row, c.column, 1, c.columnSpan);
+    }
 
     auto* walls = new QTabWidget(page);
     setStatusText(walls, QStringLiteral("Назначение : Параметры стенок в трехмерном режиме"));
@@ -500,7 +657,7 @@ QWidget* TAForm_Tunvik::buildMorePage() {
     setStatusText(
         shown,
         QStringLiteral("Назначение : Установить\\Отменить градиентную окраску графика вольтамперограммы"));
-    connect(shown, &QCheckBox::toggled, this, [this, d](bool on) {
+    ui::connectGuarded(shown, &QCheckBox::toggled, this, m_dialogs, [this, d](bool on) {
         if (m_filling) return;
         d->gradientShown = on ? 1 : 0;
         changed();
@@ -541,7 +698,7 @@ QWidget* TAForm_Tunvik::buildMorePage() {
         setStatusText(r, QString::fromUtf8(e.status));
         m_directions[e.byte] = r;
         const int byte = e.byte;
-        connect(r, &QRadioButton::toggled, this, [this, d, byte](bool on) {
+        ui::connectGuarded(r, &QRadioButton::toggled, this, m_dialogs, [this, d, byte](bool on) {
             if (m_filling || !on) return;
             for (int i = 0; i < 4; ++i)
                 d->gradientDirections[i] = i == byte ? 1 : 0;
@@ -572,8 +729,9 @@ QWidget* TAForm_Tunvik::buildPortPage() {
         label->setObjectName(QStringLiteral("Lb_Port%1").arg(port));
         m_portRadios[i] = new QRadioButton(group);
         m_portRadios[i]->setObjectName(QStringLiteral("RB_Port%1").arg(port));
-        connect(label, &QPushButton::clicked, this, [this, port] { choosePort(port); });
-        connect(m_portRadios[i], &QRadioButton::clicked, this, [this, port] { choosePort(port); });
+        ui::connectGuarded(label, &QPushButton::clicked, this, m_dialogs, [this, port] { choosePort(port); });
+        ui::connectGuarded(m_portRadios[i], &QRadioButton::clicked, this, m_dialogs,
+                           [this, port] { choosePort(port); });
         gl->addWidget(m_portPictures[i], i, 0);
         gl->addWidget(label, i, 1);
         gl->addWidget(m_portRadios[i], i, 2);
@@ -587,7 +745,7 @@ QWidget* TAForm_Tunvik::buildPortPage() {
     cl->addWidget(m_portPanel, 1);
     auto* set = new QPushButton(QStringLiteral("Установить"), chosen);
     set->setObjectName(QStringLiteral("Btn_SetPort"));
-    connect(set, &QPushButton::clicked, this, &TAForm_Tunvik::setPortClick);
+    ui::connectGuarded(set, &QPushButton::clicked, this, m_dialogs, [this] { this->setPortClick(); });
     cl->addWidget(set);
     v->addWidget(chosen);
 

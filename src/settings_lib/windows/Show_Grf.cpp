@@ -2,6 +2,7 @@
 
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
+#include "ui/QtGuarded.h"
 
 #include <qcustomplot.h>
 
@@ -36,7 +37,7 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
                                  ui::Dialogs& dialogs, QWidget* parent, const DisplaySettings* display)
     : FramedDialog(QStringLiteral("Результат настройки"), QStringLiteral("Результат настройки графики"),
                    parent),
-      m_chart(new ExamplePreview(programDir, this)), m_design(design) {
+      m_chart(new ExamplePreview(programDir, this)), m_design(design), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TAForm_Show_Grf"));
     auto* bar = new QHBoxLayout;
     body()->addLayout(bar);
@@ -72,19 +73,25 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
 
     connect(exitB, &QToolButton::clicked, this, &QDialog::accept);
     connect(titleStrip()->closeBox(), &QToolButton::clicked, this, &QDialog::accept);
-    connect(help, &QToolButton::clicked, this,
-            [this, &dialogs, programDir] { dialogs.showHelp(programDir, 22); });
-    connect(left, &QToolButton::clicked, this, [this] { m_chart->moveView(Qt::Horizontal, 10); });
-    connect(right, &QToolButton::clicked, this, [this] { m_chart->moveView(Qt::Horizontal, -10); });
-    connect(up, &QToolButton::clicked, this, [this] { m_chart->moveView(Qt::Vertical, -10); });
-    connect(down, &QToolButton::clicked, this, [this] { m_chart->moveView(Qt::Vertical, 10); });
-    connect(zin, &QToolButton::clicked, this, [this] { m_chart->zoom(115); });
-    connect(zout, &QToolButton::clicked, this, [this] { m_chart->zoom(85); });
-    connect(one, &QToolButton::clicked, this, [this] { m_chart->rescale(); });
-    connect(view3d, &QToolButton::toggled, this, [this](bool on) { m_chart->set3D(on); });
-    connect(mode, &QToolButton::toggled, this,
-            [this](bool measurement) { m_chart->showDesign(m_design, measurement); });
-    connect(maxi, &QToolButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
+    ui::connectGuarded(help, &QToolButton::clicked, this, m_dialogs,
+                       [this, &dialogs, programDir] { dialogs.showHelp(programDir, 22); });
+    ui::connectGuarded(left, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_chart->moveView(Qt::Horizontal, 10); });
+    ui::connectGuarded(right, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_chart->moveView(Qt::Horizontal, -10); });
+    ui::connectGuarded(up, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_chart->moveView(Qt::Vertical, -10); });
+    ui::connectGuarded(down, &QToolButton::clicked, this, m_dialogs,
+                       [this] { m_chart->moveView(Qt::Vertical, 10); });
+    ui::connectGuarded(zin, &QToolButton::clicked, this, m_dialogs, [this] { m_chart->zoom(115); });
+    ui::connectGuarded(zout, &QToolButton::clicked, this, m_dialogs, [this] { m_chart->zoom(85); });
+    ui::connectGuarded(one, &QToolButton::clicked, this, m_dialogs, [this] { m_chart->rescale(); });
+    ui::connectGuarded(view3d, &QToolButton::toggled, this, m_dialogs,
+                       [this](bool on) { m_chart->set3D(on); });
+    ui::connectGuarded(mode, &QToolButton::toggled, this, m_dialogs,
+                       [this](bool measurement) { m_chart->showDesign(m_design, measurement); });
+    ui::connectGuarded(maxi, &QToolButton::clicked, this, m_dialogs,
+                       [this] { isMaximized() ? showNormal() : showMaximized(); });
     connect(mini, &QToolButton::clicked, this, &QWidget::showMinimized);
 
     // The context menu repeats the toolbar with the keys.
@@ -106,8 +113,8 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
     item(QStringLiteral("Восстановить масштаб 1:1"), Qt::Key_Home, one);
     QWidget* plot = m_chart->plot();
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(plot, &QWidget::customContextMenuRequested, this,
-            [plot, menu](const QPoint& p) { menu->popup(plot->mapToGlobal(p)); });
+    ui::connectGuarded(plot, &QWidget::customContextMenuRequested, this, m_dialogs,
+                       [plot, menu](const QPoint& p) { menu->popup(plot->mapToGlobal(p)); });
 
     if (display != nullptr) m_chart->applyMarkColours(*display);
     // Opened in the measurement view's colours.

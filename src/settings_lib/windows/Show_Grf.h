@@ -46,6 +46,7 @@ private:
     ExamplePreview* m_chart;
     GraphDesign m_design;
     QMap<QString, QToolButton*> m_buttons;
+    ui::Dialogs& m_dialogs;
 };
 
 } // namespace ketra::settings

@@ -1,6 +1,7 @@
 #include "settings_lib/windows/Wid_Col.h"
 
 #include "document/VoltammogramChart.h"
+#include "ui/QtGuarded.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,10 +23,10 @@ Colour fromQColor(const QColor& c) {
 
 } // namespace
 
-TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
+TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent)
     : FramedDialog(QStringLiteral("Линия и цвет"),
                    QStringLiteral("Линия и цвет") + QString::fromStdString(edit.titleSuffix), parent),
-      m_edit(edit) {
+      m_dialogs(dialogs), m_edit(edit) {
     setObjectName(QStringLiteral("TForm_WidthColor"));
     m_edit.accepted = false;
     auto* grid = new QHBoxLayout;
@@ -46,7 +47,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
         m_styles[i] = new QRadioButton(QString::fromUtf8(names[i]), styles);
         setStatusText(m_styles[i], QStringLiteral("Назначение : Выбор стиля линии"));
         sl->addWidget(m_styles[i]);
-        connect(m_styles[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        ui::connectGuarded(m_styles[i], &QRadioButton::toggled, this, m_dialogs, [this, i](bool on) {
             if (on) m_edit.style = std::uint8_t(i);
         });
     }
@@ -68,7 +69,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
     cl->addWidget(m_swatch);
     cl->addWidget(m_choose);
     right->addWidget(colour);
-    connect(m_choose, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(m_choose, &QPushButton::clicked, this, m_dialogs, [this] {
         const QColor c =
             QColorDialog::getColor(document::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
         if (c.isValid()) setColour(fromQColor(c));
@@ -83,7 +84,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
     setStatusText(m_width, QStringLiteral("Назначение : Выбор тощины линии"));
     wl->addWidget(m_width);
     right->addLayout(wl);
-    connect(m_width, &QSpinBox::valueChanged, this, [this](int v) {
+    ui::connectGuarded(m_width, &QSpinBox::valueChanged, this, m_dialogs, [this](int v) {
         m_edit.width = v;
         updateEnabling();
     });
@@ -97,7 +98,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
     buttons->addWidget(m_cancel);
     right->addStretch(1);
     right->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &TForm_WidthColor::okClick);
+    ui::connectGuarded(m_ok, &QPushButton::clicked, this, m_dialogs, [this] { this->okClick(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(titleStrip()->closeBox(), &QToolButton::clicked, this, &QDialog::reject);
 
@@ -127,8 +128,8 @@ void TForm_WidthColor::okClick() {
     accept();
 }
 
-LineEdit runLineWindow(const LineEdit& edit, QWidget* parent) {
-    TForm_WidthColor w(edit, parent);
+LineEdit runLineWindow(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent) {
+    TForm_WidthColor w(edit, dialogs, parent);
     w.exec();
     return w.edit();
 }

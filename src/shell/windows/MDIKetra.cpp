@@ -50,7 +50,7 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
     setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
-    m_kindChooser = new document::TForm_ViborVidaVA(this);
+    m_kindChooser = new document::TForm_ViborVidaVA(dialogs, this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     buildPanels();
     registerHandlers();
@@ -99,6 +99,7 @@ void TForm_main::setOperationsText(const QString& text) { m_operations->setText(
 void TForm_main::setCrossOn(bool on) { m_toolPanel->crossButton()->setChecked(on); }
 QToolButton* TForm_main::toolButton(const QString& caption) const { return m_toolPanel->button(caption); }
 simulator::TrainingCellDock* TForm_main::trainingCell() const { return m_measurement->trainingCell(); }
+instrument::TZorvComm& TForm_main::analyserConnection() const { return m_measurement->connection(); }
 processing::TForm_Obrabotka* TForm_main::processingWindow() const { return m_processing->window(); }
 void TForm_main::setProtocolDialogs(processing::ProtocolDialogs& d) { m_processing->setProtocolDialogs(d); }
 void TForm_main::setMeasurementTiming(const instrument::MeasurementTiming& t) { m_measurement->setTiming(t); }

@@ -85,6 +85,8 @@ public:
     document::MeasurementPanel* measurementPanel() const { return m_measurementPanel; }
     document::TForm_ViborVidaVA* kindChooser() const { return m_kindChooser; }
     simulator::TrainingCellDock* trainingCell() const;
+    // The instrument connection the main window owns and lends to the measuring document.
+    instrument::TZorvComm& analyserConnection() const;
     QString portBoxText() const;
     // The document window in measurement mode, if any.
     document::TFrmMDIChild* measuringChild() const;

@@ -7,7 +7,6 @@
 #include "instrument/ZorvComm.h"
 #include "protocol/ProtocolFile.h"
 #include "shell/windows/MDIKetra.h"
-#include "simulator/AnalyserSimulator.h"
 #include "simulator/windows/TrainingCellDock.h"
 
 #include <QMdiArea>
@@ -22,7 +21,6 @@ using document::TFrmMDIChild;
 MeasurementCommands::MeasurementCommands(TForm_main& main) : m_main(main) {
     m_connection = std::make_unique<instrument::TZorvComm>();
     m_connection->setProgramDir(main.model().programDir());
-    instrument::setInstrumentConnection(m_connection.get());
     m_cellDock = new simulator::TrainingCellDock(&main);
     main.addDockWidget(Qt::LeftDockWidgetArea, m_cellDock);
     m_cellDock->hide();
@@ -97,7 +95,7 @@ void MeasurementCommands::settings() {
 }
 
 void MeasurementCommands::closePort() {
-    instrument::InstrumentClose();
+    m_connection->ClosePort();
     m_cellDock->hide();
     m_main.setPortBoxText(QStringLiteral("N/A"));
 }
@@ -105,7 +103,6 @@ void MeasurementCommands::closePort() {
 void MeasurementCommands::shutDown() {
     for (TFrmMDIChild* c : m_main.children()) c->leaveMeasurement();
     closePort();
-    instrument::setInstrumentConnection(nullptr);
 }
 
 void MeasurementCommands::stopMeasurement(const DocumentWindow& w) {
@@ -132,6 +129,7 @@ bool MeasurementCommands::link(DocumentWindow& w, bool on) {
     }
     ShellModel& model = m_main.model();
     document::MeasurementContext ctx;
+    ctx.connection = m_connection.get();
     ctx.programDir = model.programDir();
     ctx.dialogs = &model.dialogs();
     ctx.slot = &m_slot;
@@ -147,11 +145,11 @@ bool MeasurementCommands::link(DocumentWindow& w, bool on) {
     ctx.timing = m_timing;
     ctx.command = [this](int which) { m_main.runCommand(which == 0 ? Cmd::Parameters : Cmd::Additions); };
     if (!child->enterMeasurement(ctx, model.session().documentRecord, w.documentPath)) return false;
-    // A port that resolves to the simulator gets the training cell.
-    simulator::AnalyserSimulator* sim = nullptr;
-    if (auto* t = m_connection->transceiver()) sim = dynamic_cast<simulator::AnalyserSimulator*>(t->device());
-    m_cellDock->setCell(sim != nullptr ? &sim->cell() : nullptr);
-    m_cellDock->setVisible(sim != nullptr);
+    // A device with a cell the program can fill (the simulator) gets the training cell panel.
+    serial::TrainingCell* cell = nullptr;
+    if (serial::SerialDevice* device = m_connection->device()) cell = device->trainingCell();
+    m_cellDock->setCell(cell);
+    m_cellDock->setVisible(cell != nullptr);
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
     // Leaves every measurement and closes the port: the main window closes.
     void shutDown();
     simulator::TrainingCellDock* trainingCell() const { return m_cellDock; }
+    // The program's one instrument connection; the measuring document borrows it.
+    instrument::TZorvComm& connection() const { return *m_connection; }
     void setTiming(const instrument::MeasurementTiming& timing) { m_timing = timing; }
 
 private:

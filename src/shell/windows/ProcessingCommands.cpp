@@ -53,18 +53,18 @@ void ProcessingCommands::run(Cmd cmd, int param) {
     processing::TForm_Obrabotka* p = m_window;
     switch (cmd) {
     case Cmd::ProcessingMode: startOrEnd(); return;
-    case Cmd::SetPeak: if (p) p->SpdBtn_KindClick(param); return;
-    case Cmd::Manual: if (p) p->SpdBtn_FixClick(); return;
-    case Cmd::AutoOne: if (p) p->BitBtn_avto_OWNClick(); return;
-    case Cmd::AutoAll: if (p) p->BitBtn_avto_ALLClick(); return;
-    case Cmd::ByHeight: if (p) p->SpdBtn_poHClick(); return;
-    case Cmd::ByArea: if (p) p->SpdBtn_poSClick(); return;
+    case Cmd::SetPeak: if (p) p->selectKind(param); return;
+    case Cmd::Manual: if (p) p->fixPeak(); return;
+    case Cmd::AutoOne: if (p) p->processCurrentCurve(); return;
+    case Cmd::AutoAll: if (p) p->processAllElements(); return;
+    case Cmd::ByHeight: if (p) p->signalByHeight(); return;
+    case Cmd::ByArea: if (p) p->signalByArea(); return;
     case Cmd::ZeroBackground:
         if (p && p->session()) p->setBackgroundZeroing(!p->session()->backgroundZeroed());
         return;
-    case Cmd::MarkersHS: if (p) p->SpBtn_MarksClick(!p->valueMarks()); return;
-    case Cmd::WindowSize: if (p) p->SpdBtn_BigWinClick(); return;
-    case Cmd::RestorePeak: if (p) p->SpdBtn_UndoClick(); return;
+    case Cmd::MarkersHS: if (p) p->showValueMarks(!p->valueMarks()); return;
+    case Cmd::WindowSize: if (p) p->toggleConcentrationChart(); return;
+    case Cmd::RestorePeak: if (p) p->restorePeak(); return;
     default: break;
     }
     if (windowActive()) runOnWindow(cmd);
@@ -74,12 +74,12 @@ void ProcessingCommands::run(Cmd cmd, int param) {
 void ProcessingCommands::runOnWindow(Cmd cmd) {
     processing::TForm_Obrabotka* p = m_window;
     switch (cmd) {
-    case Cmd::Smoothing: p->SpdBtn_SGLClick(); break;
+    case Cmd::Smoothing: p->smoothCurves(); break;
     case Cmd::Report:
         m_main.model().reportCommand(p->processingPath(), p->session() ? p->session()->currentElement() : 0);
         break;
     case Cmd::Save:
-    case Cmd::SaveAs: p->Btn_WriteDOCClick(); break;
+    case Cmd::SaveAs: p->saveProtocolAs(); break;
     case Cmd::ViewUp: p->moveChart(Qt::Vertical, -10); break;
     case Cmd::ViewDown: p->moveChart(Qt::Vertical, 10); break;
     case Cmd::ViewLeft: p->moveChart(Qt::Horizontal, 10); break;

@@ -99,7 +99,7 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
     refresh();
 }
 
-void TrainingCellDock::setCell(SimCell* cell) {
+void TrainingCellDock::setCell(serial::TrainingCell* cell) {
     m_cell = cell;
     refresh();
 }

@@ -13,18 +13,20 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 
-namespace ketra::simulator {
+namespace ketra::serial {
+class TrainingCell;
+}
 
-class SimCell;
+namespace ketra::simulator {
 
 class TrainingCellDock : public QDockWidget {
     Q_OBJECT
 public:
     explicit TrainingCellDock(QWidget* parent = nullptr);
 
-    // The cell shown and filled (the simulator's shared cell).
-    void setCell(SimCell* cell);
-    SimCell* cell() const { return m_cell; }
+    // The cell shown and filled: the one the connected device hands out (null: none).
+    void setCell(serial::TrainingCell* cell);
+    serial::TrainingCell* cell() const { return m_cell; }
     // Before a start of `kind`: the cell is made ready for it unless the user filled it by hand.
     void prepareForKind(int kind, const protocol::ProtocolRecord& record);
     bool followsKind() const;
@@ -41,7 +43,7 @@ private:
     void refresh();
     void handFilled();
 
-    SimCell* m_cell = nullptr;
+    serial::TrainingCell* m_cell = nullptr;
     QCheckBox* m_follow;
     QLineEdit* m_sample;
     QDoubleSpinBox* m_electrolyte;
