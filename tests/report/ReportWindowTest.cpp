@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -265,6 +266,20 @@ TEST(ReportWindowTest, SettingsWindowEditsLiveAndCancelRestoresDefaults) {
     Visit visit("settings", {1, 0, 0, 0, 0});
     ReportWindow window(visit.doc, visit.dialogs);
     ReportSettingsWindow* s = window.settingsWindow();
+    // Pictures of both pages, to compare the window's look across changes.
+    if (const QByteArray shot = qgetenv("KETRA_REPORT_SETTINGS_SCREENSHOT"); !shot.isEmpty()) {
+        s->resize(440, 660);
+        s->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s));
+        auto* pages = s->findChild<QTabWidget*>();
+        ASSERT_NE(pages, nullptr);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            ASSERT_TRUE(s->grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("-%1.png").arg(page)));
+        }
+        pages->setCurrentIndex(0);
+        s->hide();
+    }
     int previews = 0;
     s->setPreview([&] { ++previews; });
     s->findChild<QCheckBox*>("fillBox")->setChecked(true);

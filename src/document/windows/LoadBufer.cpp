@@ -1,6 +1,7 @@
 #include "document/windows/LoadBufer.h"
 
 #include "document/BufferLoader.h"
+#include "ui/QtGuarded.h"
 #include "ui/VoltammogramChart.h"
 
 #include <QComboBox>
@@ -56,11 +57,11 @@ TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, ui:
     layout->addLayout(left);
     layout->addWidget(m_chart, 1);
 
-    connect(m_kinds, &QComboBox::currentIndexChanged, this, [this] { fill(); });
-    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
+    ui::connectGuarded(m_kinds, &QComboBox::currentIndexChanged, this, m_dialogs, [this] { fill(); });
+    ui::connectGuarded(m_table, &QTableWidget::currentCellChanged, this, m_dialogs, [this](int row, int, int, int) {
         if (row >= 0 && m_table->item(row, 0)) preview(m_table->item(row, 0)->data(Qt::UserRole).toInt());
     });
-    connect(loadButton, &QPushButton::clicked, this, &TForm_LoadBufer::load);
+    ui::connectGuarded(loadButton, &QPushButton::clicked, this, m_dialogs, [this] { load(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setKind(kind);
     fill();

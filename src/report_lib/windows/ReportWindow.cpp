@@ -2,6 +2,7 @@
 
 #include "report_lib/ReportExport.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
+#include "ui/QtGuarded.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,7 @@ ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* p
         a->setObjectName(QString::fromUtf8(caption));
         if (hint != nullptr) a->setToolTip(QString::fromUtf8(hint));
         if (status != nullptr) a->setStatusTip(QString::fromUtf8(status));
-        connect(a, &QAction::triggered, this, slot);
+        ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, slot);
         return a;
     };
     add("Выход", "Выход из окон отчета", "Выход из \"Отчета по протоколу измерений\"", [this] { close(); });
@@ -105,7 +106,7 @@ ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* p
     for (int percent : {50, 75, 100, 125, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
     m_zoomBox->setCurrentIndex(2);
-    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
+    ui::connectGuarded(m_zoomBox, &QComboBox::currentIndexChanged, this, m_dialogs,
             [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
     bar->addWidget(m_zoomBox);
     layout->addWidget(bar);
@@ -128,7 +129,7 @@ ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* p
     m_tabs = new QTabBar(this);
     for (const char* t : {"Отчет №1", "Отчет №2", "Отчет №3"})
         m_tabs->addTab(QString::fromUtf8(t));
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+    ui::connectGuarded(m_tabs, &QTabBar::currentChanged, this, m_dialogs, [this](int index) {
         if (index < 0) return;
         m_visit.selectTab(index + 1);
         m_scroll->horizontalScrollBar()->setValue(0);

@@ -16,6 +16,7 @@
 #include "shell/windows/ToolCommands.h"
 #include "shell/windows/ToolPanel.h"
 #include "shell/windows/WindowCommands.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <QAction>
@@ -131,11 +132,13 @@ void TForm_main::buildPanels() {
     // Tool panel: commands on the left, the two-page area on the right; the information line.
     m_toolPanel = new ToolPanel(central, {[this](Cmd cmd) { runCommand(cmd); },
                                           [this] {
-                                              m_model.helpButton();
-                                              refresh();
+                                              common::guarded(reportError(), [this] {
+                                                  m_model.helpButton();
+                                                  refresh();
+                                              });
                                           },
                                           [this](const QString& t) { m_operations->setText(t); }});
-    connect(m_toolPanel->crossButton(), &QToolButton::toggled, this, [this](bool down) {
+    ui::connectGuarded(m_toolPanel->crossButton(), &QToolButton::toggled, this, reportError(), [this](bool down) {
         for (TFrmMDIChild* c : children()) c->chart()->setCrossOff(!down);
     });
     m_elementSwitch = m_toolPanel->elementSwitch();
@@ -252,7 +255,7 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     // The window's pop-up menu: its data and file items, then the "Правка" menu, the same commands
     // with the same enabling as the main menu. (In measurement mode the chart has its own.)
     child->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(child, &QWidget::customContextMenuRequested, this, [this, child](const QPoint& at) {
+    ui::connectGuarded(child, &QWidget::customContextMenuRequested, this, reportError(), [this, child](const QPoint& at) {
         refresh();
         auto* menu = documentPopupMenu(child);
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -269,7 +272,7 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     child->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper());
     if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
-    connect(sub, &QObject::destroyed, this, [this, sub] {
+    ui::connectGuarded(sub, &QObject::destroyed, this, reportError(), [this, sub] {
         if (m_lastActivated == sub) m_lastActivated = nullptr;
         if (m_mdi->subWindowList().isEmpty()) {
             m_model.setActive(0);

@@ -8,6 +8,7 @@
 #include "protocol/ProtocolFile.h"
 #include "shell/windows/MDIKetra.h"
 #include "simulator/windows/TrainingCellDock.h"
+#include "ui/QtGuarded.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,25 +22,27 @@ using document::TFrmMDIChild;
 MeasurementCommands::MeasurementCommands(TForm_main& main) : m_main(main) {
     m_connection = std::make_unique<instrument::TZorvComm>();
     m_connection->setProgramDir(main.model().programDir());
-    m_cellDock = new simulator::TrainingCellDock(&main);
+    m_cellDock = new simulator::TrainingCellDock(main.model().dialogs(), &main);
     main.addDockWidget(Qt::LeftDockWidgetArea, m_cellDock);
     m_cellDock->hide();
     document::MeasurementPanel* panel = main.measurementPanel();
-    QObject::connect(panel, &document::MeasurementPanel::additionsRequested, &main,
-                     [this] { m_main.runCommand(Cmd::Additions); });
-    QObject::connect(panel, &document::MeasurementPanel::chooseKindRequested, &main, [this] {
+    ui::Dialogs& dialogs = main.model().dialogs();
+    ui::connectGuarded(panel, &document::MeasurementPanel::additionsRequested, &main, dialogs,
+                       [this] { m_main.runCommand(Cmd::Additions); });
+    ui::connectGuarded(panel, &document::MeasurementPanel::chooseKindRequested, &main, dialogs, [this] {
         m_main.kindChooser()->show();
         m_main.kindChooser()->raise();
     });
-    QObject::connect(panel, &document::MeasurementPanel::purposeText, &main,
-                     [this](const QString& t) { m_main.setOperationsText(t); });
+    ui::connectGuarded(panel, &document::MeasurementPanel::purposeText, &main, dialogs,
+                       [this](const QString& t) { m_main.setOperationsText(t); });
     // The start zones, "стоп" and "эхо" act on the window in measurement mode; refresh the menus after.
     for (auto signal : {&document::MeasurementPanel::stopRequested, &document::MeasurementPanel::echoRequested,
                         &document::MeasurementPanel::averageRequested})
-        QObject::connect(panel, signal, &main, [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
-    QObject::connect(panel, &document::MeasurementPanel::startRequested, &main,
-                     [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
-    QObject::connect(main.kindChooser(), &document::TForm_ViborVidaVA::kindChosen, &main, [this](int kind) {
+        ui::connectGuarded(panel, signal, &main, dialogs,
+                           [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
+    ui::connectGuarded(panel, &document::MeasurementPanel::startRequested, &main, dialogs,
+                       [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
+    ui::connectGuarded(main.kindChooser(), &document::TForm_ViborVidaVA::kindChosen, &main, dialogs, [this](int kind) {
         if (TFrmMDIChild* c = m_main.measuringChild()) c->measurement()->run().setCurrentKind(kind);
     });
 }

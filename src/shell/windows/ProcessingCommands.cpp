@@ -6,6 +6,7 @@
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
 #include "shell/windows/MDIKetra.h"
+#include "ui/QtGuarded.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -20,11 +21,12 @@ ProcessingCommands::ProcessingCommands(TForm_main& main, processing::ProcessingP
                                        processing::ElementSwitch& elementSwitch)
     : m_main(main), m_panel(panel), m_elementSwitch(elementSwitch),
       m_ownDialogs(std::make_unique<processing::QtProtocolDialogs>(&main)), m_dialogs(m_ownDialogs.get()) {
-    connect(&panel, &processing::ProcessingPanel::exitRequested, this, [this] {
+    ui::Dialogs& dialogs = main.model().dialogs();
+    ui::connectGuarded(&panel, &processing::ProcessingPanel::exitRequested, this, dialogs, [this] {
         if (m_window) m_window->close();
     });
-    connect(&panel, &processing::ProcessingPanel::helpRequested, this,
-            [this] { m_main.model().helpCommand(kHelpProcessing); });
+    ui::connectGuarded(&panel, &processing::ProcessingPanel::helpRequested, this, dialogs,
+                       [this] { m_main.model().helpCommand(kHelpProcessing); });
 }
 
 ProcessingCommands::~ProcessingCommands() = default;

@@ -2,6 +2,7 @@
 
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/TrainingCell.h"
+#include "ui/QtGuarded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,8 @@ QDoubleSpinBox* spin(QWidget* parent, double max, double value, int decimals) {
 
 } // namespace
 
-TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral("Учебная ячейка"), parent) {
+TrainingCellDock::TrainingCellDock(ui::Dialogs& dialogs, QWidget* parent)
+    : QDockWidget(QStringLiteral("Учебная ячейка"), parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("trainingCell"));
     auto* body = new QWidget(this);
     auto* v = new QVBoxLayout(body);
@@ -93,9 +95,9 @@ TrainingCellDock::TrainingCellDock(QWidget* parent) : QDockWidget(QStringLiteral
     v->addStretch();
     setWidget(body);
 
-    connect(addSampleButton, &QPushButton::clicked, this, [this] { addSample(); });
-    connect(addStandardButton, &QPushButton::clicked, this, [this] { addStandard(); });
-    connect(electrolyte, &QPushButton::clicked, this, &TrainingCellDock::electrolyteOnly);
+    ui::connectGuarded(addSampleButton, &QPushButton::clicked, this, m_dialogs, [this] { addSample(); });
+    ui::connectGuarded(addStandardButton, &QPushButton::clicked, this, m_dialogs, [this] { addStandard(); });
+    ui::connectGuarded(electrolyte, &QPushButton::clicked, this, m_dialogs, [this] { electrolyteOnly(); });
     refresh();
 }
 
