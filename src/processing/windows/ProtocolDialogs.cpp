@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "protocol/ProtocolParameters.h"
+#include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
 #include <qcustomplot.h>
@@ -40,6 +41,11 @@ QString elementCaption(const protocol::ProtocolRecord& r, int e) {
 void setProblem(QLabel* label, const std::string& why) {
     label->setText(qs(why));
     label->setVisible(!why.empty());
+}
+
+// What a slot of the dialog throws is shown where its other problems are.
+common::ErrorReport shownIn(QLabel* label) {
+    return [label](const std::string& text) { setProblem(label, text); };
 }
 
 QLabel* problemLabel(QWidget* parent) {
@@ -87,7 +93,7 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
         c->setEnabled(elementInUse(record, e));
         ev->addWidget(c);
         m_elements[e - 1] = c;
-        connect(c, &QCheckBox::toggled, this, [this, e](bool on) {
+        ui::connectGuarded(c, &QCheckBox::toggled, this, shownIn(m_problem), [this, e](bool on) {
             if (m_updating) return;
             // One-element processing keeps only the element just ticked.
             if (on && m_kinds[0]->isChecked())
@@ -107,7 +113,8 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
     const ProcessingChoice c = defaultChoice(record);
     for (int e = 1; e <= protocol::kElements; ++e)
         m_elements[e - 1]->setChecked(c.selected[e - 1]);
-    connect(group, &QButtonGroup::idClicked, this, [this](int k) { setKind(k); });
+    ui::connectGuarded(group, &QButtonGroup::idClicked, this, shownIn(m_problem),
+                       [this](int k) { setKind(k); });
     setKind(c.kind);
 }
 
@@ -193,15 +200,16 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Сгладить"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SmoothingDialog::accept);
+    ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
     auto sync = [this] {
         m_order->setEnabled(m_method->currentData().toInt() == int(SmoothingMethod::SavitzkyGolay));
     };
-    connect(m_method, &QComboBox::currentIndexChanged, this, sync);
-    connect(show, &QPushButton::clicked, this, [this] { preview(); });
-    connect(m_previewKind, &QComboBox::currentIndexChanged, this, [this] { preview(); });
+    ui::connectGuarded(m_method, &QComboBox::currentIndexChanged, this, shownIn(m_problem), sync);
+    ui::connectGuarded(show, &QPushButton::clicked, this, shownIn(m_problem), [this] { preview(); });
+    ui::connectGuarded(m_previewKind, &QComboBox::currentIndexChanged, this, shownIn(m_problem),
+                       [this] { preview(); });
     sync();
     preview();
 }
@@ -300,7 +308,7 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ElementRangesDialog::accept);
+    ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
 }
