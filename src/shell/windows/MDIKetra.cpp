@@ -63,7 +63,8 @@ TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, Q
     m_model.hooks.closePort = [this] { m_measurement->closePort(); };
     m_model.hooks.stopRun = [this] { m_measurement->stopRun(); };
     m_model.hooks.measurementLink = [this](DocumentWindow& w, bool on) { return m_measurement->link(w, on); };
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TForm_main::onSubWindowActivated);
+    ui::connectGuarded(m_mdi, &QMdiArea::subWindowActivated, this, reportError(),
+                       [this](QMdiSubWindow* sub) { onSubWindowActivated(sub); });
     m_model.create();
     refreshRecentMenu();
     refresh();
@@ -184,7 +185,7 @@ void TForm_main::buildMenus() {
     for (std::string_view top : topMenus()) {
         QMenu* m = menuBar()->addMenu(qs(top));
         menus.insert(qs(top), m);
-        connect(m, &QMenu::aboutToShow, this, &TForm_main::refresh);
+        ui::connectGuarded(m, &QMenu::aboutToShow, this, reportError(), [this] { refresh(); });
     }
     // Submenus are keyed by their top menu and caption, never by splitting a caption.
     QMap<QPair<QString, QString>, QMenu*> subMenus;

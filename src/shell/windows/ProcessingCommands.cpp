@@ -171,8 +171,11 @@ void ProcessingCommands::startOrEnd() {
                                                    *m_dialogs);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
-    connect(window, &processing::TForm_Obrabotka::closed, this, &ProcessingCommands::windowClosed);
-    connect(window, &processing::TForm_Obrabotka::stateChanged, &m_main, &TForm_main::refresh);
+    ui::Dialogs& dialogs = m_main.model().dialogs();
+    ui::connectGuarded(window, &processing::TForm_Obrabotka::closed, this, dialogs,
+                       [this] { windowClosed(); });
+    ui::connectGuarded(window, &processing::TForm_Obrabotka::stateChanged, &m_main, dialogs,
+                       [this] { m_main.refresh(); });
     m_panel.attach(window);
     m_elementSwitch.attach(window);
     QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(window);
