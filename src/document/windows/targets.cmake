@@ -2,5 +2,4 @@
 ketra_add_library(ketra_document_windows AUTOMOC
     SOURCES ChildMDI.cpp DataDialogs.cpp MeasurementPanel.cpp DocumentMeasurement.cpp LoadBufer.cpp
     PUBLIC ketra_ui ketra_document ketra_instrument
-    PRIVATE ketra_simulator
-    OLD_SPELLINGS document/ChildMDI.h)
+    PRIVATE ketra_simulator)

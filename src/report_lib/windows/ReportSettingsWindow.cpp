@@ -1,6 +1,6 @@
 #include "report_lib/windows/ReportSettingsWindow.h"
 
-#include "report_lib/PageCanvas.h"
+#include "report_lib/pages/PageCanvas.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -56,7 +56,7 @@ void paintSwatch(QPushButton* b, Colour c) {
 } // namespace
 
 ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesystem::path programDir,
-                                           ui::Dialogs& dialogs, QWidget* parent)
+                                           dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_editor(settings), m_programDir(std::move(programDir)), m_dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Настройка визуальных компонент отчета"));
     chooseColour = [this](Colour c) -> std::optional<Colour> {
@@ -88,7 +88,7 @@ ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesy
     addAction("Запись", "Запись настроек в файл", [this] { saveToFile(); });
     addAction("Загрузка", "Загрузка настроек из файла", [this] { loadFromFile(); });
     addAction("Восстановление", "Восстановление первоначальных настроек", [this] { restoreDefaults(); });
-    addAction("Справка", nullptr, [this] { m_dialogs.showHelp(m_programDir, ui::kHelpReport); });
+    addAction("Справка", nullptr, [this] { m_dialogs.showHelp(m_programDir, dialogs::kHelpReport); });
     layout->addWidget(bar);
 
     auto* pages = new QTabWidget(this);
@@ -284,7 +284,7 @@ void ReportSettingsWindow::changed() {
 }
 
 void ReportSettingsWindow::saveToFile() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Запись настроек в файл";
     choice.start = m_programDir / "base_pr" / "base";
     choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";
@@ -295,7 +295,7 @@ void ReportSettingsWindow::saveToFile() {
 }
 
 void ReportSettingsWindow::loadFromFile() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Загрузка настроек из файла";
     choice.start = m_programDir / "base_pr" / "base";
     choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";

@@ -1,6 +1,6 @@
 #include "settings_lib/windows/Wid_Col.h"
 
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -70,7 +70,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
     right->addWidget(colour);
     connect(m_choose, &QPushButton::clicked, this, [this] {
         const QColor c =
-            QColorDialog::getColor(document::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
+            QColorDialog::getColor(ui::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
         if (c.isValid()) setColour(fromQColor(c));
     });
 
@@ -111,7 +111,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, QWidget* parent)
 void TForm_WidthColor::setColour(Colour colour) {
     m_edit.colour = colour;
     QPalette p = m_swatch->palette();
-    p.setColor(QPalette::Window, document::toQColor(colour));
+    p.setColor(QPalette::Window, ui::toQColor(colour));
     m_swatch->setPalette(p);
 }
 
