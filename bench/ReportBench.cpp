@@ -4,7 +4,7 @@
 #include "common/MessageSink.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
-#include "report_lib/ReportExport.h"
+#include "report_lib/pages/ReportExport.h"
 
 #include <QGuiApplication>
 

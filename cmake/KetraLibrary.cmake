@@ -1,5 +1,4 @@
-# ketra_add_library(<name> [SHARED | CORE] [AUTOMOC] SOURCES a.cpp ... [PUBLIC libs...] [PRIVATE libs...]
-#                   [OLD_SPELLINGS folder/Header.h ...])
+# ketra_add_library(<name> [SHARED | CORE] [AUTOMOC] [SOURCES a.cpp ...] [PUBLIC libs...] [PRIVATE libs...])
 #
 # The library of the folder whose targets.cmake calls it: src/<folder> is ketra_<folder>,
 # src/<folder>/<sub> is ketra_<folder>_<sub>. Sources are listed by hand, relative to the folder; the
@@ -8,8 +7,9 @@
 # Its include directory, build/include/<name>/, holds links to its own headers only, under the
 # folder's path (build/include/ketra_protocol/protocol/ProtocolFile.h), so `#include
 # "protocol/ProtocolFile.h"` compiles only in code that links ketra_protocol: a library includes
-# what it links, nothing else. PUBLIC for what its headers include, PRIVATE for the rest.
-# OLD_SPELLINGS keeps the paths of headers that lived elsewhere before working.
+# what it links, nothing else. PUBLIC for what its headers include, PRIVATE for the rest. Every link
+# must be allowed by the library's row in the layer table (cmake/KetraLayers.cmake): any other stops
+# the configure, naming both libraries. A CORE library may be headers alone (no SOURCES).
 #
 # CORE: a Qt-free library of the shared core. Its sources compile once, into the object library
 # <name>_objects, which goes into the one shared library ketra_core (libketra_core.so) that the
@@ -19,7 +19,7 @@
 # whose callers are all built with it); libDravix.so takes the object libraries directly and hides
 # them behind its version script.
 function(ketra_add_library name)
-    cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;CORE;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE;OLD_SPELLINGS")
+    cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;CORE;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE")
     if(L_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "ketra_add_library(${name}): unexpected ${L_UNPARSED_ARGUMENTS}")
     endif()
@@ -29,9 +29,14 @@ function(ketra_add_library name)
     if(NOT name STREQUAL expected)
         message(FATAL_ERROR "${dir}/targets.cmake: the library of src/${folder} is named ${expected}, not ${name}")
     endif()
+    ketra_layer_check_links(${name} ${L_PUBLIC} ${L_PRIVATE})
+    set_property(GLOBAL APPEND PROPERTY KETRA_TARGET_FILES ${CMAKE_CURRENT_LIST_FILE})
 
     list(TRANSFORM L_SOURCES PREPEND ${dir}/)
     file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    if(NOT L_SOURCES AND NOT L_CORE)
+        message(FATAL_ERROR "ketra_add_library(${name}): only a CORE library may be headers alone")
+    endif()
     if(L_CORE)
         if(L_SHARED OR L_AUTOMOC)
             message(FATAL_ERROR "ketra_add_library(${name}): a CORE library is neither SHARED nor AUTOMOC")
@@ -50,6 +55,7 @@ function(ketra_add_library name)
             endforeach()
         endforeach()
         add_library(${name}_objects OBJECT ${L_SOURCES} ${headers})
+        set_target_properties(${name}_objects PROPERTIES LINKER_LANGUAGE CXX)
         set_target_properties(${name}_objects PROPERTIES CXX_VISIBILITY_PRESET default
                                                          VISIBILITY_INLINES_HIDDEN OFF)
         target_link_libraries(${name}_objects PUBLIC ${objects_PUBLIC} PRIVATE ${objects_PRIVATE})
@@ -76,16 +82,6 @@ function(ketra_add_library name)
         get_filename_component(file_name ${header} NAME)
         file(CREATE_LINK ${header} ${include_dir}/${folder}/${file_name} SYMBOLIC)
     endforeach()
-    foreach(spelling IN LISTS L_OLD_SPELLINGS)
-        get_filename_component(file_name ${spelling} NAME)
-        get_filename_component(spelling_dir ${spelling} DIRECTORY)
-        if(NOT EXISTS ${dir}/${file_name})
-            message(FATAL_ERROR "${dir}/targets.cmake: OLD_SPELLINGS names ${file_name}, which is not in src/${folder}")
-        endif()
-        file(MAKE_DIRECTORY ${include_dir}/${spelling_dir})
-        file(CREATE_LINK ${dir}/${file_name} ${include_dir}/${spelling} SYMBOLIC)
-    endforeach()
-
     if(L_CORE)
         target_include_directories(${name}_objects PUBLIC ${include_dir})
         target_include_directories(${name} INTERFACE ${include_dir})

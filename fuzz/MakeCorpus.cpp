@@ -10,7 +10,7 @@
 #include "common/CodePage.h"
 #include "common/TextReader.h"
 #include "document/RecentList.h"
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 #include "processing/ElementResultFile.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
@@ -83,18 +83,18 @@ std::string compact(const std::string& text) {
 }
 
 std::string pointRecords(int count) {
-    std::string out = instrument::kStartRecord;
+    std::string out = serial::kStartRecord;
     for (int i = 0; i < count; ++i) {
-        const auto r = instrument::encodePointRecord(-1200 + 40 * i, 300 - 7 * i * i, std::uint16_t(i + 1));
+        const auto r = serial::encodePointRecord(-1200 + 40 * i, 300 - 7 * i * i, std::uint16_t(i + 1));
         out.append(r.begin(), r.end());
     }
-    return out + instrument::kStopRecord;
+    return out + serial::kStopRecord;
 }
 
 std::string configLines() {
     std::string out;
     for (int i = 0; i < 9; ++i) {
-        const auto l = instrument::encodeConfigLine(i * 125 - 500);
+        const auto l = serial::encodeConfigLine(i * 125 - 500);
         out.append(l.begin(), l.end());
     }
     return out;

@@ -101,7 +101,7 @@ Link& link() {
 
 void decodeFields(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i + 7 <= size; ++i) {
-        const float v = instrument::decodeRecordNumber(data + i);
+        const float v = serial::decodeRecordNumber(data + i);
         fuzz::check(std::fabs(v) <= 999999.0f, "a record number has at most six digits");
     }
 }
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < got; ++i)
         fuzz::check(std::fabs(l.taken[i]) <= 999999.0f, "a decoded point has at most six digits");
     // Every point is a whole 21-byte record of the bytes sent; every damaged one cost a byte at least.
-    fuzz::check(std::size_t(got / 2) * instrument::kPointRecordSize <= size,
+    fuzz::check(std::size_t(got / 2) * serial::kPointRecordSize <= size,
                 "no more points than whole records were sent");
     if (mode == TZorvComm::ModeMeasure)
         fuzz::check(std::size_t(l.comm->damagedRecords()) <= size, "no more damaged records than bytes");

@@ -4,8 +4,8 @@
 #include "cli/GuiApplication.h"
 #include "common/CodePage.h"
 #include "report_lib/ExchangeFiles.h"
-#include "report_lib/ReportExport.h"
-#include "report_lib/Spreadsheet.h"
+#include "report_lib/pages/ReportExport.h"
+#include "report_lib/pages/Spreadsheet.h"
 
 #include <QTemporaryDir>
 

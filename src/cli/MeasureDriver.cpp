@@ -8,7 +8,7 @@
 #include "common/TextReader.h"
 #include "instrument/MeasurementRun.h"
 #include "instrument/ZorvComm.h"
-#include "outside/OutsideTexts.h"
+#include "messages/MessageTexts.h"
 #include "processing/ClippedPeaks.h"
 #include "protocol/ProtocolFile.h"
 #include "simulator/TrainingCell.h"
@@ -38,7 +38,7 @@ public:
     }
     void numberedMessage(int number) override { numberedMessageWith(number, {}); }
     void numberedMessageWith(int number, std::string_view detail) override {
-        std::cout << "  [" << number << "] " << ui::composeMessage(number, detail) << std::endl;
+        std::cout << "  [" << number << "] " << messages::composeMessage(number, detail) << std::endl;
         last = number;
     }
     int question(int number) override { return number == 31 ? 2 : 1; }

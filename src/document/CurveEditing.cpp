@@ -23,7 +23,7 @@ std::string kindName(int kind) {
     return std::string(names[std::size_t(kind - 1)]);
 }
 
-CurveEditing::CurveEditing(DocumentSession& session, MainState& main, ui::Dialogs& dialogs)
+CurveEditing::CurveEditing(DocumentSession& session, MainState& main, dialogs::Dialogs& dialogs)
     : m_session(session), m_main(main), m_dialogs(dialogs) {}
 
 bool CurveEditing::keepUndo() {
@@ -125,7 +125,7 @@ void CurveEditing::deleteAll(DocumentWindow& window) {
 void CurveEditing::writeToFile(DocumentWindow& window) {
     if (!window.bound) return;
     if (hooks.crossOff) hooks.crossOff();
-    const ui::FileChoice choice{" Копировать В/А протокола в *.CVA файл",
+    const dialogs::FileChoice choice{" Копировать В/А протокола в *.CVA файл",
                                 common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
                                 std::string(kCurvesFilter), "CVA"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);
@@ -140,7 +140,7 @@ void CurveEditing::writeToFile(DocumentWindow& window) {
 void CurveEditing::readFromFile(DocumentWindow& window) {
     if (!window.bound) return;
     if (hooks.crossOff) hooks.crossOff();
-    const ui::FileChoice choice{"Загрузка В/А в протокол из Файла типа :*.CVA)",
+    const dialogs::FileChoice choice{"Загрузка В/А в протокол из Файла типа :*.CVA)",
                                 common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
                                 std::string(kCurvesFilter), "CVA"};
     if (const auto chosen = m_dialogs.chooseOpenFile(choice)) {

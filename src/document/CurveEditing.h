@@ -7,7 +7,7 @@
 // keeps the protocol's curves as the undo copy, and writes the protocol file only after that copy
 // was written (or the user chose to go on without it).
 #include "document/DocumentSession.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <functional>
 #include <string>
@@ -46,7 +46,7 @@ public:
         std::function<int(int& kind)> loadBuffer;
     };
 
-    CurveEditing(DocumentSession& session, MainState& main, ui::Dialogs& dialogs);
+    CurveEditing(DocumentSession& session, MainState& main, dialogs::Dialogs& dialogs);
 
     // The window's measurement while it is in measurement mode.
     void setRunBuffer(RunBuffer* buffer) { m_buffer = buffer; }
@@ -85,7 +85,7 @@ private:
 
     DocumentSession& m_session;
     MainState& m_main;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     RunBuffer* m_buffer = nullptr;
 };
 

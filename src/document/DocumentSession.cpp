@@ -82,7 +82,7 @@ void clearResults(ProtocolRecord& r) {
     r.fittedSignal = {};
 }
 
-DocumentSession::DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent)
+DocumentSession::DocumentSession(MainState& main, dialogs::Dialogs& dialogs, RecentList& recent)
     : m_main(main), m_dialogs(dialogs), m_recent(recent) {}
 
 DocumentWindow* DocumentSession::find(int id) {
@@ -298,7 +298,7 @@ void DocumentSession::rebind(DocumentWindow& w, const std::string& path) {
 
 bool DocumentSession::saveAs(DocumentWindow& w) {
     if (!w.bound) return false;
-    ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
+    dialogs::FileChoice choice{" Запись протокола измерений в *.DOC файл",
                           common::resolveUnder(m_main.programDir, "\\Base_PR\\Base") / "*.DOC",
                           "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA", "DOC"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);

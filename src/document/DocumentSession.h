@@ -3,7 +3,7 @@
 // bound to, and the rules for creating, activating, saving and closing them. The main window keeps
 // MainState; the document windows read and change it, and the windows render it afterwards.
 #include "document/RecentList.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <filesystem>
@@ -83,7 +83,7 @@ public:
         std::function<void()> recentChanged;                     // the recent list was written
     };
 
-    DocumentSession(MainState& main, ui::Dialogs& dialogs, RecentList& recent);
+    DocumentSession(MainState& main, dialogs::Dialogs& dialogs, RecentList& recent);
 
     protocol::ProtocolRecord documentRecord;
     int noNameCounter = 0;
@@ -120,7 +120,7 @@ public:
     const std::vector<std::unique_ptr<DocumentWindow>>& windows() const { return m_windows; }
     DocumentWindow* find(int id);
     // Where the windows of the session report what went wrong.
-    ui::Dialogs& dialogs() { return m_dialogs; }
+    dialogs::Dialogs& dialogs() { return m_dialogs; }
     void remove(int id);
     void addRecent(const std::string& path);
     // A NoName file this session made for a new or duplicated protocol, declined at closing: the file,
@@ -136,7 +136,7 @@ private:
     void carryMark(const std::string& from, const std::string& to);
 
     MainState& m_main;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     RecentList& m_recent;
     std::vector<std::unique_ptr<DocumentWindow>> m_windows;
     int m_nextId = 1;

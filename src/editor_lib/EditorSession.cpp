@@ -23,7 +23,7 @@ std::string utf8(const QString& s) {
 
 } // namespace
 
-EditorSession::EditorSession(QTextDocument& doc, ui::Dialogs& dialogs) : m_doc(doc), m_dialogs(dialogs) {}
+EditorSession::EditorSession(QTextDocument& doc, dialogs::Dialogs& dialogs) : m_doc(doc), m_dialogs(dialogs) {}
 
 void EditorSession::start(const std::string& methodNumber, const std::filesystem::path& programDirectory) {
     m_programDirectory = programDirectory;
@@ -165,8 +165,8 @@ void EditorSession::showAbout() {
     m_dialogs.showMemoryInfo();
 }
 
-ui::FileChoice EditorSession::fileChoice(bool forSaving) const {
-    ui::FileChoice c;
+dialogs::FileChoice EditorSession::fileChoice(bool forSaving) const {
+    dialogs::FileChoice c;
     c.title = forSaving ? "Сохранить файл как" : "Открыть файл";
     c.start = common::resolveUnder(m_programDirectory, "\\Base_Pr\\Metodiki");
     c.filter = forSaving ? kSaveFilter : kOpenFilter;

@@ -3,7 +3,7 @@
 // number it was called with, New, Open, Save, Save As, the question about unsaved changes, the
 // closing check and dropped files. The window renders the document and forwards commands here;
 // questions, file choice and errors go through the outside dialogs.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QString>
 
@@ -30,7 +30,7 @@ public:
     // How the question about unsaved changes ended.
     enum class Outcome { Proceed, Cancelled, Failed };
 
-    EditorSession(QTextDocument& doc, ui::Dialogs& dialogs);
+    EditorSession(QTextDocument& doc, dialogs::Dialogs& dialogs);
 
     // The call's arguments (UTF-8): fixes the method text path and clears `leaveWithoutSaving`.
     void start(const std::string& methodNumber, const std::filesystem::path& programDirectory);
@@ -72,10 +72,10 @@ private:
     bool writeTo(const std::filesystem::path& file);
     // Save inside the question about changes: whether it wrote, was cancelled, or failed.
     Outcome saveForQuestion();
-    ui::FileChoice fileChoice(bool forSaving) const;
+    dialogs::FileChoice fileChoice(bool forSaving) const;
 
     QTextDocument& m_doc;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     std::filesystem::path m_programDirectory;
     std::filesystem::path m_methodTextPath;
     QString m_methodNumber;

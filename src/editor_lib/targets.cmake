@@ -2,7 +2,5 @@
 # text files and the editing session.
 ketra_add_library(ketra_editor_lib
     SOURCES RtfReader.cpp RtfWriter.cpp MethodTextFile.cpp EditorSession.cpp Ruler.cpp
-    PUBLIC ketra_outside Qt6::Gui
+    PUBLIC ketra_dialogs Qt6::Gui
     PRIVATE ketra_methods ketra_common)
-
-include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "exchange_lib/StreamParser.h"
 #include "exchange_lib/ValueQueue.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <atomic>
 #include <condition_variable>

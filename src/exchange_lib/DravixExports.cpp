@@ -4,7 +4,7 @@
 
 #include "common/Guarded.h"
 #include "exchange_lib/Exchange.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <filesystem>

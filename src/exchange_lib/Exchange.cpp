@@ -1,7 +1,7 @@
 #include "exchange_lib/Exchange.h"
 
 #include "common/Guarded.h"
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <chrono>
 #include <cstring>
@@ -161,7 +161,7 @@ int ExchangeLibrary::writeTable(const float* values, const std::uint8_t* block) 
         result = guarded(-1, nullptr, [&] {
             std::lock_guard<std::mutex> lock(m_sendLock);
             for (int i = 0; i < 8; ++i) {
-                const auto real = instrument::encodeInstrumentReal(values[i]);
+                const auto real = serial::encodeInstrumentReal(values[i]);
                 std::memcpy(m_sendBuffer.data() + 1 + 4 * i, real.data(), real.size());
             }
             std::memcpy(m_sendBuffer.data() + 33, block, 8);

@@ -3,7 +3,7 @@
 // and CTS lines and a one-shot time-out. Everything the port does reaches the owner as hooks called
 // on the thread that owns the object (the user-interface thread), in the order 1, 3/4, 2 per wake-up.
 #include "common/Clock.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <QObject>
 

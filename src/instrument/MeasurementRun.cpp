@@ -56,7 +56,7 @@ bool ConnectionLink::open(int portNumber) {
 void ConnectionLink::close() {
     m_connection.ClosePort();
 }
-bool ConnectionLink::start(const InstrumentParams& params, const RangeGainBlock& block) {
+bool ConnectionLink::start(const serial::InstrumentParams& params, const serial::RangeGainBlock& block) {
     return m_connection.StartMeasurement(params, block);
 }
 bool ConnectionLink::startFailed() const {
@@ -87,8 +87,8 @@ int ConnectionLink::damagedRecords() const {
 
 // ---- Parameters ----
 
-InstrumentParams instrumentParameterList(const MeasurementParameters& p) {
-    InstrumentParams l{};
+serial::InstrumentParams instrumentParameterList(const MeasurementParameters& p) {
+    serial::InstrumentParams l{};
     l[0] = float((p.np * p.ap + p.pn) * 1000.0);
     l[1] = float(p.pn * 1000.0);
     l[2] = float(p.np * p.vp);
@@ -123,7 +123,7 @@ struct ParameterRow {
     bool (*read)(Params&, std::string_view text); // false: not a value of this parameter
     std::string (*label)(const Params&);
     std::uint8_t listEntries; // bit i: entry i of the instrument list
-    void (*toBlock)(RangeGainBlock&, const Params&);
+    void (*toBlock)(serial::RangeGainBlock&, const Params&);
     void (*toRecord)(protocol::ProtocolRecord&, const Params&);
 };
 
@@ -193,11 +193,11 @@ constexpr ParameterRow kParameterRows[kParameterCount] = {
      [](protocol::ProtocolRecord& r, const Params& p) { r.sweepDirection = directionText(p.np); }},
     {ParameterId::Range, "Дт = ", readChoice<&Params::range, 10, 100, 1000, 5000>,
      [](const Params& p) { return common::formatInt(p.range); }, 0,
-     [](RangeGainBlock& b, const Params& p) { setRangeCode(b, p.range); },
+     [](serial::RangeGainBlock& b, const Params& p) { serial::setRangeCode(b, p.range); },
      [](protocol::ProtocolRecord& r, const Params& p) { r.currentRange = p.range; }},
     {ParameterId::Gain, "Ку = ", readChoice<&Params::gain, 1, 2, 4>,
      [](const Params& p) { return common::formatInt(p.gain); }, 0,
-     [](RangeGainBlock& b, const Params& p) { setGainCode(b, p.gain); },
+     [](serial::RangeGainBlock& b, const Params& p) { serial::setGainCode(b, p.gain); },
      [](protocol::ProtocolRecord& r, const Params& p) { r.gain = p.gain; }},
 };
 
@@ -240,7 +240,7 @@ std::string labelValueText(std::string_view label) {
     return out;
 }
 
-std::string provFileText(const InstrumentParams& list, int np) {
+std::string provFileText(const serial::InstrumentParams& list, int np) {
     common::TextWriter w;
     for (int i = 0; i < 8; ++i)
         w.fixed(list[std::size_t(i)], 7, 4);
@@ -405,9 +405,9 @@ void MeasurementRun::prepareParameters() {
     m_runNumber = 0;
     m_params = measurementParametersFor(m_record);
     m_list = instrumentParameterList(m_params);
-    m_block = RangeGainBlock{};
-    setRangeCode(m_block, m_params.range);
-    setGainCode(m_block, m_params.gain);
+    m_block = serial::RangeGainBlock{};
+    serial::setRangeCode(m_block, m_params.range);
+    serial::setGainCode(m_block, m_params.gain);
     m_block[0] = 0;
     m_bounds = stageBounds(m_params);
     m_prepared = true;
@@ -443,7 +443,7 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
     if (!row.read(p, text)) return false;
 
     // Only the entries that follow this parameter are sent anew.
-    const InstrumentParams full = instrumentParameterList(p);
+    const serial::InstrumentParams full = instrumentParameterList(p);
     for (std::size_t i = 0; i < full.size(); ++i)
         if (row.listEntries >> i & 1u) m_list[i] = full[i];
     if (row.toBlock) row.toBlock(m_block, p);
@@ -908,8 +908,8 @@ void MeasurementRun::takeInstrumentData() {
     p.to = m_list[5];
     p.tn = m_list[6];
     p.tu = m_list[7];
-    if (const int r = rangeFromCode(m_block[1])) p.range = r;
-    if (const int g = gainFromCode(m_block[2])) p.gain = g;
+    if (const int r = serial::rangeFromCode(m_block[1])) p.range = r;
+    if (const int g = serial::gainFromCode(m_block[2])) p.gain = g;
     storeInRecord(m_record, p);
     m_bounds = stageBounds(p);
     updatePotentialAxis();

@@ -9,7 +9,7 @@
 #include "instrument/LineFault.h"
 #include "instrument/RunPhase.h"
 #include "instrument/RunProcessing.h"
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QObject>
@@ -36,7 +36,7 @@ public:
     virtual bool open(int portNumber) = 0;
     virtual void close() = 0;
     // True when the start was begun; the analyser takes it after its handshake.
-    virtual bool start(const InstrumentParams& params, const RangeGainBlock& block) = 0;
+    virtual bool start(const serial::InstrumentParams& params, const serial::RangeGainBlock& block) = 0;
     // The last start never reached the analyser (its handshake timed out).
     virtual bool startFailed() const = 0;
     // Copies waiting values to dest[startIndex..] as pairs of current and potential (mV); never past
@@ -61,7 +61,7 @@ public:
 
     bool open(int portNumber) override;
     void close() override;
-    bool start(const InstrumentParams& params, const RangeGainBlock& block) override;
+    bool start(const serial::InstrumentParams& params, const serial::RangeGainBlock& block) override;
     bool startFailed() const override;
     int takePoints(float* dest, int startIndex, int capacity) override;
     int takeConfig(float* dest) override;
@@ -173,7 +173,7 @@ struct StageBounds {
     int t1 = 0, t2 = 0, t3 = 0, t4 = 0;
 };
 
-InstrumentParams instrumentParameterList(const MeasurementParameters& p);
+serial::InstrumentParams instrumentParameterList(const MeasurementParameters& p);
 // The parameters a measurement of the protocol starts with (before any one-value entry).
 MeasurementParameters measurementParametersFor(const protocol::ProtocolRecord& r);
 StageBounds stageBounds(const MeasurementParameters& p);
@@ -182,7 +182,7 @@ std::array<std::string, kParameterCount> parameterLabelTexts(const MeasurementPa
 // every blank removed.
 std::string labelValueText(std::string_view labelText);
 // The text of \Base_Pr\Prov.dat.
-std::string provFileText(const InstrumentParams& list, int np);
+std::string provFileText(const serial::InstrumentParams& list, int np);
 
 class MeasurementRun : public QObject {
     Q_OBJECT
@@ -263,8 +263,8 @@ public:
     double endThreshold() const { return m_endThreshold; }
     double lastDrawnPotential() const { return m_lastDrawnPotential; }
     const MeasurementParameters& parameters() const { return m_params; }
-    const InstrumentParams& instrumentParameters() const { return m_list; }
-    const RangeGainBlock& rangeGainBlock() const { return m_block; }
+    const serial::InstrumentParams& instrumentParameters() const { return m_list; }
+    const serial::RangeGainBlock& rangeGainBlock() const { return m_block; }
     const StageBounds& bounds() const { return m_bounds; }
     const RunStates& runStates() const { return m_states; }
     const std::vector<float>& rawValues() const { return m_raw; }
@@ -345,8 +345,8 @@ private:
     std::function<void()> m_continuation;
 
     MeasurementParameters m_params;
-    InstrumentParams m_list{};
-    RangeGainBlock m_block{};
+    serial::InstrumentParams m_list{};
+    serial::RangeGainBlock m_block{};
     StageBounds m_bounds;
     // The parameters were taken from the protocol once; later connections keep the edited ones.
     bool m_prepared = false;

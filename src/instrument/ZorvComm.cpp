@@ -189,7 +189,7 @@ bool TZorvComm::BeginExchange(int mode)
     return true;
 }
 
-bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block)
+bool TZorvComm::StartMeasurement(const serial::InstrumentParams& params, const serial::RangeGainBlock& block)
 {
     m_startFailed = false;
     m_startWaiting = false;
@@ -204,7 +204,7 @@ bool TZorvComm::StartMeasurement(const InstrumentParams& params, const RangeGain
     }
     m_fault = LineFault::None;
     m_faultDetail.clear();
-    m_paramBlock = encodeParameterBlock(params);
+    m_paramBlock = serial::encodeParameterBlock(params);
     m_rangeGain = block;
     // The handshake needs a rise of CTS. While a stop is still going out, or the analyser still
     // holds CTS from the exchange before, raising RTS now would bring none: the analyser would
@@ -267,7 +267,7 @@ int TZorvComm::TakeConfig(float* dest)
 
 float TZorvComm::decodeAt(int signIndex)
 {
-    const float v = decodeRecordNumber(m_line.data() + signIndex);
+    const float v = serial::decodeRecordNumber(m_line.data() + signIndex);
     m_linePos = 0;
     return v;
 }
@@ -362,7 +362,7 @@ void TZorvComm::handleRxChar(unsigned)
                     m_line[m_linePos] = b;
                 if (m_linePos >= 6 && m_linePos < kLineBufferSize && b == '\n') {
                     const float v = decodeAt(m_linePos - 6);
-                    log(6, formatLogReal(v));
+                    log(6, serial::formatLogReal(v));
                     if (m_configCount < kConfigValues)
                         m_config[m_configCount++] = v;
                     if (m_configCount == kConfigValues) {
@@ -397,10 +397,10 @@ namespace {
 // short by one of them: the frame is held until that is known.
 bool tailMayBeRecordText(const std::uint8_t* frame, int len)
 {
-    for (int k = 16; k < std::min(len, int(kPointRecordSize)); ++k) {
+    for (int k = 16; k < std::min(len, int(serial::kPointRecordSize)); ++k) {
         const int n = len - k;
-        if (n < 7 && (std::memcmp(frame + k, kStartRecord, std::size_t(n)) == 0 ||
-                      std::memcmp(frame + k, kStopRecord, std::size_t(n)) == 0))
+        if (n < 7 && (std::memcmp(frame + k, serial::kStartRecord, std::size_t(n)) == 0 ||
+                      std::memcmp(frame + k, serial::kStopRecord, std::size_t(n)) == 0))
             return true;
     }
     return false;
@@ -414,13 +414,13 @@ void TZorvComm::takeMeasureByte(std::uint8_t b)
         m_linePos = 0;
     m_line[m_linePos++] = b;
     const int len = m_linePos;
-    const bool start = len >= 7 && std::memcmp(m_line.data() + len - 7, kStartRecord, 7) == 0;
-    const bool stop = !start && len >= 7 && std::memcmp(m_line.data() + len - 7, kStopRecord, 7) == 0;
+    const bool start = len >= 7 && std::memcmp(m_line.data() + len - 7, serial::kStartRecord, 7) == 0;
+    const bool stop = !start && len >= 7 && std::memcmp(m_line.data() + len - 7, serial::kStopRecord, 7) == 0;
     // START and STOP end whatever came before them. A record cut short only in its number or trailer
     // still has whole X and Y fields and is taken; anything shorter is a damaged record.
     if (start || stop) {
         const int before = len - 7;
-        if (before >= 16 && recordPrefixPlausible(m_line.data(), std::size_t(std::min(before, 21))))
+        if (before >= 16 && serial::recordPrefixPlausible(m_line.data(), std::size_t(std::min(before, 21))))
             takePoint();
         else if (before > 0)
             dropBytes(before);
@@ -442,31 +442,31 @@ void TZorvComm::takeMeasureByte(std::uint8_t b)
         }
         return;
     }
-    if (len > int(kPointRecordSize)) {
+    if (len > int(serial::kPointRecordSize)) {
         // A record held for its tail: the tail was no START or STOP after all. The record stands and
         // the bytes after it begin the next one.
         if (tailMayBeRecordText(m_line.data(), len))
             return;
         // At most five: the held tail begins inside the record and is shorter than START or STOP.
         std::array<std::uint8_t, 8> rest{};
-        const int n = std::min(len - int(kPointRecordSize), int(rest.size()));
-        std::memcpy(rest.data(), m_line.data() + kPointRecordSize, std::size_t(n));
+        const int n = std::min(len - int(serial::kPointRecordSize), int(rest.size()));
+        std::memcpy(rest.data(), m_line.data() + serial::kPointRecordSize, std::size_t(n));
         takePoint();
         for (int i = 0; i < n; ++i)
             takeMeasureByte(rest[std::size_t(i)]);
         return;
     }
-    if (!recordPrefixPlausible(m_line.data(), std::size_t(len))) {
+    if (!serial::recordPrefixPlausible(m_line.data(), std::size_t(len))) {
         // A lost or garbled byte: drop from the front until what is left can begin a record.
         int k = 1;
-        while (k < len && !recordPrefixPlausible(m_line.data() + k, std::size_t(len - k)))
+        while (k < len && !serial::recordPrefixPlausible(m_line.data() + k, std::size_t(len - k)))
             ++k;
         std::memmove(m_line.data(), m_line.data() + k, std::size_t(len - k));
         m_linePos = len - k;
         dropBytes(k);
         return;
     }
-    if (len == int(kPointRecordSize) && !tailMayBeRecordText(m_line.data(), len))
+    if (len == int(serial::kPointRecordSize) && !tailMayBeRecordText(m_line.data(), len))
         takePoint();
 }
 
@@ -483,7 +483,7 @@ void TZorvComm::takePoint()
         m_points[m_pointCount++] = y;
     }
     const unsigned number = (unsigned(m_line[16]) << 8) | m_line[17];
-    log(6, formatLogReal(x) + ", " + formatLogReal(y) + ": " + std::to_string(number));
+    log(6, serial::formatLogReal(x) + ", " + serial::formatLogReal(y) + ": " + std::to_string(number));
     m_linePos = 0;
 }
 
@@ -609,7 +609,7 @@ int InstrumentClose()
     return 1;
 }
 
-int InstrumentStart(const InstrumentParams& params, const RangeGainBlock& block)
+int InstrumentStart(const serial::InstrumentParams& params, const serial::RangeGainBlock& block)
 {
     return g_connection && g_connection->StartMeasurement(params, block) ? 1 : 0;
 }

@@ -5,7 +5,7 @@
 #include "common/Guarded.h"
 #include "instrument/COMTransceiver.h"
 #include "instrument/LineFault.h"
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <QObject>
 
@@ -55,7 +55,7 @@ public:
     // True when the handshake was started, or is to start as soon as the analyser has let go of the
     // exchange before it (a stop still under way, CTS still raised). Also true when the port failed
     // after it was opened: then startFailed() and lineFault() (DeviceGone) tell the run at once.
-    bool StartMeasurement(const InstrumentParams& params, const RangeGainBlock& block);
+    bool StartMeasurement(const serial::InstrumentParams& params, const serial::RangeGainBlock& block);
     bool StopMeasurement();
     // Copies the waiting point values to dest[startIndex...] and empties the store; returns the
     // count (even). `capacity` is the size of dest: values that do not fit are dropped, never
@@ -90,7 +90,7 @@ public:
     // training cell, description); null while no port is open.
     serial::SerialDevice* device() const { return m_transceiver ? m_transceiver->device() : nullptr; }
     const std::array<std::uint8_t, 32>& parameterBlock() const { return m_paramBlock; }
-    const RangeGainBlock& rangeGainBlock() const { return m_rangeGain; }
+    const serial::RangeGainBlock& rangeGainBlock() const { return m_rangeGain; }
 
     void setProgramDir(const std::filesystem::path& dir);
 
@@ -137,7 +137,7 @@ private:
     int m_configCount = 0;
     std::array<std::uint8_t, 32> m_paramBlock{};
     std::array<float, kConfigValues> m_config{};
-    RangeGainBlock m_rangeGain{};
+    serial::RangeGainBlock m_rangeGain{};
     std::unique_ptr<float[]> m_points;
     int m_mode = ModeIdle;
     bool m_startWaiting = false;
@@ -162,7 +162,7 @@ TZorvComm* instrumentConnection();
 
 int InstrumentOpen(int portNumber);
 int InstrumentClose();
-int InstrumentStart(const InstrumentParams& params, const RangeGainBlock& block);
+int InstrumentStart(const serial::InstrumentParams& params, const serial::RangeGainBlock& block);
 int InstrumentTakePoints(float* dest, int startIndex, int capacity = -1);
 int InstrumentTakeConfig(float* dest);
 

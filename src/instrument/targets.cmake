@@ -1,5 +1,3 @@
-include(${CMAKE_CURRENT_LIST_DIR}/serial/targets.cmake)
-
 # The transceiver, the instrument connection and the measurement controllers (Qt Core only).
 ketra_add_library(ketra_instrument AUTOMOC
     SOURCES COMTransceiver.cpp ZorvComm.cpp

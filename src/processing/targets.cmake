@@ -3,6 +3,3 @@ ketra_add_library(ketra_processing CORE
             ElementResultFile.cpp ProcessingSession.cpp Smoothing.cpp ElementRanges.cpp
             ProcessingChoice.cpp
     PUBLIC ketra_protocol)
-
-# The processing window and its dialogs.
-include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

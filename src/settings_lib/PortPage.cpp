@@ -2,7 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 #include "instrument/serial/DeviceRegistry.h"
 
 #include <algorithm>

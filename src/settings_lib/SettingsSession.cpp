@@ -171,8 +171,8 @@ bool SettingsSession::writeSettings(std::string* error) {
            writeGraphDesign(graphDesignPath(m_programDir), m_design, error);
 }
 
-ui::FileChoice SettingsSession::namedSetChoice(bool save) const {
-    ui::FileChoice c;
+dialogs::FileChoice SettingsSession::namedSetChoice(bool save) const {
+    dialogs::FileChoice c;
     c.title =
         save ? "Запись параметров настройки в отдельный файл" : "Загрузка параметров настройки из файла";
     // The save dialog offers the current chart look's own file by name.
@@ -182,7 +182,7 @@ ui::FileChoice SettingsSession::namedSetChoice(bool save) const {
     return c;
 }
 
-bool SettingsSession::saveNamedSet(ui::Dialogs& dialogs) {
+bool SettingsSession::saveNamedSet(dialogs::Dialogs& dialogs) {
     const auto file = dialogs.chooseSaveFile(namedSetChoice(true));
     if (!file) return false;
     std::string error;
@@ -194,7 +194,7 @@ bool SettingsSession::saveNamedSet(ui::Dialogs& dialogs) {
     return true;
 }
 
-bool SettingsSession::loadNamedSet(ui::Dialogs& dialogs) {
+bool SettingsSession::loadNamedSet(dialogs::Dialogs& dialogs) {
     const auto file = dialogs.chooseOpenFile(namedSetChoice(false));
     if (!file) return false;
     // A file that is not exactly one record is refused whole: nothing of it is taken over.

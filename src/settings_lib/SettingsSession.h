@@ -2,7 +2,7 @@
 // What the settings window edits, without the window: the two records, the port number, the line
 // and colour edits of each chart element, "ОК", the named graph sets and the example protocol of
 // the preview. The settings plug-in's windows render this and forward input to it.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
 
@@ -94,10 +94,10 @@ public:
     // "Запись" and "Загрузка" of a named graph set. Each asks for a file through `dialogs`; a
     // cancelled choice does nothing. Failures are shown through `dialogs`. True when the set was
     // written or taken over.
-    bool saveNamedSet(ui::Dialogs& dialogs);
-    bool loadNamedSet(ui::Dialogs& dialogs);
+    bool saveNamedSet(dialogs::Dialogs& dialogs);
+    bool loadNamedSet(dialogs::Dialogs& dialogs);
     // What the file dialogs are asked with.
-    ui::FileChoice namedSetChoice(bool save) const;
+    dialogs::FileChoice namedSetChoice(bool save) const;
 
 private:
     std::filesystem::path m_programDir;

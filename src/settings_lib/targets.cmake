@@ -2,7 +2,5 @@
 # window edits without the window, and the port page's devices.
 ketra_add_library(ketra_settings_lib CORE
     SOURCES SettingsFiles.cpp SettingsSession.cpp PortPage.cpp
-    PUBLIC ketra_outside ketra_protocol
+    PUBLIC ketra_dialogs ketra_protocol
     PRIVATE ketra_instrument_serial)
-
-include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -2,7 +2,7 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
@@ -45,7 +45,7 @@ int portFromBox(const std::string& text) {
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
-ShellModel::ShellModel(std::filesystem::path programDir, ui::Dialogs& dialogs)
+ShellModel::ShellModel(std::filesystem::path programDir, dialogs::Dialogs& dialogs)
     : m_dialogs(dialogs), m_recent(programDir), m_session(m_state, dialogs, m_recent),
       m_editing(m_session, m_state, dialogs) {
     m_state.programDir = std::move(programDir);
@@ -90,7 +90,7 @@ DocumentWindow* ShellModel::startStep() {
     m_mainRecord.status = 0;
     m_dialogs.startDialog(m_mainRecord);
     switch (m_mainRecord.status) {
-    case ui::kStartNew: {
+    case dialogs::kStartNew: {
         if (!hooks.chooseMethod || !hooks.enterParameters) {
             unavailable("Новое измерение (список методик и ввод параметров)");
             return nullptr;
@@ -101,10 +101,10 @@ DocumentWindow* ShellModel::startStep() {
         protocol::writePreparedProtocol(m_state.programDir, m_mainRecord);
         return createWindow(document::kOpenNew);
     }
-    case ui::kStartContinue:
+    case dialogs::kStartContinue:
         m_state.currentPath = common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base\\current.doc").string();
         return createWindow(document::kOpenCurrentPath);
-    case ui::kStartOpenFile:
+    case dialogs::kStartOpenFile:
         return openPath(m_mainRecord.filePath.utf8(), document::kOpenCurrentPath);
     default:
         return nullptr;
@@ -184,7 +184,7 @@ DocumentWindow* ShellModel::openPath(const std::string& path, int openMode) {
 
 DocumentWindow* ShellModel::openProtocol() {
     if (refuseNewWindow()) return nullptr;
-    ui::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
+    dialogs::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
                           common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
                           "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"
                           // A protocol may carry another extension (the shipped example is exm.dat).
@@ -279,14 +279,14 @@ void ShellModel::settingsCommand(const std::string& portBoxBefore, const std::fu
     DocumentWindow* w = activeDocument();
     if (w == nullptr) return;
     try {
-        ui::withPlugin(m_state.programDir, "Tunvik", [&](ui::PluginLibrary& lib) {
+        plugins::withPlugin(m_state.programDir, "Tunvik", [&](plugins::PluginLibrary& lib) {
             auto* fn = lib.exportOf<TunvikkaFn>("Tunvikka");
             const auto dir = shortString(m_state.programDir.string());
             std::uint16_t work = 0;
             fn(dir.data(), reinterpret_cast<unsigned char*>(&work));
             return 0;
         });
-    } catch (const ui::PluginError& e) {
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox(e.boxText());
         return;
     }
@@ -312,14 +312,14 @@ void ShellModel::reportCommand(const std::string& protocolPath, int element) {
         return;
     }
     try {
-        ui::withPlugin(m_state.programDir, "Repvant", [&](ui::PluginLibrary& lib) {
+        plugins::withPlugin(m_state.programDir, "Repvant", [&](plugins::PluginLibrary& lib) {
             auto* otchet = lib.exportOf<OtchetFn>("Otchet");
             lib.findSymbol("InitPlugin");
             lib.findSymbol("DonePlugin");
             otchet();
             return 0;
         });
-    } catch (const ui::PluginError& e) {
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox(e.boxText());
     }
 }
@@ -329,8 +329,8 @@ void ShellModel::editorCommand() {
     const std::string number =
         w != nullptr && w->bound ? m_session.documentRecord.methodNumber.utf8() : m_mainRecord.methodNumber.utf8();
     try {
-        ui::callMethodEditor(m_state.programDir, number);
-    } catch (const ui::PluginError& e) {
+        plugins::callMethodEditor(m_state.programDir, number);
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox(e.boxText());
     }
 }
@@ -341,9 +341,9 @@ void ShellModel::helpButton() {
     if (m_state.processingWindowOpen && m_state.mode == 4) {
         helpCommand(kHelpProcessing);
     } else if (activeDocument() != nullptr) {
-        helpCommand(m_state.mode == 3 ? ui::kHelpMeasurement : ui::kHelpDocument);
+        helpCommand(m_state.mode == 3 ? dialogs::kHelpMeasurement : dialogs::kHelpDocument);
     } else {
-        helpCommand(ui::kHelpGuide);
+        helpCommand(dialogs::kHelpGuide);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "document/CurveEditing.h"
 #include "document/DocumentSession.h"
 #include "document/RecentList.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
 #include "shell/Commands.h"
@@ -49,7 +49,7 @@ public:
         std::function<bool(document::DocumentWindow&, bool on)> measurementLink;
     };
 
-    ShellModel(std::filesystem::path programDir, ui::Dialogs& dialogs);
+    ShellModel(std::filesystem::path programDir, dialogs::Dialogs& dialogs);
 
     // Window creation, steps 2..7.
     void create();
@@ -124,7 +124,7 @@ public:
     settings::DisplaySettings& displaySettings() { return m_display; }
     settings::GraphDesign& graphDesign() { return m_design; }
     const std::filesystem::path& programDir() const { return m_state.programDir; }
-    ui::Dialogs& dialogs() { return m_dialogs; }
+    dialogs::Dialogs& dialogs() { return m_dialogs; }
     void rereadSettings();
 
     // Elements chosen when processing last started (1 = selected); the report request carries them.
@@ -158,7 +158,7 @@ private:
     int childCount() const;
     void unavailable(std::string_view what);
 
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     document::MainState m_state;
     document::RecentList m_recent;
     document::DocumentSession m_session;

@@ -2,6 +2,4 @@
 ketra_add_library(ketra_shell
     SOURCES Commands.cpp ShellModel.cpp
     PUBLIC ketra_document ketra_settings_lib
-    PRIVATE ketra_report_lib)
-
-include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)
+    PRIVATE ketra_report_lib ketra_plugins)

@@ -1,7 +1,7 @@
 #include "simulator/AnalyserSimulator.h"
 
 #include "common/Guarded.h"
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <algorithm>
 #include <charconv>
@@ -200,7 +200,7 @@ struct AnalyserSimulator::Impl {
     {
         float p[8];
         for (int i = 0; i < 8; ++i)
-            p[i] = instrument::decodeInstrumentReal(payload + 4 * i);
+            p[i] = serial::decodeInstrumentReal(payload + 4 * i);
         meas = {};
         meas.endMv = p[0];
         meas.startMv = p[1];
@@ -210,8 +210,8 @@ struct AnalyserSimulator::Impl {
         meas.cleaningS = std::max(0.0f, p[5]);
         meas.accumulationS = std::max(0.0f, p[6]);
         meas.restS = std::max(0.0f, p[7]);
-        meas.range = instrument::rangeFromCode(payload[33]);
-        meas.gain = instrument::gainFromCode(payload[34]);
+        meas.range = serial::rangeFromCode(payload[33]);
+        meas.gain = serial::gainFromCode(payload[34]);
         measured = true;
 
         stopRun();
@@ -367,7 +367,7 @@ struct AnalyserSimulator::Impl {
                                          float(meas.cleaningMv), float(meas.acAmplitude), float(meas.cleaningS),
                                          float(meas.accumulationS), float(meas.restS), float(meas.range)};
                 for (float v : values) {
-                    const auto line = instrument::encodeConfigLine(v);
+                    const auto line = serial::encodeConfigLine(v);
                     queueOut(line.data(), line.size(), now);
                 }
             } else {
@@ -390,7 +390,7 @@ struct AnalyserSimulator::Impl {
             if (state == State::Rest && elapsed >= t3) {
                 state = State::Sweep;
                 sweepStart = runStart + toDuration(t3);
-                queueOut(reinterpret_cast<const std::uint8_t*>(instrument::kStartRecord), 7, now);
+                queueOut(reinterpret_cast<const std::uint8_t*>(serial::kStartRecord), 7, now);
             }
             if (state == State::Sweep) {
                 while (nextPoint < curve.size()) {
@@ -401,11 +401,11 @@ struct AnalyserSimulator::Impl {
                     }
                     const auto& pt = curve[nextPoint++];
                     // A point record carries the current as X and the potential as Y.
-                    const auto record = instrument::encodePointRecord(pt[1], pt[0], ++pointNumber);
+                    const auto record = serial::encodePointRecord(pt[1], pt[0], ++pointNumber);
                     queueOut(record.data(), record.size(), now);
                 }
                 if (nextPoint >= curve.size()) {
-                    queueOut(reinterpret_cast<const std::uint8_t*>(instrument::kStopRecord), 7, now);
+                    queueOut(reinterpret_cast<const std::uint8_t*>(serial::kStopRecord), 7, now);
                     state = State::Idle;
                 }
             } else {

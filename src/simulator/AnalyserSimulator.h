@@ -9,7 +9,7 @@
 // process-wide defaultCell() unless the caller gives another, so a program that opens the port by
 // number sets the solution through defaultCell() before or during the runs.
 #include "common/Clock.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <array>
 #include <atomic>

@@ -4,5 +4,3 @@
 ketra_add_library(ketra_simulator CORE
     SOURCES AnalyserSimulator.cpp CellModel.cpp TrainingCell.cpp SimulatorBackend.cpp
     PUBLIC ketra_instrument_serial ketra_protocol)
-
-include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

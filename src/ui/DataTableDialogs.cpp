@@ -1,7 +1,7 @@
 // The protocol tables of the "&Данные" menu as dialogs of the program: additions, parameters,
 // points and comments, and the automatic entry of date and time.
-#include "document/ProtocolDataEntry.h"
-#include "outside/QtDialogs.h"
+#include "protocol/ProtocolDataEntry.h"
+#include "ui/QtDialogs.h"
 #include "protocol/ProtocolParameters.h"
 #include "ui/QtGuarded.h"
 #include "ui/QtText.h"
@@ -40,7 +40,7 @@ QTableWidget* readOnlyTable(QWidget* parent, int rows, const QStringList& header
 } // namespace
 
 void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protocol::ProtocolRecord& record) {
-    auto rows = document::additionRows(record);
+    auto rows = protocol::additionRows(record);
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Dob"));
     dialog.setWindowTitle(QStringLiteral("Таблица добавок (") +
@@ -75,7 +75,7 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
             for (int c = 0; c < 5; ++c)
                 rows[std::size_t(r)].cells[std::size_t(c)] = table->item(r, c + 1)->text().toStdString();
         protocol::ProtocolRecord copy = record;
-        if (const auto bad = document::storeAdditions(rows, copy)) {
+        if (const auto bad = protocol::storeAdditions(rows, copy)) {
             QApplication::beep();
             table->setCurrentCell(bad->row, bad->column + 1);
             status->setText(QStringLiteral("Ошибка при вводе значения: ") + qs(bad->message));
@@ -128,7 +128,7 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
         auto* table = readOnlyTable(tabs, protocol::kPoints,
                                     {QStringLiteral("№"), QStringLiteral("U, В"), QStringLiteral("I")});
         table->setSelectionMode(QAbstractItemView::ContiguousSelection);
-        const auto rows = document::pointTableRows(record, k);
+        const auto rows = protocol::pointTableRows(record, k);
         for (int i = 0; i < int(rows.size()); ++i)
             for (int c = 0; c < 3; ++c)
                 table->setItem(i, c, new QTableWidgetItem(qs(rows[std::size_t(i)][std::size_t(c)])));
@@ -139,7 +139,7 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
     auto* copy = new QPushButton(QStringLiteral("Копировать"), &dialog);
     copy->setToolTip(QStringLiteral("Копировать таблицу точек в буфер обмена"));
     connectGuarded(copy, &QPushButton::clicked, &dialog, *this, [&] {
-        QApplication::clipboard()->setText(qs(document::pointTableText(record, tabs->currentIndex() + 1)));
+        QApplication::clipboard()->setText(qs(protocol::pointTableText(record, tabs->currentIndex() + 1)));
     });
     auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -158,7 +158,7 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     dialog.setWindowTitle(QStringLiteral("Комментарии (") + qs(fileName) + QStringLiteral(")"));
     auto* v = new QVBoxLayout(&dialog);
     auto* grid = new QGridLayout();
-    auto lines = document::commentLines(record);
+    auto lines = protocol::commentLines(record);
     std::array<QLineEdit*, protocol::kCommentLines> edits{};
     for (int i = 0; i < protocol::kCommentLines; ++i) {
         grid->addWidget(new QLabel(QString::number(i + 1), &dialog), i, 0);
@@ -177,7 +177,7 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     if (dialog.exec() != QDialog::Accepted) return;
     for (int i = 0; i < protocol::kCommentLines; ++i)
         lines[std::size_t(i)] = edits[std::size_t(i)]->text().toStdString();
-    if (document::storeCommentLines(lines, record)) record.status = protocol::kStatusAccepted;
+    if (protocol::storeCommentLines(lines, record)) record.status = protocol::kStatusAccepted;
 }
 
 void QtDialogs::autoEntry(protocol::ProtocolRecord& record) {

@@ -1,9 +1,9 @@
-#include "outside/QtDialogs.h"
+#include "ui/QtDialogs.h"
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
-#include "outside/OutsideTexts.h"
+#include "messages/MessageTexts.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
@@ -38,9 +38,9 @@ public:
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(QStringLiteral("Выберите, с чего начать работу:"), this);
         layout->addWidget(label);
-        addChoice(layout, QStringLiteral("Новое измерение (выбор методики и ввод параметров)"), kStartNew);
-        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом (current.doc)"), kStartContinue);
-        addChoice(layout, QStringLiteral("Открыть файл протокола…"), kStartOpenFile);
+        addChoice(layout, QStringLiteral("Новое измерение (выбор методики и ввод параметров)"), dialogs::kStartNew);
+        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом (current.doc)"), dialogs::kStartContinue);
+        addChoice(layout, QStringLiteral("Открыть файл протокола…"), dialogs::kStartOpenFile);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -61,7 +61,7 @@ private:
     }
 };
 
-std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const FileChoice& choice, bool save) {
+std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const dialogs::FileChoice& choice, bool save) {
     QFileDialog dialog(parent, qs(choice.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -123,14 +123,14 @@ void QtDialogs::showMessage(std::string_view text) {
 }
 
 void QtDialogs::message(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), qs(composeMessage(number, text)),
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), qs(messages::composeMessage(number, text)),
                     QMessageBox::Ok, m_parent);
     box.setObjectName(QStringLiteral("message_%1").arg(number));
     box.exec();
 }
 
 int QtDialogs::ask(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(composeQuestion(number, text)),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(messages::composeQuestion(number, text)),
                     QMessageBox::NoButton, m_parent);
     box.setObjectName(QStringLiteral("question_%1").arg(number));
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
@@ -150,9 +150,9 @@ void QtDialogs::errorBox(std::string_view text) {
 void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
     StartDialog dialog(m_parent);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (dialog.choice == kStartOpenFile) {
+    if (dialog.choice == dialogs::kStartOpenFile) {
         const std::filesystem::path programDir(record.filePath.utf8());
-        FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
+        dialogs::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
                           common::resolveUnder(programDir, "\\Base_Pr\\Base"), kProtocolFilter.toStdString(), "DOC"};
         const auto path = chooseOpenFile(choice);
         if (!path) return;
@@ -161,11 +161,11 @@ void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
     record.status = static_cast<std::uint8_t>(dialog.choice);
 }
 
-std::optional<std::filesystem::path> QtDialogs::chooseOpenFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> QtDialogs::chooseOpenFile(const dialogs::FileChoice& choice) {
     return runFileDialog(m_parent, choice, false);
 }
 
-std::optional<std::filesystem::path> QtDialogs::chooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> QtDialogs::chooseSaveFile(const dialogs::FileChoice& choice) {
     return runFileDialog(m_parent, choice, true);
 }
 

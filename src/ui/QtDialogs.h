@@ -1,7 +1,7 @@
 #pragma once
 // The outside dialogs as windows of the program.
-#include "outside/Dialogs.h"
-#include "outside/UiExport.h"
+#include "dialogs/Dialogs.h"
+#include "ui/UiExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +26,7 @@ KETRA_UI_EXPORT bool installRussianQtTexts();
 KETRA_UI_EXPORT std::string measurementDateText(const QDateTime& when);
 KETRA_UI_EXPORT std::string measurementTimeText(const QDateTime& when);
 
-class KETRA_UI_EXPORT QtDialogs : public Dialogs {
+class KETRA_UI_EXPORT QtDialogs : public dialogs::Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
@@ -36,8 +36,8 @@ public:
     int ask(int number, std::string_view text) override;
     void errorBox(std::string_view text) override;
     void startDialog(protocol::ProtocolRecord& record) override;
-    std::optional<std::filesystem::path> chooseOpenFile(const FileChoice& choice) override;
-    std::optional<std::filesystem::path> chooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::filesystem::path> chooseOpenFile(const dialogs::FileChoice& choice) override;
+    std::optional<std::filesystem::path> chooseSaveFile(const dialogs::FileChoice& choice) override;
     void showHelp(const std::filesystem::path& programDir, int topic) override;
     void showMemoryInfo() override;
     void additionsTable(const std::filesystem::path& protocolPath, protocol::ProtocolRecord& record) override;

@@ -2,7 +2,7 @@
 // The one way a window connects a signal to its own code: nothing a slot throws may reach Qt's
 // event loop (which would end the program); it goes to the error box, or to the report given.
 #include "common/Guarded.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QObject>
 

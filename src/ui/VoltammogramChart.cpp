@@ -1,4 +1,4 @@
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 
 #include "ui/ChartLegend.h"
 #include "ui/QtText.h"
@@ -13,13 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ketra::document {
+namespace ketra::ui {
 
 using protocol::ProtocolRecord;
 
 namespace {
 
-using ui::qs;
 
 // Axis numbers in the picture notation of the settings.
 class PictureTicker : public QCPAxisTicker {
@@ -30,7 +29,7 @@ public:
 
 protected:
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        return qs(formatPicture(tick, m_picture));
+        return qs(chart::formatPicture(tick, m_picture));
     }
 
 private:
@@ -252,12 +251,12 @@ void VoltammogramChart::resizeEvent(QResizeEvent* event) {
     scheduleMarks();
 }
 
-Extent VoltammogramChart::potentialAxis() const { return {m_plot->xAxis->range().lower, m_plot->xAxis->range().upper}; }
-Extent VoltammogramChart::currentAxis() const { return {m_plot->yAxis->range().lower, m_plot->yAxis->range().upper}; }
+chart::Extent VoltammogramChart::potentialAxis() const { return {m_plot->xAxis->range().lower, m_plot->xAxis->range().upper}; }
+chart::Extent VoltammogramChart::currentAxis() const { return {m_plot->yAxis->range().lower, m_plot->yAxis->range().upper}; }
 
 void VoltammogramChart::setAxisTitles() {
     if (m_record == nullptr) return;
-    m_plot->xAxis->setLabel(qs(bottomAxisTitle(*m_record)));
+    m_plot->xAxis->setLabel(qs(chart::bottomAxisTitle(*m_record)));
     if (!m_plot->yAxis->label().isEmpty()) m_plot->yAxis->setLabel(currentAxisTitle(m_plot->yAxis->label()));
 }
 
@@ -266,10 +265,10 @@ QString VoltammogramChart::currentAxisTitle(const QString& title) const {
     QString base = title;
     if (const int at = base.indexOf(QStringLiteral(" [")); at >= 0) base.truncate(at);
     if (m_record == nullptr) return base;
-    return base.trimmed() + QStringLiteral(" [") + qs(currentUnit(*m_record)) + QStringLiteral("]");
+    return base.trimmed() + QStringLiteral(" [") + qs(chart::currentUnit(*m_record)) + QStringLiteral("]");
 }
 
-double VoltammogramChart::depthStep(const Extent& e) const {
+double VoltammogramChart::depthStep(const chart::Extent& e) const {
     return m_3d ? m_depth / 1000.0 * (e.max - e.min) : 0.0;
 }
 
@@ -277,7 +276,7 @@ void VoltammogramChart::drawProtocol(int shownCount) {
     m_shownCount = std::clamp(shownCount, 0, protocol::kCurveKinds);
     if (m_record == nullptr) return;
     if (m_shownCount > 0) {
-        const Extent s = computeScale(*m_record, m_shownCount);
+        const chart::Extent s = chart::computeScale(*m_record, m_shownCount);
         m_scaleMin = s.min;
         m_scaleMax = s.max;
     }
@@ -298,7 +297,7 @@ void VoltammogramChart::drawProtocol(int shownCount) {
         const double dx = depthStep(m_dataPotential) * (k - 1);
         const double dy = depthStep(m_dataCurrent) * (k - 1);
         QVector<double> xs, ys;
-        for (const auto& [x, y] : kindPoints(*m_record, k)) {
+        for (const auto& [x, y] : chart::kindPoints(*m_record, k)) {
             xs << x + dx;
             ys << y + dy;
         }
@@ -319,10 +318,10 @@ void VoltammogramChart::rescale() {
         for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) pts.emplace_back(it->key, it->value);
         runs.push_back(std::move(pts));
     }
-    const RescaleResult r = rescaleExtents(*m_record, runs);
+    const chart::RescaleResult r = chart::rescaleExtents(*m_record, runs);
     m_dataPotential = r.potential;
     m_dataCurrent = r.current;
-    Extent x = r.potential, y = r.current;
+    chart::Extent x = r.potential, y = r.current;
     if (m_3d) {
         // The kinds standing further back are shifted up and right: the axes take the shift of the
         // last one and a little headroom, so the top curve is not clipped.
@@ -337,8 +336,8 @@ void VoltammogramChart::rescale() {
 }
 
 void VoltammogramChart::zoom(double percent) {
-    const Extent x = zoomExtent(potentialAxis(), percent);
-    const Extent y = zoomFromBottom(currentAxis(), percent);
+    const chart::Extent x = chart::zoomExtent(potentialAxis(), percent);
+    const chart::Extent y = chart::zoomFromBottom(currentAxis(), percent);
     m_plot->xAxis->setRange(x.min, x.max);
     m_plot->yAxis->setRange(y.min, y.max);
     m_plot->replot();
@@ -353,8 +352,8 @@ QPointF VoltammogramChart::valueAt(const QPointF& pixel) const {
 void VoltammogramChart::wheelZoom(const QPointF& at, double steps) {
     const QPointF anchor = valueAt(at);
     const double factor = std::pow(0.85, steps);
-    const Extent x = zoomAbout(potentialAxis(), anchor.x(), factor);
-    const Extent y = zoomAbout(currentAxis(), anchor.y(), factor);
+    const chart::Extent x = chart::zoomAbout(potentialAxis(), anchor.x(), factor);
+    const chart::Extent y = chart::zoomAbout(currentAxis(), anchor.y(), factor);
     m_plot->xAxis->setRange(x.min, x.max);
     m_plot->yAxis->setRange(y.min, y.max);
     m_plot->replot();
@@ -382,7 +381,7 @@ void VoltammogramChart::zoomToPixels(const QRectF& pixels) {
 
 void VoltammogramChart::stepY(int delta) {
     m_yStep += delta;
-    const Extent e = yStepExtent(m_scaleMin, m_scaleMax, m_yStep);
+    const chart::Extent e = chart::yStepExtent(m_scaleMin, m_scaleMax, m_yStep);
     m_plot->yAxis->setRange(e.min, e.max);
     m_plot->replot();
 }
@@ -390,7 +389,7 @@ void VoltammogramChart::stepY(int delta) {
 void VoltammogramChart::stepX(int delta) {
     if (m_record == nullptr) return;
     m_xStep += delta;
-    const Extent e = xStepExtent(*m_record, m_xStep);
+    const chart::Extent e = chart::xStepExtent(*m_record, m_xStep);
     m_plot->xAxis->setRange(e.min, e.max);
     m_plot->replot();
     scheduleMarks();
@@ -400,7 +399,7 @@ void VoltammogramChart::moveView(Qt::Orientation orientation, double percent) {
     const auto axes = orientation == Qt::Vertical ? std::array<QCPAxis*, 2>{m_plot->yAxis, m_plot->yAxis2}
                                                   : std::array<QCPAxis*, 2>{m_plot->xAxis, m_plot->xAxis2};
     for (QCPAxis* a : axes) {
-        const Extent e = moveExtent({a->range().lower, a->range().upper}, percent);
+        const chart::Extent e = chart::moveExtent({a->range().lower, a->range().upper}, percent);
         a->setRange(e.min, e.max);
     }
     m_plot->replot();
@@ -435,7 +434,7 @@ void VoltammogramChart::setElementSymbols() {
 
 void VoltammogramChart::setMarksInUse() {
     if (m_record == nullptr) return;
-    m_inUse = ketra::document::marksInUse(*m_record);
+    m_inUse = chart::marksInUse(*m_record);
     placeMarks();
 }
 
@@ -476,7 +475,7 @@ void VoltammogramChart::placeMarks() {
         }
         const double shift = (m_dragItem >= 1 && m_dragItem <= 5 && m_dragElement == e && m_moveRanges) ? m_dragShift : 0;
         const double px = pixelOfPotential(1000.0 * m_record->reductionPotential(e));
-        const bool refIn = markInside(px, plot.left(), plot.right());
+        const bool refIn = chart::markInside(px, plot.left(), plot.right());
         if (refIn) {
             m.box->topLeft->setCoords(px - 11, stripTop);
             m.box->bottomRight->setCoords(px + 11, stripTop + 18);
@@ -486,7 +485,7 @@ void VoltammogramChart::placeMarks() {
         }
         const double pMin = pixelOfPotential(1000.0 * m_record->rangeMin(e) + shift);
         const double pMax = pixelOfPotential(1000.0 * m_record->rangeMax(e) + shift);
-        const bool rangeIn = markInside(pMin, plot.left(), plot.right()) && markInside(pMax, plot.left(), plot.right());
+        const bool rangeIn = chart::markInside(pMin, plot.left(), plot.right()) && chart::markInside(pMax, plot.left(), plot.right());
         if (rangeIn) {
             const double ps[2] = {pMin, pMax};
             for (int h = 0; h < 2; ++h) {
@@ -635,7 +634,7 @@ void VoltammogramChart::setRunSeries(int run, const std::vector<std::pair<double
     QVector<double> xs, ys;
     for (const auto& [x, y] : points) {
         xs << x;
-        ys << std::min(y, kCurrentClamp);
+        ys << std::min(y, chart::kCurrentClamp);
     }
     m_runs[run - 1]->setData(xs, ys, true);
     m_plot->replot();
@@ -733,8 +732,8 @@ void VoltammogramChart::mouseMove(QMouseEvent* e) {
                                                     : QStringLiteral("Верхняя граница (Dmax) для ")) +
                                  elementText(m_dragElement));
         }
-        emit coordinatesChanged(qs(formatPicture(y, yt->picture())) + QStringLiteral(" ") +
-                                qs(formatPicture(x, xt->picture())));
+        emit coordinatesChanged(qs(chart::formatPicture(y, yt->picture())) + QStringLiteral(" ") +
+                                qs(chart::formatPicture(x, xt->picture())));
         placeMarks();
         return;
     }
@@ -747,8 +746,8 @@ void VoltammogramChart::mouseMove(QMouseEvent* e) {
     }
     drawCross(p.toPoint());
     if (m_plot->axisRect()->rect().contains(p.toPoint()))
-        emit coordinatesChanged(qs(crossReadout(x, y, xt->picture(), yt->picture(),
-                                                m_record != nullptr ? currentUnit(*m_record) : std::string())));
+        emit coordinatesChanged(qs(chart::crossReadout(x, y, xt->picture(), yt->picture(),
+                                                m_record != nullptr ? chart::currentUnit(*m_record) : std::string())));
 }
 
 void VoltammogramChart::mouseRelease(QMouseEvent* e) {
@@ -764,7 +763,7 @@ void VoltammogramChart::mouseRelease(QMouseEvent* e) {
     if (m_dragItem == 0 || m_record == nullptr) return;
     const double x = potentialAt(e->position().x());
     if (m_dragItem <= 5) {
-        finishReperDrag(*m_record, m_dragElement, x, m_dragStartX, m_moveRanges);
+        chart::finishReperDrag(*m_record, m_dragElement, x, m_dragStartX, m_moveRanges);
     } else {
         (m_dragHandle == 0 ? m_record->rangeMin(m_dragElement) : m_record->rangeMax(m_dragElement)) = x / 1000.0;
     }
@@ -798,4 +797,4 @@ void VoltammogramChart::eraseCross() {
     m_plot->layer(QStringLiteral("cross"))->replot();
 }
 
-} // namespace ketra::document
+} // namespace ketra::ui

@@ -2,8 +2,8 @@
 // The voltammogram chart: the six kind series and ten run series of a protocol, the view commands,
 // the cross-hair, the reference and range marks with dragging, and the look of GraphDesign. Used by
 // the document window, the processing window and the settings preview.
-#include "document/ChartLogic.h"
-#include "outside/UiExport.h"
+#include "chart/ChartLogic.h"
+#include "ui/UiExport.h"
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
 
@@ -26,7 +26,7 @@ class QMouseEvent;
 class QRubberBand;
 class QWheelEvent;
 
-namespace ketra::document {
+namespace ketra::ui {
 
 class FrameItem;
 
@@ -89,8 +89,8 @@ public:
 
     // For tests and the views: the plot and the state the commands keep.
     QCustomPlot* plot() const { return m_plot; }
-    Extent potentialAxis() const;
-    Extent currentAxis() const;
+    chart::Extent potentialAxis() const;
+    chart::Extent currentAxis() const;
     double scaleMin() const { return m_scaleMin; }
     double scaleMax() const { return m_scaleMax; }
     int yStep() const { return m_yStep; }
@@ -130,7 +130,7 @@ private:
     void mouseMove(QMouseEvent* e);
     void mouseRelease(QMouseEvent* e);
     // Depth steps of the pseudo-3D view, per kind, from the extents of the last rescale.
-    double depthStep(const Extent& e) const;
+    double depthStep(const chart::Extent& e) const;
     QString currentAxisTitle(const QString& title) const;
     void drawCross(const QPoint& pos);
     void eraseCross();
@@ -176,8 +176,8 @@ private:
     // Rectangle zoom: where the left button went down on an empty place, and the band shown.
     std::optional<QPoint> m_zoomOrigin;
     QRubberBand* m_band = nullptr;
-    Extent m_dataPotential;
-    Extent m_dataCurrent;
+    chart::Extent m_dataPotential;
+    chart::Extent m_dataCurrent;
 };
 
-} // namespace ketra::document
+} // namespace ketra::ui

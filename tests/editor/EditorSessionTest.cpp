@@ -1,6 +1,6 @@
 #include "editor_lib/EditorSession.h"
 #include "editor_lib/Ruler.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/FileBytes.h"
 
 #include <QTextBlockFormat>

@@ -4,8 +4,8 @@
 #include "editor_lib/MethodTextFile.h"
 #include "editor_lib/RtfCodec.h"
 #include "editor_lib/windows/LEdit.h"
-#include "outside/PluginLoader.h"
-#include "outside/ScriptedDialogs.h"
+#include "plugins/PluginLoader.h"
+#include "support/ScriptedDialogs.h"
 #include "support/RunCommand.h"
 #include "support/FileBytes.h"
 
@@ -74,7 +74,7 @@ void trigger(QObject* form, const char* action) {
 
 // A shown editor on method `number` of `dir`.
 std::unique_ptr<editor::TForm_Edit> openEditor(const fs::path& dir, const std::string& number,
-                                               ui::Dialogs& dialogs) {
+                                               dialogs::Dialogs& dialogs) {
     auto form = std::make_unique<editor::TForm_Edit>(number, dir, dialogs);
     form->show();
     return form;
@@ -366,7 +366,7 @@ void EditorWindowTest::pluginEditsAMethodTextThatTheLibraryStillLists() {
             }
         });
         poll.start();
-        ui::withPlugin(dir.path, "Edvira", [&](ui::PluginLibrary& lib) {
+        plugins::withPlugin(dir.path, "Edvira", [&](plugins::PluginLibrary& lib) {
             auto* fn = lib.exportOf<void(const unsigned char*, const unsigned char*)>("REdit");
             const std::string n = shortString(number), d = shortString(dir.path.string());
             fn(reinterpret_cast<const unsigned char*>(n.data()),

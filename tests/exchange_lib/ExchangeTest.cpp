@@ -4,7 +4,7 @@
 
 #include "exchange_lib/Exchange.h"
 
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using ketra::exchange::ExchangeLibrary;
 using ketra::exchange::testing::FakeDevice;
 using ketra::exchange::testing::FakeLine;
-using ketra::instrument::encodeInstrumentReal;
+using ketra::serial::encodeInstrumentReal;
 using ketra::test::ManualClock;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -3,7 +3,7 @@
 // recorded with the RTS state and the time of `clock`, and input is queued by the test or by a
 // responder.
 #include "common/Clock.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <chrono>
 #include <condition_variable>

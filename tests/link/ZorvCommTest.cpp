@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace ketra::instrument;
+using namespace ketra::serial;
 using ketra::simulator::AnalyserSimulator;
 using linktest::waitUntil;
 

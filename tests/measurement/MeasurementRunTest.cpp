@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 using namespace ketra::instrument;
+using namespace ketra::serial;
 namespace protocol = ketra::protocol;
 namespace common = ketra::common;
 

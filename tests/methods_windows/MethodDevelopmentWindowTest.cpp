@@ -5,7 +5,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/PeriodicTableWindow.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 #include "ShippedLibraryCopy.h"
 

@@ -7,7 +7,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodImportWindow.h"
 #include "methods/windows/MethodWindows.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
 #include "ShippedLibraryCopy.h"
 

@@ -2,7 +2,7 @@
 #include "Gen.h"
 #include "OracleWire.h"
 
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(DiffWire, InstrumentRealAgreesOnAnyFloat) {
                                                                       {0.0f, {0, 0, 0, 0}}};
     for (const auto& [v, bytes] : examples) {
         EXPECT_EQ(oracle::instrumentReal(v), bytes) << v;
-        EXPECT_EQ(ketra::instrument::encodeInstrumentReal(v), bytes) << v;
+        EXPECT_EQ(ketra::serial::encodeInstrumentReal(v), bytes) << v;
     }
     for (int n = 0; n < 200000; ++n) {
         float v;
@@ -29,7 +29,7 @@ TEST(DiffWire, InstrumentRealAgreesOnAnyFloat) {
         } else {
             v = static_cast<float>(g.real());
         }
-        ASSERT_EQ(ketra::instrument::encodeInstrumentReal(v), oracle::instrumentReal(v))
+        ASSERT_EQ(ketra::serial::encodeInstrumentReal(v), oracle::instrumentReal(v))
             << v << " bits " << std::hex << std::bit_cast<std::uint32_t>(v);
     }
 }
@@ -43,16 +43,16 @@ TEST(DiffWire, RangeGainBlockAgrees) {
         for (auto& b : block)
             b = static_cast<std::uint8_t>(g.bits());
         auto want = block;
-        ketra::instrument::RangeGainBlock got = block;
+        ketra::serial::RangeGainBlock got = block;
         const int range = ranges[g.uniform(0, 9)], gain = gains[g.uniform(0, 6)];
-        ketra::instrument::setRangeCode(got, range);
-        ketra::instrument::setGainCode(got, gain);
+        ketra::serial::setRangeCode(got, range);
+        ketra::serial::setGainCode(got, gain);
         oracle::setRange(want, range);
         oracle::setGain(want, gain);
         ASSERT_EQ(got, want) << "range " << range << " gain " << gain;
     }
     const std::array<std::uint8_t, 8> tenByFour = {0x00, 0x10, 0x81, 0x20, 0x20, 0x31, 0x30, 0x34};
-    EXPECT_EQ(ketra::instrument::makeRangeGainBlock(10, 4), tenByFour);
+    EXPECT_EQ(ketra::serial::makeRangeGainBlock(10, 4), tenByFour);
 }
 
 TEST(DiffWire, RecordNumbersAgreeOnAnyBytes) {
@@ -63,7 +63,7 @@ TEST(DiffWire, RecordNumbersAgreeOnAnyBytes) {
         for (auto& c : b)
             c = g.chance(70) ? static_cast<std::uint8_t>(kPool[g.uniform(0, 17)])
                              : static_cast<std::uint8_t>(g.bits());
-        const float got = ketra::instrument::decodeRecordNumber(b);
+        const float got = ketra::serial::decodeRecordNumber(b);
         const float want = oracle::recordNumber(b);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
             << "bytes " << std::string(reinterpret_cast<char*>(b), 7) << ": " << got << " vs " << want;

@@ -3,14 +3,14 @@
 #include "support/RunCommand.h"
 
 #include "common/AtomicFile.h"
-#include "document/ChildMDI.h"
-#include "outside/ScriptedDialogs.h"
+#include "document/windows/ChildMDI.h"
+#include "support/ScriptedDialogs.h"
 #include "processing/ElementResultFile.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "report_lib/ReportRequest.h"
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 
 #include <qcustomplot.h>
 
@@ -96,7 +96,7 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     const std::string windowFile = copyExample(dir, "win.doc");
     const std::string toolFile = copyExample(dir, "tool.doc");
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(windowFile));
     ScriptedProtocolDialogs protocolDialogs;
     std::filesystem::current_path(dir.path());
@@ -350,7 +350,7 @@ void ProcessingWindowTest::elementRangesAreCheckedBeforeTheyAreWritten() {
     ProgramDir dir;
     const std::string file = copyExample(dir, "ranges.doc");
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(file));
     ScriptedProtocolDialogs protocolDialogs;
     protocolDialogs.ranges = [](const std::string&, protocol::ProtocolRecord& r) {
@@ -591,7 +591,7 @@ void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() 
     ProgramDir dir;
     const std::string file = copyExample(dir, "placed.doc");
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(file));
     ScriptedProtocolDialogs protocolDialogs;
     std::filesystem::current_path(dir.path());

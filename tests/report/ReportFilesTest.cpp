@@ -7,7 +7,7 @@
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportProtocol.h"
 #include "report_lib/ReportSettings.h"
-#include "report_lib/Spreadsheet.h"
+#include "report_lib/pages/Spreadsheet.h"
 
 #include <regex>
 

@@ -4,7 +4,7 @@
 #include "common/MessageSink.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
-#include "report_lib/ReportDocument.h"
+#include "report_lib/pages/ReportDocument.h"
 #include "support/RunCommand.h"
 
 #include <gtest/gtest.h>

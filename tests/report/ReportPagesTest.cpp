@@ -5,7 +5,7 @@
 #include "processing/ResultQuality.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
-#include "report_lib/ReportExport.h"
+#include "report_lib/pages/ReportExport.h"
 #include "settings_lib/SettingsFiles.h"
 #include "support/EventLoop.h"
 

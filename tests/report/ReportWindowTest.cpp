@@ -2,8 +2,8 @@
 // with scripted dialogs; the plug-ins as the program loads them.
 #include "report_lib/windows/ReportWindow.h"
 #include "ReportFixture.h"
-#include "outside/PluginLoader.h"
-#include "outside/ScriptedDialogs.h"
+#include "plugins/PluginLoader.h"
+#include "support/ScriptedDialogs.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportSettingsEditor.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
@@ -306,10 +306,10 @@ TEST(ReportPlugins, ExportTheirEntryPoints) {
     kt::ReportDir dir("plugins");
     installPlugin(dir.path(), "Repvant");
     installPlugin(dir.path(), "Tavrin");
-    ketra::ui::PluginLibrary repvant(dir.path(), "Repvant");
+    ketra::plugins::PluginLibrary repvant(dir.path(), "Repvant");
     for (const char* name : {"Otchet", "InitPlugin", "DonePlugin"})
         EXPECT_NE(repvant.findSymbol(name), nullptr) << name;
-    ketra::ui::PluginLibrary tavrin(dir.path(), "Tavrin");
+    ketra::plugins::PluginLibrary tavrin(dir.path(), "Tavrin");
     EXPECT_NE(tavrin.findSymbol("svTab"), nullptr);
 }
 
@@ -333,7 +333,7 @@ TEST(ReportPlugins, OtchetShowsTheReportWindowForTheRequestedProtocol) {
     });
     closer.start(20);
     {
-        ketra::ui::PluginLibrary repvant(dir.path(), "Repvant");
+        ketra::plugins::PluginLibrary repvant(dir.path(), "Repvant");
         auto* otchet = repvant.exportOf<void()>("Otchet");
         otchet();
         otchet(); // a second call starts afresh

@@ -1,8 +1,8 @@
 // The termios backend on a pseudo-terminal pair: the slave side is opened as the port, the test
 // plays the far end on the master side.
 #include "support/PtyPair.h"
-#include "instrument/SerialDevice.h"
-#include "instrument/TermiosDevice.h"
+#include "instrument/serial/SerialDevice.h"
+#include "instrument/serial/TermiosDevice.h"
 
 #include <gtest/gtest.h>
 

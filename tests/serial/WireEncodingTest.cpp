@@ -1,11 +1,11 @@
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-using namespace ketra::instrument;
+using namespace ketra::serial;
 
 TEST(InstrumentReal, EncodesExamplesExponentByteFirst)
 {

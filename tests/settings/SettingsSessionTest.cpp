@@ -2,9 +2,9 @@
 #include "TestDir.h"
 
 #include "common/AtomicFile.h"
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 #include "instrument/serial/DeviceRegistry.h"
-#include "outside/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "settings_lib/PortPage.h"
 #include "settings_lib/SettingsSession.h"
 

@@ -3,16 +3,16 @@
 #include "shell/Fixture.h"
 
 #include "common/AtomicFile.h"
-#include "document/ChildMDI.h"
-#include "instrument/SerialDevice.h"
+#include "document/windows/ChildMDI.h"
+#include "instrument/serial/SerialDevice.h"
 #include "instrument/serial/DeviceRegistry.h"
-#include "outside/PluginLoader.h"
-#include "outside/QtDialogs.h"
-#include "outside/ScriptedDialogs.h"
+#include "plugins/PluginLoader.h"
+#include "ui/QtDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "settings_lib/windows/NST_Tool.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <qcustomplot.h>
@@ -189,7 +189,7 @@ void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() 
     const auto a = dir.writeProtocol("a.doc", sampleRecord(3));
     const auto b = dir.writeProtocol("b.doc", sampleRecord(2));
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(a));
     dialogs.openPaths.push_back(b);
     std::filesystem::current_path(dir.path());
@@ -259,7 +259,7 @@ void TunvikWindowsTest::exitLeavesTheFilesAndSetsTheResultByte() {
     std::copy(d.begin(), d.end(), arg.begin() + 1);
 
     for (const char* close : {"SpdBtn_Exit", "escape"}) {
-        ui::PluginLibrary lib(dir.path(), "Tunvik");
+        plugins::PluginLibrary lib(dir.path(), "Tunvik");
         unsigned char result = 77;
         whenModal([close](QWidget* modal) {
             if (modal == nullptr) return;

@@ -109,7 +109,7 @@ private slots:
         dialogs.openPaths.push_back(path);
         window.runCommand(shell::Cmd::Open);
         TFrmMDIChild* child = window.children().front();
-        VoltammogramChart* chart = child->chart();
+        ui::VoltammogramChart* chart = child->chart();
         QCOMPARE(window.model().state().mode, 2);
         for (shell::Cmd c : {shell::Cmd::BufferLoadAll, shell::Cmd::BufferLoad, shell::Cmd::BufferDelete,
                              shell::Cmd::BufferDeleteAll})

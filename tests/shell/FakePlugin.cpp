@@ -1,7 +1,7 @@
 // A stand-in plug-in with the editor's export: records what it was given. Built again with
 // FAKE_PLUGIN_ABI set to another interface version, and with FAKE_PLUGIN_NO_ABI without the version
 // export: the loader must refuse both before REdit is called.
-#include "outside/PluginAbi.h"
+#include "plugins/PluginAbi.h"
 
 #include <fstream>
 #include <string>

@@ -3,7 +3,7 @@
 // measurement controller (offscreen, scripted outside dialogs).
 #include "Fixture.h"
 
-#include "document/ChildMDI.h"
+#include "document/windows/ChildMDI.h"
 #include "document/DocumentSession.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
@@ -11,10 +11,10 @@
 #include "instrument/ZorvComm.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodWindows.h"
-#include "outside/QtDialogs.h"
-#include "outside/ScriptedDialogs.h"
+#include "ui/QtDialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "protocol/ResultFreshness.h"
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
 #include "simulator/windows/TrainingCellDock.h"
@@ -104,7 +104,7 @@ private slots:
 void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod() {
     Workspace dir;
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartNew);
+    dialogs.startChoices.push_back(dialogs::kStartNew);
     bool listSeen = false, entrySeen = false;
     whenShown<methods::TForm_SpisokMet>([&](methods::TForm_SpisokMet* list) {
         listSeen = true;
@@ -199,7 +199,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     start.concByHeight[0] = 0.0125;
     const std::string file = dir.writeProtocol("water.doc", start);
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(file));
     shell::TForm_main window(dir.path(), dialogs);
     window.setMeasurementTiming({100, 10, 10, 1.0});
@@ -348,7 +348,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
         window.runCommand(shell::Cmd::BufferLoad);
         QCOMPARE(again.runNumber(), 1);
         QCOMPARE(again.runStates()[0], instrument::RunState::Included);
-        document::VoltammogramChart* chart = window.measuringChild()->chart();
+        ui::VoltammogramChart* chart = window.measuringChild()->chart();
         QCPGraph* g = chart->runGraph(1);
         QVERIFY(g->visible() && g->dataCount() > 100);
         chart->plot()->replot();
@@ -442,7 +442,7 @@ void MeasureWindowsTest::parameterEntryKeepsTheDateOfAMeasuredProtocol() {
         }
     const std::string file = dir.writeProtocol("dated.doc", start);
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(file));
     shell::TForm_main window(dir.path(), dialogs);
     window.resize(1280, 800);

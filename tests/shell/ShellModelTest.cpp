@@ -3,9 +3,9 @@
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
-#include "outside/OutsideTexts.h"
-#include "outside/PluginAbi.h"
-#include "outside/PluginLoader.h"
+#include "messages/MessageTexts.h"
+#include "plugins/PluginAbi.h"
+#include "plugins/PluginLoader.h"
 #include "protocol/ResultFreshness.h"
 #include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
@@ -73,7 +73,7 @@ TEST(ShellStartup, ContinuingWithAMissingCurrentDocShowsTheReadErrorInAnEmptyWin
     ProgramDir dir;
     Shell shell(dir);
     const auto messagesBefore = shell.dialogs.boxes.size();
-    shell.dialogs.startChoices.push_back(ui::kStartContinue);
+    shell.dialogs.startChoices.push_back(dialogs::kStartContinue);
     auto* w = shell.model.startStep();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->bound);
@@ -94,7 +94,7 @@ TEST(ShellStartup, ACopyOfTheShippedSkeletonStartsCleanly) {
     Shell shell(dir);
     EXPECT_TRUE(shell.dialogs.errors.empty());
     EXPECT_TRUE(shell.dialogs.boxes.empty()) << shell.dialogs.boxes.front();
-    shell.dialogs.startChoices.push_back(ui::kStartContinue);
+    shell.dialogs.startChoices.push_back(dialogs::kStartContinue);
     auto* w = shell.model.startStep();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->bound);
@@ -138,7 +138,7 @@ TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
     ProgramDir dir;
     const auto path = dir.writeProtocol("exm.doc", sampleRecord(4));
     Shell shell(dir);
-    shell.dialogs.startChoices.push_back(ui::kStartOpenFile);
+    shell.dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     shell.dialogs.startPaths.push_back(common::utf8ToCp1251(path));
     auto* w = shell.model.startStep();
     ASSERT_NE(w, nullptr);
@@ -533,7 +533,7 @@ TEST(MainWindowCommands, QuittingDuringARunSaysSoAndStopsTheRunOnlyWhenLeaving) 
     EXPECT_TRUE(shell.model.closeQuery());
     EXPECT_EQ(steps, (std::vector<std::string>{"stop", "port"}));
     // The question as the user reads it names the run and what becomes of it.
-    const std::string shown = ui::composeQuestion(3, kRunUnderWayOnExit);
+    const std::string shown = messages::composeQuestion(3, kRunUnderWayOnExit);
     EXPECT_NE(shown.find("Завершить работу программы?"), std::string::npos);
     EXPECT_NE(shown.find("Идёт измерение"), std::string::npos);
     EXPECT_NE(shown.find("не будет записана"), std::string::npos);
@@ -569,7 +569,7 @@ TEST(MainWindowCommands, ClosingTheProcessingWindowEntersProcessingEnded) {
     m.processingEnded();
     EXPECT_EQ(m.state().mode, 1);
     m.helpButton();
-    EXPECT_EQ(shell.dialogs.helpTopics, (std::vector<int>{kHelpProcessing, ui::kHelpGuide}));
+    EXPECT_EQ(shell.dialogs.helpTopics, (std::vector<int>{kHelpProcessing, dialogs::kHelpGuide}));
 }
 
 // A handler that records what it ran; `over` is what it takes over from other owners.
@@ -645,10 +645,10 @@ TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExpor
     EXPECT_EQ(*seen, "7|" + dir.path().string() + "|" + dir.path().string());
 
     try {
-        ui::PluginLibrary lib(dir.path(), "Tunvik");
+        plugins::PluginLibrary lib(dir.path(), "Tunvik");
         lib.symbol("Tunvikka");
         FAIL() << "the export does not exist";
-    } catch (const ui::PluginError& e) {
+    } catch (const plugins::PluginError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Адресс не присвоен !!!", 0), 0u);
         EXPECT_EQ(e.what(), "Адресс не присвоен !!!" + std::to_string(e.code()));
         EXPECT_EQ(e.boxText(), std::string(e.what()) + "\nВ библиотеке \"Tunvik.so\" (папка \"" +
@@ -657,7 +657,7 @@ TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExpor
 }
 
 TEST(PluginBinding, APluginOfAnotherInterfaceVersionIsRefusedBeforeAnyCall) {
-    const int oldVersion = ui::kPluginAbiVersion - 1;
+    const int oldVersion = plugins::kPluginAbiVersion - 1;
     struct Case {
         const char* file;
         std::optional<int> found;
@@ -666,7 +666,7 @@ TEST(PluginBinding, APluginOfAnotherInterfaceVersionIsRefusedBeforeAnyCall) {
     const std::vector<Case> cases{
         {KETRA_FAKE_PLUGIN_OLD_ABI, oldVersion,
          " собран для другой версии программы (версия интерфейса модулей " + std::to_string(oldVersion) +
-             ", нужна " + std::to_string(ui::kPluginAbiVersion) +
+             ", нужна " + std::to_string(plugins::kPluginAbiVersion) +
              "): установите модуль из того же выпуска, что и программа"},
         {KETRA_FAKE_PLUGIN_NO_ABI, std::nullopt,
          " не является модулем этой программы: в нём нет функции \"KetraPluginAbi\""},
@@ -686,9 +686,9 @@ TEST(PluginBinding, APluginOfAnotherInterfaceVersionIsRefusedBeforeAnyCall) {
                                                "\nФайл \"Edvira.so\" в папке \"" + dllDir.string() + "\"" +
                                                c.reason);
         try {
-            ui::PluginLibrary lib(dir.path(), "Edvira");
+            plugins::PluginLibrary lib(dir.path(), "Edvira");
             ADD_FAILURE() << "the library loaded";
-        } catch (const ui::PluginError& e) {
+        } catch (const plugins::PluginError& e) {
             EXPECT_TRUE(e.isAbiMismatch());
             EXPECT_EQ(e.abiFound(), c.found);
             EXPECT_EQ(e.code(), ENOEXEC);
@@ -696,14 +696,14 @@ TEST(PluginBinding, APluginOfAnotherInterfaceVersionIsRefusedBeforeAnyCall) {
     }
 }
 
-TEST(OutsideTexts, EveryNumberInUseHasItsOwnTextAndTakesItsArgument) {
+TEST(MessageTexts, EveryNumberInUseHasItsOwnTextAndTakesItsArgument) {
     for (int n : {1, 3, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 27, 31, 33, 34, 36, 39, 40, 42, 43, 44, 45,
                   46, 47, 49, 53, 54, 55, 56, 58})
-        EXPECT_FALSE(ui::messageText(n).empty()) << "message " << n;
-    for (int n : {1, 3, 5, 7, 8, 10, 12, 15, 16, 27, 30, 31}) EXPECT_FALSE(ui::questionText(n).empty()) << "question " << n;
-    EXPECT_EQ(ui::composeMessage(40, "3"), "Не удалось открыть порт соединения COM3.");
-    EXPECT_NE(ui::composeMessage(99, "x").find("99"), std::string::npos);
-    EXPECT_NE(ui::composeMessage(13, "extra").find("extra"), std::string::npos);
+        EXPECT_FALSE(messages::messageText(n).empty()) << "message " << n;
+    for (int n : {1, 3, 5, 7, 8, 10, 12, 15, 16, 27, 30, 31}) EXPECT_FALSE(messages::questionText(n).empty()) << "question " << n;
+    EXPECT_EQ(messages::composeMessage(40, "3"), "Не удалось открыть порт соединения COM3.");
+    EXPECT_NE(messages::composeMessage(99, "x").find("99"), std::string::npos);
+    EXPECT_NE(messages::composeMessage(13, "extra").find("extra"), std::string::npos);
 }
 
 } // namespace

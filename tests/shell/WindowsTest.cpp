@@ -1,14 +1,14 @@
 // The chart and the windows, offscreen, with scripted outside dialogs.
 #include "Fixture.h"
 
-#include "document/ChildMDI.h"
+#include "document/windows/ChildMDI.h"
 #include "document/DocumentSession.h"
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 #include "methods/windows/PeriodicTableWindow.h"
-#include "outside/QtDialogs.h"
+#include "ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WhenShown.h"
-#include "shell/MDIKetra.h"
+#include "shell/windows/MDIKetra.h"
 #include "document/windows/MeasurementPanel.h"
 #include "simulator/windows/TrainingCellDock.h"
 #include "simulator/SimulatorBackend.h"
@@ -82,8 +82,8 @@ void WindowsTest::everyHelpTopicHasAShippedPage() {
     // Every topic the program and its plug-ins ask for: the main window's, the element table's 3, the
     // method list's 5 and view's 6, the parameter entry's 9, the settings' 22, the editor's 7, method
     // development's 4 and processing's 25.
-    for (int topic : std::initializer_list<int>{ui::kHelpAbout, ui::kHelpGuide, ui::kHelpMeasurement, ui::kHelpDocument,
-                                                ui::kHelpReport, 3, 5, 6, 9, 22, 7,
+    for (int topic : std::initializer_list<int>{dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
+                                                dialogs::kHelpReport, 3, 5, 6, 9, 22, 7,
                                                 shell::kHelpMethodDevelopment, shell::kHelpProcessing}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
@@ -91,7 +91,7 @@ void WindowsTest::everyHelpTopicHasAShippedPage() {
     }
     QVERIFY(ui::helpPageHtml(shipped, 20).contains(QStringLiteral("Режим измерения")));
     // The document window's page tells how to read the chart and get the tool panel back.
-    const QString document = ui::helpPageHtml(shipped, ui::kHelpDocument);
+    const QString document = ui::helpPageHtml(shipped, dialogs::kHelpDocument);
     for (const QString& s : {QStringLiteral("Колесо мыши"), QStringLiteral("E = … мВ"), QStringLiteral("Ctrl+R")})
         QVERIFY2(document.contains(s), qPrintable(s));
 }
@@ -100,7 +100,7 @@ void WindowsTest::drawingClampsAndLeavesGaps() {
     protocol::ProtocolRecord r = sampleRecord(1);
     r.current(1, 10) = 3000;
     r.current(1, 20) = 0;
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.setRecord(&r);
     chart.drawProtocol(1);
     QCPGraph* g = chart.kindGraph(1);
@@ -119,7 +119,7 @@ void WindowsTest::rescaleTakesEmptyPotentialsAndYStepsShrinkTheAxis() {
         r.current(2, i) = 0;
     }
     for (int i = 1; i <= protocol::kPoints; ++i) r.potential(1, i) = -1.0 + (i - 1) / 1000.0;
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.setRecord(&r);
     chart.drawProtocol(2);
     QCOMPARE(chart.potentialAxis().min, -1000.0);
@@ -139,7 +139,7 @@ void WindowsTest::cathodicXStepGrowsTowardsLowerPotentials() {
     r.sweepDirection = "[-]";
     r.accumulationPotential = 0.2;
     r.sweepAmplitude = 1.0;
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.setRecord(&r);
     chart.drawProtocol(1);
     chart.stepX(1);
@@ -152,7 +152,7 @@ void WindowsTest::cathodicXStepGrowsTowardsLowerPotentials() {
 
 void WindowsTest::rangeOutsideThePlotHidesItsMarks() {
     protocol::ProtocolRecord r = sampleRecord(1);
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.resize(800, 500);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -170,7 +170,7 @@ void WindowsTest::rangeOutsideThePlotHidesItsMarks() {
 
 void WindowsTest::designFieldsReachTheChart() {
     protocol::ProtocolRecord r = sampleRecord(2);
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.setRecord(&r);
     chart.drawProtocol(2);
     auto d = settings::defaultGraphDesign();
@@ -221,7 +221,7 @@ void WindowsTest::draggingTheMainReperMovesItsRangeAndWritesOnRelease() {
     chart->setMarksInUse();
     chart->setMoveRangesWithReper(true);
     chart->placeMarks();
-    QSignalSpy moved(chart, &document::VoltammogramChart::marksMoved);
+    QSignalSpy moved(chart, &ui::VoltammogramChart::marksMoved);
 
     QWidget* plot = chart->plot();
     const QPoint start = chart->referenceMarkPoint(1);
@@ -246,7 +246,7 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     ProgramDir dir;
     const auto a = dir.writeProtocol("exm.doc", sampleRecord(6));
     ui::ScriptedDialogs dialogs;
-    dialogs.startChoices.push_back(ui::kStartOpenFile);
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
     dialogs.startPaths.push_back(common::utf8ToCp1251(a));
     std::filesystem::current_path(dir.path());
     // Measurement mode opens port 2: a switched-off simulated analyser, never a real device.
@@ -395,7 +395,7 @@ void WindowsTest::theLegendLeavesTheCurvesInView() {
     protocol::ProtocolRecord r =
         readBack((std::filesystem::path(KETRA_SOURCE_DIR) / "data/Base_Pr/Base/exm.dat").string());
     QCOMPARE(int(r.curveCount), 6);
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.resize(850, 380);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -443,7 +443,7 @@ void WindowsTest::theLegendLeavesTheCurvesInView() {
 void WindowsTest::aChemistCanReadTheChart() {
     protocol::ProtocolRecord r = sampleRecord(6);
     r.currentRange = 100;
-    document::VoltammogramChart chart;
+    ui::VoltammogramChart chart;
     chart.resize(800, 500);
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
@@ -464,14 +464,14 @@ void WindowsTest::aChemistCanReadTheChart() {
     QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амлитуда тока [отн. ед., Dт = 100 ма]"));
 
     // The read-out names both quantities with their units.
-    QSignalSpy coords(&chart, &document::VoltammogramChart::coordinatesChanged);
+    QSignalSpy coords(&chart, &ui::VoltammogramChart::coordinatesChanged);
     const QRect plot = chart.plot()->axisRect()->rect();
     const QPoint centre = plot.center();
     QTest::mouseMove(chart.plot(), centre);
     QTRY_VERIFY(!coords.isEmpty());
     const QPointF v = chart.valueAt(centre);
     QCOMPARE(coords.last().at(0).toString(),
-             QString::fromStdString(document::crossReadout(v.x(), v.y(), "#,##0.#", "#,##0", "отн. ед., Dт = 100 ма")));
+             QString::fromStdString(chart::crossReadout(v.x(), v.y(), "#,##0.#", "#,##0", "отн. ед., Dт = 100 ма")));
     QVERIFY(coords.last().at(0).toString().startsWith(QStringLiteral("E = ")));
     QVERIFY(coords.last().at(0).toString().contains(QStringLiteral(" мВ   I = ")));
 
@@ -501,7 +501,7 @@ void WindowsTest::aChemistCanReadTheChart() {
     QVERIFY(qAbs(chart.currentAxis().max - a.y()) < 1e-6 * qAbs(a.y() - b.y()));
     QVERIFY(qAbs(chart.currentAxis().min - b.y()) < 1e-6 * qAbs(a.y() - b.y()));
     chart.rescale();
-    QCOMPARE(chart.currentAxis().max, document::rescaleExtents(r).current.max);
+    QCOMPARE(chart.currentAxis().max, chart::rescaleExtents(r).current.max);
 
     // The magnifier keeps the baseline; the 3-D view keeps the top curve and the last kind inside.
     const double baseline = chart.currentAxis().min;

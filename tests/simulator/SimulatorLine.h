@@ -2,7 +2,7 @@
 // The host's side of the simulator's line, shared by the simulator tests: the CTS handshake, the
 // measurement command, writes and reads with generous limits (they end as soon as the bytes are
 // there, so only a failing test waits them out).
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
 
 #include <chrono>
@@ -28,10 +28,10 @@ inline bool waitCts(AnalyserSimulator& sim, bool want, int timeoutMs = kLineLimi
     }
 }
 
-inline std::string measurementCommand(const instrument::InstrumentParams& p, const instrument::RangeGainBlock& b)
+inline std::string measurementCommand(const serial::InstrumentParams& p, const serial::RangeGainBlock& b)
 {
     std::string cmd(1, '\x01');
-    const auto block = instrument::encodeParameterBlock(p);
+    const auto block = serial::encodeParameterBlock(p);
     cmd.append(block.begin(), block.end());
     cmd.append(b.begin(), b.end());
     return cmd;

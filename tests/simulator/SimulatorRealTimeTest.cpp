@@ -1,6 +1,6 @@
 // The line rate in real time. Not part of ./test.sh (label "realtime"): a busy machine slows the
 // reader. Run it with: ctest -L realtime
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
 #include "SimulatorLine.h"
 
@@ -10,7 +10,6 @@
 #include <string>
 
 using namespace ketra::simulator;
-using namespace ketra::instrument;
 using namespace ketra::serial;
 using namespace ketra::simulator::simtest;
 

@@ -1,5 +1,5 @@
 // The simulator driven as a serial device, the way the program and the exchange library use it.
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/SimulatorBackend.h"
 #include "SimulatorLine.h"
@@ -13,7 +13,6 @@
 #include <thread>
 
 using namespace ketra::simulator;
-using namespace ketra::instrument;
 using namespace ketra::serial;
 using namespace ketra::simulator::simtest;
 using ketra::test::pollUntil;

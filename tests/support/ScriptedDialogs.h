@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs answered from a script and recorded: the test double of the outside dialogs.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <deque>
 #include <functional>
@@ -10,7 +10,7 @@
 
 namespace ketra::ui {
 
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public dialogs::Dialogs {
 public:
     struct Numbered {
         int number;
@@ -30,16 +30,16 @@ public:
         if (startChoices.empty()) return;
         record.status = static_cast<std::uint8_t>(startChoices.front());
         startChoices.pop_front();
-        if (record.status == kStartOpenFile && !startPaths.empty()) {
+        if (record.status == dialogs::kStartOpenFile && !startPaths.empty()) {
             record.filePath = startPaths.front();
             startPaths.pop_front();
         }
     }
-    std::optional<std::filesystem::path> chooseOpenFile(const FileChoice& choice) override {
+    std::optional<std::filesystem::path> chooseOpenFile(const dialogs::FileChoice& choice) override {
         fileChoices.push_back(choice);
         return takePath(openPaths);
     }
-    std::optional<std::filesystem::path> chooseSaveFile(const FileChoice& choice) override {
+    std::optional<std::filesystem::path> chooseSaveFile(const dialogs::FileChoice& choice) override {
         fileChoices.push_back(choice);
         return takePath(savePaths);
     }
@@ -100,7 +100,7 @@ public:
     std::vector<Numbered> messages;
     std::vector<Numbered> questions;
     std::vector<std::string> errors;
-    std::vector<FileChoice> fileChoices;
+    std::vector<dialogs::FileChoice> fileChoices;
     std::vector<int> helpTopics;
     std::vector<std::string> tables; // "additions PATH", "parameters NAME", "points NAME", "comments NAME"
     int startDialogs = 0;

@@ -1,4 +1,4 @@
-#include "document/ChildMDI.h"
+#include "document/windows/ChildMDI.h"
 
 #include "common/Guarded.h"
 #include "document/DocumentSession.h"
@@ -73,7 +73,7 @@ void ChartRunBuffer::toggleRun(int run) {
 }
 
 TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* parent)
-    : QWidget(parent), m_session(session), m_id(documentId), m_chart(new VoltammogramChart(this)),
+    : QWidget(parent), m_session(session), m_id(documentId), m_chart(new ui::VoltammogramChart(this)),
       m_measureStatus(new MeasurementStatusBar(this)), m_viewRuns(*m_chart) {
     setWindowTitle(QStringLiteral("Протокол измерения (Графики В/А)"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -83,14 +83,14 @@ TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* pa
     layout->addWidget(m_measureStatus);
     m_measureStatus->hide();
     m_chart->setRecord(&m_session.documentRecord);
-    ui::connectGuarded(m_chart, &VoltammogramChart::marksMoved, this, reportError(), [this] {
+    ui::connectGuarded(m_chart, &ui::VoltammogramChart::marksMoved, this, reportError(), [this] {
         if (DocumentWindow* w = m_session.find(m_id)) m_session.writeDocument(*w);
     });
     // The chart keeps its context menu event to itself: the window's pop-up is opened from here.
     m_chart->plot()->installEventFilter(this);
     // A click on a run curve includes or leaves out that run: the measurement's runs in measurement
     // mode, the runs loaded from the buffer otherwise.
-    ui::connectGuarded(m_chart, &VoltammogramChart::runSeriesClicked, this, reportError(), [this](int run) {
+    ui::connectGuarded(m_chart, &ui::VoltammogramChart::runSeriesClicked, this, reportError(), [this](int run) {
         if (m_measurement) m_measurement->run().toggleRun(run);
         else m_viewRuns.toggleRun(run);
     });

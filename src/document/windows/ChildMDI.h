@@ -3,7 +3,7 @@
 // closing and mark drags to the document session.
 #include "common/Guarded.h"
 #include "document/CurveEditing.h"
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ struct MeasurementContext;
 // window's chart from their processed run files; a click on a drawn run leaves it out.
 class ChartRunBuffer : public RunBuffer {
 public:
-    explicit ChartRunBuffer(VoltammogramChart& chart) : m_chart(chart) {}
+    explicit ChartRunBuffer(ui::VoltammogramChart& chart) : m_chart(chart) {}
     void setProgramDir(std::filesystem::path dir) { m_dir = std::move(dir); }
     void setCurrentKind(int kind) override {
         if (kind >= 0 && kind <= 6) m_kind = kind;
@@ -44,7 +44,7 @@ public:
 
 private:
     void show();
-    VoltammogramChart& m_chart;
+    ui::VoltammogramChart& m_chart;
     std::filesystem::path m_dir;
     // The background, as a new window starts its measurement.
     int m_kind = 1;
@@ -59,7 +59,7 @@ public:
     ~TFrmMDIChild() override;
 
     int documentId() const { return m_id; }
-    VoltammogramChart* chart() const { return m_chart; }
+    ui::VoltammogramChart* chart() const { return m_chart; }
     // Draws the document record as the session's window state says.
     void redraw();
     // Called by the frame before the window closes: true when it may close.
@@ -84,7 +84,7 @@ private:
     common::ErrorReport reportError();
     DocumentSession& m_session;
     int m_id;
-    VoltammogramChart* m_chart;
+    ui::VoltammogramChart* m_chart;
     MeasurementStatusBar* m_measureStatus;
     std::unique_ptr<DocumentMeasurement> m_measurement;
     ChartRunBuffer m_viewRuns;

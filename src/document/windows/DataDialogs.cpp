@@ -31,29 +31,29 @@ constexpr int kHelpParameters = 9;
 } // namespace
 
 TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName,
-                         ui::Dialogs& dialogs, QWidget* parent)
+                         dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_record(record), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_LVpar"));
     m_record.status = protocol::kStatusNone;
     m_baseDir = m_record.filePath.str();
-    setWindowTitle(qs(entryCaption(m_record)));
+    setWindowTitle(qs(protocol::entryCaption(m_record)));
     resize(720, 560);
     auto* v = new QVBoxLayout(this);
-    m_heading = new QLabel(qs(entryHeading(fileName)), this);
+    m_heading = new QLabel(qs(protocol::entryHeading(fileName)), this);
     m_heading->setObjectName(QStringLiteral("heading"));
     m_heading->setAlignment(Qt::AlignCenter);
     v->addWidget(m_heading);
-    m_grid = new QTableWidget(kEntryRows, 4, this);
+    m_grid = new QTableWidget(protocol::kEntryRows, 4, this);
     m_grid->setObjectName(QStringLiteral("StringGrid_Par"));
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsMovable(true);
     m_grid->setHorizontalHeaderLabels({qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
-                                       qs(protocol::kParameterHeadUnit), qs(kEntryValueHeading)});
+                                       qs(protocol::kParameterHeadUnit), qs(protocol::kEntryValueHeading)});
     v->addWidget(m_grid, 1);
     for (int row : {3, 9, 12, 15}) {
         auto* list = new QComboBox(m_grid->viewport());
         list->setObjectName(QStringLiteral("list%1").arg(row));
-        for (auto item : entryListItems(row))
+        for (auto item : protocol::entryListItems(row))
             list->addItem(qs(item));
         list->hide();
         ui::connectGuarded(list, &QComboBox::activated, this, m_dialogs, [this, row, list](int) {
@@ -78,7 +78,7 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     buttons->addStretch();
     buttons->addWidget(autoButton);
     v->addLayout(buttons);
-    m_status = new QLabel(qs(kEntryStatusText), this);
+    m_status = new QLabel(qs(protocol::kEntryStatusText), this);
     m_status->setObjectName(QStringLiteral("Label_Status"));
     m_status->setFrameShape(QFrame::Panel);
     v->addWidget(m_status);
@@ -118,7 +118,7 @@ bool TForm_LVpar::eventFilter(QObject* watched, QEvent* event) {
 int TForm_LVpar::valueColumn() const {
     for (int c = 0; c < m_grid->columnCount(); ++c)
         if (m_grid->horizontalHeaderItem(c) &&
-            m_grid->horizontalHeaderItem(c)->text() == qs(kEntryValueHeading))
+            m_grid->horizontalHeaderItem(c)->text() == qs(protocol::kEntryValueHeading))
             return c;
     return 3;
 }
@@ -137,7 +137,7 @@ QString TForm_LVpar::value(int row) const {
 }
 
 QComboBox* TForm_LVpar::list(int row) const {
-    return row >= 0 && row <= kEntryRows ? m_lists[std::size_t(row)] : nullptr;
+    return row >= 0 && row <= protocol::kEntryRows ? m_lists[std::size_t(row)] : nullptr;
 }
 QString TForm_LVpar::headingText() const {
     return m_heading->text();
@@ -148,7 +148,7 @@ QString TForm_LVpar::statusText() const {
 
 void TForm_LVpar::fill() {
     const bool dry = protocol::isDrySample(m_record);
-    for (int row = 1; row <= kEntryRows; ++row) {
+    for (int row = 1; row <= protocol::kEntryRows; ++row) {
         m_grid->setItem(row - 1, 0, new QTableWidgetItem(QString::number(row)));
         m_grid->setItem(row - 1, 1, new QTableWidgetItem(qs(protocol::parameterName(row, dry))));
         m_grid->setItem(row - 1, 2, new QTableWidgetItem(qs(protocol::parameterUnit(row, dry))));
@@ -156,8 +156,8 @@ void TForm_LVpar::fill() {
             m_grid->item(row - 1, c)->setFlags(Qt::ItemIsEnabled);
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const auto values = entryValues(m_record, ui::measurementDateText(now), ui::measurementTimeText(now));
-    for (int row = 1; row <= kEntryRows; ++row)
+    const auto values = protocol::entryValues(m_record, ui::measurementDateText(now), ui::measurementTimeText(now));
+    for (int row = 1; row <= protocol::kEntryRows; ++row)
         setValue(row, qs(values[std::size_t(row - 1)]));
     applyRow14(value(3), false);
     m_grid->resizeColumnsToContents();
@@ -167,7 +167,7 @@ void TForm_LVpar::fill() {
 }
 
 void TForm_LVpar::applyRow14(const QString& kind, bool strict) {
-    const auto row14 = entryRow14(kind.toStdString(), strict);
+    const auto row14 = protocol::entryRow14(kind.toStdString(), strict);
     if (!row14) return;
     m_grid->item(13, 1)->setText(qs(row14->first));
     m_grid->item(13, 2)->setText(qs(row14->second));
@@ -191,11 +191,11 @@ void TForm_LVpar::cellClicked(int row) {
 
 void TForm_LVpar::ok() {
     hideLists();
-    EntryValues values;
-    for (int row = 1; row <= kEntryRows; ++row)
+    protocol::EntryValues values;
+    for (int row = 1; row <= protocol::kEntryRows; ++row)
         values[std::size_t(row - 1)] = value(row).toStdString();
     std::string problem;
-    const int bad = storeEntryValues(values, m_record, &problem);
+    const int bad = protocol::storeEntryValues(values, m_record, &problem);
     if (bad != 0) {
         m_dialogs.message(19, problem);
         m_grid->setCurrentCell(bad - 1, valueColumn());
@@ -224,7 +224,7 @@ void TForm_LVpar::autoEntry() {
     setValue(2, qs(copy.measurementTime.utf8()));
 }
 
-void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
+void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dialogs::Dialogs& dialogs,
               QWidget* parent) {
     TForm_LVpar dialog(record, fileName, dialogs, parent);
     dialog.exec();
@@ -237,8 +237,8 @@ void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui:
     if (!protocol::writeProtocolFile(path, record, &error)) dialogs.errorBox(error);
 }
 
-TForm_Par::TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_param(findOneParameter(code)), m_label(label), m_dialogs(dialogs) {
+TForm_Par::TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_param(protocol::findOneParameter(code)), m_label(label), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_Par"));
     setWindowTitle(QStringLiteral(" Ввод параметра"));
     // The label's own prefix ("Pн = ") stays; what follows it is the value.
@@ -286,7 +286,7 @@ bool TForm_Par::confirm() {
     if (m_param == nullptr) return false;
     if (m_param->items.empty()) {
         std::string problem;
-        const auto value = oneParameterValue(m_param->code, m_edit->text().toStdString(), &problem);
+        const auto value = protocol::oneParameterValue(m_param->code, m_edit->text().toStdString(), &problem);
         if (!value) {
             m_dialogs.errorBox("Ошибка при вводе значения: " + problem);
             return false;
@@ -314,12 +314,12 @@ void TForm_Par::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool editMeasurementLabel(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent) {
+bool editMeasurementLabel(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_Par dialog(code, label, dialogs, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-TForm_ViborVidaVA::TForm_ViborVidaVA(ui::Dialogs& dialogs, QWidget* parent)
+TForm_ViborVidaVA::TForm_ViborVidaVA(dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_ViborVidaVA"));
     setWindowTitle(QStringLiteral("Выбор вида В/А"));

@@ -2,8 +2,8 @@
 // The program's own protocol data dialogs: the measurement parameter entry TForm_LVpar (through
 // Vvod_PAR), the one-parameter entry TForm_Par of the measurement labels and the curve kind chooser
 // TForm_ViborVidaVA.
-#include "document/ProtocolDataEntry.h"
-#include "outside/Dialogs.h"
+#include "protocol/ProtocolDataEntry.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QDialog>
@@ -23,7 +23,7 @@ namespace ketra::document {
 class TForm_LVpar : public QDialog {
     Q_OBJECT
 public:
-    TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
+    TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName, dialogs::Dialogs& dialogs,
                 QWidget* parent = nullptr);
 
     const protocol::ProtocolRecord& record() const { return m_record; }
@@ -52,11 +52,11 @@ private:
 
     protocol::ProtocolRecord m_record;
     std::string m_baseDir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QLabel* m_heading;
     QTableWidget* m_grid;
     QLabel* m_status;
-    std::array<QComboBox*, kEntryRows + 1> m_lists{};
+    std::array<QComboBox*, protocol::kEntryRows + 1> m_lists{};
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QPushButton* m_help;
@@ -65,14 +65,14 @@ private:
 // The measurement parameter entry: on "Ok" the record is overwritten (status 1) and, when a file
 // name is given, the protocol is written to <base directory>\Base_Pr\Base\<file name>; the base
 // directory is taken from the record's filePath.
-void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, ui::Dialogs& dialogs,
+void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dialogs::Dialogs& dialogs,
               QWidget* parent = nullptr);
 
 // One measurement label. On a change the label holds its prefix and the new value.
 class TForm_Par : public QDialog {
     Q_OBJECT
 public:
-    TForm_Par(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     QLineEdit* edit() const { return m_edit; }
     QComboBox* list() const { return m_list; }
     // "OK" / Enter: false when the typed value is refused.
@@ -83,9 +83,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    const OneParameter* m_param;
+    const protocol::OneParameter* m_param;
     QLabel* m_label;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QString m_prefix;
     QString m_old;
     QLineEdit* m_edit;
@@ -93,13 +93,13 @@ private:
 };
 
 // True when the label was changed.
-bool editMeasurementLabel(char code, QLabel* label, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+bool editMeasurementLabel(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
 // The curve kind chooser; one instance lives as long as the program and is shown and hidden.
 class TForm_ViborVidaVA : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_ViborVidaVA(ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit TForm_ViborVidaVA(dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     int confirmedKind() const { return m_confirmed; }
     int selectedKind() const { return m_selected; }
     QComboBox* list() const { return m_list; }
@@ -111,7 +111,7 @@ signals:
     void kindChosen(int kind);
 
 private:
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     int m_confirmed = 1;
     int m_selected = 1;
     QComboBox* m_list;

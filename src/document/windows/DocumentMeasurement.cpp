@@ -1,7 +1,7 @@
 #include "document/windows/DocumentMeasurement.h"
 
 #include "common/Guarded.h"
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
@@ -74,7 +74,7 @@ void MeasurementStatusBar::setField(instrument::StatusField f, const QString& te
 }
 
 DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
-                                         std::filesystem::path protocolFile, VoltammogramChart* chart,
+                                         std::filesystem::path protocolFile, ui::VoltammogramChart* chart,
                                          MeasurementStatusBar* status, QObject* parent)
     : QObject(parent), m_ctx(std::move(context)), m_record(record), m_file(std::move(protocolFile)),
       m_chart(chart), m_status(status), m_link(connectionOf(m_ctx)) {
@@ -146,7 +146,7 @@ void DocumentMeasurement::connectPanel() {
     MeasurementPanel* p = m_ctx.panel;
     if (p == nullptr || !m_panelConnections.isEmpty()) return;
     // Nothing a command throws may leave the slot: it goes to the error box.
-    ui::Dialogs& d = *m_ctx.dialogs;
+    dialogs::Dialogs& d = *m_ctx.dialogs;
     m_panelConnections << ui::connectGuarded(p, &MeasurementPanel::startRequested, this, d,
                                              [this](int kind) { start(kind); })
                        << ui::connectGuarded(p, &MeasurementPanel::stopRequested, this, d,
@@ -172,7 +172,7 @@ void DocumentMeasurement::takeOver(const protocol::ProtocolRecord& record, bool 
 bool DocumentMeasurement::parametersAllowRun() {
     const auto& p = m_run->parameters();
     const std::string problem =
-        runParametersProblem({p.pn, p.ap, p.vp, p.po, p.aac, p.to, p.tn, p.tu, p.range, p.gain});
+        protocol::runParametersProblem({p.pn, p.ap, p.vp, p.po, p.aac, p.to, p.tn, p.tu, p.range, p.gain});
     if (problem.empty()) return true;
     m_ctx.dialogs->errorBox("Измерение не начато: неверное значение параметра " + problem);
     return false;
@@ -209,7 +209,7 @@ void DocumentMeasurement::editParameter(instrument::ParameterId id) {
 void DocumentMeasurement::curveStoring(int, protocol::ProtocolRecord& record) {
     const QDateTime now = QDateTime::currentDateTime();
     std::string error;
-    if (!noteNewMeasurement(m_file, record, ui::measurementDateText(now), ui::measurementTimeText(now), &error))
+    if (!protocol::noteNewMeasurement(m_file, record, ui::measurementDateText(now), ui::measurementTimeText(now), &error))
         m_ctx.dialogs->errorBox("Отметка об устаревших результатах обработки не записана: " + error);
 }
 

@@ -3,7 +3,7 @@
 // command-line tool drives) and renders what the controller reports into the window's chart and
 // status fields and into the main window's measurement panel.
 #include "instrument/MeasurementRun.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QWidget>
@@ -17,10 +17,13 @@ class QCPGraph;
 class QLabel;
 class QProgressBar;
 
+namespace ketra::ui {
+class VoltammogramChart;
+}
+
 namespace ketra::document {
 
 class MeasurementPanel;
-class VoltammogramChart;
 
 // The window's status fields in measurement mode: kind, action, count, time, "Ток:", "Up:", "N:",
 // the progress over the stages and the overload lamp.
@@ -44,7 +47,7 @@ struct MeasurementContext {
     // The program's instrument connection, owned by the main window (required).
     instrument::TZorvComm* connection = nullptr;
     std::filesystem::path programDir;
-    ui::Dialogs* dialogs = nullptr;
+    dialogs::Dialogs* dialogs = nullptr;
     instrument::MeasurementModeSlot* slot = nullptr;
     MeasurementPanel* panel = nullptr;
     std::function<void(const QString&)> portLabel;
@@ -66,7 +69,7 @@ class DocumentMeasurement : public QObject, public instrument::MeasurementView {
     Q_OBJECT
 public:
     DocumentMeasurement(MeasurementContext context, const protocol::ProtocolRecord& record,
-                        std::filesystem::path protocolFile, VoltammogramChart* chart,
+                        std::filesystem::path protocolFile, ui::VoltammogramChart* chart,
                         MeasurementStatusBar* status, QObject* parent = nullptr);
     ~DocumentMeasurement() override;
 
@@ -124,7 +127,7 @@ private:
     MeasurementContext m_ctx;
     protocol::ProtocolRecord m_record;
     std::filesystem::path m_file;
-    VoltammogramChart* m_chart;
+    ui::VoltammogramChart* m_chart;
     MeasurementStatusBar* m_status;
     instrument::ConnectionLink m_link;
     std::unique_ptr<instrument::MeasurementRun> m_run;

@@ -24,10 +24,10 @@ const std::array<const char*, 6> kKindCaptions = {"Фон",       "Проба", 
 
 } // namespace
 
-TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs,
+TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, dialogs::Dialogs& dialogs,
                                  QWidget* parent)
     : QDialog(parent), m_dir(std::move(programDir)), m_dialogs(dialogs), m_kinds(new QComboBox(this)),
-      m_table(new QTableWidget(0, 3, this)), m_chart(new VoltammogramChart(this)) {
+      m_table(new QTableWidget(0, 3, this)), m_chart(new ui::VoltammogramChart(this)) {
     setWindowTitle(QStringLiteral("Загрузка буферных В/А"));
     setObjectName(QStringLiteral("TForm_LoadBufer"));
     for (const char* k : kKindCaptions)
@@ -132,7 +132,7 @@ void TForm_LoadBufer::load() {
     accept();
 }
 
-int LoadBufer(const std::filesystem::path& programDir, int& kind, ui::Dialogs& dialogs, QWidget* parent) {
+int LoadBufer(const std::filesystem::path& programDir, int& kind, dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_LoadBufer dialog(programDir, kind >= 1 ? kind : 1, dialogs, parent);
     if (dialog.exec() != QDialog::Accepted) return -1;
     kind = dialog.kind();

@@ -1,7 +1,7 @@
 #pragma once
 // The buffer loader of the "Правка" menu: the run files of each kind with their date and point
 // count, a preview of the chosen run, and loading the ticked runs as the measurement's runs.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QDialog>
@@ -12,14 +12,16 @@
 class QComboBox;
 class QTableWidget;
 
-namespace ketra::document {
-
+namespace ketra::ui {
 class VoltammogramChart;
+}
+
+namespace ketra::document {
 
 class TForm_LoadBufer : public QDialog {
     Q_OBJECT
 public:
-    TForm_LoadBufer(std::filesystem::path programDir, int kind, ui::Dialogs& dialogs,
+    TForm_LoadBufer(std::filesystem::path programDir, int kind, dialogs::Dialogs& dialogs,
                     QWidget* parent = nullptr);
 
     int kind() const;
@@ -35,16 +37,16 @@ public:
     int loaded() const { return m_loaded; }
 
     QTableWidget* table() const { return m_table; }
-    VoltammogramChart* chart() const { return m_chart; }
+    ui::VoltammogramChart* chart() const { return m_chart; }
 
 private:
     void fill();
 
     std::filesystem::path m_dir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QComboBox* m_kinds;
     QTableWidget* m_table;
-    VoltammogramChart* m_chart;
+    ui::VoltammogramChart* m_chart;
     // The preview shows runs only: a protocol without curves.
     protocol::ProtocolRecord m_noCurves;
     int m_loaded = -1;
@@ -52,6 +54,6 @@ private:
 
 // LoadBufer: the dialog, modal. Returns the count loaded (the run number) or -1; `kind` becomes the
 // kind the runs were loaded for.
-int LoadBufer(const std::filesystem::path& programDir, int& kind, ui::Dialogs& dialogs, QWidget* parent);
+int LoadBufer(const std::filesystem::path& programDir, int& kind, dialogs::Dialogs& dialogs, QWidget* parent);
 
 } // namespace ketra::document

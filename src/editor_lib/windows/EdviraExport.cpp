@@ -3,8 +3,8 @@
 #include "common/CodePage.h"
 #include "common/Guarded.h"
 #include "editor_lib/windows/LEdit.h"
-#include "outside/PluginAbi.h"
-#include "outside/QtDialogs.h"
+#include "plugins/PluginAbi.h"
+#include "ui/QtDialogs.h"
 
 #include <QApplication>
 

@@ -144,7 +144,7 @@ template <class F> void TForm_Edit::guarded(F&& f) {
 }
 
 TForm_Edit::TForm_Edit(const std::string& methodNumber, const std::filesystem::path& programDirectory,
-                       ui::Dialogs& dialogs, QWidget* parent)
+                       dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs), m_text(new QTextEdit(this)),
       m_session(*m_text->document(), dialogs) {
     setObjectName(QStringLiteral("TForm_Edit"));
@@ -672,7 +672,7 @@ bool TForm_Edit::exportPdf(const std::filesystem::path& file) {
 }
 
 void TForm_Edit::pdfCommand() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Экспорт в PDF";
     choice.start = m_session.programDirectory();
     choice.filter = "Файлы PDF (*.PDF)|*.PDF";

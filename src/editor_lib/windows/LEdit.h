@@ -31,7 +31,7 @@ class TForm_Edit : public QDialog {
 public:
     // `methodNumber` and `programDirectory` as the export received them (UTF-8).
     TForm_Edit(const std::string& methodNumber, const std::filesystem::path& programDirectory,
-               ui::Dialogs& dialogs, QWidget* parent = nullptr);
+               dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm_Edit() override;
 
     EditorSession& session() { return m_session; }
@@ -96,7 +96,7 @@ private:
     // Runs a command; an exception becomes the error box, never leaves a slot.
     template <class F> void guarded(F&& f);
 
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QTextEdit* m_text = nullptr;
     EditorSession m_session;
     bool m_loaded = false;

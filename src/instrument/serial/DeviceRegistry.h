@@ -3,7 +3,7 @@
 // through the backend registered for that prefix (the analyser simulator registers "sim"); any other
 // name is a device path for the termios backend. The table is filled at program start, before ports
 // are opened; lookups and registrations are safe from any thread.
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include "common/BasePath.h"
 #include "instrument/serial/DeviceRegistry.h"

@@ -1,4 +1,4 @@
-#include "instrument/TermiosDevice.h"
+#include "instrument/serial/TermiosDevice.h"
 
 #include <atomic>
 #include <cerrno>

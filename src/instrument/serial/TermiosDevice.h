@@ -1,6 +1,6 @@
 #pragma once
 // The serial-device backend for real ports (and pseudo-terminals) through termios.
-#include "instrument/SerialDevice.h"
+#include "instrument/serial/SerialDevice.h"
 
 namespace ketra::serial {
 

@@ -1,11 +1,11 @@
-#include "instrument/WireEncoding.h"
+#include "instrument/serial/WireEncoding.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-namespace ketra::instrument {
+namespace ketra::serial {
 
 InstrumentReal encodeInstrumentReal(float value)
 {
@@ -203,4 +203,4 @@ std::string formatLogReal(float value)
     return std::string(buf, res.ptr);
 }
 
-} // namespace ketra::instrument
+} // namespace ketra::serial

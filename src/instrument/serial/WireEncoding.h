@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ketra::instrument {
+namespace ketra::serial {
 
 // The measurement parameter list kept for the analyser; the first 8 are sent, the ninth is not.
 using InstrumentParams = std::array<float, 9>;
@@ -62,4 +62,4 @@ std::array<std::uint8_t, kConfigLineSize> encodeConfigLine(double value);
 // "0.5").
 std::string formatLogReal(float value);
 
-} // namespace ketra::instrument
+} // namespace ketra::serial

@@ -2,6 +2,4 @@
 # the analyser's wire encoding. The exchange library and the simulator build on this alone.
 ketra_add_library(ketra_instrument_serial CORE
     SOURCES DeviceRegistry.cpp SerialDevice.cpp TermiosDevice.cpp WireEncoding.cpp
-    PUBLIC ketra_common
-    OLD_SPELLINGS instrument/DeviceRegistry.h instrument/SerialDevice.h instrument/TermiosDevice.h
-                  instrument/WireEncoding.h)
+    PUBLIC ketra_common)

@@ -3,7 +3,7 @@
 #include "CaptionedButton.h"
 #include "common/CodePage.h"
 #include "methods/windows/MethodWindows.h"
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
 
 #include <QApplication>
@@ -86,7 +86,7 @@ public:
 
 } // namespace
 
-TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, ui::Dialogs& dialogs,
+TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, dialogs::Dialogs& dialogs,
                                    QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs), m_dev(programDir) {
     setWindowTitle(QStringLiteral(" Разработка методики"));
@@ -428,14 +428,14 @@ void TForm_CreatMetod::openSelectedText() {
 
 void TForm_CreatMetod::callEditor(const std::string& number) {
     try {
-        ui::callMethodEditor(m_dir, number);
-    } catch (const ui::PluginError& e) {
+        plugins::callMethodEditor(m_dir, number);
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox("Редактор текста методик не вызван: " + e.boxText());
     }
 }
 
 void DevelopMethod(const std::string& symbol, const std::string& baseNumber,
-                   const std::filesystem::path& programDir, int& resultFlag, ui::Dialogs& dialogs,
+                   const std::filesystem::path& programDir, int& resultFlag, dialogs::Dialogs& dialogs,
                    QWidget* parent) {
     TForm_CreatMetod window(programDir, dialogs, parent);
     window.development().setResultFlag(resultFlag);

@@ -2,7 +2,7 @@
 // The method development window TForm_CreatMetod. Every field forwards to MethodDevelopment, which
 // holds the slots, the parameter grid, the list below and the writing.
 #include "methods/MethodDevelopment.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ namespace ketra::methods {
 class TForm_CreatMetod : public QDialog {
     Q_OBJECT
 public:
-    TForm_CreatMetod(const std::filesystem::path& programDir, ui::Dialogs& dialogs,
+    TForm_CreatMetod(const std::filesystem::path& programDir, dialogs::Dialogs& dialogs,
                      QWidget* parent = nullptr);
 
     // Opens the core on `symbol` and `baseNumber` (" " or empty: no base) and fills the controls.
@@ -59,7 +59,7 @@ private:
     void callEditor(const std::string& number);
 
     std::filesystem::path m_dir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     MethodDevelopment m_dev;
     bool m_filling = false;
     QLabel* m_number;
@@ -80,7 +80,7 @@ private:
 // Opens development modally; `resultFlag` is the window's initial flag and receives its final one
 // (1 after a method was written, 0 after "Выход", unchanged when closed by the frame).
 void DevelopMethod(const std::string& symbol, const std::string& baseNumber,
-                   const std::filesystem::path& programDir, int& resultFlag, ui::Dialogs& dialogs,
+                   const std::filesystem::path& programDir, int& resultFlag, dialogs::Dialogs& dialogs,
                    QWidget* parent = nullptr);
 
 } // namespace ketra::methods

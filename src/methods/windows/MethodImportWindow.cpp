@@ -56,7 +56,7 @@ void fitHeight(QTableWidget* t) {
 
 TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, const ImportPreview& preview,
                                    const std::filesystem::path& parameterFile,
-                                   const std::filesystem::path& textFile, ui::Dialogs& dialogs, QWidget* parent)
+                                   const std::filesystem::path& textFile, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_parameterFile(parameterFile), m_textFile(textFile),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_LoadSowMet"));
@@ -192,7 +192,7 @@ void TForm_LoadSowMet::load() {
 }
 
 std::uint8_t LoadSowMet(const std::filesystem::path& programDir, const std::filesystem::path& parameterFile,
-                        const std::filesystem::path& textFile, ui::Dialogs& dialogs, QWidget* parent,
+                        const std::filesystem::path& textFile, dialogs::Dialogs& dialogs, QWidget* parent,
                         std::string* number) {
     std::string error;
     const auto preview = previewImport(programDir, parameterFile, textFile, &error);

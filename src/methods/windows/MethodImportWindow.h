@@ -3,7 +3,7 @@
 // number it will get, its elements with their ranges, its measurement parameters, its text and what
 // looks wrong in it, and confirms; the import itself is the library's ImportMethod.
 #include "methods/MethodLibrary.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <QDialog>
 
@@ -23,7 +23,7 @@ class TForm_LoadSowMet : public QDialog {
 public:
     TForm_LoadSowMet(const std::filesystem::path& programDir, const ImportPreview& preview,
                      const std::filesystem::path& parameterFile, const std::filesystem::path& textFile,
-                     ui::Dialogs& dialogs, QWidget* parent = nullptr);
+                     dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* numberLabel() const { return m_numberLabel; }
     QLabel* warningLabel() const { return m_warnings; }
@@ -39,7 +39,7 @@ public:
 
 private:
     std::filesystem::path m_dir, m_parameterFile, m_textFile;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     std::string m_loaded;
     QLabel* m_numberLabel;
     QLabel* m_warnings;
@@ -52,7 +52,7 @@ private:
 // The loader for the chosen files: 1 when the method was loaded (its number in `number`), 0 when the
 // user cancelled or the files could not be imported (the reason in the error box; nothing written).
 std::uint8_t LoadSowMet(const std::filesystem::path& programDir, const std::filesystem::path& parameterFile,
-                        const std::filesystem::path& textFile, ui::Dialogs& dialogs, QWidget* parent = nullptr,
+                        const std::filesystem::path& textFile, dialogs::Dialogs& dialogs, QWidget* parent = nullptr,
                         std::string* number = nullptr);
 
 } // namespace ketra::methods

@@ -5,7 +5,7 @@
 #include "common/CodePage.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/PeriodicTableWindow.h"
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
@@ -55,7 +55,7 @@ QToolButton* addButton(QWidget* parent, QLayout* layout, const char* caption, co
 
 TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const std::string& filter,
                                  const std::string& caller, const protocol::ProtocolRecord& record,
-                                 ui::Dialogs& dialogs, QWidget* parent)
+                                 dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs),
       m_controller(programDir, common::utf8ToCp1251(filter), common::utf8ToCp1251(caller), record) {
     setObjectName(QStringLiteral("TForm_SpisokMet"));
@@ -262,8 +262,8 @@ void TForm_SpisokMet::text() {
         return;
     }
     try {
-        ui::callMethodEditor(m_dir, n.toStdString());
-    } catch (const ui::PluginError& e) {
+        plugins::callMethodEditor(m_dir, n.toStdString());
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox(e.what());
     }
 }
@@ -274,7 +274,7 @@ void TForm_SpisokMet::settings() {
     fill();
 }
 
-TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dialogs,
+TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs& dialogs,
                                      const std::filesystem::path& programDir, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs), m_flags(flags) {
     setObjectName(QStringLiteral("TForm_SpisokNastr"));
@@ -432,7 +432,7 @@ std::string methodFileName(const std::string& number) {
 }
 
 // Asks the save-file dialog for a path; an existing file must be confirmed with question 1.
-std::optional<std::filesystem::path> savePath(ui::Dialogs& dialogs, const std::filesystem::path& start,
+std::optional<std::filesystem::path> savePath(dialogs::Dialogs& dialogs, const std::filesystem::path& start,
                                               const std::string& filter, const std::string& suffix) {
     auto path = dialogs.chooseSaveFile({"Зп.как", start, filter, suffix});
     if (!path) return std::nullopt;
@@ -444,7 +444,7 @@ std::optional<std::filesystem::path> savePath(ui::Dialogs& dialogs, const std::f
 } // namespace
 
 TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& number,
-                               const std::filesystem::path& programDir, ui::Dialogs& dialogs, QWidget* parent)
+                               const std::filesystem::path& programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_number(number), m_dir(programDir), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_Metodika"));
     QString caption = QStringLiteral(" Методика ");
@@ -544,7 +544,7 @@ void TForm_Metodika::saveAs() {
 
 MethodChoice ChooseMethodFromList(const std::string& filter, const std::filesystem::path& programDir,
                                   protocol::ProtocolRecord& record, const std::string& caller,
-                                  ui::Dialogs& dialogs, QWidget* parent) {
+                                  dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_SpisokMet window(programDir, filter, caller, record, dialogs, parent);
     window.exec();
     const auto& c = window.controller();
@@ -552,7 +552,7 @@ MethodChoice ChooseMethodFromList(const std::string& filter, const std::filesyst
     return {common::cp1251ToUtf8(c.description()), c.number()};
 }
 
-void ChooseListColumns(ColumnFlags& flags, ui::Dialogs& dialogs, const std::filesystem::path& programDir,
+void ChooseListColumns(ColumnFlags& flags, dialogs::Dialogs& dialogs, const std::filesystem::path& programDir,
                        QWidget* parent) {
     TForm_SpisokNastr window(flags, dialogs, programDir, parent);
     window.exec();
@@ -560,7 +560,7 @@ void ChooseListColumns(ColumnFlags& flags, ui::Dialogs& dialogs, const std::file
 }
 
 void ShowMethod(const std::string& suffix, const std::string& number, const std::filesystem::path& programDir,
-                ui::Dialogs& dialogs, QWidget* parent) {
+                dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_Metodika window(suffix, number, programDir, dialogs, parent);
     window.exec();
 }

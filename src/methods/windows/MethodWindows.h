@@ -2,7 +2,7 @@
 // The method list window TForm_SpisokMet, its column settings TForm_SpisokNastr and the method view
 // TForm_Metodika. The windows render MethodListController and forward the buttons to it.
 #include "methods/MethodList.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ class TForm_SpisokMet : public QDialog {
 public:
     // `filter` and `caller` are UTF-8 ("Все методики" or a symbol; "Выбор", "Мендел" or "Все").
     TForm_SpisokMet(const std::filesystem::path& programDir, const std::string& filter,
-                    const std::string& caller, const protocol::ProtocolRecord& record, ui::Dialogs& dialogs,
+                    const std::string& caller, const protocol::ProtocolRecord& record, dialogs::Dialogs& dialogs,
                     QWidget* parent = nullptr);
 
     MethodListController& controller() { return m_controller; }
@@ -54,7 +54,7 @@ private:
     void settings();
 
     std::filesystem::path m_dir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     MethodListController m_controller;
     ColumnFlags m_flags = defaultColumnFlags();
     QComboBox* m_filter;
@@ -67,14 +67,14 @@ private:
 class TForm_SpisokNastr : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_SpisokNastr(const ColumnFlags& flags, ui::Dialogs& dialogs,
+    explicit TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs& dialogs,
                                const std::filesystem::path& programDir, QWidget* parent = nullptr);
     const ColumnFlags& flags() const { return m_flags; }
     QCheckBox* box(int k) const { return m_boxes[std::size_t(k - 1)]; }
 
 private:
     void setBoxes(int from, int to, bool on);
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     ColumnFlags m_flags;
     std::array<QCheckBox*, kColumnFlags> m_boxes{};
 };
@@ -83,7 +83,7 @@ class TForm_Metodika : public QDialog {
     Q_OBJECT
 public:
     TForm_Metodika(const std::string& suffix, const std::string& number,
-                   const std::filesystem::path& programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+                   const std::filesystem::path& programDir, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     QTableWidget* table() const { return m_table; }
     QString numberText() const;
     // "Зп.как".
@@ -92,7 +92,7 @@ public:
 private:
     std::string m_number;
     std::filesystem::path m_dir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QTableWidget* m_table;
     QLineEdit* m_numberBox;
 };
@@ -106,12 +106,12 @@ struct MethodChoice {
 // 1 when a method was chosen and applied.
 MethodChoice ChooseMethodFromList(const std::string& filter, const std::filesystem::path& programDir,
                                   protocol::ProtocolRecord& record, const std::string& caller,
-                                  ui::Dialogs& dialogs, QWidget* parent = nullptr);
+                                  dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 // Opens the column settings modally; the flags come back as the boxes left them.
-void ChooseListColumns(ColumnFlags& flags, ui::Dialogs& dialogs, const std::filesystem::path& programDir,
+void ChooseListColumns(ColumnFlags& flags, dialogs::Dialogs& dialogs, const std::filesystem::path& programDir,
                        QWidget* parent = nullptr);
 // Opens the method view modally.
 void ShowMethod(const std::string& suffix, const std::string& number, const std::filesystem::path& programDir,
-                ui::Dialogs& dialogs, QWidget* parent = nullptr);
+                dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
 } // namespace ketra::methods

@@ -9,7 +9,7 @@
 #include "methods/windows/MethodDevelopmentWindow.h"
 #include "methods/windows/MethodImportWindow.h"
 #include "methods/windows/MethodWindows.h"
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
 
 #include <QCheckBox>
@@ -86,7 +86,7 @@ void PeriodicPicture::mousePressEvent(QMouseEvent* e) {
 }
 
 TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool allowConfirm,
-                                   const protocol::ProtocolRecord& record, ui::Dialogs& dialogs,
+                                   const protocol::ProtocolRecord& record, dialogs::Dialogs& dialogs,
                                    QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs),
       m_chooser(
@@ -242,7 +242,7 @@ bool TForm_Tab_Mendel::develop(const std::string& symbol, const std::string& bas
 
 void TForm_Tab_Mendel::importMethod() {
     auto choose = [this](const char* start, const char* filter) -> std::optional<std::filesystem::path> {
-        ui::FileChoice c;
+        dialogs::FileChoice c;
         c.start = common::resolveUnder(m_dir, start);
         c.filter = filter;
         auto path = m_dialogs.chooseOpenFile(c);
@@ -276,7 +276,7 @@ void TForm_Tab_Mendel::importMethod() {
 }
 
 void ChooseElementAndMethod(bool allowConfirm, protocol::ProtocolRecord& record,
-                            const std::filesystem::path& programDir, ui::Dialogs& dialogs, QWidget* parent) {
+                            const std::filesystem::path& programDir, dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_Tab_Mendel window(programDir, allowConfirm, record, dialogs, parent);
     window.exec();
     if (window.chooser().record().status == 1)

@@ -2,7 +2,7 @@
 // The element and method chooser TForm_Tab_Mendel. The table picture is drawn here in the picture
 // pixels of CellAt/CellRect; clicks and buttons go to ElementChooser.
 #include "methods/PeriodicTable.h"
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QDialog>
@@ -37,7 +37,7 @@ class TForm_Tab_Mendel : public QDialog {
     Q_OBJECT
 public:
     TForm_Tab_Mendel(const std::filesystem::path& programDir, bool allowConfirm,
-                     const protocol::ProtocolRecord& record, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+                     const protocol::ProtocolRecord& record, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
     ElementChooser& chooser() { return m_chooser; }
     PeriodicPicture* picture() const { return m_picture; }
@@ -60,7 +60,7 @@ private:
     bool develop(const std::string& symbol, const std::string& baseNumber);
 
     std::filesystem::path m_dir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     ElementChooser m_chooser;
     PeriodicPicture* m_picture;
     QCheckBox* m_continuous;
@@ -75,7 +75,7 @@ private:
 // Opens the chooser modally on a copy of `record`. A copy status of 1 replaces `record` by the copy;
 // otherwise only the caller's status becomes 0.
 void ChooseElementAndMethod(bool allowConfirm, protocol::ProtocolRecord& record,
-                            const std::filesystem::path& programDir, ui::Dialogs& dialogs,
+                            const std::filesystem::path& programDir, dialogs::Dialogs& dialogs,
                             QWidget* parent = nullptr);
 
 } // namespace ketra::methods

@@ -89,7 +89,7 @@ double chordAt(const Mark& a, const Mark& b, double x) {
 } // namespace
 
 TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string processingPath,
-                                 const ProcessingChoice& choice, ui::Dialogs& dialogs,
+                                 const ProcessingChoice& choice, dialogs::Dialogs& dialogs,
                                  ProtocolDialogs& protocolDialogs, QWidget* parent)
     : QWidget(parent), m_programDir(std::move(programDir)), m_path(std::move(processingPath)),
       m_choice(choice), m_dialogs(dialogs), m_protocolDialogs(protocolDialogs) {
@@ -762,7 +762,7 @@ void TForm_Obrabotka::smoothCurves() {
 void TForm_Obrabotka::saveProtocolAs() {
     if (!m_session) return;
     m_session->startSaving();
-    ui::FileChoice choice{" Запись протокола измерений в *.DOC файл",
+    dialogs::FileChoice choice{" Запись протокола измерений в *.DOC файл",
                           common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
                           "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*", "DOC"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);

@@ -2,7 +2,7 @@
 // TForm_Obrabotka: the processing window of one protocol file. It owns the processing session (the
 // object `ketra-cli process` drives), renders what the session reports — the raw and the processed
 // peak, the marks, the concentration chart and the result texts — and forwards clicks and commands.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "processing/ProcessingChoice.h"
 #include "processing/ProcessingSession.h"
 
@@ -28,7 +28,7 @@ public:
     // Opens `processingPath` for the kind and elements of `choice` (FormCreate). The element result
     // files are cleared first; a protocol that cannot be read leaves the window open and empty.
     TForm_Obrabotka(std::filesystem::path programDir, std::string processingPath,
-                    const ProcessingChoice& choice, ui::Dialogs& dialogs, ProtocolDialogs& protocolDialogs,
+                    const ProcessingChoice& choice, dialogs::Dialogs& dialogs, ProtocolDialogs& protocolDialogs,
                     QWidget* parent = nullptr);
     ~TForm_Obrabotka() override;
 
@@ -119,7 +119,7 @@ private:
     std::filesystem::path m_programDir;
     std::string m_path;
     ProcessingChoice m_choice;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     ProtocolDialogs& m_protocolDialogs;
     std::unique_ptr<ProcessingSession> m_session;
 

@@ -2,4 +2,4 @@
 # (processing kind, smoothing, element ranges).
 ketra_add_library(ketra_processing_windows AUTOMOC
     SOURCES Obrabotka.cpp ProcessingPanel.cpp ProtocolDialogs.cpp
-    PUBLIC ketra_processing ketra_outside ketra_ui)
+    PUBLIC ketra_processing ketra_dialogs ketra_ui)

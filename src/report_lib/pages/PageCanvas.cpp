@@ -1,4 +1,4 @@
-#include "report_lib/PageCanvas.h"
+#include "report_lib/pages/PageCanvas.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

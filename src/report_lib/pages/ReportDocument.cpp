@@ -1,4 +1,4 @@
-#include "report_lib/ReportDocument.h"
+#include "report_lib/pages/ReportDocument.h"
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"

@@ -2,7 +2,7 @@
 // One visit to the reports: the request, the protocol as last read, the look settings, the
 // requisites, and the drawing of the three report pages onto a PageCanvas. The report window, the
 // printer, the PDF and picture exports and ketra-cli all draw through this class.
-#include "report_lib/PageCanvas.h"
+#include "report_lib/pages/PageCanvas.h"
 #include "report_lib/ReportProtocol.h"
 #include "report_lib/ReportRequest.h"
 #include "report_lib/ReportSettings.h"

@@ -1,4 +1,4 @@
-#include "report_lib/ReportExport.h"
+#include "report_lib/pages/ReportExport.h"
 
 #include "common/AtomicFile.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Report pages to a PDF (vector, text selectable, one page per report page), to pictures and to a
 // printer, all drawn by ReportDocument.
-#include "report_lib/ReportDocument.h"
+#include "report_lib/pages/ReportDocument.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "report_lib/Spreadsheet.h"
+#include "report_lib/pages/Spreadsheet.h"
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"

@@ -3,6 +3,4 @@
 ketra_add_library(ketra_report_lib_pages
     SOURCES PageCanvas.cpp ReportDocument.cpp ReportExport.cpp Spreadsheet.cpp
     PUBLIC ketra_report_lib Qt6::Gui
-    PRIVATE PkgConfig::XLSXWRITER ketra_processing
-    OLD_SPELLINGS report_lib/PageCanvas.h report_lib/ReportDocument.h report_lib/ReportExport.h
-                  report_lib/Spreadsheet.h)
+    PRIVATE PkgConfig::XLSXWRITER ketra_processing)

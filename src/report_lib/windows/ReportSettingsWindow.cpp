@@ -1,6 +1,6 @@
 #include "report_lib/windows/ReportSettingsWindow.h"
 
-#include "report_lib/PageCanvas.h"
+#include "report_lib/pages/PageCanvas.h"
 #include "ui/QtGuarded.h"
 
 #include <QCheckBox>
@@ -57,7 +57,7 @@ void paintSwatch(QPushButton* b, Colour c) {
 } // namespace
 
 ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesystem::path programDir,
-                                           ui::Dialogs& dialogs, QWidget* parent)
+                                           dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_editor(settings), m_programDir(std::move(programDir)), m_dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Настройка визуальных компонент отчета"));
     chooseColour = [this](Colour c) -> std::optional<Colour> {
@@ -98,7 +98,7 @@ QToolBar* ReportSettingsWindow::buildToolBar() {
         {"Восстановление", "Восстановление первоначальных настроек",
          [](ReportSettingsWindow& w) { w.restoreDefaults(); }},
         {"Справка", nullptr,
-         [](ReportSettingsWindow& w) { w.m_dialogs.showHelp(w.m_programDir, ui::kHelpReport); }},
+         [](ReportSettingsWindow& w) { w.m_dialogs.showHelp(w.m_programDir, dialogs::kHelpReport); }},
     };
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -325,7 +325,7 @@ void ReportSettingsWindow::changed() {
 }
 
 void ReportSettingsWindow::saveToFile() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Запись настроек в файл";
     choice.start = m_programDir / "base_pr" / "base";
     choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";
@@ -336,7 +336,7 @@ void ReportSettingsWindow::saveToFile() {
 }
 
 void ReportSettingsWindow::loadFromFile() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Загрузка настроек из файла";
     choice.start = m_programDir / "base_pr" / "base";
     choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";

@@ -1,7 +1,7 @@
 #pragma once
 // " Настройка визуальных компонент отчета": renders the settings record and forwards every control
 // to ReportSettingsEditor.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "report_lib/ReportSettingsEditor.h"
 
 #include <QDialog>
@@ -23,7 +23,7 @@ namespace ketra::report {
 class ReportSettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    ReportSettingsWindow(ReportSettings& settings, std::filesystem::path programDir, ui::Dialogs& dialogs,
+    ReportSettingsWindow(ReportSettings& settings, std::filesystem::path programDir, dialogs::Dialogs& dialogs,
                          QWidget* parent = nullptr);
 
     ReportSettingsEditor& editor() { return m_editor; }
@@ -56,7 +56,7 @@ private:
 
     ReportSettingsEditor m_editor;
     std::filesystem::path m_programDir;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     std::function<void()> m_preview;
     std::vector<std::function<void()>> m_refreshers;
     QGroupBox* m_lineGroup = nullptr;

@@ -2,14 +2,14 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 #include "report_lib/ExchangeFiles.h"
-#include "report_lib/ReportExport.h"
-#include "report_lib/Spreadsheet.h"
+#include "report_lib/pages/ReportExport.h"
+#include "report_lib/pages/Spreadsheet.h"
 
 namespace ketra::report {
 
-bool openVisit(ReportDocument& doc, ui::Dialogs& dialogs) {
+bool openVisit(ReportDocument& doc, dialogs::Dialogs& dialogs) {
     const ReadOutcome outcome = doc.readFresh();
     if (outcome == ReadOutcome::Stopped)
         dialogs.showMessage("невозможно прочитать " + common::cp1251ToUtf8(doc.request().protocolPath));
@@ -25,7 +25,7 @@ bool openVisit(ReportDocument& doc, ui::Dialogs& dialogs) {
     return true;
 }
 
-ReportVisit::ReportVisit(ReportDocument& doc, ui::Dialogs& dialogs)
+ReportVisit::ReportVisit(ReportDocument& doc, dialogs::Dialogs& dialogs)
     : m_doc(doc), m_dialogs(dialogs), m_opener([](const std::filesystem::path&) { return false; }),
       m_spreadsheet(callTavrin) {}
 
@@ -99,7 +99,7 @@ void ReportVisit::exportSpreadsheet() {
     const bool existed = !ec;
     try {
         m_spreadsheet(mode, m_doc.programDir());
-    } catch (const ui::PluginError& e) {
+    } catch (const plugins::PluginError& e) {
         m_dialogs.errorBox(e.what());
         return;
     }
@@ -117,7 +117,7 @@ std::string ReportVisit::printStatusText() const {
 
 void callTavrin(int mode, const std::filesystem::path& programDir) {
     using SvTabFn = void(std::int32_t, const unsigned char*);
-    ui::withPlugin(programDir, "Tavrin", [&](ui::PluginLibrary& lib) {
+    plugins::withPlugin(programDir, "Tavrin", [&](plugins::PluginLibrary& lib) {
         auto* svTab = lib.exportOf<SvTabFn>("svTab");
         std::string dir = common::utf8ToCp1251(programDir.string()).substr(0, 255);
         std::string arg(1, static_cast<char>(dir.size()));

@@ -2,8 +2,8 @@
 // What the report window does, without the window: the tabs it keeps, the requisites panel, the
 // settings reset, the picture export, the spreadsheet export and the printing steps. The window
 // renders this and forwards its buttons; tests drive it directly.
-#include "outside/Dialogs.h"
-#include "report_lib/ReportDocument.h"
+#include "dialogs/Dialogs.h"
+#include "report_lib/pages/ReportDocument.h"
 
 #include <QImage>
 
@@ -20,16 +20,16 @@ inline constexpr std::string_view kNoPrinterText =
 // The start of a visit (Otchet): the program directory is the current directory, the request comes
 // from NDoc.txt (or its defaults) and the protocol is read fresh. False when no window is to open
 // (the messages have been shown).
-bool openVisit(ReportDocument& doc, ui::Dialogs& dialogs);
+bool openVisit(ReportDocument& doc, dialogs::Dialogs& dialogs);
 
 class ReportVisit {
 public:
     // Opens `path` with the system's default application; false when none took it.
     using Opener = std::function<bool(const std::filesystem::path& path)>;
-    // Calls the spreadsheet builder (svTab) of the plug-in folder; throws ui::PluginError.
+    // Calls the spreadsheet builder (svTab) of the plug-in folder; throws plugins::PluginError.
     using SpreadsheetCall = std::function<void(int mode, const std::filesystem::path& programDir)>;
 
-    ReportVisit(ReportDocument& doc, ui::Dialogs& dialogs);
+    ReportVisit(ReportDocument& doc, dialogs::Dialogs& dialogs);
 
     ReportDocument& document() { return m_doc; }
     int tabCount() const { return m_tabs; }
@@ -68,7 +68,7 @@ public:
 
 private:
     ReportDocument& m_doc;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     int m_tabs = 3;
     int m_current = 1;
     bool m_panelShown = false;

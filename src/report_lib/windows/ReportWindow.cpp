@@ -1,6 +1,6 @@
 #include "report_lib/windows/ReportWindow.h"
 
-#include "report_lib/ReportExport.h"
+#include "report_lib/pages/ReportExport.h"
 #include "report_lib/windows/ReportSettingsWindow.h"
 #include "ui/QtGuarded.h"
 
@@ -65,7 +65,7 @@ void PageView::paintEvent(QPaintEvent*) {
     p.drawImage(page.topLeft(), m_page);
 }
 
-ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* parent)
+ReportWindow::ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_visit(doc, dialogs), m_dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Отчеты по протоколу измерений"));
     setSizeGripEnabled(true);
@@ -99,7 +99,7 @@ ReportWindow::ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* p
         "Просмотр и редактирование отчета в Microsoft Paint", [this] { m_visit.exportPicture(); });
     add("В Excel", nullptr, nullptr, [this] { m_visit.exportSpreadsheet(); });
     add("Справка", "Вызов справочника", "Вызов справочника",
-        [this] { m_dialogs.showHelp(m_visit.document().programDir(), ui::kHelpReport); });
+        [this] { m_dialogs.showHelp(m_visit.document().programDir(), dialogs::kHelpReport); });
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Масштаб: ")));
     m_zoomBox = new QComboBox;
@@ -216,7 +216,7 @@ void ReportWindow::printOnce(QPrinter& printer) {
 }
 
 void ReportWindow::savePdf() {
-    ui::FileChoice choice;
+    dialogs::FileChoice choice;
     choice.title = "Сохранить отчеты в PDF";
     choice.start = m_visit.document().programDir() / "Base_Pr" / "Base";
     choice.filter = "файлы PDF (*.pdf)|*.pdf";

@@ -2,7 +2,7 @@
 // "Отчеты по протоколу измерений": toolbar, requisites panel, the report tabs and the page picture.
 // It renders ReportVisit and forwards its buttons; the pages are drawn by ReportDocument, on screen
 // as on paper.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "report_lib/windows/ReportVisit.h"
 
 #include <QDialog>
@@ -40,7 +40,7 @@ private:
 class ReportWindow : public QDialog {
     Q_OBJECT
 public:
-    ReportWindow(ReportDocument& doc, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     ReportVisit& visit() { return m_visit; }
@@ -78,7 +78,7 @@ private:
     void updatePanelButtons();
 
     ReportVisit m_visit;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     QTabBar* m_tabs = nullptr;
     QScrollArea* m_scroll = nullptr;
     PageView* m_view = nullptr;

@@ -1,8 +1,8 @@
 // The report plug-in's exports. The library stays mapped between calls (it is loaded with no-delete),
 // so Otchet builds everything it uses for the call and destroys it before returning: each call starts
 // from NDoc.txt and the defaults. Nothing is thrown across an export.
-#include "outside/PluginAbi.h"
-#include "outside/QtDialogs.h"
+#include "plugins/PluginAbi.h"
+#include "ui/QtDialogs.h"
 #include "report_lib/windows/ReportVisit.h"
 #include "report_lib/windows/ReportWindow.h"
 

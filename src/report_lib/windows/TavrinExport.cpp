@@ -1,9 +1,9 @@
 // The spreadsheet builder's one export: svTab(mode, program directory) builds the workbook of the
 // mode's exchange files beside them. Nothing crosses back into the caller.
 #include "common/CodePage.h"
-#include "outside/PluginAbi.h"
+#include "plugins/PluginAbi.h"
 #include "report_lib/ExchangeFiles.h"
-#include "report_lib/Spreadsheet.h"
+#include "report_lib/pages/Spreadsheet.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "settings_lib/windows/NST_Tool.h"
 
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 #include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
@@ -75,7 +75,7 @@ Colour fromQColor(const QColor& c) {
 
 void paintSwatch(QToolButton* b, Colour c) {
     QPixmap pm(28, 14);
-    pm.fill(document::toQColor(c));
+    pm.fill(ui::toQColor(c));
     b->setIcon(QIcon(pm));
     b->setIconSize(pm.size());
 }
@@ -105,7 +105,7 @@ QStringList numberFormats() {
 
 } // namespace
 
-TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
+TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : FramedDialog(QStringLiteral("Настройка"), QStringLiteral("\"НАСТРОЙКА - Ketra 4.4\" "), parent),
       m_session(std::move(programDir)), m_dialogs(dialogs),
       m_lineEditor(
@@ -248,7 +248,7 @@ QToolButton* TAForm_Tunvik::colourSwatch(QWidget* parent, const QString& name, C
     m_swatches.insert(name, b);
     m_swatchFields.insert(name, field);
     ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs, [this, field] {
-        const QColor c = QColorDialog::getColor(document::toQColor(m_session.design().*field), this,
+        const QColor c = QColorDialog::getColor(ui::toQColor(m_session.design().*field), this,
                                                 QStringLiteral("Цвет"));
         if (!c.isValid()) return;
         m_session.design().*field = fromQColor(c);

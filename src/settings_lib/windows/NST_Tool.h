@@ -2,7 +2,7 @@
 // TAForm_Tunvik, "Настройка": the chart look, the port and named graph sets, with the example chart
 // beside the pages following every change. The values live in a SettingsSession; the window renders
 // them and forwards input.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
@@ -32,7 +32,7 @@ public:
     enum Outcome { kClosedOtherwise = -1, kLeft = 0, kSaved = 1 };
 
     // Reads the settings files and port.dat of `programDir`.
-    TAForm_Tunvik(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
     SettingsSession& session() { return m_session; }
     int outcome() const { return m_outcome; }
@@ -82,7 +82,7 @@ private:
     void updatePortDevice();
 
     SettingsSession m_session;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     LineEditor m_lineEditor;
     int m_outcome = kClosedOtherwise;
     bool m_filling = false;

@@ -14,7 +14,7 @@
 namespace ketra::settings {
 
 ExamplePreview::ExamplePreview(const std::filesystem::path& programDir, QWidget* parent)
-    : document::VoltammogramChart(parent), m_example(std::make_unique<protocol::ProtocolRecord>()) {
+    : ui::VoltammogramChart(parent), m_example(std::make_unique<protocol::ProtocolRecord>()) {
     setObjectName(QStringLiteral("previewChart"));
     // A missing or unreadable example leaves an empty chart; the look is still shown on it.
     common::RecordingDialogs quiet;
@@ -34,7 +34,7 @@ void ExamplePreview::showDesign(const GraphDesign& design, bool measurementView)
 }
 
 TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design,
-                                 ui::Dialogs& dialogs, QWidget* parent, const DisplaySettings* display)
+                                 dialogs::Dialogs& dialogs, QWidget* parent, const DisplaySettings* display)
     : FramedDialog(QStringLiteral("Результат настройки"), QStringLiteral("Результат настройки графики"),
                    parent),
       m_chart(new ExamplePreview(programDir, this)), m_design(design), m_dialogs(dialogs) {

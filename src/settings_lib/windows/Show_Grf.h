@@ -2,8 +2,8 @@
 // TAForm_Show_Grf, "Результат настройки": the example protocol drawn with the chart look being
 // edited, on the program's own chart widget. The settings window keeps a small one beside its
 // pages that follows every change.
-#include "document/VoltammogramChart.h"
-#include "outside/Dialogs.h"
+#include "ui/VoltammogramChart.h"
+#include "dialogs/Dialogs.h"
 #include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
@@ -15,7 +15,7 @@ class QToolButton;
 namespace ketra::settings {
 
 // A chart showing the example protocol of a program directory.
-class ExamplePreview : public document::VoltammogramChart {
+class ExamplePreview : public ui::VoltammogramChart {
     Q_OBJECT
 public:
     explicit ExamplePreview(const std::filesystem::path& programDir, QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ class TAForm_Show_Grf : public FramedDialog {
     Q_OBJECT
 public:
     // `display` gives the colours of the element marks (the chart's own when null).
-    TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design, ui::Dialogs& dialogs,
+    TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design, dialogs::Dialogs& dialogs,
                     QWidget* parent = nullptr, const DisplaySettings* display = nullptr);
 
     ExamplePreview* chart() const { return m_chart; }
@@ -46,7 +46,7 @@ private:
     ExamplePreview* m_chart;
     GraphDesign m_design;
     QMap<QString, QToolButton*> m_buttons;
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
 };
 
 } // namespace ketra::settings

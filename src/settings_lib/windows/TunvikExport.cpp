@@ -2,8 +2,8 @@
 // returns: the library stays mapped between calls, and no call may see what an earlier one left.
 #include "common/CodePage.h"
 #include "common/Guarded.h"
-#include "outside/PluginAbi.h"
-#include "outside/QtDialogs.h"
+#include "plugins/PluginAbi.h"
+#include "ui/QtDialogs.h"
 #include "settings_lib/windows/NST_Tool.h"
 
 #include <QApplication>

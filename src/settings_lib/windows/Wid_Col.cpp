@@ -1,6 +1,6 @@
 #include "settings_lib/windows/Wid_Col.h"
 
-#include "document/VoltammogramChart.h"
+#include "ui/VoltammogramChart.h"
 #include "ui/QtGuarded.h"
 
 #include <QCheckBox>
@@ -23,7 +23,7 @@ Colour fromQColor(const QColor& c) {
 
 } // namespace
 
-TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent)
+TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialogs, QWidget* parent)
     : FramedDialog(QStringLiteral("Линия и цвет"),
                    QStringLiteral("Линия и цвет") + QString::fromStdString(edit.titleSuffix), parent),
       m_dialogs(dialogs), m_edit(edit) {
@@ -71,7 +71,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, ui::Dialogs& dialogs, Q
     right->addWidget(colour);
     ui::connectGuarded(m_choose, &QPushButton::clicked, this, m_dialogs, [this] {
         const QColor c =
-            QColorDialog::getColor(document::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
+            QColorDialog::getColor(ui::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
         if (c.isValid()) setColour(fromQColor(c));
     });
 
@@ -112,7 +112,7 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, ui::Dialogs& dialogs, Q
 void TForm_WidthColor::setColour(Colour colour) {
     m_edit.colour = colour;
     QPalette p = m_swatch->palette();
-    p.setColor(QPalette::Window, document::toQColor(colour));
+    p.setColor(QPalette::Window, ui::toQColor(colour));
     m_swatch->setPalette(p);
 }
 
@@ -128,7 +128,7 @@ void TForm_WidthColor::okClick() {
     accept();
 }
 
-LineEdit runLineWindow(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent) {
+LineEdit runLineWindow(const LineEdit& edit, dialogs::Dialogs& dialogs, QWidget* parent) {
     TForm_WidthColor w(edit, dialogs, parent);
     w.exec();
     return w.edit();

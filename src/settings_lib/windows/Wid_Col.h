@@ -1,7 +1,7 @@
 #pragma once
 // TForm_WidthColor, "Линия и цвет": one line's visibility, style, colour and width, or a single
 // colour, as the caller offers them.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
@@ -18,7 +18,7 @@ namespace ketra::settings {
 class TForm_WidthColor : public FramedDialog {
     Q_OBJECT
 public:
-    TForm_WidthColor(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The values as the window holds them; `accepted` is set by "ОК".
     const LineEdit& edit() const { return m_edit; }
@@ -35,7 +35,7 @@ private:
     void updateEnabling();
     void okClick();
 
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     LineEdit m_edit;
     QCheckBox* m_visible;
     std::array<QRadioButton*, 5> m_styles{};
@@ -47,6 +47,6 @@ private:
 };
 
 // Opens the window modally for `edit` and returns what it holds when it closes.
-LineEdit runLineWindow(const LineEdit& edit, ui::Dialogs& dialogs, QWidget* parent);
+LineEdit runLineWindow(const LineEdit& edit, dialogs::Dialogs& dialogs, QWidget* parent);
 
 } // namespace ketra::settings

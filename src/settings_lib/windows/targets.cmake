@@ -5,5 +5,5 @@ ketra_add_library(ketra_settings_lib_windows AUTOMOC
 
 add_library(Tunvik MODULE ${CMAKE_CURRENT_LIST_DIR}/TunvikExport.cpp)
 set_target_properties(Tunvik PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src/settings_lib)
-target_link_libraries(Tunvik PRIVATE ketra_settings_lib_windows)
+target_link_libraries(Tunvik PRIVATE ketra_settings_lib_windows ketra_plugins)
 target_link_options(Tunvik PRIVATE -Wl,--no-undefined)

@@ -39,7 +39,7 @@ void ChartViewCommands::run(Cmd cmd, int) {
     TFrmMDIChild* child = m_main.activeChild();
     if (child == nullptr) return;
     document::DocumentWindow* w = model.session().find(child->documentId());
-    document::VoltammogramChart* chart = child->chart();
+    ui::VoltammogramChart* chart = child->chart();
     switch (cmd) {
     case Cmd::HideKind: if (w) model.session().hideLastKind(*w); break;
     case Cmd::ShowKind: if (w) model.session().showNextKind(*w); break;

@@ -47,7 +47,7 @@ using ui::qs;
 
 } // namespace
 
-TForm_main::TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent)
+TForm_main::TForm_main(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
     setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
@@ -267,8 +267,8 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
         refresh();
         return ok;
     };
-    connect(child->chart(), &document::VoltammogramChart::coordinatesChanged, m_infoLine->coordinates(), &QLabel::setText);
-    connect(child->chart(), &document::VoltammogramChart::markNameChanged, m_infoLine->reperName(), &QLabel::setText);
+    connect(child->chart(), &ui::VoltammogramChart::coordinatesChanged, m_infoLine->coordinates(), &QLabel::setText);
+    connect(child->chart(), &ui::VoltammogramChart::markNameChanged, m_infoLine->reperName(), &QLabel::setText);
     child->chart()->setCrossOff(!m_toolPanel->crossButton()->isChecked());
     child->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper());
     if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));

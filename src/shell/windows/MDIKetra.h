@@ -52,7 +52,7 @@ class WindowCommands;
 class TForm_main : public QMainWindow {
     Q_OBJECT
 public:
-    TForm_main(std::filesystem::path programDir, ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    TForm_main(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm_main() override;
 
     // Smallest size "Каскад" leaves a document window.

@@ -26,7 +26,7 @@ MeasurementCommands::MeasurementCommands(TForm_main& main) : m_main(main) {
     main.addDockWidget(Qt::LeftDockWidgetArea, m_cellDock);
     m_cellDock->hide();
     document::MeasurementPanel* panel = main.measurementPanel();
-    ui::Dialogs& dialogs = main.model().dialogs();
+    dialogs::Dialogs& dialogs = main.model().dialogs();
     ui::connectGuarded(panel, &document::MeasurementPanel::additionsRequested, &main, dialogs,
                        [this] { m_main.runCommand(Cmd::Additions); });
     ui::connectGuarded(panel, &document::MeasurementPanel::chooseKindRequested, &main, dialogs, [this] {

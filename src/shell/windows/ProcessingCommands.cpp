@@ -21,7 +21,7 @@ ProcessingCommands::ProcessingCommands(TForm_main& main, processing::ProcessingP
                                        processing::ElementSwitch& elementSwitch)
     : m_main(main), m_panel(panel), m_elementSwitch(elementSwitch),
       m_ownDialogs(std::make_unique<processing::QtProtocolDialogs>(&main)), m_dialogs(m_ownDialogs.get()) {
-    ui::Dialogs& dialogs = main.model().dialogs();
+    dialogs::Dialogs& dialogs = main.model().dialogs();
     ui::connectGuarded(&panel, &processing::ProcessingPanel::exitRequested, this, dialogs, [this] {
         if (m_window) m_window->close();
     });
@@ -171,7 +171,7 @@ void ProcessingCommands::startOrEnd() {
                                                    *m_dialogs);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
-    ui::Dialogs& dialogs = m_main.model().dialogs();
+    dialogs::Dialogs& dialogs = m_main.model().dialogs();
     ui::connectGuarded(window, &processing::TForm_Obrabotka::closed, this, dialogs,
                        [this] { windowClosed(); });
     ui::connectGuarded(window, &processing::TForm_Obrabotka::stateChanged, &m_main, dialogs,

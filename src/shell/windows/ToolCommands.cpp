@@ -18,9 +18,9 @@ void ToolCommands::run(Cmd cmd, int) {
     case Cmd::Memory: model.dialogs().showMemoryInfo(); break;
     case Cmd::Editor: model.editorCommand(); break;
     case Cmd::Report: model.reportCommand(); break;
-    case Cmd::HelpAbout: model.helpCommand(ui::kHelpAbout); break;
-    case Cmd::HelpGuide: model.helpCommand(ui::kHelpGuide); break;
-    case Cmd::HelpMeasurement: model.helpCommand(ui::kHelpMeasurement); break;
+    case Cmd::HelpAbout: model.helpCommand(dialogs::kHelpAbout); break;
+    case Cmd::HelpGuide: model.helpCommand(dialogs::kHelpGuide); break;
+    case Cmd::HelpMeasurement: model.helpCommand(dialogs::kHelpMeasurement); break;
     default: break;
     }
 }

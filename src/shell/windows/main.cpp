@@ -2,8 +2,8 @@
 // an installed program the user's own workspace.
 #include "common/Installation.h"
 #include "common/Version.h"
-#include "outside/QtDialogs.h"
-#include "shell/MDIKetra.h"
+#include "ui/QtDialogs.h"
+#include "shell/windows/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <QApplication>

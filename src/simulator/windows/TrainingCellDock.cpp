@@ -27,7 +27,7 @@ QDoubleSpinBox* spin(QWidget* parent, double max, double value, int decimals) {
 
 } // namespace
 
-TrainingCellDock::TrainingCellDock(ui::Dialogs& dialogs, QWidget* parent)
+TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     : QDockWidget(QStringLiteral("Учебная ячейка"), parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("trainingCell"));
     auto* body = new QWidget(this);

@@ -3,7 +3,7 @@
 // simulated cell and lets the user fill it as at the bench (electrolyte, sample, standards), so a
 // whole analysis can be rehearsed without an analyser. Until the user changes the cell by hand, the
 // cell follows the kind being measured as the command-line tool fills it.
-#include "outside/Dialogs.h"
+#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QDockWidget>
@@ -23,7 +23,7 @@ namespace ketra::simulator {
 class TrainingCellDock : public QDockWidget {
     Q_OBJECT
 public:
-    explicit TrainingCellDock(ui::Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The cell shown and filled: the one the connected device hands out (null: none).
     void setCell(serial::TrainingCell* cell);
@@ -44,7 +44,7 @@ private:
     void refresh();
     void handFilled();
 
-    ui::Dialogs& m_dialogs;
+    dialogs::Dialogs& m_dialogs;
     serial::TrainingCell* m_cell = nullptr;
     QCheckBox* m_follow;
     QLineEdit* m_sample;

@@ -1,10 +1,10 @@
-#include "document/ChartLogic.h"
+#include "chart/ChartLogic.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace ketra::document {
+namespace ketra::chart {
 
 using protocol::ProtocolRecord;
 
@@ -182,4 +182,4 @@ std::string formatPicture(double value, std::string_view picture) {
     return out;
 }
 
-} // namespace ketra::document
+} // namespace ketra::chart

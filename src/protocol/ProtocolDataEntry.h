@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ketra::document {
+namespace ketra::protocol {
 
 // --- ranges of the numeric fields ---
 
@@ -144,4 +144,4 @@ std::array<std::string, protocol::kCommentLines> commentLines(const protocol::Pr
 bool storeCommentLines(const std::array<std::string, protocol::kCommentLines>& lines,
                        protocol::ProtocolRecord& record);
 
-} // namespace ketra::document
+} // namespace ketra::protocol

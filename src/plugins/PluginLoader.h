@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace ketra::ui {
+namespace ketra::plugins {
 
 inline constexpr std::string_view kLoadFailedText = "DLL не загрузилась !!!";
 inline constexpr std::string_view kExportMissingText = "Адресс не присвоен !!!";
@@ -90,4 +90,4 @@ std::string shortStringArg(std::string_view utf8);
 // PluginError.
 void callMethodEditor(const std::filesystem::path& programDir, std::string_view number);
 
-} // namespace ketra::ui
+} // namespace ketra::plugins

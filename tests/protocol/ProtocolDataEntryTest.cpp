@@ -1,11 +1,10 @@
 // The protocol data dialogs without their windows: the parameter entry's values and checks, the
 // one-parameter entry, the additions table, the point table and the comments.
-#include "document/ProtocolDataEntry.h"
-#include "document/StartZones.h"
+#include "protocol/ProtocolDataEntry.h"
 
 #include <gtest/gtest.h>
 
-namespace ketra::document {
+namespace ketra::protocol {
 namespace {
 
 protocol::ProtocolRecord sample() {
@@ -319,16 +318,5 @@ TEST(PointTableAndComments, TextsOfTheRecord) {
     EXPECT_EQ(r.commentLines[19].utf8(), "Проба воды №3");
 }
 
-TEST(StartZones, PixelZonesOfThePicture) {
-    EXPECT_EQ(startZoneAt(30, 8), 1);
-    EXPECT_EQ(startZoneAt(30, 208), 5); // addition 3
-    EXPECT_EQ(startZoneAt(30, 158), 4); // addition 2
-    EXPECT_EQ(startZoneAt(30, 157), 0);
-    EXPECT_EQ(startZoneAt(23, 20), 0);
-    EXPECT_EQ(startZoneAt(63, 295), 6);
-    EXPECT_EQ(startZoneAt(64, 295), 0);
-    EXPECT_EQ(startZoneHint(2), "Пуск измерения ВА - Пробы");
-}
-
 } // namespace
-} // namespace ketra::document
+} // namespace ketra::protocol

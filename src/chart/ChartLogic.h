@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace ketra::document {
+namespace ketra::chart {
 
 inline constexpr double kCurrentClamp = 2048.0;
 
@@ -73,4 +73,4 @@ void finishReperDrag(protocol::ProtocolRecord& record, int e, double potentialMv
 // Formats a number with a picture such as "#,##0.###" (grouping by blanks, point as separator).
 std::string formatPicture(double value, std::string_view picture);
 
-} // namespace ketra::document
+} // namespace ketra::chart

@@ -1,6 +1,6 @@
-#include "outside/PluginLoader.h"
+#include "plugins/PluginLoader.h"
 
-#include "outside/PluginAbi.h"
+#include "plugins/PluginAbi.h"
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
@@ -11,7 +11,7 @@
 
 #include <system_error>
 
-namespace ketra::ui {
+namespace ketra::plugins {
 namespace {
 
 // Sets the current directory for the duration of a load and puts the program directory back.
@@ -153,4 +153,4 @@ void callMethodEditor(const std::filesystem::path& programDir, std::string_view 
     });
 }
 
-} // namespace ketra::ui
+} // namespace ketra::plugins

@@ -1,4 +1,4 @@
-#include "document/ProtocolDataEntry.h"
+#include "protocol/ProtocolDataEntry.h"
 
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
@@ -9,7 +9,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace ketra::document {
+namespace ketra::protocol {
 namespace {
 
 std::string noBlanks(std::string_view text) {
@@ -411,4 +411,4 @@ bool storeCommentLines(const std::array<std::string, protocol::kCommentLines>& l
     return changed;
 }
 
-} // namespace ketra::document
+} // namespace ketra::protocol

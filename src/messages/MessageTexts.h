@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ketra::ui {
+namespace ketra::messages {
 
 // Empty for a number that has no text of its own.
 std::string_view messageText(int number);
@@ -15,4 +15,4 @@ std::string_view questionText(int number);
 std::string composeMessage(int number, std::string_view argument);
 std::string composeQuestion(int number, std::string_view argument);
 
-} // namespace ketra::ui
+} // namespace ketra::messages

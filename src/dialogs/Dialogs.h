@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ketra::ui {
+namespace ketra::dialogs {
 
 // Choices of the start dialog, left in `status` of the record it is given.
 enum : std::uint8_t { kStartNew = 1, kStartContinue = 2, kStartOpenFile = 3 };
@@ -69,4 +69,4 @@ public:
     int questionWith(int number, std::string_view detail) override { return ask(number, detail); }
 };
 
-} // namespace ketra::ui
+} // namespace ketra::dialogs

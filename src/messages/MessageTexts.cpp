@@ -1,8 +1,8 @@
-#include "outside/OutsideTexts.h"
+#include "messages/MessageTexts.h"
 
 #include <map>
 
-namespace ketra::ui {
+namespace ketra::messages {
 namespace {
 
 const std::map<int, std::string_view>& messages() {
@@ -106,4 +106,4 @@ std::string composeQuestion(int number, std::string_view argument) {
     return compose(questionText(number), number, argument, "Вопрос");
 }
 
-} // namespace ketra::ui
+} // namespace ketra::messages
