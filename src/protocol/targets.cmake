@@ -1,3 +1,4 @@
 ketra_add_library(ketra_protocol CORE
     SOURCES ProtocolFile.cpp ProtocolParameters.cpp ProtocolRecord.cpp ResultFreshness.cpp WorkingFiles.cpp
+            ArchiveEvents.cpp
     PUBLIC ketra_common)
