@@ -4,3 +4,5 @@ ketra_add_library(ketra_archive
     SOURCES DatabaseUrl.cpp Recording.cpp Archive.cpp
     PUBLIC ketra_protocol Qt6::Core
     PRIVATE ketra_processing ketra_common Qt6::Sql)
+include(${CMAKE_CURRENT_LIST_DIR}/charts/targets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

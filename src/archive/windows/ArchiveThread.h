@@ -1,0 +1,61 @@
+#pragma once
+// The archive window's connection: the archive opened on a thread of its own, so a query on a slow
+// shared server never stops the window. Jobs run there one after another; each answer comes back on
+// the window's thread. A cancelled job is skipped if it has not started, and its answer is dropped
+// if it has (a statement already sent to the server runs to its end there; the window no longer
+// waits for it).
+#include "archive/Archive.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ketra::archive::windows {
+
+class ArchiveThread : public QObject {
+    Q_OBJECT
+public:
+    // The archive is opened by the first job, on the thread.
+    explicit ArchiveThread(std::string url, QObject* parent = nullptr);
+    ~ArchiveThread() override;
+
+    const std::string& url() const { return m_url; }
+
+    // Runs `job` on the archive's thread with the open archive, or with nullptr and the reason when
+    // it could not be opened; then `done` with its result on this object's thread, unless cancelled.
+    template <class R>
+    std::uint64_t run(std::function<R(Archive*, const std::string& openError)> job, std::function<void(R)> done) {
+        auto result = std::make_shared<std::optional<R>>();
+        return post([job = std::move(job), result](Archive* a, const std::string& e) { *result = job(a, e); },
+                    [done = std::move(done), result] {
+                        if (*result) done(std::move(**result));
+                    });
+    }
+
+    void cancel(std::uint64_t ticket);
+    void cancelAll();
+    bool busy() const { return !m_pending.empty(); }
+
+signals:
+    void busyChanged(bool busy);
+
+private:
+    using Work = std::function<void(Archive*, const std::string&)>;
+    std::uint64_t post(Work work, std::function<void()> done);
+
+    class Worker;
+    std::string m_url;
+    QThread m_thread;
+    Worker* m_worker = nullptr;
+    std::uint64_t m_next = 0;
+    std::map<std::uint64_t, std::shared_ptr<std::atomic<bool>>> m_pending; // this thread only
+};
+
+} // namespace ketra::archive::windows
