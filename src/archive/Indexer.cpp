@@ -145,8 +145,15 @@ IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::
             const auto runs = session.runAutomatic(
                 {stored.slot}, mode == 2 ? processing::kSignalArea : processing::kSignalHeight, zeroed);
             double now = std::nan("");
-            for (const auto& run : runs)
-                if (run.element == stored.slot && run.stored) now = run.results.cellConcentration(run.lastKind, run.mode);
+            for (const auto& run : runs) {
+                if (run.element != stored.slot || !run.stored) continue;
+                // Compared as the file would keep it today: its text has fewer digits than the
+                // computation.
+                auto written = std::make_unique<protocol::ProtocolRecord>();
+                protocol::readProtocolTextUnchecked(protocol::protocolFileText(session.record()), *written);
+                const int i = stored.slot - 1;
+                now = run.mode == processing::kSignalArea ? written->concByArea[i] : written->concByHeight[i];
+            }
             if (differs(stored.cellConcentration, now, options.tolerance))
                 report.differences.push_back({file.string(), stored.symbol, stored.slot, stored.cellConcentration, now});
         }
