@@ -76,8 +76,14 @@ Recording makeRecording(const protocol::ArchiveEvent& event, const std::string& 
     Recording r;
     r.eventId = s(QUuid::createUuid().toString(QUuid::WithoutBraces));
     r.kind = event.kind;
-    r.protocolPath = event.protocolPath.string();
-    r.previousPath = event.previousPath.string();
+    std::error_code ec;
+    const auto absolute = [&](const std::filesystem::path& p) {
+        if (p.empty()) return std::string();
+        const auto abs = std::filesystem::absolute(p, ec);
+        return (ec ? p : abs.lexically_normal()).string();
+    };
+    r.protocolPath = absolute(event.protocolPath);
+    r.previousPath = absolute(event.previousPath);
     r.curveKind = event.curveKind;
     r.detail = event.detail;
     r.results = event.results;
