@@ -7,6 +7,8 @@
 #include "archive/Spool.h"
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
+#include "cli/DbCharts.h"
+#include "cli/GuiApplication.h"
 #include "common/Installation.h"
 #include "common/TextReader.h"
 #include "common/NumberFormat.h"
@@ -264,8 +266,9 @@ constexpr const char* kUsage =
     "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
     "[--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] "
     "[--format text|csv|json]\n"
-    "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json]\n"
-    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--baseline N] [--centre X] [--sigma S] [--sd]";
+    "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]\n"
+    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--baseline N] [--centre X] [--sigma S] [--sd]\n"
+    "  control ... --pdf FILE --png FILE [--reference-from DATE] [--reference-to DATE]";
 
 int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std::string& origin) {
     const auto st = archive.status();
@@ -342,6 +345,7 @@ int dbTrend(Archive& archive, Args& args) {
     std::string error, format = "text";
     takeOption(args, "--format", format);
     if (!takeTrend(args, t, error)) return fail("db trend: " + error, 2);
+    if (wantsChartFile(args)) return drawChartFiles(DbChart::Trend, archive, t, args);
     if (!args.empty()) return fail("db trend: unknown argument " + args[0], 2);
     const auto points = archive.trend(t);
     if (!points) return fail("db trend: " + archive.lastError());
@@ -378,6 +382,7 @@ int dbControl(Archive& archive, Args& args) {
     ControlOptions options;
     std::string error, text;
     if (!takeTrend(args, t, error)) return fail("db control: " + error, 2);
+    if (wantsChartFile(args)) return drawChartFiles(DbChart::Control, archive, t, args);
     if (takeOption(args, "--baseline", text)) {
         const auto n = common::parseInt(text);
         if (!n || *n < 2) return fail("db control: --baseline takes a whole number from 2", 2);
@@ -446,6 +451,8 @@ int runDb(const Args& input) {
     if (args.empty()) return fail(kUsage, 2);
     const std::string sub = args[0];
     args.erase(args.begin());
+    // Charts drawn into files need a GUI application (fonts, painting); the rest a core one.
+    const auto gui = wantsChartFile(args) ? guiApplication() : nullptr;
     const auto app = coreApplication();
     const std::filesystem::path workspace = workspaceOf(args);
     std::string format = "text";
