@@ -145,6 +145,8 @@ bool Spool::append(const Recording& recording, std::string* error) {
 }
 
 std::optional<SpoolContents> Spool::read(std::string* error) const {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec)) return SpoolContents{};
     std::optional<std::vector<Line>> lines;
     {
         const SpoolLock lock(m_file);
@@ -166,12 +168,16 @@ std::optional<SpoolContents> Spool::read(std::string* error) const {
 }
 
 std::size_t Spool::pending() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec)) return 0;
     const SpoolLock lock(m_file);
     const auto lines = readLines(m_file, false, nullptr);
     return lines ? lines->size() : 0;
 }
 
 bool Spool::remove(const std::set<std::string>& eventIds, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(m_file, ec)) return true;
     const SpoolLock lock(m_file);
     if (!lock.locked()) return fail(error, lock.error());
     const auto lines = readLines(m_file, true, error);

@@ -8,5 +8,5 @@ ketra_add_library(ketra_shell_windows AUTOMOC
     OLD_SPELLINGS shell/MDIKetra.h)
 
 add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(ketra PRIVATE ketra_shell_windows ketra_simulator)
+target_link_libraries(ketra PRIVATE ketra_shell_windows ketra_simulator ketra_archive)
 set_target_properties(ketra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
