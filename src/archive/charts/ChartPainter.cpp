@@ -161,7 +161,12 @@ struct TimeStep {
     qint64 seconds;
     const char* format;
 };
-constexpr std::array<TimeStep, 12> kTimeSteps{{{3600, "dd.MM hh:mm"},
+constexpr std::array<TimeStep, 17> kTimeSteps{{{60, "hh:mm"},
+                                               {5 * 60, "hh:mm"},
+                                               {10 * 60, "hh:mm"},
+                                               {15 * 60, "hh:mm"},
+                                               {30 * 60, "hh:mm"},
+                                               {3600, "dd.MM hh:mm"},
                                                {3 * 3600, "dd.MM hh:mm"},
                                                {6 * 3600, "dd.MM hh:mm"},
                                                {12 * 3600, "dd.MM hh:mm"},
@@ -202,9 +207,9 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
         t0 = std::min(t0, pt.when.toSecsSinceEpoch());
         t1 = std::max(t1, pt.when.toSecsSinceEpoch());
     }
-    if (t1 - t0 < 3600) {
-        t0 -= 1800;
-        t1 += 1800;
+    if (t1 - t0 < 600) {
+        t0 -= 300;
+        t1 += 300;
     } else {
         const qint64 pad = (t1 - t0) / 30;
         t0 -= pad;
@@ -293,7 +298,7 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
         p.fillRect(QRectF(x0, f.plot.top(), x1 - x0, f.plot.height()), kReference);
         p.setFont(font(11));
         p.setPen(kSeries);
-        p.drawText(QRectF(x0 + 3, f.plot.top() + 2, std::max(x1 - x0 - 6, 90.0), 16), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRectF(x0 + 3, f.plot.top() + 2, std::max(x1 - x0 - 6, 130.0), 16), Qt::AlignLeft | Qt::AlignTop,
                    QStringLiteral("опорный период"));
     }
     drawYAxis(p, f, chart.valueAxis);

@@ -127,6 +127,12 @@ ArchiveWindow::ArchiveWindow(std::string url, ui::Dialogs& dialogs, QWidget* par
         updateStatus();
     });
     connect(m_model, &EvaluationTableModel::totalChanged, this, [this] { updateStatus(); });
+    // The columns take the width of the first page's texts once, when the first search shows it.
+    connect(m_model, &EvaluationTableModel::pageArrived, this, [this](int page) {
+        if (page != 0 || m_columnsSized || m_model->rowCount() == 0) return;
+        m_columnsSized = true;
+        m_table->resizeColumnsToContents();
+    });
     connect(m_model, &EvaluationTableModel::failed, this, [this] { updateStatus(); });
     resize(1200, 700);
     loadChoices();

@@ -89,6 +89,7 @@ private:
     QProgressBar* m_busy = nullptr;
     QPushButton* m_cancel = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportStop;
+    bool m_columnsSized = false;
 };
 
 } // namespace ketra::archive::windows
