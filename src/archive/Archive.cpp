@@ -134,8 +134,9 @@ struct Archive::Impl {
 
     bool begin() {
         if (url.engine == Engine::SQLite) return execText("BEGIN IMMEDIATE");
-        // The audit chain is appended under this lock: one writer at a time across workstations.
-        return execText("BEGIN") && execText("LOCK TABLE audit_entries IN SHARE ROW EXCLUSIVE MODE");
+        // The audit chain is appended under this lock, one writer at a time across workstations. An
+        // advisory lock needs no right beyond connecting: the workstations' role may only insert.
+        return execText("BEGIN") && execText("SELECT pg_advisory_xact_lock(7261530342)");
     }
     bool commit() { return execText("COMMIT"); }
     void rollback() {
