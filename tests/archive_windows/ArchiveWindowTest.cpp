@@ -199,6 +199,12 @@ TEST_F(GeneratedArchiveWindow, HeaderClicksSortThroughTheArchive) {
     EXPECT_DOUBLE_EQ(down.front(), 9.96); // the largest generated: 0.01 × 996
     EXPECT_EQ(window->model().total(), n);
 
+    // A column the archive cannot order by keeps the order and the mark of the last one.
+    header->setSortIndicator(EvaluationTableModel::Operator, Qt::AscendingOrder);
+    EXPECT_FALSE(window->busy());
+    EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(EvaluationTableModel::Concentration));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
     // Latest measurement first: the last generated day, shown as a person reads a date.
     header->setSortIndicator(EvaluationTableModel::Measured, Qt::DescendingOrder);
     ASSERT_TRUE(settled());
@@ -329,6 +335,18 @@ TEST_F(GeneratedArchiveWindow, AuditTrailOfAProtocolInItsOrder) {
     }
     EXPECT_EQ(stored, kRecordings / kt::kGeneratedProtocols);
     EXPECT_EQ(audit->cell(0, 2), QStringLiteral("результаты записаны"));
+}
+
+TEST_F(GeneratedArchiveWindow, ClosingWhileAQueryRunsLeavesNothingBehind) {
+    // Questions still on their way when the window goes: the thread stops, nothing answers into
+    // the destroyed window.
+    choose("element", "Cu");
+    click("find");
+    click("control"); // no row chosen: said, nothing asked
+    ASSERT_TRUE(window->busy());
+    window.reset();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
 TEST_F(GeneratedArchiveWindow, CancelStopsWaitingAndTheNextSearchWorks) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -66,8 +67,18 @@ ArchiveWindow::ArchiveWindow(std::string url, ui::Dialogs& dialogs, QWidget* par
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->horizontalHeader()->setSectionsClickable(true);
     m_table->horizontalHeader()->setSortIndicator(EvaluationTableModel::Recorded, Qt::AscendingOrder);
+    // Column widths from the rows on screen only: measuring more would fetch pages nobody looks at.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
     connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-        if (EvaluationTableModel::sortable(column)) m_model->sort(column, order);
+        if (EvaluationTableModel::sortable(column)) {
+            m_sortColumn = column;
+            m_model->sort(column, order);
+            return;
+        }
+        // A column the archive cannot order by: the mark goes back to the order shown.
+        QHeaderView* header = m_table->horizontalHeader();
+        const QSignalBlocker block(header);
+        header->setSortIndicator(m_sortColumn, m_model->filter().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openStoredData(index.row()); });
     layout->addWidget(m_table, 1);
@@ -140,6 +151,8 @@ ArchiveWindow::ArchiveWindow(std::string url, ui::Dialogs& dialogs, QWidget* par
 }
 
 ArchiveWindow::~ArchiveWindow() {
+    // Nothing the thread says while it stops reaches this half-destroyed window.
+    QObject::disconnect(m_thread.get(), nullptr, this, nullptr);
     // The chart and audit windows wait on the same thread: they close first.
     for (QDialog* d : findChildren<QDialog*>()) delete d;
     delete m_model;

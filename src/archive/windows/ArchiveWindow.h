@@ -90,6 +90,7 @@ private:
     QPushButton* m_cancel = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportStop;
     bool m_columnsSized = false;
+    int m_sortColumn = EvaluationTableModel::Recorded;
 };
 
 } // namespace ketra::archive::windows
