@@ -300,6 +300,16 @@ TEST(ProcessingTellsTheArchiveTest, OneEventPerStoreWithTheResultsAsReported) {
         EXPECT_EQ(e.verdict, r.quality.verdict == processing::Verdict::Reliable ? "надёжно" : "проверьте");
     }
 
+    // "Все пики" of the window stores the same way and says so.
+    processing::ProcessingSession window(record);
+    window.setProtocolPath(file);
+    window.start(processing::kAllElements, {true, true, false, false, false});
+    window.autoAll();
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_EQ(observer.events[1].detail, "Все пики");
+    EXPECT_EQ(observer.events[1].results.size(), 2u);
+    observer.events.pop_back();
+
     // In memory only (no file): nothing to record.
     processing::ProcessingSession memoryOnly(record);
     memoryOnly.runAutomatic({1}, processing::kSignalHeight, false);
