@@ -6,6 +6,12 @@
 
 namespace ketra::archive {
 
+std::string statusText(const RecorderState& state) {
+    if (state.reachable && state.pending == 0) return {};
+    if (state.reachable) return "Архив результатов: ждут отправки " + std::to_string(state.pending);
+    return "Архив результатов недоступен, ждут отправки: " + std::to_string(state.pending);
+}
+
 Recorder::Recorder(std::string url, std::filesystem::path spoolFile, std::string source)
     : m_url(std::move(url)), m_spool(std::move(spoolFile)), m_source(std::move(source)) {
     m_state.pending = m_spool.pending();

@@ -25,6 +25,10 @@ struct RecorderState {
     std::size_t sent = 0;     // recordings sent by this recorder
 };
 
+// What the main window's status bar says of the archive: "" while everything reaches it, else how
+// many recordings wait ("Архив результатов недоступен, ждут отправки: 3").
+std::string statusText(const RecorderState& state);
+
 class Recorder : public protocol::ArchiveObserver {
 public:
     // `url`: the database (see chooseDatabaseUrl); `source`: "ketra", "ketra-cli process" ...

@@ -238,8 +238,7 @@ bool takeFilter(Args& args, EvaluationFilter& f, std::string& error) {
         }
     }
     for (const std::string* date : {&f.dateFrom, &f.dateTo}) {
-        if (!date->empty() && isoMeasurementTime("01.01.2000", "") != "" &&
-            (date->size() < 10 || (*date)[4] != '-' || (*date)[7] != '-')) {
+        if (!date->empty() && (date->size() < 10 || (*date)[4] != '-' || (*date)[7] != '-')) {
             error = "dates are written 2026-10-01 (or 2026-10-01T08:00:00)";
             return false;
         }

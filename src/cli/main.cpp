@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
             args.push_back(workspace->string());
         }
     }
-    // The commands that store results or curves record them in the workspace's archive.
-    constexpr std::string_view kRecordingCommands[] = {"demo", "measure", "process"};
+    // The commands that store results or curves, or apply a method, record it in the workspace's archive.
+    constexpr std::string_view kRecordingCommands[] = {"demo", "measure", "new", "process"};
     std::optional<ketra::cli::ArchiveRecording> recording;
     if (std::find(std::begin(kRecordingCommands), std::end(kRecordingCommands), name) != std::end(kRecordingCommands))
         recording.emplace(name, args);

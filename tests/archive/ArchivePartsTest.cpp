@@ -300,6 +300,37 @@ TEST(ProcessingTellsTheArchiveTest, OneEventPerStoreWithTheResultsAsReported) {
         EXPECT_EQ(e.verdict, r.quality.verdict == processing::Verdict::Reliable ? "надёжно" : "проверьте");
     }
 
+    // "Все пики" of the window stores the same way and says so.
+    processing::ProcessingSession window(record);
+    window.setProtocolPath(file);
+    window.start(processing::kAllElements, {true, true, false, false, false});
+    window.autoAll();
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_EQ(observer.events[1].detail, "Все пики");
+    EXPECT_EQ(observer.events[1].results.size(), 2u);
+    observer.events.pop_back();
+
+    // "Один пик" curve by curve: the store on the last curve is told, with the one element.
+    testing::GeneratorOptions three;
+    three.curveCount = 3;
+    const auto threeCurves = testing::generateProtocol(
+        {GeneratedElement{"Cd", -0.65, 0.02, 50.0}, GeneratedElement{"Pb", -0.45, 0.03, 40.0}}, three);
+    processing::ProcessingSession onePeak(threeCurves);
+    onePeak.setProtocolPath(dir / "one.doc");
+    onePeak.start(processing::kOneElement, {false, true, false, false, false});
+    for (int kind = 1; kind <= 3; ++kind) {
+        onePeak.selectKind(kind);
+        onePeak.autoMarkCurrent();
+        EXPECT_EQ(observer.events.size(), kind < 3 ? 1u : 2u) << kind;
+    }
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_EQ(observer.events[1].detail, "Один пик");
+    ASSERT_EQ(observer.events[1].results.size(), 1u);
+    EXPECT_EQ(observer.events[1].results[0].symbol, "Pb");
+    EXPECT_EQ(observer.events[1].results[0].slot, 2);
+    EXPECT_FALSE(observer.events[1].results[0].pi.has_value()); // three curves: no Пи
+    observer.events.pop_back();
+
     // In memory only (no file): nothing to record.
     processing::ProcessingSession memoryOnly(record);
     memoryOnly.runAutomatic({1}, processing::kSignalHeight, false);

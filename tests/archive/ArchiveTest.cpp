@@ -348,6 +348,7 @@ TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
         EXPECT_FALSE(st.reachable);
         EXPECT_EQ(st.pending, 3u);
         EXPECT_FALSE(st.lastError.empty());
+        EXPECT_EQ(statusText(st), "Архив результатов недоступен, ждут отправки: 3");
     }
     // A write cut short by a crash leaves a broken last line: it is set aside, not sent, not blocking.
     {
@@ -396,6 +397,7 @@ TEST_P(ArchiveEngines, TheRecorderStoresWhatTheCoreTellsIt) {
     ASSERT_TRUE(recorder.flush(std::chrono::seconds(60)));
     EXPECT_TRUE(recorder.state().reachable) << recorder.state().lastError;
     EXPECT_EQ(recorder.state().pending, 0u);
+    EXPECT_EQ(statusText(recorder.state()), "");
     const auto found = rows({});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].sampleName, "Проба 7");

@@ -6,6 +6,7 @@
 #  - `db index` over a folder records each protocol once however often it runs;
 #  - postgresql: the server stopped in the middle: what is processed meanwhile waits in the spool,
 #    and `db sync` sends it once the server is back;
+#  - processes killed while recording leave the archive whole;
 #  - an audit entry changed behind the program's back makes `db verify` fail naming it (sqlite).
 # Exit 77 (skipped) when no PostgreSQL server can be started.
 set -euo pipefail
@@ -69,6 +70,25 @@ out=$("$cli" db index "$work/old" --base "$work/a")
 echo "$out" | grep -q "5 protocol files: 0 recorded, 4 already in the archive, 1 unreadable" || fail "second index"
 out=$("$cli" db index "$work/old" --reprocess --base "$work/a")
 echo "$out" | grep -q "0 results differ" || fail "reprocessing the example changed its results: $out"
+
+# Killed while recording: the archive stays whole and its chain holds; what was told to it is in
+# the database or in the spool (a line cut short is set aside by sync, never sent half).
+mkdir -p "$work/k/Base_Pr"
+for i in 1 2 3 4 5 6; do
+    "$cli" make-example "$work/k/k$i.doc" >/dev/null
+    (cd "$work/k" && exec "$cli" process "k$i.doc" >/dev/null 2>&1) &
+    pid=$!
+    sleep "0.0$((RANDOM % 10))"
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+done
+"$cli" db sync --base "$work/k" >/dev/null || fail "sync after the kills"
+"$cli" db verify || fail "the audit chain after processes were killed"
+if [ "$engine" = sqlite ]; then
+    python3 -c 'import sqlite3, sys; r = sqlite3.connect(sys.argv[1]).execute("PRAGMA integrity_check").fetchone()[0]; sys.exit(r != "ok")' \
+        "$work/lab/archive.sqlite" || fail "the SQLite file is damaged after the kills"
+fi
+echo "processes killed while recording: the archive is whole"
 
 if [ "$engine" = postgresql ]; then
     # The server goes away in the middle of the day.

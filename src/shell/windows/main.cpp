@@ -55,11 +55,10 @@ int main(int argc, char** argv) {
     archiveState->hide();
     window.statusBar()->addPermanentWidget(archiveState);
     const auto showState = [archiveState](const ketra::archive::RecorderState& st) {
-        const bool waiting = !st.reachable || st.pending > 0;
-        archiveState->setText(waiting ? QStringLiteral("Архив результатов недоступен, ждут отправки: %1").arg(st.pending)
-                                      : QString());
+        const QString text = QString::fromStdString(ketra::archive::statusText(st));
+        archiveState->setText(text);
         archiveState->setToolTip(QString::fromStdString(st.lastError));
-        archiveState->setVisible(waiting);
+        archiveState->setVisible(!text.isEmpty());
     };
     recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);
