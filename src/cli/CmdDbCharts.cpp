@@ -59,7 +59,8 @@ int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::Trend
     for (const std::string* f : {&pdf, &png})
         if (!f->empty()) std::cout << "; " << *f;
     std::cout << "\n";
-    return 0;
+    // As the text of `db control`: 3 when a point breaks a rule, for a nightly job to notice.
+    return kind == DbChart::Control && marked > 0 ? 3 : 0;
 }
 
 } // namespace ketra::cli

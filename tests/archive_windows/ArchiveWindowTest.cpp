@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -285,11 +286,20 @@ TEST_F(GeneratedArchiveWindow, ControlChartOfTheCheckSampleMarksTheOutlierAndPri
         inPeriod += kt::dateOf(p) >= QDate(2026, 1, 1) && kt::dateOf(p) <= QDate(2026, 3, 31) ? 1 : 0;
     EXPECT_EQ(chart->control().referenceCount, inPeriod);
 
+    // Saved as PDF, and printed (to a printer that writes PDF): the same page.
     kt::TempDir dir;
     ASSERT_TRUE(chart->savePdf(dir / "control.pdf"));
-    const auto text = ketra::test::runCommand("pdftotext '" + (dir / "control.pdf").string() + "' - 2>/dev/null");
-    EXPECT_NE(text.output.find("Контрольная карта: Pb"), std::string::npos) << text.output;
-    EXPECT_NE(text.output.find("проба «КО-1»"), std::string::npos) << text.output;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "printed.pdf").string()));
+    ASSERT_TRUE(chart->print(printer));
+    for (const char* file : {"control.pdf", "printed.pdf"}) {
+        const auto text = ketra::test::runCommand("pdftotext '" + (dir / file).string() + "' - 2>/dev/null");
+        EXPECT_NE(text.output.find("Контрольная карта: Pb"), std::string::npos) << file << "\n" << text.output;
+        EXPECT_NE(text.output.find("проба «КО-1»"), std::string::npos) << file << "\n" << text.output;
+        const std::string reference = "Опорный период: " + std::to_string(inPeriod) + " результатов";
+        EXPECT_NE(text.output.find(reference), std::string::npos) << file << "\n" << text.output;
+    }
 }
 
 TEST_F(GeneratedArchiveWindow, TrendByMethodHasOnePointPerAnalysisOfThatMethod) {

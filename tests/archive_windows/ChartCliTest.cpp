@@ -24,7 +24,7 @@ TEST(ChartCli, ControlChartOfTheCheckSampleToPdfAndPng) {
     kt::TempDir dir;
     const auto run = runCommand(cli("control --element Pb --sample КО-1 --pdf '" + (dir / "c.pdf").string() +
                                     "' --png '" + (dir / "c.png").string() + "'"));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 3) << run.output; // a point breaks a rule
     EXPECT_NE(run.output.find("200 results, 1 breaking a rule"), std::string::npos) << run.output;
     const auto text = runCommand("pdftotext -layout '" + (dir / "c.pdf").string() + "' - 2>/dev/null");
     // The outlier is the 128th КО-1 analysis (protocol 635), measured 28.03.2026.
@@ -33,6 +33,18 @@ TEST(ChartCli, ControlChartOfTheCheckSampleToPdfAndPng) {
         EXPECT_NE(text.output.find(part), std::string::npos) << part << "\n" << text.output;
     const QImage png(QString::fromStdString((dir / "c.png").string()));
     EXPECT_EQ(png.width(), 1650);
+
+    // A reference period of the last quarter of 2026, given in both spellings of a date: its КО-1
+    // analyses (every fifth day) set the limits; the outlier lies beyond them as well.
+    std::size_t inPeriod = 0;
+    for (int p = 0; p < kt::kGeneratedProtocols; p += 5)
+        inPeriod += kt::dateOf(p) >= QDate(2026, 10, 1) && kt::dateOf(p) <= QDate(2026, 12, 31) ? 1 : 0;
+    const auto quarter = runCommand(cli("control --element Pb --sample КО-1 --reference-from 2026-10-01 "
+                                        "--reference-to 31.12.2026 --pdf '" + (dir / "q4.pdf").string() + "'"));
+    EXPECT_EQ(quarter.exitCode, 3) << quarter.output;
+    const auto text4 = runCommand("pdftotext -layout '" + (dir / "q4.pdf").string() + "' - 2>/dev/null");
+    EXPECT_NE(text4.output.find("Опорный период: " + std::to_string(inPeriod) + " результатов"), std::string::npos)
+        << text4.output;
 }
 
 TEST(ChartCli, TrendByMethodToPng) {

@@ -3,5 +3,4 @@
 # printer, PDF and PNG, and ketra-cli. Qt Gui, no widgets.
 ketra_add_library(ketra_archive_charts
     SOURCES ControlRules.cpp ChartData.cpp ChartPainter.cpp ArchiveCharts.cpp
-    PUBLIC ketra_archive Qt6::Gui
-    PRIVATE ketra_common)
+    PUBLIC ketra_archive Qt6::Gui)
