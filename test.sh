@@ -18,14 +18,18 @@ build="${KETRA_BUILD_DIR:-$default_dir}"
 # The archive's tests run on PostgreSQL too, against a throwaway server started here and stopped at
 # the end; where none can be started they skip, and this says so.
 pg_dir=""
-stop_pg() { if [ -n "$pg_dir" ]; then scripts/pg-test-server.sh stop "$pg_dir"; fi; }
+pg_log=$(mktemp)
+stop_pg() {
+    if [ -n "$pg_dir" ]; then scripts/pg-test-server.sh stop "$pg_dir"; fi
+    rm -f "$pg_log"
+}
 trap stop_pg EXIT
-if pg=$(scripts/pg-test-server.sh start 2>/tmp/ketra-pg-start.log); then
+if pg=$(scripts/pg-test-server.sh start 2>"$pg_log"); then
     export KETRA_TEST_PG_URL="${pg% *}"
     pg_dir="${pg#* }"
     echo "PostgreSQL test server: $KETRA_TEST_PG_URL"
 else
-    cat /tmp/ketra-pg-start.log >&2 || true
+    cat "$pg_log" >&2 || true
     echo "########################################################################" >&2
     echo "## NO POSTGRESQL SERVER COULD BE STARTED: the archive's PostgreSQL    ##" >&2
     echo "## tests are SKIPPED in this run (see the reason above).              ##" >&2
