@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -104,7 +105,9 @@ TEST_F(GeneratedArchiveWindow, TheWholeArchiveCountsAllRowsAndHoldsOnlyThePagesS
     EXPECT_LE(model.pagesHeld(), 3u);
     EXPECT_NE(child<QLabel>("status")->text().indexOf(QStringLiteral("Найдено: 100000")), -1);
 
-    // Scrolling far down fetches that page; the row shown there is a real one.
+    // Scrolling far down (once the view has laid out its rows) fetches that page; the row shown
+    // there is a real one.
+    ASSERT_TRUE(waitUntil([&] { return window->table().verticalScrollBar()->maximum() > 0; }));
     window->table().scrollTo(model.index(60000, 0));
     ASSERT_TRUE(waitUntil([&] { return model.rowAt(60000) != nullptr; }));
     EXPECT_FALSE(model.rowAt(60000)->element.empty());

@@ -7,15 +7,18 @@
 #include "archive/Archive.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace ketra::archive::windows {
 
@@ -48,14 +51,33 @@ signals:
 
 private:
     using Work = std::function<void(Archive*, const std::string&)>;
+    struct Job {
+        std::uint64_t ticket = 0;
+        Work work;
+        std::shared_ptr<std::atomic<bool>> cancelled;
+    };
     std::uint64_t post(Work work, std::function<void()> done);
+    // The archive's thread: opens the archive, runs the jobs in their order, closes it at the end.
+    void serve();
+    // On this object's thread: the answers of the jobs done.
+    void deliver();
 
-    class Worker;
     std::string m_url;
-    QThread m_thread;
-    Worker* m_worker = nullptr;
+    // Jobs and finished tickets pass between the threads under this lock, nothing else.
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    std::deque<std::uint64_t> m_finished;
+    bool m_stopping = false;
+    // This object's thread only.
     std::uint64_t m_next = 0;
-    std::map<std::uint64_t, std::shared_ptr<std::atomic<bool>>> m_pending; // this thread only
+    struct Pending {
+        std::shared_ptr<std::atomic<bool>> cancelled;
+        std::function<void()> done;
+    };
+    std::map<std::uint64_t, Pending> m_pending;
+    // Declared last: started once everything it uses exists.
+    std::thread m_thread;
 };
 
 } // namespace ketra::archive::windows
