@@ -15,6 +15,26 @@ case "$preset" in
     tsan) export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=7 suppressions=$PWD/tests/tsan.supp}" ;;
 esac
 build="${KETRA_BUILD_DIR:-$default_dir}"
+# The archive's tests run on PostgreSQL too, against a throwaway server started here and stopped at
+# the end; where none can be started they skip, and this says so.
+pg_dir=""
+pg_log=$(mktemp)
+stop_pg() {
+    if [ -n "$pg_dir" ]; then scripts/pg-test-server.sh stop "$pg_dir"; fi
+    rm -f "$pg_log"
+}
+trap stop_pg EXIT
+if pg=$(scripts/pg-test-server.sh start 2>"$pg_log"); then
+    export KETRA_TEST_PG_URL="${pg% *}"
+    pg_dir="${pg#* }"
+    echo "PostgreSQL test server: $KETRA_TEST_PG_URL"
+else
+    cat "$pg_log" >&2 || true
+    echo "########################################################################" >&2
+    echo "## NO POSTGRESQL SERVER COULD BE STARTED: the archive's PostgreSQL    ##" >&2
+    echo "## tests are SKIPPED in this run (see the reason above).              ##" >&2
+    echo "########################################################################" >&2
+fi
 # Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE realtime "$@")
 if [ $# -eq 0 ] && command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then

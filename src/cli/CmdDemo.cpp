@@ -11,6 +11,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
 #include "processing/ProcessingSession.h"
+#include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
 #include "simulator/TrainingCell.h"
 
@@ -129,6 +130,13 @@ int demo(const Args& input) {
     const std::filesystem::path file = common::resolveUnder(programDir, "Base_Pr\\Base\\Demo.doc");
     common::ensureParentDir(file);
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail("demo: " + error);
+    {
+        protocol::ArchiveEvent event;
+        event.kind = protocol::ArchiveEventKind::MethodApplied;
+        event.protocolPath = file;
+        event.detail = "методика №" + record->methodNumber.utf8();
+        protocol::notifyArchive(event);
+    }
     std::cout << "Протокол: " << file.string() << std::endl;
 
     // 2. Background, sample and four additions on the simulator.

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/TextReader.h"
 #include "methods/MethodLibrary.h"
+#include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
 
 #include <filesystem>
@@ -97,6 +98,11 @@ int run(const Args& input) {
     if (haveAdditions && !applyAdditions(additions, *record, error)) return fail(error, 2);
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
+    protocol::ArchiveEvent event;
+    event.kind = protocol::ArchiveEventKind::MethodApplied;
+    event.protocolPath = file;
+    event.detail = "методика №" + record->methodNumber.utf8();
+    protocol::notifyArchive(event);
     std::cout << "Протокол " << file.string() << " создан по методике №" << record->methodNumber.utf8()
               << "\n";
     return 0;

@@ -1,3 +1,4 @@
+#include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
 #include "common/Guarded.h"
 #include "common/Installation.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace ketra::cli {
 
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
             args.push_back(workspace->string());
         }
     }
+    // The commands that store results or curves, or apply a method, record it in the workspace's archive.
+    constexpr std::string_view kRecordingCommands[] = {"demo", "measure", "new", "process"};
+    std::optional<ketra::cli::ArchiveRecording> recording;
+    if (std::find(std::begin(kRecordingCommands), std::end(kRecordingCommands), name) != std::end(kRecordingCommands))
+        recording.emplace(name, args);
     for (const auto& c : ketra::cli::commandRegistry()) {
         if (c.name == name) {
             const auto failed = [](const std::string& text) { ketra::cli::fail(text, 1); };

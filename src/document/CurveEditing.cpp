@@ -1,5 +1,7 @@
 #include "document/CurveEditing.h"
 
+#include "protocol/ArchiveEvents.h"
+
 #include "common/BasePath.h"
 #include "protocol/WorkingFiles.h"
 
@@ -50,9 +52,20 @@ void CurveEditing::copyAll(DocumentWindow& window) {
         m_dialogs.showMessage("Кривые В/А не скопированы: " + error);
 }
 
-void CurveEditing::afterPaste(DocumentWindow& window) {
-    m_session.saveAfterChange(window);
+void CurveEditing::tellArchive(const DocumentWindow& window, protocol::ArchiveEventKind kind, int curveKind,
+                               const std::string& detail) {
+    protocol::ArchiveEvent event;
+    event.kind = kind;
+    event.protocolPath = window.documentPath;
+    event.curveKind = curveKind;
+    event.detail = detail;
+    protocol::notifyArchive(event);
+}
+
+bool CurveEditing::afterPaste(DocumentWindow& window) {
+    const bool written = m_session.saveAfterChange(window);
     showKinds(window, m_session.documentRecord.curveCount);
+    return written;
 }
 
 void CurveEditing::showKinds(DocumentWindow& window, int shown) {
@@ -66,13 +79,13 @@ void CurveEditing::showKinds(DocumentWindow& window, int shown) {
 void CurveEditing::pasteKind(DocumentWindow& window, int kind) {
     if (!window.bound || kind < 1 || kind > protocol::kCurveKinds || !keepUndo()) return;
     protocol::pasteCurve(m_main.programDir, m_session.documentRecord, kind);
-    afterPaste(window);
+    if (afterPaste(window)) tellArchive(window, protocol::ArchiveEventKind::CurveEdited, kind, "вставка");
 }
 
 void CurveEditing::pasteAll(DocumentWindow& window) {
     if (!window.bound || !keepUndo()) return;
     protocol::pasteAllCurves(m_main.programDir, m_session.documentRecord);
-    afterPaste(window);
+    if (afterPaste(window)) tellArchive(window, protocol::ArchiveEventKind::CurveEdited, 0, "вставка всех кривых");
 }
 
 void CurveEditing::restore(DocumentWindow& window) {
@@ -88,7 +101,8 @@ void CurveEditing::restore(DocumentWindow& window) {
     m_session.documentRecord.curveCount = kept.curveCount;
     m_session.documentRecord.status = kept.status;
     // Written at once: the next activation rereads the file and would drop curves kept only here.
-    m_session.writeDocument(window);
+    if (m_session.writeDocument(window))
+        tellArchive(window, protocol::ArchiveEventKind::CurveEdited, 0, "Восстановить");
     showKinds(window, m_session.documentRecord.curveCount);
 }
 
@@ -99,7 +113,8 @@ void CurveEditing::deleteFrom(DocumentWindow& window) {
     const int shown = std::max(0, window.shownCount - 1);
     m_session.keepShown = true;
     m_session.documentRecord.curveCount = static_cast<std::uint8_t>(shown);
-    m_session.writeDocument(window);
+    if (m_session.writeDocument(window))
+        tellArchive(window, protocol::ArchiveEventKind::CurveDeleted, shown + 1, "");
     showKinds(window, shown);
 }
 
@@ -117,8 +132,10 @@ void CurveEditing::cut(DocumentWindow& window) {
 
 void CurveEditing::deleteAll(DocumentWindow& window) {
     if (!window.bound || !keepUndo()) return;
+    const int had = m_session.documentRecord.curveCount;
     m_session.documentRecord.curveCount = 0;
-    m_session.writeDocument(window);
+    if (m_session.writeDocument(window))
+        tellArchive(window, protocol::ArchiveEventKind::CurveDeleted, 0, "все кривые (" + std::to_string(had) + ")");
     showKinds(window, 0);
 }
 

@@ -6,6 +6,7 @@
 // Nothing measured is lost by a slip of the hand: every command that replaces or drops curves first
 // keeps the protocol's curves as the undo copy, and writes the protocol file only after that copy
 // was written (or the user chose to go on without it).
+#include "protocol/ArchiveEvents.h"
 #include "document/DocumentSession.h"
 #include "dialogs/Dialogs.h"
 
@@ -77,7 +78,11 @@ private:
     // Keeps the undo copy; false when it failed and the user chose not to go on.
     bool keepUndo();
     void deleteFrom(DocumentWindow& window);
-    void afterPaste(DocumentWindow& window);
+    // False when the protocol could not be written.
+    bool afterPaste(DocumentWindow& window);
+    // Tells the results archive of a change of the window's curves that was written.
+    void tellArchive(const DocumentWindow& window, protocol::ArchiveEventKind kind, int curveKind,
+                     const std::string& detail);
     // The window shows `shown` kinds after its stored curves changed: the show/hide commands, the
     // curve counter, the measurement's kind and the picture follow.
     void showKinds(DocumentWindow& window, int shown);

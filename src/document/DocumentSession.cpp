@@ -1,5 +1,7 @@
 #include "document/DocumentSession.h"
 
+#include "protocol/ArchiveEvents.h"
+
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
@@ -270,10 +272,11 @@ void DocumentSession::refreshFromFile(DocumentWindow& w) {
     if (hooks.redraw) hooks.redraw(w);
 }
 
-void DocumentSession::saveAfterChange(DocumentWindow& w) {
+bool DocumentSession::saveAfterChange(DocumentWindow& w) {
     documentRecord.status = protocol::kStatusChangedSaved;
-    writeDocument(w);
+    const bool written = writeDocument(w);
     activate(w);
+    return written;
 }
 
 void DocumentSession::save(DocumentWindow& w) {
@@ -311,6 +314,7 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
         std::string error;
         if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) {
             carryMark(w.documentPath, path);
+            tellSavedAs(w.documentPath, path);
             return true;
         }
         m_dialogs.showMessage("Протокол не записан: " + path + "\n" + error);
@@ -320,7 +324,16 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
     rebind(w, path);
     if (!writeDocument(w)) return false;
     carryMark(old, path);
+    tellSavedAs(old, path);
     return true;
+}
+
+void DocumentSession::tellSavedAs(const std::string& from, const std::string& to) {
+    protocol::ArchiveEvent event;
+    event.kind = protocol::ArchiveEventKind::SavedAs;
+    event.protocolPath = to;
+    event.previousPath = from;
+    protocol::notifyArchive(event);
 }
 
 void DocumentSession::carryMark(const std::string& from, const std::string& to) {

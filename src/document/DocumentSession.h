@@ -99,13 +99,15 @@ public:
     bool activate(DocumentWindow& window);
     void refreshFromFile(DocumentWindow& window);
     // After a command changed the document record: write it, activate again.
-    void saveAfterChange(DocumentWindow& window);
+    bool saveAfterChange(DocumentWindow& window); // false when the protocol was not written
     // Writes the document record to the bound file. Failures are reported through the dialogs.
     bool writeDocument(const DocumentWindow& window);
 
     void save(DocumentWindow& window);
     // True when the document record was written somewhere.
     bool saveAs(DocumentWindow& window);
+    // Tells the results archive that the protocol `from` was written as `to`.
+    static void tellSavedAs(const std::string& from, const std::string& to);
     // The close question: true when the window may close (it is then removed).
     bool closeRequest(DocumentWindow& window);
     // " &Закрыть": same rules as closing from the window's frame; true when it closed.

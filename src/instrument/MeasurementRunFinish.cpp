@@ -1,5 +1,6 @@
 // Finished runs: the run files, the 501-point curve, storing it in the protocol, cycles, averaging
 // and the run check boxes.
+#include "protocol/ArchiveEvents.h"
 #include "instrument/MeasurementRun.h"
 
 #include "common/NumberFormat.h"
@@ -112,7 +113,13 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
         m_view.curveCountChanged(m_kind);
     }
     m_view.curveStoring(m_kind, m_record);
-    return writeProtocol();
+    if (!writeProtocol()) return false;
+    protocol::ArchiveEvent event;
+    event.kind = protocol::ArchiveEventKind::CurveStored;
+    event.protocolPath = m_protocolFile;
+    event.curveKind = m_kind;
+    protocol::notifyArchive(event);
+    return true;
 }
 
 void MeasurementRun::endOfRunControls() {

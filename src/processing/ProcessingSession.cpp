@@ -2,12 +2,53 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ketra::processing {
+namespace {
+
+// What the archive keeps of one element's stored result.
+protocol::StoredElementResult storedResult(const ElementRunReport& r) {
+    protocol::StoredElementResult e;
+    e.slot = r.element;
+    std::string symbol = common::cp1251ToUtf8(r.symbol);
+    std::erase(symbol, ' ');
+    e.symbol = symbol;
+    e.signalMode = r.mode;
+    const int k = r.lastKind;
+    e.cellConcentration = r.results.cellConcentration(k, r.mode);
+    if (r.hasSampleFactor) e.sampleConcentration = e.cellConcentration * r.sampleFactor;
+    if (k >= 4) e.pi = r.results.error(k, r.mode);
+    const ResultQuality& q = r.quality;
+    if (q.available) {
+        e.correctedConcentration = q.hasSampleFactor ? q.sampleConcentration : q.cellConcentration;
+        if (q.hasInterval) e.halfWidth95 = q.hasSampleFactor ? q.sampleHalfWidth : q.cellHalfWidth;
+        if (q.hasRSquared) e.rSquared = q.rSquared;
+    }
+    if (q.verdict == Verdict::Reliable) e.verdict = std::string(kVerdictReliable);
+    if (q.verdict == Verdict::Check) e.verdict = std::string(kVerdictCheck);
+    e.reasons = q.reasons;
+    e.clipped = r.clipped();
+    e.unit = r.unit;
+    return e;
+}
+
+void tellArchive(const std::filesystem::path& path, std::string_view operation,
+                 const std::vector<protocol::StoredElementResult>& results) {
+    if (path.empty() || results.empty() || protocol::archiveObserver() == nullptr) return;
+    protocol::ArchiveEvent event;
+    event.kind = protocol::ArchiveEventKind::ResultsStored;
+    event.protocolPath = path;
+    event.detail = std::string(operation);
+    event.results = results;
+    protocol::notifyArchive(event);
+}
+
+} // namespace
 
 ProcessingSession::ProcessingSession(protocol::ProtocolRecord record, common::OutsideDialogs* dialogs)
     : m_record(std::move(record)), m_dialogs(dialogs) {
@@ -198,7 +239,7 @@ std::vector<ElementRunReport> ProcessingSession::autoAll(const std::function<voi
     auto reports = computeRun(elements, m_signalMode, m_backgroundZeroed);
     // The result is shown before the wait for the disk; what the write comes to is told after it.
     if (computed) computed();
-    storeRun(reports);
+    storeRun(reports, "Все пики");
     m_lastElement = 0;
     if (m_processingKind >= kSelectedElements && m_dialogs) {
         std::string text;
@@ -319,6 +360,21 @@ bool ProcessingSession::StoreElementResults() {
         return true;
     }
     const bool written = writeProtocol();
+    if (written) {
+        ElementRunReport rep;
+        rep.element = e;
+        rep.symbol = m_context.name;
+        rep.stored = true;
+        rep.lastKind = k;
+        rep.mode = mode;
+        rep.results = m_results;
+        rep.backgroundZeroed = m_backgroundZeroed;
+        rep.quality = quality();
+        rep.hasSampleFactor = sampleFactor(m_record, rep.sampleFactor);
+        rep.unit = sampleUnit(m_record.sampleKind.view(), m_unit);
+        tellArchive(m_protocolPath, m_markingState >= kMarkingAutomatic ? "Один пик" : "ручная разметка",
+                    {storedResult(rep)});
+    }
     if (m_storeNotice && m_dialogs) m_dialogs->numberedMessage(13);
     if (!m_headlessRun && m_processingKind >= kSelectedElements && m_markingState >= kMarkingAutomatic)
         SelectNextElement();
@@ -342,7 +398,7 @@ int ProcessingSession::SelectNextElement() {
 std::vector<ElementRunReport> ProcessingSession::runAutomatic(const std::vector<int>& elements, int mode,
                                                               bool zeroBackground) {
     auto reports = computeRun(elements, mode, zeroBackground);
-    storeRun(reports);
+    storeRun(reports, "автоматическая обработка");
     return reports;
 }
 
@@ -416,7 +472,7 @@ std::vector<ElementRunReport> ProcessingSession::computeRun(const std::vector<in
     return reports;
 }
 
-void ProcessingSession::storeRun(std::vector<ElementRunReport>& reports) {
+void ProcessingSession::storeRun(std::vector<ElementRunReport>& reports, std::string_view operation) {
     // One write of the protocol (and of Current.DOC) for the whole run: the file ends as writing it
     // after each element would leave it, without waiting for the disk once per element.
     if (m_storePending) {
@@ -432,6 +488,12 @@ void ProcessingSession::storeRun(std::vector<ElementRunReport>& reports) {
             } else if (m_storeNotice && m_dialogs) {
                 m_dialogs->numberedMessage(13);
             }
+        }
+        if (written) {
+            std::vector<protocol::StoredElementResult> stored;
+            for (const ElementRunReport& rep : reports)
+                if (rep.stored) stored.push_back(storedResult(rep));
+            tellArchive(m_protocolPath, operation, stored);
         }
     }
 }

@@ -139,7 +139,8 @@ private:
     void loadElement(int element);
     // runAutomatic in two steps: the processing in memory, then the one write of what it stored.
     std::vector<ElementRunReport> computeRun(const std::vector<int>& elements, int mode, bool zeroBackground);
-    void storeRun(std::vector<ElementRunReport>& reports);
+    // `operation` names what stored them for the archive ("Все пики").
+    void storeRun(std::vector<ElementRunReport>& reports, std::string_view operation);
     // Shows the stored result of the current element (see shownElementFile), when there is one.
     void showStoredResult();
     void zeroBackground();

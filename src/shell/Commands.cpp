@@ -73,6 +73,7 @@ std::vector<CommandInfo> buildTable() {
         {C::Comments, 0, kData, "&Комментарии", "Ctrl+W", R::Always},
         {C::Editor, 0, kData, "&Редактор методик", "Ctrl+E", R::Always},
         {C::Report, 0, kData, "Отчет", "", R::ModeGroup},
+        {C::Archive, 0, kData, "Архив результатов", "", R::Always},
     };
     t.insert(t.end(), rest.begin(), rest.end());
 

@@ -25,6 +25,7 @@ enum class Cmd {
     MarkersHS, WindowSize, RestorePeak,
     HelpAbout, HelpGuide, HelpMeasurement,
     PrinterSetup,
+    Archive,
 };
 
 // How a command is enabled.

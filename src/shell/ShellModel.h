@@ -60,6 +60,9 @@ public:
     document::DocumentWindow* newProtocol();
     document::DocumentWindow* openProtocol();
     document::DocumentWindow* openRecent(int n);
+    // Opens a file another window names (the results archive's protocols), as Open does once the
+    // file is chosen.
+    document::DocumentWindow* openFile(const std::filesystem::path& path);
     document::DocumentWindow* duplicate();
     // The window bound to `path` (the same file however it is spelled), if one is open.
     document::DocumentWindow* findOpen(const std::string& path);

@@ -15,7 +15,7 @@
 namespace ketra::ui {
 
 // The error box of `dialogs` as an error report.
-inline common::ErrorReport errorBoxOf(Dialogs& dialogs) {
+inline common::ErrorReport errorBoxOf(dialogs::Dialogs& dialogs) {
     return [&dialogs](const std::string& text) { dialogs.errorBox(text); };
 }
 
@@ -58,7 +58,7 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, cons
 // The same, the error shown in the error box of `dialogs`.
 template <typename Sender, typename Signal, typename Body>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* receiver,
-                                       Dialogs& dialogs, Body body) {
+                                       dialogs::Dialogs& dialogs, Body body) {
     return connectGuarded(sender, signal, receiver, errorBoxOf(dialogs), std::move(body));
 }
 

@@ -1,6 +1,9 @@
 // The chart and the windows, offscreen, with scripted outside dialogs.
 #include "Fixture.h"
 
+#include "archive/Archive.h"
+#include "archive/windows/ArchiveWindow.h"
+#include "common/AtomicFile.h"
 #include "document/windows/ChildMDI.h"
 #include "document/DocumentSession.h"
 #include "ui/VoltammogramChart.h"
@@ -51,7 +54,68 @@ private slots:
     void aChemistCanReadTheChart();
     void theLegendLeavesTheCurvesInView();
     void theMainWindowWithTheTrainingCellFitsA1280Screen();
+    void theArchiveOpensFromTheDataMenuAndItsRawDataAsADocument();
 };
+
+void WindowsTest::theArchiveOpensFromTheDataMenuAndItsRawDataAsADocument() {
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    ::unsetenv("KETRA_DB");
+    // One result of a protocol in the workspace's own archive; the file itself is gone since.
+    const std::string file = dir.writeProtocol("river.doc", sampleRecord(2));
+    {
+        std::string error;
+        auto a = archive::Archive::open("sqlite:" + archive::defaultDatabasePath(dir.path()).string(), &error);
+        QVERIFY2(a != nullptr, error.c_str());
+        archive::Recording r;
+        r.eventId = "river-1";
+        r.protocolPath = file;
+        const auto bytes = common::readFileBytes(file);
+        QVERIFY(bytes.has_value());
+        r.protocolBytes.assign(bytes->begin(), bytes->end());
+        r.recordedAt = "2026-03-01T10:00:00.000Z";
+        protocol::StoredElementResult zn;
+        zn.slot = 1;
+        zn.symbol = "Zn";
+        zn.sampleConcentration = 0.25;
+        r.results.push_back(zn);
+        QVERIFY2(a->record(r) == archive::RecordOutcome::Stored, a->lastError().c_str());
+    }
+    std::filesystem::remove(file);
+
+    shell::TForm_main main(dir.path(), dialogs);
+    main.runStartStep();
+    main.show();
+    QMenu* data = nullptr;
+    for (QAction* a : main.menuBar()->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Данные")) data = a->menu();
+    QVERIFY(data != nullptr);
+    QAction* item = nullptr;
+    for (QAction* a : data->actions())
+        if (a->text() == QStringLiteral("Архив результатов")) item = a;
+    QVERIFY(item != nullptr);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    auto* archiveWindow = main.findChild<archive::windows::ArchiveWindow*>();
+    QVERIFY(archiveWindow != nullptr);
+    QVERIFY(archiveWindow->isVisible());
+    QCOMPARE(archiveWindow->windowTitle(), QStringLiteral("Архив результатов"));
+    QTRY_VERIFY_WITH_TIMEOUT(archiveWindow->model().rowAt(0) != nullptr, 30000);
+    QCOMPARE(archiveWindow->model().total(), 1);
+    QCOMPARE(archiveWindow->model().rowAt(0)->sampleName, std::string("river"));
+    // The command again: the same window, not a second one.
+    item->trigger();
+    QCOMPARE(main.findChildren<archive::windows::ArchiveWindow*>().size(), 1);
+
+    // A double click opens the stored raw data as a document of the main window.
+    archiveWindow->openStoredData(0);
+    QTRY_COMPARE_WITH_TIMEOUT(main.mdiArea()->subWindowList().size(), 1, 30000);
+    const QString title = main.mdiArea()->subWindowList().front()->windowTitle();
+    QVERIFY2(title.contains(QStringLiteral("river (архив ")), qPrintable(title));
+    dialogs.answers = {1};
+    main.close();
+}
 
 void WindowsTest::theMainWindowWithTheTrainingCellFitsA1280Screen() {
     ProgramDir dir;

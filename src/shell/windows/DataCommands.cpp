@@ -1,5 +1,7 @@
 #include "shell/windows/DataCommands.h"
 
+#include "archive/DatabaseUrl.h"
+#include "archive/windows/ArchiveWindow.h"
 #include "document/windows/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/DocumentMeasurement.h"
@@ -44,7 +46,7 @@ DataCommands::DataCommands(TForm_main& main) : m_main(main) {
 
 std::vector<Cmd> DataCommands::commands() const {
     return {Cmd::Parameters, Cmd::Additions, Cmd::ParameterTable, Cmd::PointTable, Cmd::Comments,
-            Cmd::Method,     Cmd::ChooseElement, Cmd::Develop,    Cmd::MethodList};
+            Cmd::Method,     Cmd::ChooseElement, Cmd::Develop,    Cmd::MethodList, Cmd::Archive};
 }
 
 void DataCommands::run(Cmd cmd, int) {
@@ -54,7 +56,9 @@ void DataCommands::run(Cmd cmd, int) {
     const std::filesystem::path& dir = model.programDir();
     // The look-ups start from the active document's protocol, else from the main record.
     const protocol::ProtocolRecord& from = w != nullptr ? model.session().documentRecord : model.mainRecord();
-    if (cmd == Cmd::MethodList) {
+    if (cmd == Cmd::Archive) {
+        showArchive();
+    } else if (cmd == Cmd::MethodList) {
         protocol::ProtocolRecord copy = from;
         methods::ChooseMethodFromList("Все методики", dir, copy, w != nullptr ? "Все" : "Мендел", model.dialogs(),
                                       &m_main);
@@ -71,6 +75,24 @@ void DataCommands::run(Cmd cmd, int) {
     } else {
         documentDialog(cmd);
     }
+}
+
+void DataCommands::showArchive() {
+    if (m_archive == nullptr) {
+        ShellModel& model = m_main.model();
+        // KETRA_DB, else the workspace's setting, else its own SQLite file.
+        const std::string url = archive::chooseDatabaseUrl({}, model.programDir()).text;
+        m_archive = new archive::windows::ArchiveWindow(url, model.dialogs(), &m_main);
+        m_archive->setAttribute(Qt::WA_DeleteOnClose);
+        m_archive->openDocument = [this](const std::filesystem::path& path) {
+            m_main.addChildWindow(m_main.model().openFile(path));
+            m_main.raise();
+            m_main.activateWindow();
+        };
+    }
+    m_archive->show();
+    m_archive->raise();
+    m_archive->activateWindow();
 }
 
 void DataCommands::documentDialog(Cmd cmd) {

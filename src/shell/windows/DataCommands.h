@@ -1,7 +1,14 @@
 #pragma once
 // The data dialogs of the active document (parameters, additions, tables, comments, its method) and
-// the method look-ups (element and method choice, method list, method development).
+// the method look-ups (element and method choice, method list, method development), and the results
+// archive.
 #include "shell/Commands.h"
+
+#include <QPointer>
+
+namespace ketra::archive::windows {
+class ArchiveWindow;
+}
 
 namespace ketra::shell {
 
@@ -17,8 +24,11 @@ public:
 private:
     // The dialogs on the active document's protocol.
     void documentDialog(Cmd cmd);
+    // "Архив результатов": one window, brought to the front when it is open.
+    void showArchive();
 
     TForm_main& m_main;
+    QPointer<archive::windows::ArchiveWindow> m_archive;
 };
 
 } // namespace ketra::shell

@@ -1,5 +1,7 @@
 // The program: the main window over the program directory, which is the current directory, or for
 // an installed program the user's own workspace.
+#include "archive/DatabaseUrl.h"
+#include "archive/Recorder.h"
 #include "common/Installation.h"
 #include "common/Version.h"
 #include "ui/QtDialogs.h"
@@ -7,7 +9,9 @@
 #include "simulator/SimulatorBackend.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <cstdio>
 #include <cstring>
@@ -38,8 +42,34 @@ int main(int argc, char** argv) {
         }
     }
     ketra::ui::QtDialogs dialogs;
-    ketra::shell::TForm_main window(std::filesystem::current_path(), dialogs);
+    const std::filesystem::path programDir = std::filesystem::current_path();
+    ketra::shell::TForm_main window(programDir, dialogs);
     dialogs.setParent(&window);
+
+    // Every result stored, every curve measured goes to the results archive, off this thread; while
+    // the database cannot be reached the status bar says how many recordings wait.
+    auto recorder = std::make_unique<ketra::archive::Recorder>(
+        ketra::archive::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir), "ketra");
+    auto* archiveState = new QLabel(&window);
+    archiveState->setStyleSheet(QStringLiteral("color: #b00000"));
+    archiveState->hide();
+    window.statusBar()->addPermanentWidget(archiveState);
+    const auto showState = [archiveState](const ketra::archive::RecorderState& st) {
+        const QString text = QString::fromStdString(ketra::archive::statusText(st));
+        archiveState->setText(text);
+        archiveState->setToolTip(QString::fromStdString(st.lastError));
+        archiveState->setVisible(!text.isEmpty());
+    };
+    recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
+        QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);
+    });
+    ketra::protocol::installArchiveObserver(recorder.get());
+
     window.showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    ketra::protocol::installArchiveObserver(nullptr);
+    recorder->setStateCallback({});
+    recorder->flush(std::chrono::seconds(10));
+    recorder.reset();
+    return code;
 }

@@ -1,0 +1,77 @@
+#pragma once
+// The results archive: evaluations, protocol images and the audit trail in an SQLite file or a
+// PostgreSQL database, through Qt SQL (one code path, the engine a setting). All statements are
+// parameterised.
+//
+// An Archive holds one connection and is used on the thread that opened it (the recorder opens its
+// own on its thread). Reads return nullopt on a database error, with lastError() saying what.
+#include "archive/ArchiveTypes.h"
+#include "archive/DatabaseUrl.h"
+#include "archive/Recording.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ketra::archive {
+
+enum class RecordOutcome {
+    Stored,
+    AlreadyThere,  // the recording's eventId was stored before (a spool sent again)
+    Failed,        // lastError() says why; nothing of it was stored
+};
+
+class Archive {
+public:
+    // Connects, creates the schema on first use or brings an older one up to date. Refuses (nullptr,
+    // `error`) a database it cannot reach, one written by a newer program (a higher schema
+    // version), or a URL that does not parse. SQLite files are made with their folder, in WAL mode
+    // with synchronous=FULL.
+    static std::unique_ptr<Archive> open(const DatabaseUrl& url, std::string* error = nullptr);
+    static std::unique_ptr<Archive> open(std::string_view url, std::string* error = nullptr);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    const DatabaseUrl& url() const;
+    const std::string& lastError() const;
+
+    std::optional<ArchiveStatus> status();
+
+    // Rows matching the filter, in its order, from its offset, at most its limit.
+    std::optional<std::vector<EvaluationRow>> query(const EvaluationFilter& filter);
+    // How many rows match, offset and limit left aside.
+    std::optional<std::int64_t> count(const EvaluationFilter& filter);
+    // Distinct values for the filter's choices (element symbols, sample names, methods, workstations).
+    std::optional<std::vector<std::string>> distinctValues(SortField field);
+
+    // The points of a trend in time order (measurement time; recording time where that is unknown).
+    std::optional<std::vector<TrendPoint>> trend(const TrendRequest& request);
+
+    // The audit entries of one protocol, in their order.
+    std::optional<std::vector<AuditEntry>> audit(const AuditFilter& filter);
+    // Checks the whole chain: each entry's hash over its fields and its predecessor's hash, the
+    // sequence without gaps. Names the first entry that does not hold.
+    VerifyResult verify();
+
+    // The protocol file's bytes stored under this hash (decompressed), nullopt when none.
+    std::optional<std::vector<std::uint8_t>> protocolBytes(std::string_view hash);
+    // Whether a protocol image with this hash is stored.
+    std::optional<bool> hasProtocol(std::string_view hash);
+
+    // Writes the recording in one transaction: its protocol image (once per hash), one evaluation
+    // row per element result, and its audit entries at the end of the chain. Several processes may
+    // record at once.
+    RecordOutcome record(const Recording& recording);
+
+    struct Impl;
+
+private:
+    explicit Archive(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace ketra::archive

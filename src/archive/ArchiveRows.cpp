@@ -1,0 +1,276 @@
+#include "archive/ArchiveRows.h"
+
+#include "protocol/ProtocolFile.h"
+#include "protocol/ProtocolRecord.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace ketra::archive {
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QVariant optionalValue(const std::optional<double>& v) {
+    return v && std::isfinite(*v) ? QVariant(*v) : QVariant(QMetaType::fromType<double>());
+}
+
+std::string trimmed(std::string s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+std::string joined(const std::vector<std::string>& items, std::string_view sep) {
+    std::string out;
+    for (const auto& item : items) {
+        if (!out.empty()) out += sep;
+        out += item;
+    }
+    return out;
+}
+
+// The last name of a path written with either separator (protocols may carry Windows paths).
+std::string stemOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+} // namespace
+
+std::string isoMeasurementTime(std::string_view date, std::string_view time) {
+    const QDate d = QDate::fromString(q(date).trimmed(), "dd.MM.yyyy");
+    if (!d.isValid()) return {};
+    QTime t(0, 0, 0);
+    const QString timeText = q(time).trimmed();
+    if (!timeText.isEmpty()) {
+        t = QTime::fromString(timeText, "HH:mm:ss");
+        if (!t.isValid()) t = QTime::fromString(timeText, "H:mm:ss");
+        if (!t.isValid()) t = QTime::fromString(timeText, "HH:mm");
+        if (!t.isValid()) return {};
+    }
+    return QDateTime(d, t).toString("yyyy-MM-ddTHH:mm:ss").toStdString();
+}
+
+ProtocolFacts protocolFacts(const std::vector<std::uint8_t>& bytes, const std::string& path) {
+    ProtocolFacts f;
+    f.sampleName = stemOf(path);
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    const auto outcome =
+        protocol::readProtocolTextUnchecked(std::string(bytes.begin(), bytes.end()), *record, nullptr);
+    if (outcome == protocol::UncheckedRead::WrongEncoding) return f;
+    f.methodNumber = trimmed(record->methodNumber.utf8());
+    f.sampleKind = trimmed(record->sampleKind.utf8());
+    f.measurementDate = trimmed(record->measurementDate.utf8());
+    f.measurementTime = trimmed(record->measurementTime.utf8());
+    f.measuredAt = isoMeasurementTime(f.measurementDate, f.measurementTime);
+    std::vector<std::string> lines;
+    for (const auto& line : record->commentLines)
+        if (std::string t = trimmed(line.utf8()); !t.empty()) lines.push_back(std::move(t));
+    f.sampleComment = joined(lines, "\n");
+    return f;
+}
+
+std::vector<QVariant> evaluationValues(const Recording& r, const protocol::StoredElementResult& e,
+                                       const std::string& hash, const ProtocolFacts& f) {
+    return {
+        q(r.eventId),
+        q(r.protocolPath),
+        q(hash),
+        q(f.methodNumber),
+        q(f.sampleName),
+        q(f.sampleComment),
+        q(f.sampleKind),
+        q(f.measurementDate),
+        q(f.measurementTime),
+        q(f.measuredAt),
+        q(e.symbol),
+        e.slot,
+        e.signalMode,
+        optionalValue(std::optional<double>(e.cellConcentration)),
+        optionalValue(e.sampleConcentration),
+        optionalValue(e.pi),
+        optionalValue(e.correctedConcentration),
+        optionalValue(e.halfWidth95),
+        optionalValue(e.rSquared),
+        q(e.verdict),
+        q(joined(e.reasons, "\n")),
+        e.clipped ? 1 : 0,
+        q(e.unit),
+        q(r.operatorName),
+        q(r.workstation),
+        q(r.recordedAt),
+        q(r.programVersion),
+        q(r.source),
+    };
+}
+
+std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& v, std::string* why) {
+    const auto bad = [&](std::string text) -> std::optional<EvaluationRow> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    if (v.size() != 29) return bad("a row of " + std::to_string(v.size()) + " values, not 29");
+    EvaluationRow r;
+    bool ok = false;
+    r.id = v[0].toLongLong(&ok);
+    if (!ok) return bad("the id is not a number");
+    // Text columns: anything Qt can show as text (a number typed into a text column reads too).
+    const auto text = [&](int i, std::string& out) { out = v[static_cast<std::size_t>(i)].toString().toStdString(); };
+    const auto integer = [&](int i, int& out, int lo, int hi, const char* name) {
+        bool fine = false;
+        const qlonglong n = v[static_cast<std::size_t>(i)].toLongLong(&fine);
+        if (!fine || n < lo || n > hi) {
+            if (why) *why = std::string(name) + " is not a whole number from " + std::to_string(lo) + " to " +
+                            std::to_string(hi);
+            return false;
+        }
+        out = static_cast<int>(n);
+        return true;
+    };
+    const auto number = [&](int i, std::optional<double>& out, const char* name) {
+        const QVariant& x = v[static_cast<std::size_t>(i)];
+        if (x.isNull()) {
+            out.reset();
+            return true;
+        }
+        bool fine = false;
+        const double d = x.toDouble(&fine);
+        if (!fine) {
+            if (why) *why = std::string(name) + " is not a number";
+            return false;
+        }
+        out = d;
+        return true;
+    };
+    text(1, r.eventId);
+    text(2, r.protocolPath);
+    text(3, r.protocolHash);
+    text(4, r.methodNumber);
+    text(5, r.sampleName);
+    text(6, r.sampleComment);
+    text(7, r.sampleKind);
+    text(8, r.measurementDate);
+    text(9, r.measurementTime);
+    text(10, r.measuredAt);
+    text(11, r.element);
+    int clipped = 0;
+    std::optional<double> cell;
+    if (!integer(12, r.slot, 1, 5, "the element slot") || !integer(13, r.signalMode, 1, 2, "the signal mode") ||
+        !number(14, cell, "the cell concentration") || !number(15, r.sampleConcentration, "the sample concentration") ||
+        !number(16, r.pi, "Пи") || !number(17, r.correctedConcentration, "the corrected concentration") ||
+        !number(18, r.halfWidth95, "the half-width") || !number(19, r.rSquared, "R²") ||
+        !integer(22, clipped, 0, 1, "the clipped flag"))
+        return std::nullopt;
+    r.cellConcentration = cell.value_or(std::nan(""));
+    r.clipped = clipped != 0;
+    text(20, r.verdict);
+    std::string reasons;
+    text(21, reasons);
+    std::size_t start = 0;
+    while (start < reasons.size()) {
+        const auto nl = reasons.find('\n', start);
+        r.reasons.push_back(reasons.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    text(23, r.unit);
+    text(24, r.operatorName);
+    text(25, r.workstation);
+    text(26, r.recordedAt);
+    text(27, r.programVersion);
+    text(28, r.source);
+    return r;
+}
+
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes) {
+    return qCompress(reinterpret_cast<const uchar*>(bytes.data()), static_cast<qsizetype>(bytes.size()), 9);
+}
+
+std::optional<std::vector<std::uint8_t>> unpackProtocolImage(const QByteArray& packed, qint64 size, std::string* why) {
+    const auto bad = [&](std::string text) -> std::optional<std::vector<std::uint8_t>> {
+        if (why) *why = std::move(text);
+        return std::nullopt;
+    };
+    if (size < 0 || static_cast<std::uintmax_t>(size) > protocol::kMaxProtocolFileBytes)
+        return bad("a stored protocol image of an impossible size");
+    if (packed.size() < 4) return bad("a stored protocol image is damaged");
+    // qCompress puts the size in front: checked before qUncompress allocates it.
+    const auto* p = reinterpret_cast<const unsigned char*>(packed.constData());
+    const quint64 claimed = (quint64(p[0]) << 24) | (quint64(p[1]) << 16) | (quint64(p[2]) << 8) | p[3];
+    if (claimed != quint64(size)) return bad("a stored protocol image is damaged");
+    const QByteArray bytes = qUncompress(packed);
+    if (bytes.size() != size) return bad("a stored protocol image is damaged");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+const char* auditKindOf(protocol::ArchiveEventKind kind) {
+    switch (kind) {
+    case protocol::ArchiveEventKind::ResultsStored:
+        return kAuditResultsStored;
+    case protocol::ArchiveEventKind::CurveStored:
+        return kAuditCurveStored;
+    case protocol::ArchiveEventKind::CurveEdited:
+        return kAuditCurveEdited;
+    case protocol::ArchiveEventKind::CurveDeleted:
+        return kAuditCurveDeleted;
+    case protocol::ArchiveEventKind::SavedAs:
+        return kAuditSavedAs;
+    case protocol::ArchiveEventKind::MethodApplied:
+        return kAuditMethodApplied;
+    }
+    return kAuditResultsStored;
+}
+
+std::string numberText(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) return "-";
+    const double d = value.toDouble();
+    if (!std::isfinite(d)) return "-";
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, res.ptr);
+}
+
+std::string auditDetail(const Recording& r) {
+    std::string detail = r.detail;
+    const auto add = [&](const std::string& text) {
+        if (!detail.empty()) detail += "; ";
+        detail += text;
+    };
+    switch (r.kind) {
+    case protocol::ArchiveEventKind::ResultsStored:
+        for (const auto& e : r.results) {
+            std::string item = e.symbol + " = " +
+                               numberText(QVariant(e.sampleConcentration.value_or(e.cellConcentration))) + e.unit;
+            if (!e.verdict.empty()) item += " (" + e.verdict + ")";
+            add(item);
+        }
+        break;
+    case protocol::ArchiveEventKind::CurveStored:
+    case protocol::ArchiveEventKind::CurveEdited:
+    case protocol::ArchiveEventKind::CurveDeleted:
+        if (r.curveKind >= 1 && r.curveKind <= 6)
+            add("кривая " + std::string(protocol::curveKindName(r.curveKind)));
+        break;
+    case protocol::ArchiveEventKind::SavedAs:
+        if (!r.previousPath.empty()) add("прежнее имя " + r.previousPath);
+        break;
+    case protocol::ArchiveEventKind::MethodApplied:
+        break;
+    }
+    add("источник " + r.source);
+    return detail;
+}
+
+} // namespace ketra::archive

@@ -1,0 +1,60 @@
+#pragma once
+// The archive's rows as the database holds them, and back: what Archive writes and reads, apart
+// from the connection, so it can be checked (and fuzzed) without a database.
+#include "archive/ArchiveTypes.h"
+#include "archive/Recording.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ketra::archive {
+
+// The source of recordings made by `ketra-cli db index`.
+inline constexpr const char* kIndexSource = "ketra-cli db index";
+
+// What the rows say about the protocol itself, read from its bytes.
+struct ProtocolFacts {
+    std::string methodNumber;
+    std::string sampleName;
+    std::string sampleComment;
+    std::string sampleKind;
+    std::string measurementDate;
+    std::string measurementTime;
+    std::string measuredAt;
+};
+
+// The facts of the protocol file's bytes; the sample name is the file's name without extension.
+// Bytes that do not read as a protocol give only the sample name.
+ProtocolFacts protocolFacts(const std::vector<std::uint8_t>& bytes, const std::string& path);
+
+// "13.12.2026" and "17:02:48" as "2026-12-13T17:02:48"; "" when they are no real date and time (a
+// missing time counts as midnight).
+std::string isoMeasurementTime(std::string_view date, std::string_view time);
+
+// The 28 values of an evaluations row after its id, in column order.
+std::vector<QVariant> evaluationValues(const Recording& r, const protocol::StoredElementResult& e,
+                                       const std::string& hash, const ProtocolFacts& facts);
+// A row read back (id first, 29 values); nullopt with `why` for a value of the wrong type or out of
+// range (a damaged or hand-edited database).
+std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& values, std::string* why = nullptr);
+
+// The stored form of a protocol image (qCompress) and back; unpacking refuses a size other than
+// `size` or above the protocol file limit before it allocates anything.
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes);
+std::optional<std::vector<std::uint8_t>> unpackProtocolImage(const QByteArray& packed, qint64 size,
+                                                             std::string* why = nullptr);
+
+// The audit kind (kAudit*) of an event kind, and the entry's text.
+const char* auditKindOf(protocol::ArchiveEventKind kind);
+std::string auditDetail(const Recording& r);
+// The shortest text that reads back to the number; "-" for none.
+std::string numberText(const QVariant& value);
+
+// SHA-256 over the entry's fields and its predecessor's hash (what `hash` must hold).
+std::string auditEntryHash(const AuditEntry& entry);
+
+} // namespace ketra::archive

@@ -1,0 +1,44 @@
+#pragma once
+// Trend and control charts of the results archive: the archive's trend points made into the charts
+// that ChartPainter draws. The archive window and `ketra-cli db trend|control` build their charts
+// here, so both show the same.
+#include "archive/Archive.h"
+#include "archive/ArchiveTypes.h"
+#include "archive/charts/ChartData.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ketra::archive::charts {
+
+// Points a control chart takes for its reference period when none is chosen: the first twenty.
+inline constexpr std::size_t kDefaultReferencePoints = 20;
+
+// When a trend point was measured (the protocol's date and time, local), else when it was recorded.
+// Invalid when neither reads.
+QDateTime pointTime(const TrendPoint& point);
+
+// A date typed or given on the command line: "2026-10-01", "2026-10-01T08:00:00" or "01.10.2026"
+// (local time). `endOfDay` makes a bare date its last second (for the end of a period). Invalid when
+// the text does not read.
+QDateTime parseChartDate(std::string_view text, bool endOfDay = false);
+
+// What was asked, for the chart's second line: "проба «КО-1», методика 12, с 01.10.2026 по 31.12.2026".
+QString requestText(const TrendRequest& request);
+// The value axis of the request's value.
+QString valueAxisText(TrendValue value);
+
+TrendChart makeTrendChart(const TrendRequest& request, const std::vector<TrendPoint>& points);
+// With invalid bounds the reference period is that of the first kDefaultReferencePoints points.
+ControlChart makeControlChart(const TrendRequest& request, const std::vector<TrendPoint>& points,
+                              QDateTime referenceFrom, QDateTime referenceTo);
+
+// Read through the archive; nullopt with the archive's error when the query fails.
+std::optional<TrendChart> readTrendChart(Archive& archive, const TrendRequest& request, std::string* error = nullptr);
+std::optional<ControlChart> readControlChart(Archive& archive, const TrendRequest& request,
+                                             const QDateTime& referenceFrom, const QDateTime& referenceTo,
+                                             std::string* error = nullptr);
+
+} // namespace ketra::archive::charts

@@ -1,0 +1,42 @@
+#pragma once
+// Trend and control charts drawn onto any QPainter: the window, the printer, a PDF and a picture all
+// show the same drawing. A chart is drawn into a rectangle of the painter's logical units; the page
+// functions scale the chart page (kChartPageWidth by kChartPageHeight units, landscape) to the device.
+#include "archive/charts/ChartData.h"
+
+#include <QImage>
+#include <QRectF>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace ketra::archive::charts {
+
+inline constexpr int kChartPageWidth = 1100;
+inline constexpr int kChartPageHeight = 700;
+
+void drawTrendChart(QPainter& painter, const QRectF& area, const TrendChart& chart);
+void drawControlChart(QPainter& painter, const QRectF& area, const ControlChart& chart);
+
+// One chart drawing, whichever kind.
+using ChartDrawing = std::function<void(QPainter&, const QRectF&)>;
+ChartDrawing trendDrawing(TrendChart chart);
+ChartDrawing controlDrawing(ControlChart chart);
+
+// Draws the chart page onto a paged device (a printer or a PDF writer), scaled evenly to its page.
+// False when the painting could not begin or end.
+bool renderChartPage(const ChartDrawing& drawing, QPagedPaintDevice& device);
+// The chart page as a picture `scale` times the page units.
+QImage renderChartImage(const ChartDrawing& drawing, double scale = 1.0);
+// A PDF (A4, landscape) and a PNG, each made whole in memory and then written atomically: a failed
+// write leaves an earlier file as it was and says why in `error`.
+bool writeChartPdf(const ChartDrawing& drawing, const QString& title, const std::filesystem::path& out,
+                   std::string* error = nullptr);
+bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out, std::string* error = nullptr,
+                   double scale = 1.5);
+
+} // namespace ketra::archive::charts

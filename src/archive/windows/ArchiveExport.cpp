@@ -1,0 +1,186 @@
+#include "archive/windows/ArchiveExport.h"
+
+#include "common/AtomicFile.h"
+
+#include <QDateTime>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+#include <variant>
+
+namespace ketra::archive::windows {
+namespace {
+
+// One field of a row: text or a number (or nothing).
+using Field = std::variant<std::monostate, std::string, double>;
+
+std::vector<Field> fields(const EvaluationRow& r) {
+    auto number = [](std::optional<double> v) -> Field {
+        if (v) return *v;
+        return std::monostate{};
+    };
+    std::string reasons;
+    for (const auto& reason : r.reasons) reasons += (reasons.empty() ? "" : "; ") + reason;
+    return {static_cast<double>(r.id), r.measurementDate, r.measurementTime, r.element, static_cast<double>(r.slot),
+            r.sampleName, r.sampleKind, r.sampleComment, r.methodNumber,
+            std::string(r.signalMode == 2 ? "площадь" : "высота"), r.cellConcentration,
+            number(r.sampleConcentration), number(r.pi), number(r.correctedConcentration), number(r.halfWidth95),
+            number(r.rSquared), r.unit, r.verdict, reasons, std::string(r.clipped ? "да" : "нет"),
+            r.operatorName, r.workstation, r.recordedAt, r.programVersion, r.source, r.protocolPath,
+            r.protocolHash};
+}
+
+// Reads the filter's rows batch by batch; false with the archive's error when a query fails.
+bool eachRow(Archive& archive, EvaluationFilter filter, const std::atomic<bool>* stop, ExportResult& result,
+             const std::function<void(const EvaluationRow&)>& take) {
+    filter.offset = 0;
+    filter.limit = kExportBatch;
+    for (;;) {
+        if (stop != nullptr && stop->load()) {
+            result.error = "экспорт прерван";
+            return false;
+        }
+        const auto rows = archive.query(filter);
+        if (!rows) {
+            result.error = "запрос к архиву не выполнен: " + archive.lastError();
+            return false;
+        }
+        for (const auto& r : *rows) take(r);
+        result.rows += static_cast<std::int64_t>(rows->size());
+        if (static_cast<std::int64_t>(rows->size()) < kExportBatch) return true;
+        filter.offset += kExportBatch;
+    }
+}
+
+std::string csvField(const Field& f) {
+    if (const double* d = std::get_if<double>(&f)) {
+        std::string s = QString::number(*d, 'g', 10).toStdString();
+        for (char& c : s)
+            if (c == '.') c = ',';
+        return s;
+    }
+    if (const std::string* s = std::get_if<std::string>(&f)) {
+        if (s->find_first_of(";\"\r\n") == std::string::npos) return *s;
+        std::string q = "\"";
+        for (char c : *s) {
+            if (c == '"') q += '"';
+            q += c;
+        }
+        return q + "\"";
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList exportHeadings() {
+    return {QStringLiteral("Номер записи"), QStringLiteral("Дата измерения"), QStringLiteral("Время измерения"),
+            QStringLiteral("Элемент"), QStringLiteral("Позиция"), QStringLiteral("Проба"),
+            QStringLiteral("Вид пробы"), QStringLiteral("Комментарий"), QStringLiteral("Методика"),
+            QStringLiteral("Сигнал"), QStringLiteral("Концентрация в ячейке"),
+            QStringLiteral("Концентрация в пробе"), QStringLiteral("Пи, %"),
+            QStringLiteral("С учётом разбавления"), QStringLiteral("± (95 %)"), QStringLiteral("R²"),
+            QStringLiteral("Ед."), QStringLiteral("Оценка"), QStringLiteral("Причины"), QStringLiteral("Срезан"),
+            QStringLiteral("Оператор"), QStringLiteral("Рабочее место"), QStringLiteral("Записано (UTC)"),
+            QStringLiteral("Версия программы"), QStringLiteral("Источник"), QStringLiteral("Файл протокола"),
+            QStringLiteral("SHA-256 протокола")};
+}
+
+ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
+                       const std::atomic<bool>* stop) {
+    ExportResult result;
+    std::string text = "\xEF\xBB\xBF";
+    {
+        bool first = true;
+        for (const QString& h : exportHeadings()) {
+            if (!first) text += ';';
+            first = false;
+            text += h.toStdString();
+        }
+        text += "\r\n";
+    }
+    const bool read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
+        bool first = true;
+        for (const Field& f : fields(r)) {
+            if (!first) text += ';';
+            first = false;
+            text += csvField(f);
+        }
+        text += "\r\n";
+    });
+    if (!read) return result;
+    std::string why;
+    if (!common::writeFileAtomic(out, text, &why)) {
+        result.error = "не удается записать " + out.string() + ": " + why;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
+                        const std::atomic<bool>* stop) {
+    ExportResult result;
+    // Built in a temporary file of the atomic writer's naming, then written whole over `out`.
+    std::string tempName = out.string() + ".tmpXXXXXX";
+    const int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        result.error = "не удается создать " + out.string() + ": " + std::strerror(errno);
+        return result;
+    }
+    ::close(fd);
+    struct TempRemover {
+        std::filesystem::path path;
+        ~TempRemover() {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    } remover{tempName};
+    lxw_workbook* book = workbook_new(tempName.c_str());
+    if (book == nullptr) {
+        result.error = "не удается создать " + out.string();
+        return result;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Архив");
+    lxw_format* head = workbook_add_format(book);
+    format_set_bold(head);
+    format_set_text_wrap(head);
+    const QStringList headings = exportHeadings();
+    for (int c = 0; c < headings.size(); ++c) {
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headings[c].toUtf8().constData(), head);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    lxw_row_t row = 1;
+    const bool read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
+        lxw_col_t col = 0;
+        for (const Field& f : fields(r)) {
+            if (const double* d = std::get_if<double>(&f))
+                worksheet_write_number(sheet, row, col, *d, nullptr);
+            else if (const std::string* s = std::get_if<std::string>(&f); s != nullptr && !s->empty())
+                worksheet_write_string(sheet, row, col, s->c_str(), nullptr);
+            ++col;
+        }
+        ++row;
+    });
+    const lxw_error err = workbook_close(book);
+    if (!read) return result;
+    if (err != LXW_NO_ERROR) {
+        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
+        return result;
+    }
+    const auto built = common::readFileBytes(tempName);
+    std::string why;
+    if (!built || !common::writeFileAtomic(out, *built, &why)) {
+        result.error = "не удается записать " + out.string() + (why.empty() ? "" : ": " + why);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace ketra::archive::windows

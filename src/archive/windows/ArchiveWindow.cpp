@@ -1,0 +1,414 @@
+#include "archive/windows/ArchiveWindow.h"
+
+#include "archive/charts/ArchiveCharts.h"
+#include "archive/windows/ArchiveExport.h"
+#include "archive/windows/StoredProtocol.h"
+#include "dialogs/Dialogs.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ketra::archive::windows {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "01.10.2026" (or "2026-10-01") as the archive's filter takes it; "" for nothing typed; nullopt
+// when it does not read.
+std::optional<std::string> filterDate(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return std::string();
+    QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return std::nullopt;
+    return d.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+QComboBox* choiceBox(QWidget* parent, const char* name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItem(QString());
+    box->setMinimumContentsLength(8);
+    return box;
+}
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_thread(std::make_unique<ArchiveThread>(std::move(url))), m_dialogs(dialogs) {
+    setWindowTitle(QStringLiteral("Архив результатов"));
+    setObjectName(QStringLiteral("ArchiveWindow"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    buildFilterBar(grid);
+    layout->addLayout(grid);
+
+    m_model = new EvaluationTableModel(*m_thread, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("evaluations"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicator(EvaluationTableModel::Recorded, Qt::AscendingOrder);
+    // Column widths from the rows on screen only: measuring more would fetch pages nobody looks at.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (EvaluationTableModel::sortable(column)) {
+            m_sortColumn = column;
+            m_model->sort(column, order);
+            return;
+        }
+        // A column the archive cannot order by: the mark goes back to the order shown.
+        QHeaderView* header = m_table->horizontalHeader();
+        const QSignalBlocker block(header);
+        header->setSortIndicator(m_sortColumn, m_model->filter().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openStoredData(index.row()); });
+    layout->addWidget(m_table, 1);
+
+    auto* actions = new QHBoxLayout;
+    const struct {
+        const char* caption;
+        const char* name;
+        std::function<void()> run;
+    } buttons[] = {
+        {"Данные измерения", "openStored", [this] { openStoredData(currentRow()); }},
+        {"Файл протокола", "openFile", [this] { openProtocolFile(currentRow()); }},
+        {"Тренд", "trend", [this] { showTrend(currentRow()); }},
+        {"Контрольная карта", "control", [this] { showControlChart(currentRow()); }},
+        {"Журнал изменений", "audit", [this] { showAudit(currentRow()); }},
+        {"Экспорт CSV…", "exportCsv", [this] { askExport(ExportFormat::Csv); }},
+        {"Экспорт XLSX…", "exportXlsx", [this] { askExport(ExportFormat::Xlsx); }},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        connect(button, &QPushButton::clicked, this, b.run);
+        actions->addWidget(button);
+    }
+    actions->addWidget(new QLabel(QStringLiteral("тренд по"), this));
+    m_trendBy = new QComboBox(this);
+    m_trendBy->setObjectName(QStringLiteral("trendBy"));
+    m_trendBy->addItems({QStringLiteral("пробе"), QStringLiteral("методике")});
+    actions->addWidget(m_trendBy);
+    actions->addStretch();
+    layout->addLayout(actions);
+
+    auto* statusRow = new QHBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    statusRow->addWidget(m_status, 1);
+    m_busy = new QProgressBar(this);
+    m_busy->setRange(0, 0); // a busy mark, not a measure
+    m_busy->setMaximumWidth(160);
+    m_busy->setVisible(false);
+    statusRow->addWidget(m_busy);
+    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_cancel->setEnabled(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_exportStop) m_exportStop->store(true);
+        m_model->cancel();
+        m_thread->cancelAll();
+        updateStatus();
+    });
+    statusRow->addWidget(m_cancel);
+    layout->addLayout(statusRow);
+
+    connect(m_thread.get(), &ArchiveThread::busyChanged, this, [this](bool busy) {
+        m_busy->setVisible(busy);
+        m_cancel->setEnabled(busy);
+        updateStatus();
+    });
+    connect(m_model, &EvaluationTableModel::totalChanged, this, [this] { updateStatus(); });
+    // The columns take the width of the first page's texts once, when the first search shows it.
+    connect(m_model, &EvaluationTableModel::pageArrived, this, [this](int page) {
+        if (page != 0 || m_columnsSized || m_model->rowCount() == 0) return;
+        m_columnsSized = true;
+        m_table->resizeColumnsToContents();
+    });
+    connect(m_model, &EvaluationTableModel::failed, this, [this] { updateStatus(); });
+    resize(1200, 700);
+    loadChoices();
+    applyFilter();
+}
+
+ArchiveWindow::~ArchiveWindow() {
+    // Nothing the thread says while it stops reaches this half-destroyed window.
+    QObject::disconnect(m_thread.get(), nullptr, this, nullptr);
+    // The chart and audit windows wait on the same thread: they close first.
+    for (QDialog* d : findChildren<QDialog*>()) delete d;
+    delete m_model;
+    m_model = nullptr;
+    m_thread.reset();
+}
+
+void ArchiveWindow::buildFilterBar(QGridLayout* grid) {
+    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    m_element = choiceBox(this, "element");
+    m_method = choiceBox(this, "method");
+    m_workstation = choiceBox(this, "workstation");
+    m_dateFrom = new QLineEdit(this);
+    m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
+    m_dateTo = new QLineEdit(this);
+    m_dateTo->setObjectName(QStringLiteral("dateTo"));
+    for (QLineEdit* e : {m_dateFrom, m_dateTo}) e->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    m_dateField = new QComboBox(this);
+    m_dateField->setObjectName(QStringLiteral("dateField"));
+    m_dateField->addItems({QStringLiteral("измерения"), QStringLiteral("записи")});
+    m_sample = new QLineEdit(this);
+    m_sample->setObjectName(QStringLiteral("sample"));
+    m_sample->setPlaceholderText(QStringLiteral("часть имени"));
+    m_verdict = new QComboBox(this);
+    m_verdict->setObjectName(QStringLiteral("verdict"));
+    m_verdict->addItems({QStringLiteral("все"), QStringLiteral("надёжно"), QStringLiteral("проверьте"),
+                         QStringLiteral("без оценки")});
+    auto* find = new QPushButton(QStringLiteral("Найти"), this);
+    find->setObjectName(QStringLiteral("find"));
+    find->setDefault(true);
+    connect(find, &QPushButton::clicked, this, &ArchiveWindow::applyFilter);
+    for (QLineEdit* e : {m_dateFrom, m_dateTo, m_sample})
+        connect(e, &QLineEdit::returnPressed, this, &ArchiveWindow::applyFilter);
+
+    grid->addWidget(label("Элемент"), 0, 0);
+    grid->addWidget(m_element, 0, 1);
+    grid->addWidget(label("Дата"), 0, 2);
+    grid->addWidget(m_dateField, 0, 3);
+    grid->addWidget(label("с"), 0, 4);
+    grid->addWidget(m_dateFrom, 0, 5);
+    grid->addWidget(label("по"), 0, 6);
+    grid->addWidget(m_dateTo, 0, 7);
+    grid->addWidget(label("Проба"), 1, 0);
+    grid->addWidget(m_sample, 1, 1);
+    grid->addWidget(label("Методика"), 1, 2);
+    grid->addWidget(m_method, 1, 3);
+    grid->addWidget(label("Оценка"), 1, 4);
+    grid->addWidget(m_verdict, 1, 5);
+    grid->addWidget(label("Рабочее место"), 1, 6);
+    grid->addWidget(m_workstation, 1, 7);
+    grid->addWidget(find, 0, 8, 2, 1);
+    grid->setColumnStretch(9, 1);
+}
+
+void ArchiveWindow::loadChoices() {
+    using Answer = std::array<std::vector<std::string>, 3>;
+    m_thread->run<Answer>(
+        [](Archive* a, const std::string&) {
+            Answer out;
+            if (a == nullptr) return out;
+            const SortField fields[] = {SortField::Element, SortField::Method, SortField::Workstation};
+            for (int i = 0; i < 3; ++i)
+                if (auto values = a->distinctValues(fields[i])) out[static_cast<std::size_t>(i)] = std::move(*values);
+            return out;
+        },
+        [self = QPointer<ArchiveWindow>(this)](Answer answer) {
+            if (!self) return;
+            QComboBox* boxes[] = {self->m_element, self->m_method, self->m_workstation};
+            for (int i = 0; i < 3; ++i)
+                for (const auto& v : answer[static_cast<std::size_t>(i)])
+                    if (boxes[i]->findText(qs(v)) < 0) boxes[i]->addItem(qs(v));
+        });
+}
+
+std::optional<EvaluationFilter> ArchiveWindow::filterFromFields() {
+    EvaluationFilter f = m_model->filter();
+    f.element = m_element->currentText().trimmed().toStdString();
+    const auto from = filterDate(m_dateFrom->text());
+    const auto to = filterDate(m_dateTo->text());
+    if (!from || !to) {
+        m_status->setText(QStringLiteral("Дата не читается: нужна дд.мм.гггг"));
+        return std::nullopt;
+    }
+    f.dateFrom = *from;
+    f.dateTo = *to;
+    f.dateField = m_dateField->currentIndex() == 1 ? DateField::Recorded : DateField::Measured;
+    f.sampleName = m_sample->text().trimmed().toStdString();
+    f.sampleNameContains = true;
+    f.method = m_method->currentText().trimmed().toStdString();
+    const VerdictFilter verdicts[] = {VerdictFilter::Any, VerdictFilter::Reliable, VerdictFilter::Check,
+                                      VerdictFilter::None};
+    f.verdict = verdicts[std::clamp(m_verdict->currentIndex(), 0, 3)];
+    f.workstation = m_workstation->currentText().trimmed().toStdString();
+    return f;
+}
+
+void ArchiveWindow::applyFilter() {
+    if (const auto f = filterFromFields()) {
+        m_model->setFilter(*f);
+        updateStatus();
+    }
+}
+
+bool ArchiveWindow::busy() const { return m_thread->busy(); }
+
+void ArchiveWindow::updateStatus() {
+    if (!m_model->error().isEmpty()) {
+        m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + m_model->error());
+        return;
+    }
+    if (m_model->total() < 0) {
+        m_status->setText(m_thread->busy() ? QStringLiteral("Запрос к архиву…") : QStringLiteral("Запрос отменён"));
+        return;
+    }
+    m_status->setText(QStringLiteral("Найдено: %1").arg(m_model->total()));
+}
+
+int ArchiveWindow::currentRow() const {
+    const QModelIndex i = m_table->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path& out,
+                               std::function<void(const ExportResult&)> done) {
+    EvaluationFilter filter = m_model->filter();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_exportStop = stop;
+    m_status->setText(QStringLiteral("Экспорт…"));
+    m_thread->run<ExportResult>(
+        [filter, out, format, stop](Archive* a, const std::string& openError) {
+            if (a == nullptr) return ExportResult{false, 0, openError};
+            return format == ExportFormat::Csv ? exportCsv(*a, filter, out, stop.get())
+                                               : exportXlsx(*a, filter, out, stop.get());
+        },
+        [self = QPointer<ArchiveWindow>(this), done = std::move(done), out](ExportResult result) {
+            if (!self) return;
+            if (result.ok)
+                self->m_status->setText(QStringLiteral("Записано строк: %1 в %2").arg(result.rows).arg(qs(out.string())));
+            else
+                self->m_dialogs.errorBox(result.error);
+            if (done) done(result);
+            emit self->exportFinished(result.ok);
+        });
+}
+
+void ArchiveWindow::askExport(ExportFormat format) {
+    const bool csv = format == ExportFormat::Csv;
+    const auto out = m_dialogs.chooseSaveFile({csv ? "Экспорт результатов в CSV" : "Экспорт результатов в XLSX", {},
+                                               csv ? "CSV (*.csv)|*.csv" : "Книга Excel (*.xlsx)|*.xlsx",
+                                               csv ? "csv" : "xlsx"});
+    if (out) exportRows(format, *out);
+}
+
+void ArchiveWindow::openStoredData(int row) {
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) return;
+    using Answer = std::pair<std::optional<std::vector<std::uint8_t>>, std::string>;
+    const std::string hash = r->protocolHash;
+    const std::filesystem::path path = r->protocolPath;
+    m_thread->run<Answer>(
+        [hash](Archive* a, const std::string& openError) -> Answer {
+            if (a == nullptr) return {std::nullopt, openError};
+            auto bytes = a->protocolBytes(hash);
+            std::string error = bytes ? std::string() : a->lastError();
+            return {std::move(bytes), std::move(error)};
+        },
+        [self = QPointer<ArchiveWindow>(this), hash, path](Answer answer) {
+            if (!self) return;
+            if (!answer.first) {
+                self->m_dialogs.errorBox("В архиве нет данных измерения этого результата" +
+                                         (answer.second.empty() ? std::string() : ": " + answer.second));
+                return;
+            }
+            std::string error;
+            const auto copy = writeStoredCopy(storedCopyFolder(), path, hash, *answer.first, &error);
+            if (!copy) {
+                self->m_dialogs.errorBox(error);
+                return;
+            }
+            if (self->openDocument) self->openDocument(*copy);
+            emit self->documentOpened(qs(copy->string()));
+        });
+}
+
+void ArchiveWindow::openProtocolFile(int row) {
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) return;
+    const std::filesystem::path path = r->protocolPath;
+    switch (protocolFileState(path, r->protocolHash)) {
+    case FileState::Missing:
+        m_dialogs.showMessage("Файла " + path.string() +
+                              " нет или он не читается; открываются данные измерения из архива");
+        openStoredData(row);
+        return;
+    case FileState::Changed:
+        m_dialogs.showMessage("Файл " + path.string() +
+                              " изменён после записи этого результата в архив: его данные могут отличаться от тех, "
+                              "по которым получен результат");
+        break;
+    case FileState::Same: break;
+    }
+    if (openDocument) openDocument(path);
+    emit documentOpened(qs(path.string()));
+}
+
+std::optional<TrendRequest> ArchiveWindow::trendRequest(int row) {
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) {
+        m_dialogs.showMessage("Выберите в таблице результат: его элемент и проба (или методика) зададут график");
+        return std::nullopt;
+    }
+    TrendRequest request;
+    request.element = r->element;
+    if (m_trendBy->currentIndex() == 1)
+        request.method = r->methodNumber;
+    else
+        request.sampleName = r->sampleName;
+    const EvaluationFilter& f = m_model->filter();
+    request.dateFrom = f.dateFrom;
+    request.dateTo = f.dateTo;
+    request.dateField = f.dateField;
+    request.workstation = f.workstation;
+    return request;
+}
+
+ChartWindow* ArchiveWindow::showTrend(int row) {
+    const auto request = trendRequest(row);
+    if (!request) return nullptr;
+    auto* w = new ChartWindow(ChartWindow::Kind::Trend, *request, *m_thread, m_dialogs, this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    return w;
+}
+
+ChartWindow* ArchiveWindow::showControlChart(int row) {
+    const auto request = trendRequest(row);
+    if (!request) return nullptr;
+    auto* w = new ChartWindow(ChartWindow::Kind::Control, *request, *m_thread, m_dialogs, this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    return w;
+}
+
+AuditWindow* ArchiveWindow::showAudit(int row) {
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) {
+        m_dialogs.showMessage("Выберите в таблице результат: будет показан журнал его протокола");
+        return nullptr;
+    }
+    AuditFilter filter;
+    filter.protocolPath = r->protocolPath;
+    filter.protocolHashes = {r->protocolHash};
+    auto* w = new AuditWindow(filter, *m_thread, this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    return w;
+}
+
+} // namespace ketra::archive::windows

@@ -1,0 +1,270 @@
+#include "archive/windows/ChartWindow.h"
+
+#include "archive/charts/ArchiveCharts.h"
+#include "archive/windows/EvaluationTableModel.h"
+#include "dialogs/Dialogs.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ketra::archive::windows {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+ChartView::ChartView(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(550, 350);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChartView::setDrawing(charts::ChartDrawing drawing) {
+    m_drawing = std::move(drawing);
+    update();
+}
+
+void ChartView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (!m_drawing) return;
+    const double s = std::min(width() / double(charts::kChartPageWidth), height() / double(charts::kChartPageHeight));
+    p.translate((width() - s * charts::kChartPageWidth) / 2, (height() - s * charts::kChartPageHeight) / 2);
+    p.scale(s, s);
+    m_drawing(p, QRectF(0, 0, charts::kChartPageWidth, charts::kChartPageHeight));
+}
+
+ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread, dialogs::Dialogs& dialogs,
+                         QWidget* parent)
+    : QDialog(parent), m_kind(kind), m_request(std::move(request)), m_thread(thread), m_dialogs(dialogs) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title());
+    auto* layout = new QVBoxLayout(this);
+    if (m_kind == Kind::Control) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Опорный период с"), this));
+        m_referenceFrom = new QLineEdit(this);
+        m_referenceFrom->setObjectName(QStringLiteral("referenceFrom"));
+        m_referenceFrom->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+        row->addWidget(m_referenceFrom);
+        row->addWidget(new QLabel(QStringLiteral("по"), this));
+        m_referenceTo = new QLineEdit(this);
+        m_referenceTo->setObjectName(QStringLiteral("referenceTo"));
+        m_referenceTo->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+        row->addWidget(m_referenceTo);
+        auto* apply = new QPushButton(QStringLiteral("Пересчитать"), this);
+        apply->setObjectName(QStringLiteral("recompute"));
+        connect(apply, &QPushButton::clicked, this, &ChartWindow::reload);
+        row->addWidget(apply);
+        row->addWidget(new QLabel(QStringLiteral("(пусто: первые 20 результатов)"), this));
+        row->addStretch();
+        layout->addLayout(row);
+    }
+    m_view = new ChartView(this);
+    layout->addWidget(m_view, 1);
+    auto* buttons = new QHBoxLayout;
+    m_status = new QLabel(this);
+    buttons->addWidget(m_status, 1);
+    auto* print = new QPushButton(QStringLiteral("Печать…"), this);
+    auto* pdf = new QPushButton(QStringLiteral("PDF…"), this);
+    auto* png = new QPushButton(QStringLiteral("PNG…"), this);
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    connect(print, &QPushButton::clicked, this, &ChartWindow::askPrint);
+    connect(pdf, &QPushButton::clicked, this, &ChartWindow::askPdf);
+    connect(png, &QPushButton::clicked, this, &ChartWindow::askPng);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    for (QPushButton* b : {print, pdf, png, close}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+    resize(1000, 700);
+    reload();
+}
+
+QString ChartWindow::title() const {
+    return (m_kind == Kind::Trend ? QStringLiteral("Тренд: ") : QStringLiteral("Контрольная карта: ")) +
+           qs(m_request.element);
+}
+
+void ChartWindow::reload() {
+    m_status->setText(QStringLiteral("Запрос к архиву…"));
+    QDateTime from;
+    QDateTime to;
+    if (m_kind == Kind::Control) {
+        const std::string fromText = m_referenceFrom->text().trimmed().toStdString();
+        const std::string toText = m_referenceTo->text().trimmed().toStdString();
+        from = charts::parseChartDate(fromText);
+        to = charts::parseChartDate(toText, true);
+        if ((!fromText.empty() && !from.isValid()) || (!toText.empty() && !to.isValid())) {
+            m_status->setText(QStringLiteral("Дата опорного периода не читается: нужна дд.мм.гггг"));
+            return;
+        }
+    }
+    using Answer = std::pair<std::optional<std::vector<TrendPoint>>, std::string>;
+    const TrendRequest request = m_request;
+    m_thread.run<Answer>(
+        [request](Archive* a, const std::string& openError) -> Answer {
+            if (a == nullptr) return {std::nullopt, openError};
+            auto points = a->trend(request);
+            std::string error = points ? std::string() : a->lastError();
+            return {std::move(points), std::move(error)};
+        },
+        [self = QPointer<ChartWindow>(this), from, to](Answer answer) {
+            if (self) self->showPoints(std::move(answer), from, to);
+        });
+}
+
+void ChartWindow::showPoints(std::pair<std::optional<std::vector<TrendPoint>>, std::string> answer, const QDateTime& from,
+                       const QDateTime& to) {
+    {
+        {
+            if (!answer.first) {
+                m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                return;
+            }
+            if (m_kind == Kind::Trend) {
+                m_trend = charts::makeTrendChart(m_request, *answer.first);
+                m_view->setDrawing(charts::trendDrawing(m_trend));
+                m_status->setText(QStringLiteral("Результатов: %1").arg(m_trend.points.size()));
+            } else {
+                m_control = charts::makeControlChart(m_request, *answer.first, from, to);
+                m_view->setDrawing(charts::controlDrawing(m_control));
+                std::size_t marked = 0;
+                for (unsigned m : m_control.marks) marked += m != 0 ? 1 : 0;
+                m_status->setText(m_control.limits
+                                      ? QStringLiteral("Результатов: %1, с нарушениями: %2")
+                                            .arg(m_control.points.size())
+                                            .arg(marked)
+                                      : QStringLiteral("Границ нет: %1").arg(m_control.limitsProblem));
+            }
+            m_loaded = true;
+            emit chartLoaded();
+        }
+    }
+}
+
+bool ChartWindow::savePdf(const std::filesystem::path& out) {
+    std::string error;
+    if (!m_view->drawing() || !charts::writeChartPdf(m_view->drawing(), title(), out, &error)) {
+        m_dialogs.errorBox(error.empty() ? "график ещё не построен" : error);
+        return false;
+    }
+    return true;
+}
+
+bool ChartWindow::savePng(const std::filesystem::path& out) {
+    std::string error;
+    if (!m_view->drawing() || !charts::writeChartPng(m_view->drawing(), out, &error)) {
+        m_dialogs.errorBox(error.empty() ? "график ещё не построен" : error);
+        return false;
+    }
+    return true;
+}
+
+bool ChartWindow::print(QPrinter& printer) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!m_view->drawing() || !charts::renderChartPage(m_view->drawing(), printer)) {
+        m_dialogs.errorBox("не удается напечатать график");
+        return false;
+    }
+    return true;
+}
+
+void ChartWindow::askPdf() {
+    const auto out = m_dialogs.chooseSaveFile({"Сохранить график в PDF", {}, "PDF (*.pdf)|*.pdf", "pdf"});
+    if (out) savePdf(*out);
+}
+
+void ChartWindow::askPng() {
+    const auto out = m_dialogs.chooseSaveFile({"Сохранить график рисунком", {}, "PNG (*.png)|*.png", "png"});
+    if (out) savePng(*out);
+}
+
+void ChartWindow::askPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) print(printer);
+}
+
+QString auditKindText(const std::string& kind) {
+    const struct {
+        const char* kind;
+        const char* text;
+    } names[] = {{kAuditResultsStored, "результаты записаны"},   {kAuditResultsChanged, "результаты изменены"},
+                 {kAuditCurveStored, "кривая измерена"},         {kAuditCurveEdited, "кривая изменена"},
+                 {kAuditCurveDeleted, "кривая удалена"},         {kAuditSavedAs, "сохранён под другим именем"},
+                 {kAuditMethodApplied, "применена методика"},     {kAuditProtocolIndexed, "внесён в архив"}};
+    for (const auto& n : names)
+        if (kind == n.kind) return QString::fromUtf8(n.text);
+    return qs(kind);
+}
+
+AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* parent) : QDialog(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Журнал изменений: ") + qs(filter.protocolPath));
+    auto* layout = new QVBoxLayout(this);
+    m_table = new QTableWidget(0, 8, this);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Записано"), QStringLiteral("Событие"),
+                                        QStringLiteral("Подробности"), QStringLiteral("Оператор"),
+                                        QStringLiteral("Рабочее место"), QStringLiteral("Файл протокола"),
+                                        QStringLiteral("Контрольная сумма записи")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(true);
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    layout->addWidget(m_table, 1);
+    m_status = new QLabel(QStringLiteral("Запрос к архиву…"), this);
+    layout->addWidget(m_status);
+    resize(1000, 500);
+    using Answer = std::pair<std::optional<std::vector<AuditEntry>>, std::string>;
+    thread.run<Answer>(
+        [filter](Archive* a, const std::string& openError) -> Answer {
+            if (a == nullptr) return {std::nullopt, openError};
+            auto entries = a->audit(filter);
+            std::string error = entries ? std::string() : a->lastError();
+            return {std::move(entries), std::move(error)};
+        },
+        [self = QPointer<AuditWindow>(this)](Answer answer) {
+            if (self) self->showEntries(std::move(answer));
+        });
+}
+
+void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, std::string> answer) {
+    {
+        {
+            if (!answer.first) {
+                m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                emit entriesLoaded();
+                return;
+            }
+            const auto& entries = *answer.first;
+            m_table->setRowCount(static_cast<int>(entries.size()));
+            for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+                const AuditEntry& e = entries[static_cast<std::size_t>(i)];
+                const QString cells[] = {QString::number(e.seq), timeText(e.recordedAt), auditKindText(e.kind),
+                                         qs(e.detail), qs(e.operatorName), qs(e.workstation), qs(e.protocolPath),
+                                         qs(e.hash.substr(0, 16))};
+                for (int c = 0; c < 8; ++c) m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
+            }
+            m_table->resizeRowsToContents();
+            m_status->setText(QStringLiteral("Записей: %1").arg(entries.size()));
+            emit entriesLoaded();
+        }
+    }
+}
+
+int AuditWindow::entries() const { return m_table->rowCount(); }
+
+QString AuditWindow::cell(int row, int column) const {
+    const QTableWidgetItem* item = m_table->item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+} // namespace ketra::archive::windows

@@ -1,0 +1,56 @@
+#include "archive/windows/StoredProtocol.h"
+
+#include "archive/Recording.h"
+#include "common/AtomicFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ketra::archive::windows {
+namespace {
+
+constexpr std::uintmax_t kMaxStoredFile = 64u << 20;
+
+} // namespace
+
+FileState protocolFileState(const std::filesystem::path& file, const std::string& storedHash) {
+    const auto read = common::readRegularFile(file, kMaxStoredFile);
+    if (!read.bytes) return FileState::Missing;
+    const std::vector<std::uint8_t> bytes(read.bytes->begin(), read.bytes->end());
+    return sha256Hex(bytes) == storedHash ? FileState::Same : FileState::Changed;
+}
+
+std::filesystem::path storedCopyFolder() {
+    return std::filesystem::temp_directory_path() / ("ketra-archive-" + std::to_string(::getuid()));
+}
+
+std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path& folder,
+                                                     const std::filesystem::path& protocolPath,
+                                                     const std::string& hash, const std::vector<std::uint8_t>& bytes,
+                                                     std::string* error) {
+    auto refuse = [&](std::string why) -> std::optional<std::filesystem::path> {
+        if (error != nullptr) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (hash.size() < 12 || hash.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return refuse("в архиве неверная контрольная сумма протокола");
+    if (sha256Hex(bytes) != hash) return refuse("байты протокола в архиве не совпадают с его контрольной суммой");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return refuse("не удается создать " + folder.string() + ": " + ec.message());
+    // Only the file name of the stored path is used, never its folders.
+    std::string stem = protocolPath.stem().string();
+    if (stem.empty() || stem == "." || stem == "..") stem = "протокол";
+    std::string extension = protocolPath.extension().string();
+    if (extension.find('/') != std::string::npos) extension.clear();
+    const std::filesystem::path out = folder / (stem + " (архив " + hash.substr(0, 12) + ")" + extension);
+    if (protocolFileState(out, hash) == FileState::Same) return out;
+    if (std::filesystem::exists(out, ec)) ::chmod(out.c_str(), 0600);
+    std::string why;
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!common::writeFileAtomic(out, view, &why)) return refuse("не удается записать " + out.string() + ": " + why);
+    ::chmod(out.c_str(), 0444);
+    return out;
+}
+
+} // namespace ketra::archive::windows

@@ -1,0 +1,530 @@
+// ketra-cli db: the results archive from the command line (status, index, query, trend, control,
+// audit, verify, sync), on SQLite or PostgreSQL alike.
+#include "archive/Archive.h"
+#include "archive/ArchiveRows.h"
+#include "archive/ControlChart.h"
+#include "archive/Indexer.h"
+#include "archive/Spool.h"
+#include "cli/ArchiveRecording.h"
+#include "cli/Command.h"
+#include "cli/DbCharts.h"
+#include "cli/GuiApplication.h"
+#include "common/Installation.h"
+#include "common/TextReader.h"
+#include "common/NumberFormat.h"
+#include "protocol/ProtocolFile.h"
+
+#include <QCoreApplication>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace ketra::cli {
+namespace {
+
+using namespace ketra::archive;
+
+std::filesystem::path workspaceOf(Args& args) {
+    std::string base;
+    if (takeOption(args, "--base", base)) return base;
+    std::string error;
+    if (const auto workspace = common::installedWorkspace(&error); workspace && !workspace->empty()) return *workspace;
+    return std::filesystem::current_path();
+}
+
+// Drivers of Qt SQL are plug-ins, which Qt loads only with an application object.
+std::unique_ptr<QCoreApplication> coreApplication() {
+    if (QCoreApplication::instance() != nullptr) return nullptr;
+    static int argc = 1;
+    static char name[] = "ketra-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+std::string number(const std::optional<double>& v) {
+    if (!v || !std::isfinite(*v)) return "";
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, *v);
+    return std::string(buf, res.ptr);
+}
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(const std::optional<double>& v) {
+    const std::string t = number(v);
+    return t.empty() ? "null" : t;
+}
+
+std::string csvField(std::string_view s) {
+    if (s.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(s);
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& items, std::string_view sep) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : std::string(sep)) + item;
+    return out;
+}
+
+struct Column {
+    const char* name;
+    std::string (*text)(const EvaluationRow&);
+    bool numeric;
+};
+
+const Column kColumns[] = {
+    {"id", [](const EvaluationRow& r) { return std::to_string(r.id); }, true},
+    {"recordedAt", [](const EvaluationRow& r) { return r.recordedAt; }, false},
+    {"measuredAt", [](const EvaluationRow& r) { return r.measuredAt; }, false},
+    {"sampleName", [](const EvaluationRow& r) { return r.sampleName; }, false},
+    {"sampleKind", [](const EvaluationRow& r) { return r.sampleKind; }, false},
+    {"method", [](const EvaluationRow& r) { return r.methodNumber; }, false},
+    {"element", [](const EvaluationRow& r) { return r.element; }, false},
+    {"slot", [](const EvaluationRow& r) { return std::to_string(r.slot); }, true},
+    {"signalMode", [](const EvaluationRow& r) { return std::string(r.signalMode == 2 ? "area" : "height"); }, false},
+    {"cellConcentration", [](const EvaluationRow& r) { return number(r.cellConcentration); }, true},
+    {"sampleConcentration", [](const EvaluationRow& r) { return number(r.sampleConcentration); }, true},
+    {"unit", [](const EvaluationRow& r) { return r.unit; }, false},
+    {"pi", [](const EvaluationRow& r) { return number(r.pi); }, true},
+    {"correctedConcentration", [](const EvaluationRow& r) { return number(r.correctedConcentration); }, true},
+    {"halfWidth95", [](const EvaluationRow& r) { return number(r.halfWidth95); }, true},
+    {"rSquared", [](const EvaluationRow& r) { return number(r.rSquared); }, true},
+    {"verdict", [](const EvaluationRow& r) { return r.verdict; }, false},
+    {"reasons", [](const EvaluationRow& r) { return joined(r.reasons, "; "); }, false},
+    {"clipped", [](const EvaluationRow& r) { return std::string(r.clipped ? "true" : "false"); }, true},
+    {"operator", [](const EvaluationRow& r) { return r.operatorName; }, false},
+    {"workstation", [](const EvaluationRow& r) { return r.workstation; }, false},
+    {"programVersion", [](const EvaluationRow& r) { return r.programVersion; }, false},
+    {"source", [](const EvaluationRow& r) { return r.source; }, false},
+    {"protocolPath", [](const EvaluationRow& r) { return r.protocolPath; }, false},
+    {"protocolHash", [](const EvaluationRow& r) { return r.protocolHash; }, false},
+    {"comment", [](const EvaluationRow& r) { return r.sampleComment; }, false},
+};
+
+void printRows(const std::vector<EvaluationRow>& rows, const std::string& format) {
+    std::ostringstream o;
+    if (format == "json") {
+        o << "[";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            o << (i ? ",\n " : "") << "{";
+            bool first = true;
+            for (const Column& c : kColumns) {
+                const std::string v = c.text(rows[i]);
+                o << (first ? "" : ",") << "\"" << c.name << "\":";
+                first = false;
+                if (std::string_view(c.name) == "reasons") {
+                    o << "[";
+                    for (std::size_t k = 0; k < rows[i].reasons.size(); ++k)
+                        o << (k ? "," : "") << jsonString(rows[i].reasons[k]);
+                    o << "]";
+                } else if (c.numeric) {
+                    o << (v.empty() ? "null" : v);
+                } else {
+                    o << jsonString(v);
+                }
+            }
+            o << "}";
+        }
+        o << "]\n";
+    } else if (format == "csv") {
+        bool first = true;
+        for (const Column& c : kColumns) {
+            o << (first ? "" : ",") << c.name;
+            first = false;
+        }
+        o << "\r\n";
+        for (const EvaluationRow& r : rows) {
+            first = true;
+            for (const Column& c : kColumns) {
+                o << (first ? "" : ",") << csvField(c.text(r));
+                first = false;
+            }
+            o << "\r\n";
+        }
+    } else {
+        for (const EvaluationRow& r : rows) {
+            o << r.id << "  " << (r.measuredAt.empty() ? r.recordedAt : r.measuredAt) << "  " << r.sampleName
+              << "  №" << r.methodNumber << "  " << r.element << " = "
+              << number(r.sampleConcentration ? r.sampleConcentration : std::optional<double>(r.cellConcentration))
+              << r.unit;
+            if (r.correctedConcentration)
+                o << "  (с учётом разбавления " << number(r.correctedConcentration)
+                  << (r.halfWidth95 ? " ± " + number(r.halfWidth95) : std::string()) << ")";
+            if (!r.verdict.empty()) o << "  " << r.verdict;
+            o << "  " << r.workstation << "  " << r.protocolHash.substr(0, 12) << "\n";
+        }
+    }
+    std::cout << o.str();
+}
+
+// Options every reading command shares.
+bool takeFilter(Args& args, EvaluationFilter& f, std::string& error) {
+    std::string text;
+    takeOption(args, "--element", f.element);
+    takeOption(args, "--from", f.dateFrom);
+    takeOption(args, "--to", f.dateTo);
+    if (takeOption(args, "--sample-contains", f.sampleName)) f.sampleNameContains = true;
+    takeOption(args, "--sample", f.sampleName);
+    takeOption(args, "--method", f.method);
+    takeOption(args, "--workstation", f.workstation);
+    takeOption(args, "--hash", f.protocolHash);
+    if (takeFlag(args, "--by-recording")) f.dateField = DateField::Recorded;
+    if (takeOption(args, "--verdict", text)) {
+        if (text == "надёжно" || text == "reliable")
+            f.verdict = VerdictFilter::Reliable;
+        else if (text == "проверьте" || text == "check")
+            f.verdict = VerdictFilter::Check;
+        else if (text == "none")
+            f.verdict = VerdictFilter::None;
+        else {
+            error = "--verdict takes надёжно (reliable), проверьте (check) or none";
+            return false;
+        }
+    }
+    for (const auto& [name, out] : {std::pair{"--offset", &f.offset}, std::pair{"--limit", &f.limit}}) {
+        if (!takeOption(args, name, text)) continue;
+        const auto n = common::parseInt(text);
+        if (!n || *n < 0) {
+            error = std::string(name) + " takes a whole number";
+            return false;
+        }
+        *out = *n;
+    }
+    if (takeOption(args, "--sort", text)) {
+        if (text.starts_with("-")) {
+            f.descending = true;
+            text.erase(0, 1);
+        }
+        static const std::pair<const char*, SortField> kSorts[] = {
+            {"recorded", SortField::RecordedAt}, {"measured", SortField::MeasuredAt},
+            {"element", SortField::Element},     {"sample", SortField::SampleName},
+            {"method", SortField::Method},       {"concentration", SortField::Concentration},
+            {"workstation", SortField::Workstation}};
+        bool found = false;
+        for (const auto& [name, field] : kSorts)
+            if (text == name) {
+                f.sort = field;
+                found = true;
+            }
+        if (!found) {
+            error = "--sort takes recorded, measured, element, sample, method, concentration or workstation "
+                    "(a leading - for descending)";
+            return false;
+        }
+    }
+    for (const std::string* date : {&f.dateFrom, &f.dateTo}) {
+        if (!date->empty() && (date->size() < 10 || (*date)[4] != '-' || (*date)[7] != '-')) {
+            error = "dates are written 2026-10-01 (or 2026-10-01T08:00:00)";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& workspace, std::string& origin) {
+    std::string db;
+    takeOption(args, "--db", db);
+    const ChosenUrl chosen = chooseDatabaseUrl(db, workspace);
+    static const char* kOrigins[] = {"--db", "KETRA_DB", "the workspace setting", "the default"};
+    origin = kOrigins[static_cast<int>(chosen.origin)];
+    std::string error;
+    auto archive = Archive::open(chosen.text, &error);
+    if (!archive) fail("db: " + error);
+    return archive;
+}
+
+constexpr const char* kUsage =
+    "usage: db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]\n"
+    "  index DIR... [--reprocess]\n"
+    "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
+    "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
+    "[--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] "
+    "[--format text|csv|json]\n"
+    "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]\n"
+    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--baseline N] [--centre X] [--sigma S] [--sd]\n"
+    "  control ... --pdf FILE --png FILE [--reference-from DATE] [--reference-to DATE]";
+
+int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std::string& origin) {
+    const auto st = archive.status();
+    if (!st) return fail("db status: " + archive.lastError());
+    const Spool spool(defaultSpoolPath(workspace));
+    std::cout << "archive: " << st->url << " (" << origin << ")\n"
+              << "engine: " << st->engine << ", schema version " << st->schemaVersion << "\n"
+              << "evaluations: " << st->evaluations << "\nrecordings: " << st->recordings
+              << "\nprotocols stored: " << st->protocols << "\naudit entries: " << st->auditEntries
+              << "\nlast recorded: " << (st->lastRecordedAt.empty() ? "-" : st->lastRecordedAt)
+              << "\nwaiting in the spool: " << spool.pending() << " (" << spool.file().string() << ")\n";
+    return 0;
+}
+
+int dbIndex(Archive& archive, Args& args) {
+    IndexOptions options;
+    options.reprocess = takeFlag(args, "--reprocess");
+    if (args.empty()) return fail("db index: name the folders of protocol files", 2);
+    std::vector<std::filesystem::path> roots;
+    for (const auto& a : args) {
+        if (a.starts_with("--")) return fail("db index: unknown option " + a, 2);
+        std::error_code ec;
+        if (!std::filesystem::exists(a, ec)) return fail("db index: no such folder " + a);
+        roots.emplace_back(a);
+    }
+    const IndexReport report = indexProtocols(archive, roots, options);
+    for (const auto& u : report.unreadable) std::cout << "unreadable: " << u << "\n";
+    for (const auto& d : report.differences)
+        std::cout << "differs: " << d.protocolPath << " " << d.element << " (slot " << d.slot << "): stored "
+                  << number(d.stored) << ", now " << (std::isfinite(d.now) ? number(d.now) : "no result") << "\n";
+    std::cout << report.files << " protocol files: " << report.recorded << " recorded, " << report.known
+              << " already in the archive, " << report.unreadable.size() << " unreadable";
+    if (options.reprocess) std::cout << ", " << report.differences.size() << " results differ";
+    std::cout << "\n";
+    if (!report.ok()) return fail("db index: " + report.error);
+    return 0;
+}
+
+bool takeTrend(Args& args, TrendRequest& t, std::string& error) {
+    std::string value;
+    takeOption(args, "--element", t.element);
+    takeOption(args, "--sample", t.sampleName);
+    takeOption(args, "--method", t.method);
+    takeOption(args, "--workstation", t.workstation);
+    takeOption(args, "--from", t.dateFrom);
+    takeOption(args, "--to", t.dateTo);
+    if (takeFlag(args, "--by-recording")) t.dateField = DateField::Recorded;
+    if (takeFlag(args, "--all")) t.latestPerAnalysis = false;
+    if (takeOption(args, "--value", value)) {
+        if (value == "sample")
+            t.value = TrendValue::SampleConcentration;
+        else if (value == "corrected")
+            t.value = TrendValue::CorrectedConcentration;
+        else if (value == "cell")
+            t.value = TrendValue::CellConcentration;
+        else {
+            error = "--value takes sample, corrected or cell";
+            return false;
+        }
+    }
+    if (t.element.empty()) {
+        error = "name the element (--element Pb)";
+        return false;
+    }
+    if (t.sampleName.empty() && t.method.empty()) {
+        error = "name the sample (--sample NAME) or the method (--method N) the trend follows";
+        return false;
+    }
+    return true;
+}
+
+int dbTrend(Archive& archive, Args& args) {
+    TrendRequest t;
+    std::string error, format = "text";
+    takeOption(args, "--format", format);
+    if (!takeTrend(args, t, error)) return fail("db trend: " + error, 2);
+    if (wantsChartFile(args)) return drawChartFiles(DbChart::Trend, archive, t, args);
+    if (!args.empty()) return fail("db trend: unknown argument " + args[0], 2);
+    const auto points = archive.trend(t);
+    if (!points) return fail("db trend: " + archive.lastError());
+    if (format == "json") {
+        std::cout << "[";
+        for (std::size_t i = 0; i < points->size(); ++i) {
+            const TrendPoint& p = (*points)[i];
+            std::cout << (i ? ",\n " : "") << "{\"measuredAt\":" << jsonString(p.measuredAt)
+                      << ",\"recordedAt\":" << jsonString(p.recordedAt) << ",\"value\":" << jsonNumber(p.value)
+                      << ",\"halfWidth95\":" << jsonNumber(p.halfWidth95) << ",\"verdict\":" << jsonString(p.verdict)
+                      << ",\"sampleName\":" << jsonString(p.sampleName) << ",\"method\":" << jsonString(p.methodNumber)
+                      << ",\"protocolHash\":" << jsonString(p.protocolHash) << "}";
+        }
+        std::cout << "]\n";
+    } else if (format == "csv") {
+        std::cout << "measuredAt,recordedAt,value,halfWidth95,verdict,sampleName,method,protocolHash\r\n";
+        for (const TrendPoint& p : *points)
+            std::cout << p.measuredAt << "," << p.recordedAt << "," << number(p.value) << "," << number(p.halfWidth95)
+                      << "," << csvField(p.verdict) << "," << csvField(p.sampleName) << ","
+                      << csvField(p.methodNumber) << "," << p.protocolHash << "\r\n";
+    } else if (format == "text") {
+        for (const TrendPoint& p : *points)
+            std::cout << (p.measuredAt.empty() ? p.recordedAt : p.measuredAt) << "  " << number(p.value)
+                      << (p.halfWidth95 ? " ± " + number(p.halfWidth95) : std::string()) << "  " << p.verdict
+                      << "  " << p.sampleName << "\n";
+    } else {
+        return fail("db trend: --format takes text, csv or json", 2);
+    }
+    return 0;
+}
+
+int dbControl(Archive& archive, Args& args) {
+    TrendRequest t;
+    ControlOptions options;
+    std::string error, text;
+    if (!takeTrend(args, t, error)) return fail("db control: " + error, 2);
+    if (wantsChartFile(args)) return drawChartFiles(DbChart::Control, archive, t, args);
+    if (takeOption(args, "--baseline", text)) {
+        const auto n = common::parseInt(text);
+        if (!n || *n < 2) return fail("db control: --baseline takes a whole number from 2", 2);
+        options.baseline = static_cast<std::size_t>(*n);
+    }
+    if (takeOption(args, "--centre", text)) {
+        options.centre = common::parseTypedNumber(text);
+        if (!options.centre) return fail("db control: --centre takes a number", 2);
+    }
+    if (takeOption(args, "--sigma", text)) {
+        options.sigma = common::parseTypedNumber(text);
+        if (!options.sigma || *options.sigma <= 0) return fail("db control: --sigma takes a positive number", 2);
+    }
+    if (takeFlag(args, "--sd")) options.sigmaFromMovingRange = false;
+    if (!args.empty()) return fail("db control: unknown argument " + args[0], 2);
+    const auto points = archive.trend(t);
+    if (!points) return fail("db control: " + archive.lastError());
+    const ControlChart chart = controlChart(*points, options);
+    if (!chart.available) return fail("db control: no chart: " + chart.reason);
+    std::cout << "centre " << number(chart.centre) << ", σ " << number(chart.sigma) << " (from "
+              << chart.baselinePoints << " points)\nwarning limits " << number(chart.lowerWarning) << " .. "
+              << number(chart.upperWarning) << "\naction limits " << number(chart.lowerAction) << " .. "
+              << number(chart.upperAction) << "\n";
+    for (const ControlPoint& p : chart.points)
+        std::cout << (p.point.measuredAt.empty() ? p.point.recordedAt : p.point.measuredAt) << "  "
+                  << number(p.point.value) << (p.rules.empty() ? "" : "  " + joined(p.rules, ", ")) << "\n";
+    std::cout << (chart.inControl() ? "in control" : "out of control") << "\n";
+    return chart.inControl() ? 0 : 3;
+}
+
+int dbAudit(Archive& archive, Args& args) {
+    if (args.size() != 1) return fail("db audit: name one protocol file", 2);
+    std::error_code ec;
+    const auto path = std::filesystem::absolute(args[0], ec).lexically_normal();
+    AuditFilter filter;
+    filter.protocolPath = path.string();
+    if (const auto bytes = protocol::readProtocolBytes(path))
+        filter.protocolHashes.push_back(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
+    const auto entries = archive.audit(filter);
+    if (!entries) return fail("db audit: " + archive.lastError());
+    for (const AuditEntry& e : *entries)
+        std::cout << e.seq << "  " << e.recordedAt << "  " << e.kind << "  " << e.operatorName << "@" << e.workstation
+                  << "  " << e.protocolHash.substr(0, 12) << "  " << e.detail << "\n";
+    if (entries->empty()) std::cout << "no audit entries for " << path.string() << "\n";
+    return 0;
+}
+
+int dbVerify(Archive& archive) {
+    const VerifyResult v = archive.verify();
+    if (!v.ok) return fail("db verify: " + v.message);
+    std::cout << v.message << "\n";
+    return 0;
+}
+
+int dbSync(Archive& archive, const std::filesystem::path& workspace) {
+    Spool spool(defaultSpoolPath(workspace));
+    const SyncReport r = syncSpool(spool, archive);
+    std::cout << r.sent << " sent, " << r.alreadyThere << " were there already, " << r.remaining
+              << " still waiting, " << r.rejected << " unreadable set aside\n";
+    if (!r.ok()) return fail("db sync: " + r.error);
+    return 0;
+}
+
+int runDb(const Args& input) {
+    Args args = input;
+    if (args.empty()) return fail(kUsage, 2);
+    const std::string sub = args[0];
+    args.erase(args.begin());
+    // Charts drawn into files need a GUI application (fonts, painting); the rest a core one.
+    const auto gui = wantsChartFile(args) ? guiApplication() : nullptr;
+    const auto app = coreApplication();
+    const std::filesystem::path workspace = workspaceOf(args);
+    std::string format = "text";
+    EvaluationFilter filter;
+    std::string error;
+    if (sub == "query") {
+        takeOption(args, "--format", format);
+        if (format != "text" && format != "csv" && format != "json")
+            return fail("db query: --format takes text, csv or json", 2);
+        if (!takeFilter(args, filter, error)) return fail("db query: " + error, 2);
+    }
+    std::string origin;
+    std::string db;
+    Args dbArgs;
+    if (takeOption(args, "--db", db)) dbArgs = {"--db", db};
+    if (sub != "status" && sub != "index" && sub != "query" && sub != "trend" && sub != "control" &&
+        sub != "audit" && sub != "verify" && sub != "sync")
+        return fail(kUsage, 2);
+    if ((sub == "status" || sub == "verify" || sub == "sync" || sub == "query") && !args.empty())
+        return fail("db " + sub + ": unknown argument " + args[0], 2);
+    auto archive = openArchive(dbArgs, workspace, origin);
+    if (!archive) return 1;
+    if (sub == "status") return dbStatus(*archive, workspace, origin);
+    if (sub == "index") return dbIndex(*archive, args);
+    if (sub == "query") {
+        const auto rows = archive->query(filter);
+        if (!rows) return fail("db query: " + archive->lastError());
+        printRows(*rows, format);
+        return 0;
+    }
+    if (sub == "trend") return dbTrend(*archive, args);
+    if (sub == "control") return dbControl(*archive, args);
+    if (sub == "audit") return dbAudit(*archive, args);
+    if (sub == "verify") return dbVerify(*archive);
+    return dbSync(*archive, workspace);
+}
+
+CommandRegistrar reg("db",
+                     "db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]  "
+                     "the results archive",
+                     &runDb);
+
+} // namespace
+
+ArchiveRecording::ArchiveRecording(std::string_view command, Args& args) {
+    std::string db;
+    takeOption(args, "--db", db);
+    std::filesystem::path workspace;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--base") workspace = args[i + 1];
+    if (workspace.empty()) {
+        std::string error;
+        if (const auto installed = common::installedWorkspace(&error); installed && !installed->empty())
+            workspace = *installed;
+        else
+            workspace = std::filesystem::current_path();
+    }
+    m_app = coreApplication();
+    const ChosenUrl chosen = chooseDatabaseUrl(db, workspace);
+    m_recorder = std::make_unique<archive::Recorder>(chosen.text, defaultSpoolPath(workspace),
+                                                     "ketra-cli " + std::string(command));
+    protocol::installArchiveObserver(m_recorder.get());
+}
+
+ArchiveRecording::~ArchiveRecording() {
+    protocol::installArchiveObserver(nullptr);
+    m_recorder->flush(std::chrono::seconds(60));
+    const archive::RecorderState st = m_recorder->state();
+    if (st.pending > 0)
+        fail("the archive " + m_recorder->url() + " was not reached (" + oneLine(st.lastError) + "): " +
+             std::to_string(st.pending) + " recordings wait in " + m_recorder->spool().file().string() +
+             " (ketra-cli db sync sends them)");
+    m_recorder.reset();
+}
+
+} // namespace ketra::cli

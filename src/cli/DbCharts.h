@@ -1,0 +1,20 @@
+#pragma once
+// `ketra-cli db trend|control ... --pdf FILE | --png FILE`: the chart drawn into files as the archive
+// window draws it, for a nightly job to print. The `db` command parses the trend's options and hands
+// the rest here.
+#include "archive/Archive.h"
+#include "cli/Command.h"
+
+namespace ketra::cli {
+
+enum class DbChart { Trend, Control };
+
+// Whether the arguments ask for a chart file.
+bool wantsChartFile(const Args& args);
+// Draws the chart of `request` into the files named by --pdf and --png; a control chart takes its
+// reference period from --reference-from and --reference-to (dates, "2026-01-01" or "01.01.2026";
+// without them the first 20 results). Other arguments are refused (exit code 2). A control chart
+// whose points break a rule exits with 3, as the text of `db control` does when out of control.
+int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::TrendRequest& request, Args& args);
+
+} // namespace ketra::cli

@@ -1,0 +1,24 @@
+#include "protocol/ArchiveEvents.h"
+
+#include <atomic>
+
+namespace ketra::protocol {
+namespace {
+std::atomic<ArchiveObserver*> g_observer{nullptr};
+} // namespace
+
+void installArchiveObserver(ArchiveObserver* observer) { g_observer.store(observer); }
+
+ArchiveObserver* archiveObserver() { return g_observer.load(); }
+
+void notifyArchive(const ArchiveEvent& event) {
+    ArchiveObserver* observer = g_observer.load();
+    if (observer == nullptr) return;
+    try {
+        observer->protocolEvent(event);
+    } catch (...) {
+        // The protocol is stored; the archive's own failure is its own to report.
+    }
+}
+
+} // namespace ketra::protocol

@@ -1,0 +1,114 @@
+#pragma once
+// A fresh archive for each test, on SQLite (a file in a temporary folder) or on the PostgreSQL
+// server the test script started (KETRA_TEST_PG_URL names its maintenance database; each test gets
+// a database of its own, dropped at the end). Without that server the PostgreSQL cases skip, saying
+// so.
+#include "archive/Archive.h"
+#include "archive/Recording.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+namespace ketra::test {
+
+inline std::string pgAdminUrl() {
+    const char* url = std::getenv("KETRA_TEST_PG_URL");
+    return url ? url : "";
+}
+
+// A database of its own for one test; removed when it goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(archive::Engine engine) : m_engine(engine) {
+        coreApplication();
+        if (engine == archive::Engine::SQLite) {
+            m_url = "sqlite:" + (m_dir / "Base_Pr" / "archive.sqlite").string();
+            return;
+        }
+        const auto admin = archive::parseDatabaseUrl(pgAdminUrl());
+        if (!admin) return;
+        m_admin = *admin;
+        m_name = "ketra_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString();
+        if (!adminExec("CREATE DATABASE " + m_name)) return;
+        archive::DatabaseUrl url = m_admin;
+        url.database = m_name;
+        m_url = url.text();
+    }
+    ~TestDatabase() {
+        if (!m_name.empty()) adminExec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+    }
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& url() const { return m_url; }
+    const std::filesystem::path& dir() const { return m_dir.path(); }
+    bool ready() const { return !m_url.empty(); }
+
+    // Runs raw SQL on the archive's database from a connection of its own (to play the intruder
+    // who edits tables behind the program's back).
+    bool exec(const std::string& sql) {
+        const auto url = archive::parseDatabaseUrl(m_url);
+        return url && run(*url, sql);
+    }
+
+private:
+    bool adminExec(const std::string& sql) { return run(m_admin, sql); }
+
+    static bool run(const archive::DatabaseUrl& url, const std::string& sql) {
+        static std::atomic<int> counter{0};
+        const QString name = QString("ketra-test-raw-%1").arg(++counter);
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(
+                url.engine == archive::Engine::SQLite ? "QSQLITE" : "QPSQL", name);
+            if (url.engine == archive::Engine::SQLite) {
+                db.setDatabaseName(QString::fromStdString(url.path.string()));
+            } else {
+                db.setHostName(QString::fromStdString(url.host));
+                db.setPort(url.port);
+                db.setDatabaseName(QString::fromStdString(url.database));
+                db.setUserName(QString::fromStdString(url.user));
+            }
+            if (db.open()) {
+                QSqlQuery q(db);
+                ok = q.exec(QString::fromStdString(sql));
+                if (!ok) ADD_FAILURE() << sql << ": " << q.lastError().text().toStdString();
+                db.close();
+            } else {
+                ADD_FAILURE() << "cannot connect: " << db.lastError().text().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    }
+
+    archive::Engine m_engine;
+    testing::TempProgramDir m_dir;
+    archive::DatabaseUrl m_admin;
+    std::string m_name;
+    std::string m_url;
+};
+
+// Skips a PostgreSQL case when no server was started, loudly.
+#define KETRA_NEED_ENGINE(engine)                                                                        \
+    do {                                                                                                 \
+        if ((engine) == archive::Engine::PostgreSQL && ketra::test::pgAdminUrl().empty())                \
+            GTEST_SKIP() << "NO POSTGRESQL SERVER: KETRA_TEST_PG_URL is not set (./test.sh starts one); " \
+                            "the PostgreSQL case did not run";                                           \
+    } while (0)
+
+inline std::string engineName(const ::testing::TestParamInfo<archive::Engine>& info) {
+    return info.param == archive::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+} // namespace ketra::test

@@ -1,0 +1,348 @@
+// The archive's parts that need no database: URLs, spool lines, rows read back, control charts, and
+// what the processing tells the archive.
+#include "../processing/ProtocolGenerator.h"
+#include "archive/ArchiveRows.h"
+#include "archive/ControlChart.h"
+#include "archive/DatabaseUrl.h"
+#include "archive/Recording.h"
+#include "processing/ProcessingSession.h"
+#include "protocol/ArchiveEvents.h"
+#include "protocol/ProtocolFile.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace ketra::archive {
+namespace {
+
+TEST(DatabaseUrlTest, ReadsWhatItShouldAndRefusesTheRest) {
+    struct Case {
+        const char* text;
+        const char* again; // nullptr: refused
+        const char* says = "";
+    };
+    const Case cases[] = {
+        {"sqlite:/var/lab/archive.sqlite", "sqlite:/var/lab/archive.sqlite"},
+        {"sqlite:///var/lab/a.sqlite", "sqlite:/var/lab/a.sqlite"},
+        {"sqlite:relative/a.sqlite", "sqlite:relative/a.sqlite"},
+        {"postgresql://lab@db.local:5433/ketra?sslmode=require", "postgresql://lab@db.local:5433/ketra?sslmode=require"},
+        {"postgres://lab@db/ketra", "postgresql://lab@db:5432/ketra"},
+        {"postgresql://db.local/ketra", "postgresql://db.local:5432/ketra"},
+        {"sqlite:", nullptr, "names no file"},
+        {"mysql://x/y", nullptr, "unknown database URL"},
+        {"postgresql://lab:secret@db/ketra", nullptr, "holds a password"},
+        {"postgresql://lab@db:99999/ketra", nullptr, "bad port"},
+        {"postgresql://lab@db:54x/ketra", nullptr, "bad port"},
+        {"postgresql://lab@db/", nullptr, "names no database"},
+        {"postgresql://lab@db/ketra?sslmode=maybe", nullptr, "unknown sslmode"},
+        {"postgresql://lab@db/ketra?options=-c", nullptr, "unknown option"},
+        {"postgresql://lab@db/ketra dbname=other", nullptr, "letters, digits"},
+        {"postgresql://la'b@db/ketra", nullptr, "letters, digits"},
+        {"sqlite:/a\nb", nullptr, "control characters"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto url = parseDatabaseUrl(c.text, &error);
+        if (c.again) {
+            ASSERT_TRUE(url) << c.text << ": " << error;
+            EXPECT_EQ(url->text(), c.again);
+        } else {
+            EXPECT_FALSE(url) << c.text;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
+        }
+    }
+}
+
+TEST(DatabaseUrlTest, CommandLineThenEnvironmentThenWorkspaceThenDefault) {
+    testing::TempProgramDir ws;
+    ::unsetenv("KETRA_DB");
+    EXPECT_EQ(chooseDatabaseUrl("", ws.path()).origin, UrlOrigin::Default);
+    EXPECT_EQ(chooseDatabaseUrl("", ws.path()).text, "sqlite:" + defaultDatabasePath(ws.path()).string());
+    std::string error;
+    ASSERT_TRUE(writeArchiveSetting(ws.path(), *parseDatabaseUrl("postgresql://lab@db/ketra"), &error)) << error;
+    EXPECT_EQ(chooseDatabaseUrl("", ws.path()).text, "postgresql://lab@db:5432/ketra");
+    EXPECT_EQ(chooseDatabaseUrl("", ws.path()).origin, UrlOrigin::WorkspaceSetting);
+    ::setenv("KETRA_DB", "sqlite:/env.sqlite", 1);
+    EXPECT_EQ(chooseDatabaseUrl("", ws.path()).text, "sqlite:/env.sqlite");
+    EXPECT_EQ(chooseDatabaseUrl("sqlite:/cli.sqlite", ws.path()).text, "sqlite:/cli.sqlite");
+    ::unsetenv("KETRA_DB");
+    EXPECT_EQ(urlFromSettingsText("# x\r\n  url=sqlite:/a  \r\nother=1\n"), "sqlite:/a");
+    EXPECT_EQ(urlFromSettingsText("no url here"), "");
+}
+
+Recording fullRecording() {
+    Recording r;
+    r.eventId = "0f1e2d3c-aaaa-bbbb-cccc-000000000001";
+    r.kind = protocol::ArchiveEventKind::SavedAs;
+    r.protocolPath = "/lab/Проба.doc";
+    r.previousPath = "/lab/old.doc";
+    r.curveKind = 3;
+    r.detail = "строка \"в кавычках\"\nи вторая";
+    protocol::StoredElementResult e;
+    e.slot = 5;
+    e.symbol = "Cu";
+    e.signalMode = 2;
+    e.cellConcentration = 0.1234567890123;
+    e.sampleConcentration = 1e-9;
+    e.rSquared = 0.5;
+    e.verdict = "проверьте";
+    e.reasons = {"a", "б"};
+    e.clipped = true;
+    e.unit = " мг/КГ";
+    r.results = {e};
+    for (int i = 0; i < 3000; ++i) r.protocolBytes.push_back(std::uint8_t(i * 7));
+    r.operatorName = "оператор";
+    r.workstation = "host-1";
+    r.recordedAt = "2026-12-13T10:00:00.000Z";
+    r.programVersion = "4.4";
+    r.source = "ketra";
+    return r;
+}
+
+TEST(SpoolLineTest, ARecordingReadsBackWhole) {
+    const Recording r = fullRecording();
+    const std::string line = recordingToLine(r);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    std::string error;
+    const auto back = parseRecording(line, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(recordingToLine(*back), line);
+    EXPECT_EQ(back->protocolBytes, r.protocolBytes);
+    EXPECT_EQ(back->results[0].sampleConcentration, 1e-9);
+    EXPECT_FALSE(back->results[0].pi.has_value());
+    EXPECT_EQ(back->results[0].reasons, r.results[0].reasons);
+}
+
+TEST(SpoolLineTest, MalformedLinesAreRefusedWithTheReason) {
+    const std::string good = recordingToLine(fullRecording());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", "not a recording"},
+        {"[1,2]", "not a recording"},
+        {good.substr(0, good.size() / 2), "not a recording"},
+        {replaced("\"kind\":\"saved-as\"", "\"kind\":\"erased\""), "unknown kind"},
+        {replaced("\"eventId\":\"0f1e2d3c-aaaa-bbbb-cccc-000000000001\"", "\"eventId\":\"\""), "event id"},
+        {replaced("\"slot\":5", "\"slot\":9"), "malformed element result"},
+        {replaced("\"rSquared\":0.5", "\"rSquared\":\"high\""), "malformed element result"},
+        {replaced("\"protocolSize\":3000", "\"protocolSize\":3001"), "damaged"},
+        {replaced("\"protocolSize\":3000", "\"protocolSize\":2000000000"), "bad protocol size"},
+        {replaced("\"curveKind\":3", "\"curveKind\":60"), "curve kind"},
+        {replaced("\"source\":\"ketra\"", "\"source\":7"), "missing or mistyped"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseRecording(c.line, &error)) << c.line.substr(0, 80);
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(EvaluationRowTest, ValuesReadBackAndDamagedOnesAreRefused) {
+    test::coreApplication();
+    const Recording r = fullRecording();
+    ProtocolFacts facts;
+    facts.sampleName = "Проба";
+    facts.measuredAt = "2026-10-01T09:00:00";
+    std::vector<QVariant> values = evaluationValues(r, r.results[0], "abc", facts);
+    ASSERT_EQ(values.size(), 28u);
+    values.insert(values.begin(), QVariant(qlonglong(42)));
+    std::string why;
+    const auto row = evaluationFromValues(values, &why);
+    ASSERT_TRUE(row) << why;
+    EXPECT_EQ(row->id, 42);
+    EXPECT_EQ(row->slot, 5);
+    EXPECT_EQ(row->signalMode, 2);
+    EXPECT_EQ(row->reasons, r.results[0].reasons);
+    EXPECT_FALSE(row->pi.has_value());
+    EXPECT_TRUE(row->clipped);
+    struct Case {
+        int column;
+        QVariant value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {0, QVariant("x"), "id"},
+        {12, QVariant(7), "slot"},
+        {12, QVariant("Pb"), "slot"},
+        {13, QVariant(3), "signal mode"},
+        {15, QVariant("много"), "sample concentration"},
+        {22, QVariant(2), "clipped"},
+    };
+    for (const Case& c : cases) {
+        auto bad = values;
+        bad[std::size_t(c.column)] = c.value;
+        EXPECT_FALSE(evaluationFromValues(bad, &why)) << c.column;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+    values.pop_back();
+    EXPECT_FALSE(evaluationFromValues(values, &why));
+}
+
+TEST(ProtocolImageTest, PackedImagesReadBackAndDamagedOnesAreRefused) {
+    test::coreApplication();
+    const std::vector<std::uint8_t> bytes(55000, 'x');
+    const QByteArray packed = packProtocolImage(bytes);
+    EXPECT_LT(packed.size(), 1000);
+    EXPECT_EQ(unpackProtocolImage(packed, 55000), bytes);
+    std::string why;
+    EXPECT_FALSE(unpackProtocolImage(packed, 54999, &why));
+    EXPECT_FALSE(unpackProtocolImage(packed.left(20), 55000, &why));
+    EXPECT_FALSE(unpackProtocolImage(QByteArray("\xff\xff\xff\xff", 4), 0xffffffffLL, &why));
+    EXPECT_FALSE(unpackProtocolImage(QByteArray(), 0, &why));
+}
+
+TEST(MeasurementTimeTest, ProtocolDatesBecomeSortableTimes) {
+    EXPECT_EQ(isoMeasurementTime("01.10.2026", "09:05:07"), "2026-10-01T09:05:07");
+    EXPECT_EQ(isoMeasurementTime(" 01.10.2026 ", ""), "2026-10-01T00:00:00");
+    EXPECT_EQ(isoMeasurementTime("31.02.2026", "09:05:07"), "");
+    EXPECT_EQ(isoMeasurementTime("1/10/2026", "09:05:07"), "");
+    EXPECT_EQ(isoMeasurementTime("01.10.2026", "25:00:00"), "");
+}
+
+std::vector<TrendPoint> series(const std::vector<double>& values) {
+    std::vector<TrendPoint> points;
+    for (double v : values) {
+        TrendPoint p;
+        p.value = v;
+        points.push_back(p);
+    }
+    return points;
+}
+
+TEST(ControlChartTest, LimitsAndTheRulesEachPointBreaks) {
+    // Baseline of eight points with moving ranges of 0.2: σ = 0.2 / 1.128.
+    ControlOptions o;
+    o.baseline = 8;
+    const std::vector<double> base = {10.0, 10.2, 10.0, 10.2, 10.0, 10.2, 10.0, 10.2};
+    auto values = base;
+    const double sigma = 0.2 / 1.128;
+    values.push_back(10.1 + 3.5 * sigma);                  // 8: beyond the action limit
+    values.push_back(10.1 + 2.5 * sigma);                  // 9: with 8, two beyond +2σ
+    values.push_back(10.1 - 2.2 * sigma);                  // 10: 9 to 10 more than 4σ apart
+    for (int i = 0; i < 7; ++i) values.push_back(10.15);   // 11..17: seven above the centre
+    const ControlChart chart = controlChart(series(values), o);
+    ASSERT_TRUE(chart.available) << chart.reason;
+    EXPECT_NEAR(chart.centre, 10.1, 1e-12);
+    EXPECT_NEAR(chart.sigma, sigma, 1e-12);
+    EXPECT_NEAR(chart.upperAction, 10.1 + 3 * sigma, 1e-12);
+    EXPECT_NEAR(chart.lowerWarning, 10.1 - 2 * sigma, 1e-12);
+    const auto rules = [&](std::size_t i) { return chart.points[i].rules; };
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(rules(i).empty()) << i;
+    EXPECT_EQ(rules(8), (std::vector<std::string>{"1-3s", "2-2s"}));
+    EXPECT_EQ(rules(9), (std::vector<std::string>{"2-2s", "R-4s"}));
+    EXPECT_EQ(rules(10), (std::vector<std::string>{"R-4s"}));
+    for (std::size_t i = 11; i < 18; ++i) EXPECT_EQ(rules(i), (std::vector<std::string>{"7-x"})) << i;
+    EXPECT_FALSE(chart.inControl());
+
+    EXPECT_TRUE(controlChart(series(base), o).inControl());
+    EXPECT_FALSE(controlChart(series({1.0}), {}).available);
+    EXPECT_FALSE(controlChart(series({2.0, 2.0, 2.0}), {}).available);
+    ControlOptions assigned;
+    assigned.centre = 5;
+    assigned.sigma = 1;
+    const ControlChart a = controlChart(series({5.5, 9.0}), assigned);
+    ASSERT_TRUE(a.available);
+    EXPECT_EQ(a.points[1].rules, (std::vector<std::string>{"1-3s"}));
+    ControlOptions sd;
+    sd.sigmaFromMovingRange = false;
+    EXPECT_NEAR(controlChart(series({1, 2, 3}), sd).sigma, 1.0, 1e-12);
+}
+
+class CollectingObserver : public protocol::ArchiveObserver {
+public:
+    void protocolEvent(const protocol::ArchiveEvent& event) override { events.push_back(event); }
+    std::vector<protocol::ArchiveEvent> events;
+};
+
+// The processing tells the archive what it stored, once per store, and nothing when nothing was
+// written.
+TEST(ProcessingTellsTheArchiveTest, OneEventPerStoreWithTheResultsAsReported) {
+    using testing::GeneratedElement;
+    const auto record = testing::generateProtocol(
+        {GeneratedElement{"Cd", -0.65, 0.02, 50.0}, GeneratedElement{"Pb", -0.45, 0.03, 40.0}}, {});
+    testing::TempProgramDir dir;
+    const auto file = dir / "Проба.doc";
+    CollectingObserver observer;
+    protocol::installArchiveObserver(&observer);
+
+    processing::ProcessingSession session(record);
+    session.setProtocolPath(file);
+    const auto reports = session.runAutomatic({1, 2}, processing::kSignalHeight, false);
+    ASSERT_EQ(observer.events.size(), 1u);
+    const auto& event = observer.events[0];
+    EXPECT_EQ(event.kind, protocol::ArchiveEventKind::ResultsStored);
+    EXPECT_EQ(event.protocolPath, file);
+    EXPECT_EQ(event.detail, "автоматическая обработка");
+    ASSERT_EQ(event.results.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& r = reports[i];
+        const auto& e = event.results[i];
+        ASSERT_TRUE(r.stored);
+        EXPECT_EQ(e.slot, r.element);
+        EXPECT_EQ(e.symbol, i == 0 ? "Cd" : "Pb");
+        EXPECT_DOUBLE_EQ(e.cellConcentration, r.results.cellConcentration(r.lastKind, r.mode));
+        ASSERT_TRUE(e.sampleConcentration);
+        EXPECT_DOUBLE_EQ(*e.sampleConcentration, e.cellConcentration * r.sampleFactor);
+        ASSERT_TRUE(e.correctedConcentration);
+        EXPECT_DOUBLE_EQ(*e.correctedConcentration, r.quality.sampleConcentration);
+        EXPECT_EQ(e.verdict, r.quality.verdict == processing::Verdict::Reliable ? "надёжно" : "проверьте");
+    }
+
+    // "Все пики" of the window stores the same way and says so.
+    processing::ProcessingSession window(record);
+    window.setProtocolPath(file);
+    window.start(processing::kAllElements, {true, true, false, false, false});
+    window.autoAll();
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_EQ(observer.events[1].detail, "Все пики");
+    EXPECT_EQ(observer.events[1].results.size(), 2u);
+    observer.events.pop_back();
+
+    // "Один пик" curve by curve: the store on the last curve is told, with the one element.
+    testing::GeneratorOptions three;
+    three.curveCount = 3;
+    const auto threeCurves = testing::generateProtocol(
+        {GeneratedElement{"Cd", -0.65, 0.02, 50.0}, GeneratedElement{"Pb", -0.45, 0.03, 40.0}}, three);
+    processing::ProcessingSession onePeak(threeCurves);
+    onePeak.setProtocolPath(dir / "one.doc");
+    onePeak.start(processing::kOneElement, {false, true, false, false, false});
+    for (int kind = 1; kind <= 3; ++kind) {
+        onePeak.selectKind(kind);
+        onePeak.autoMarkCurrent();
+        EXPECT_EQ(observer.events.size(), kind < 3 ? 1u : 2u) << kind;
+    }
+    ASSERT_EQ(observer.events.size(), 2u);
+    EXPECT_EQ(observer.events[1].detail, "Один пик");
+    ASSERT_EQ(observer.events[1].results.size(), 1u);
+    EXPECT_EQ(observer.events[1].results[0].symbol, "Pb");
+    EXPECT_EQ(observer.events[1].results[0].slot, 2);
+    EXPECT_FALSE(observer.events[1].results[0].pi.has_value()); // three curves: no Пи
+    observer.events.pop_back();
+
+    // In memory only (no file): nothing to record.
+    processing::ProcessingSession memoryOnly(record);
+    memoryOnly.runAutomatic({1}, processing::kSignalHeight, false);
+    EXPECT_EQ(observer.events.size(), 1u);
+
+    // A store that could not be written: nothing to record.
+    processing::ProcessingSession unwritable(record);
+    unwritable.setProtocolPath(dir / "no-such-folder" / "x.doc");
+    unwritable.runAutomatic({1}, processing::kSignalHeight, false);
+    EXPECT_EQ(observer.events.size(), 1u);
+    protocol::installArchiveObserver(nullptr);
+}
+
+} // namespace
+} // namespace ketra::archive

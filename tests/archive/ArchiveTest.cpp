@@ -1,0 +1,416 @@
+// The archive on each engine: what a recording leaves, every filter, the audit chain and its check,
+// the schema guard, trends, and the spool when the database is out of reach.
+#include "ArchiveFixture.h"
+#include "archive/Archive.h"
+#include "archive/ArchiveRows.h"
+#include "archive/Recorder.h"
+#include "archive/Spool.h"
+#include "protocol/ProtocolFile.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace ketra::archive {
+namespace {
+
+using test::TestDatabase;
+
+struct ElementSpec {
+    std::string symbol;
+    int slot;
+    double cell;
+    std::optional<double> sample;
+    std::string verdict;
+    std::vector<std::string> reasons = {};
+    bool clipped = false;
+};
+
+std::string newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
+
+// A recording of a protocol measured at `date` `time` with method `method`, as the processing tells it.
+Recording recordingOf(const std::string& path, const std::string& date, const std::string& time,
+                      const std::string& method, const std::vector<ElementSpec>& elements,
+                      const std::string& workstation = "ws-a") {
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    record->measurementDate.assignUtf8(date);
+    record->measurementTime.assignUtf8(time);
+    record->methodNumber.assignUtf8(method);
+    record->sampleKind.assignUtf8("Жидкая");
+    record->commentLines[0].assignUtf8("партия 12");
+    record->commentLines[2].assignUtf8("проверка");
+    Recording r;
+    r.eventId = newId();
+    r.kind = protocol::ArchiveEventKind::ResultsStored;
+    r.protocolPath = path;
+    r.detail = "Все пики";
+    for (const auto& e : elements) {
+        protocol::StoredElementResult s;
+        s.slot = e.slot;
+        s.symbol = e.symbol;
+        s.cellConcentration = e.cell;
+        s.sampleConcentration = e.sample;
+        s.pi = 1.5;
+        s.correctedConcentration = e.sample ? std::optional<double>(*e.sample * 0.99) : std::nullopt;
+        s.halfWidth95 = e.sample ? std::optional<double>(0.0004) : std::nullopt;
+        s.rSquared = 0.9995;
+        s.verdict = e.verdict;
+        s.reasons = e.reasons;
+        s.clipped = e.clipped;
+        s.unit = " мг/Дм3";
+        // Each result also in the protocol, so two recordings of other values differ in bytes.
+        record->resultSymbols[std::size_t(e.slot - 1)] = e.symbol;
+        record->concByHeight[std::size_t(e.slot - 1)] = e.cell;
+        r.results.push_back(s);
+    }
+    const std::string text = protocol::protocolFileText(*record);
+    r.protocolBytes.assign(text.begin(), text.end());
+    r.operatorName = "лаборант";
+    r.workstation = workstation;
+    r.recordedAt = "2026-12-13T10:00:00.000Z";
+    r.programVersion = "4.4";
+    r.source = "ketra-cli process";
+    return r;
+}
+
+class ArchiveEngines : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        KETRA_NEED_ENGINE(GetParam());
+        m_db = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(m_db->ready()) << "cannot make a test database";
+        std::string error;
+        m_archive = Archive::open(m_db->url(), &error);
+        ASSERT_TRUE(m_archive) << error;
+    }
+    void record(const Recording& r) { ASSERT_EQ(m_archive->record(r), RecordOutcome::Stored) << m_archive->lastError(); }
+    std::vector<EvaluationRow> rows(const EvaluationFilter& f) {
+        auto result = m_archive->query(f);
+        EXPECT_TRUE(result) << m_archive->lastError();
+        return result ? *result : std::vector<EvaluationRow>{};
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<Archive> m_archive;
+};
+
+// Three analyses of two clients: the rows carry every field, and each filter picks what it should.
+TEST_P(ArchiveEngines, RecordsEveryElementAndEachFilterPicksItsRows) {
+    const Recording first = recordingOf("/lab/Клиент1.doc", "01.10.2026", "09:00:00", "1",
+                                        {{"Pb", 3, 0.010, 0.020, "надёжно"},
+                                         {"Cd", 2, 0.001, 0.002, "проверьте", {"R² 0.962", "пик обрезан"}, true}});
+    const Recording second =
+        recordingOf("/lab/Клиент2.doc", "15.11.2026", "14:30:00", "2", {{"Pb", 3, 0.030, std::nullopt, "надёжно"}}, "ws-b");
+    const Recording third =
+        recordingOf("/lab/Клиент1.doc", "20.12.2026", "08:00:00", "1", {{"Pb", 3, 0.012, 0.024, ""}});
+    record(first);
+    record(second);
+    record(third);
+
+    // Every field of the checked Cd row, and the protocol bytes behind it.
+    EvaluationFilter cd;
+    cd.element = "Cd";
+    const auto cdRows = rows(cd);
+    ASSERT_EQ(cdRows.size(), 1u);
+    const EvaluationRow& r = cdRows[0];
+    EXPECT_EQ(r.eventId, first.eventId);
+    EXPECT_EQ(r.protocolPath, "/lab/Клиент1.doc");
+    EXPECT_EQ(r.protocolHash, sha256Hex(first.protocolBytes));
+    EXPECT_EQ(r.methodNumber, "1");
+    EXPECT_EQ(r.sampleName, "Клиент1");
+    EXPECT_EQ(r.sampleComment, "партия 12\nпроверка");
+    EXPECT_EQ(r.sampleKind, "Жидкая");
+    EXPECT_EQ(r.measurementDate, "01.10.2026");
+    EXPECT_EQ(r.measuredAt, "2026-10-01T09:00:00");
+    EXPECT_EQ(r.slot, 2);
+    EXPECT_DOUBLE_EQ(r.cellConcentration, 0.001);
+    EXPECT_EQ(r.sampleConcentration, 0.002);
+    EXPECT_EQ(r.pi, 1.5);
+    EXPECT_EQ(r.rSquared, 0.9995);
+    EXPECT_EQ(r.verdict, "проверьте");
+    EXPECT_EQ(r.reasons, (std::vector<std::string>{"R² 0.962", "пик обрезан"}));
+    EXPECT_TRUE(r.clipped);
+    EXPECT_EQ(r.unit, " мг/Дм3");
+    EXPECT_EQ(r.operatorName, "лаборант");
+    EXPECT_EQ(r.workstation, "ws-a");
+    EXPECT_EQ(r.source, "ketra-cli process");
+    const auto bytes = m_archive->protocolBytes(r.protocolHash);
+    ASSERT_TRUE(bytes) << m_archive->lastError();
+    EXPECT_EQ(*bytes, first.protocolBytes);
+
+    // A value the processing did not have stays absent, not 0.
+    EvaluationFilter ws;
+    ws.workstation = "ws-b";
+    const auto wsRows = rows(ws);
+    ASSERT_EQ(wsRows.size(), 1u);
+    EXPECT_FALSE(wsRows[0].sampleConcentration.has_value());
+    EXPECT_FALSE(wsRows[0].halfWidth95.has_value());
+
+    struct Case {
+        const char* what;
+        EvaluationFilter filter;
+        std::vector<std::string> expected; // "sample/element" in recording order
+    };
+    const auto filter = [](auto set) {
+        EvaluationFilter f;
+        set(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"element", filter([](auto& f) { f.element = "Pb"; }), {"Клиент1/Pb", "Клиент2/Pb", "Клиент1/Pb"}},
+        {"from a date", filter([](auto& f) { f.dateFrom = "2026-11-01"; }), {"Клиент2/Pb", "Клиент1/Pb"}},
+        {"a bare end date takes its whole day",
+         filter([](auto& f) { f.dateFrom = "2026-11-15"; f.dateTo = "2026-11-15"; }), {"Клиент2/Pb"}},
+        {"by recording time", filter([](auto& f) { f.dateField = DateField::Recorded; f.dateTo = "2026-12-12"; }), {}},
+        {"sample", filter([](auto& f) { f.sampleName = "Клиент1"; }), {"Клиент1/Pb", "Клиент1/Cd", "Клиент1/Pb"}},
+        {"sample contains", filter([](auto& f) { f.sampleName = "иент2"; f.sampleNameContains = true; }), {"Клиент2/Pb"}},
+        {"a wildcard in the name is a plain sign",
+         filter([](auto& f) { f.sampleName = "%"; f.sampleNameContains = true; }), {}},
+        {"method", filter([](auto& f) { f.method = "2"; }), {"Клиент2/Pb"}},
+        {"verdict check", filter([](auto& f) { f.verdict = VerdictFilter::Check; }), {"Клиент1/Cd"}},
+        {"verdict reliable", filter([](auto& f) { f.verdict = VerdictFilter::Reliable; }), {"Клиент1/Pb", "Клиент2/Pb"}},
+        {"no verdict", filter([](auto& f) { f.verdict = VerdictFilter::None; }), {"Клиент1/Pb"}},
+        {"hash", filter([&](auto& f) { f.protocolHash = sha256Hex(second.protocolBytes); }), {"Клиент2/Pb"}},
+        {"sorted by measurement, newest first, paged",
+         filter([](auto& f) { f.element = "Pb"; f.sort = SortField::MeasuredAt; f.descending = true; f.offset = 1; f.limit = 1; }),
+         {"Клиент2/Pb"}},
+        {"an offset without a limit",
+         filter([](auto& f) { f.element = "Pb"; f.offset = 2; }), {"Клиент1/Pb"}},
+        {"conditions together", filter([](auto& f) { f.element = "Pb"; f.method = "1"; f.dateTo = "2026-10-31"; }),
+         {"Клиент1/Pb"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const auto& row : rows(c.filter)) got.push_back(row.sampleName + "/" + row.element);
+        // Recording order within one recording follows the slots as recorded.
+        EXPECT_EQ(got, c.expected) << c.what;
+        EvaluationFilter unpaged = c.filter;
+        unpaged.offset = 0;
+        unpaged.limit = 0;
+        const auto all = m_archive->count(unpaged);
+        ASSERT_TRUE(all) << m_archive->lastError();
+        if (c.filter.limit == 0 && c.filter.offset == 0) {
+            EXPECT_EQ(*all, std::int64_t(got.size())) << c.what;
+        }
+    }
+    const auto elements = m_archive->distinctValues(SortField::Element);
+    ASSERT_TRUE(elements);
+    EXPECT_EQ(*elements, (std::vector<std::string>{"Cd", "Pb"}));
+}
+
+TEST_P(ArchiveEngines, ARecordingSentTwiceIsStoredOnce) {
+    const Recording r = recordingOf("/lab/a.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.01, 0.02, "надёжно"}});
+    record(r);
+    EXPECT_EQ(m_archive->record(r), RecordOutcome::AlreadyThere);
+    // The same bytes under a new recording: one protocol image, two evaluations.
+    Recording again = r;
+    again.eventId = newId();
+    record(again);
+    const auto st = m_archive->status();
+    ASSERT_TRUE(st) << m_archive->lastError();
+    EXPECT_EQ(st->evaluations, 2);
+    EXPECT_EQ(st->recordings, 2);
+    EXPECT_EQ(st->protocols, 1);
+    EXPECT_EQ(st->auditEntries, 2);
+    EXPECT_EQ(st->schemaVersion, kSchemaVersion);
+}
+
+// New results of the same analysis: the audit trail says what they were and what they are.
+TEST_P(ArchiveEngines, NewResultsOfAnAnalysisAreLoggedWithOldAndNewValues) {
+    const std::string path = "/lab/Клиент1.doc";
+    record(recordingOf(path, "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.010, 0.020, "надёжно"}}));
+    record(recordingOf(path, "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.011, 0.022, "надёжно"}}));
+    // Another analysis under the same file name is no change of the first.
+    record(recordingOf(path, "02.10.2026", "09:00:00", "1", {{"Pb", 3, 0.5, 1.0, "надёжно"}}));
+    AuditFilter f;
+    f.protocolPath = path;
+    const auto entries = m_archive->audit(f);
+    ASSERT_TRUE(entries) << m_archive->lastError();
+    std::vector<std::string> kinds;
+    for (const auto& e : *entries) kinds.push_back(e.kind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{kAuditResultsStored, kAuditResultsStored, kAuditResultsChanged,
+                                               kAuditResultsStored}));
+    EXPECT_EQ((*entries)[2].detail, "Pb: 0.02 → 0.022");
+    EXPECT_NE((*entries)[0].detail.find("Pb = 0.02 мг/Дм3 (надёжно)"), std::string::npos) << (*entries)[0].detail;
+    const VerifyResult v = m_archive->verify();
+    EXPECT_TRUE(v.ok) << v.message;
+    EXPECT_EQ(v.entries, 4);
+}
+
+// Editing the trail behind the program's back is found and the entry named: a changed field, a
+// changed field with its hash made anew, a removed entry.
+TEST_P(ArchiveEngines, VerifyNamesTheFirstAlteredOrRemovedEntry) {
+    struct Case {
+        const char* what;
+        std::function<std::string(Archive&)> sql;
+        std::int64_t broken;
+        const char* says;
+    };
+    const auto fixed = [](std::string sql) { return [sql](Archive&) { return sql; }; };
+    const Case cases[] = {
+        {"detail changed", fixed("UPDATE audit_entries SET detail = 'Pb = 0.001' WHERE seq = 2"), 2,
+         "audit entry 2 (results-stored, /lab/1.doc) was altered"},
+        {"detail changed and its hash made anew",
+         [](Archive& a) {
+             AuditFilter f;
+             f.protocolPath = "/lab/1.doc";
+             AuditEntry e = a.audit(f)->at(0);
+             e.detail = "Pb = 0.001";
+             return "UPDATE audit_entries SET detail = 'Pb = 0.001', hash = '" + auditEntryHash(e) + "' WHERE seq = 2";
+         },
+         3, "audit entry 3 does not follow the entry before it"},
+        {"entry removed", fixed("DELETE FROM audit_entries WHERE seq = 2"), 2, "audit entry 2 is missing"},
+        {"last entry's time changed", fixed("UPDATE audit_entries SET recorded_at = '2020-01-01' WHERE seq = 3"), 3,
+         "audit entry 3 (results-stored, /lab/2.doc) was altered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db(GetParam());
+        ASSERT_TRUE(db.ready());
+        auto archive = Archive::open(db.url());
+        ASSERT_TRUE(archive);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(archive->record(recordingOf("/lab/" + std::to_string(i) + ".doc", "01.10.2026", "09:00:00", "1",
+                                                  {{"Pb", 3, 0.01 * (i + 1), 0.02, "надёжно"}})),
+                      RecordOutcome::Stored);
+        ASSERT_TRUE(archive->verify().ok);
+        ASSERT_TRUE(db.exec(c.sql(*archive)));
+        const VerifyResult v = archive->verify();
+        EXPECT_FALSE(v.ok);
+        EXPECT_EQ(v.brokenSeq, c.broken);
+        EXPECT_NE(v.message.find(c.says), std::string::npos) << v.message;
+    }
+}
+
+TEST_P(ArchiveEngines, ADatabaseOfANewerProgramIsRefusedAndLeftAlone) {
+    m_archive.reset();
+    ASSERT_TRUE(m_db->exec("UPDATE schema_info SET version = 99"));
+    std::string error;
+    EXPECT_FALSE(Archive::open(m_db->url(), &error));
+    EXPECT_NE(error.find("schema version 99, newer than this program knows"), std::string::npos) << error;
+    // Refused, not downgraded: the next attempt sees the same version.
+    error.clear();
+    EXPECT_FALSE(Archive::open(m_db->url(), &error));
+    EXPECT_NE(error.find("99"), std::string::npos) << error;
+}
+
+TEST_P(ArchiveEngines, TrendTakesTheLatestResultOfEachAnalysisInTimeOrder) {
+    // Recorded out of time order; the first analysis processed twice.
+    record(recordingOf("/lab/КС.doc", "20.12.2026", "08:00:00", "1", {{"Pb", 3, 0.012, 0.024, "надёжно"}}));
+    record(recordingOf("/lab/КС.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.010, 0.020, "надёжно"}}));
+    record(recordingOf("/lab/КС.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.011, 0.022, "проверьте"}}));
+    record(recordingOf("/lab/Другой.doc", "05.10.2026", "09:00:00", "1", {{"Pb", 3, 0.9, 1.8, "надёжно"}}));
+    TrendRequest t;
+    t.element = "Pb";
+    t.sampleName = "КС";
+    const auto points = m_archive->trend(t);
+    ASSERT_TRUE(points) << m_archive->lastError();
+    ASSERT_EQ(points->size(), 2u);
+    EXPECT_EQ((*points)[0].measuredAt, "2026-10-01T09:00:00");
+    EXPECT_DOUBLE_EQ((*points)[0].value, 0.022);
+    EXPECT_EQ((*points)[0].verdict, "проверьте");
+    EXPECT_DOUBLE_EQ((*points)[1].value, 0.024);
+    t.latestPerAnalysis = false;
+    t.value = TrendValue::CorrectedConcentration;
+    const auto all = m_archive->trend(t);
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 3u);
+    EXPECT_DOUBLE_EQ((*all)[0].value, 0.020 * 0.99);
+    EXPECT_EQ((*all)[0].halfWidth95, 0.0004);
+    TrendRequest byMethod;
+    byMethod.element = "Pb";
+    byMethod.method = "1";
+    EXPECT_EQ(m_archive->trend(byMethod)->size(), 3u);
+}
+
+// A database out of reach: the recordings wait in the spool, in order, and go once it is back;
+// sending them again stores nothing twice.
+TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
+    const std::string unreachable = GetParam() == Engine::SQLite
+                                        ? "sqlite:/proc/ketra-no-such-folder/archive.sqlite"
+                                        : "postgresql://ketra@127.0.0.1:1/nothing";
+    const auto spoolFile = m_db->dir() / "Base_Pr" / "archive-spool.jsonl";
+    std::vector<Recording> made;
+    {
+        Recorder recorder(unreachable, spoolFile, "test");
+        for (int i = 0; i < 3; ++i) {
+            made.push_back(recordingOf("/lab/s" + std::to_string(i) + ".doc", "01.10.2026", "09:00:00", "1",
+                                       {{"Pb", 3, 0.01 + i, 0.02, "надёжно"}}));
+            ASSERT_TRUE(recorder.submit(made.back()));
+        }
+        ASSERT_TRUE(recorder.flush(std::chrono::seconds(60)));
+        const RecorderState st = recorder.state();
+        EXPECT_FALSE(st.reachable);
+        EXPECT_EQ(st.pending, 3u);
+        EXPECT_FALSE(st.lastError.empty());
+        EXPECT_EQ(statusText(st), "Архив результатов недоступен, ждут отправки: 3");
+    }
+    // A write cut short by a crash leaves a broken last line: it is set aside, not sent, not blocking.
+    {
+        std::ofstream out(spoolFile, std::ios::app);
+        out << "{\"eventId\":\"cut-sh";
+    }
+    Spool spool(spoolFile);
+    EXPECT_EQ(spool.pending(), 4u);
+    const SyncReport first = syncSpool(spool, *m_archive);
+    EXPECT_TRUE(first.ok()) << first.error;
+    EXPECT_EQ(first.sent, 3u);
+    EXPECT_EQ(first.rejected, 1u);
+    EXPECT_EQ(first.remaining, 0u);
+    EXPECT_FALSE(std::filesystem::exists(spoolFile));
+    EXPECT_TRUE(std::filesystem::exists(spoolFile.string() + ".rejected"));
+    // In the order they were made: the audit chain follows it.
+    std::vector<std::string> order;
+    for (const auto& row : rows({})) order.push_back(row.eventId);
+    EXPECT_EQ(order, (std::vector<std::string>{made[0].eventId, made[1].eventId, made[2].eventId}));
+
+    // The same recordings spooled again (another process had sent them): stored once.
+    for (const auto& r : made) ASSERT_TRUE(spool.append(r));
+    const SyncReport second = syncSpool(spool, *m_archive);
+    EXPECT_EQ(second.sent, 0u);
+    EXPECT_EQ(second.alreadyThere, 3u);
+    EXPECT_EQ(*m_archive->count({}), 3);
+}
+
+// The recorder as a program installs it: results stored by the processing reach the database.
+TEST_P(ArchiveEngines, TheRecorderStoresWhatTheCoreTellsIt) {
+    Recorder recorder(m_db->url(), m_db->dir() / "Base_Pr" / "archive-spool.jsonl", "ketra-cli process");
+    const Recording sample = recordingOf("", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.01, 0.02, "надёжно"}});
+    const auto file = m_db->dir() / "Проба 7.doc";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sample.protocolBytes.data()), std::streamsize(sample.protocolBytes.size()));
+    }
+    protocol::ArchiveEvent event;
+    event.kind = protocol::ArchiveEventKind::ResultsStored;
+    event.protocolPath = file;
+    event.detail = "Все пики";
+    event.results = sample.results;
+    protocol::installArchiveObserver(&recorder);
+    protocol::notifyArchive(event);
+    protocol::installArchiveObserver(nullptr);
+    ASSERT_TRUE(recorder.flush(std::chrono::seconds(60)));
+    EXPECT_TRUE(recorder.state().reachable) << recorder.state().lastError;
+    EXPECT_EQ(recorder.state().pending, 0u);
+    EXPECT_EQ(statusText(recorder.state()), "");
+    const auto found = rows({});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sampleName, "Проба 7");
+    EXPECT_EQ(found[0].protocolPath, file.string());
+    EXPECT_EQ(found[0].protocolHash, sha256Hex(sample.protocolBytes));
+    EXPECT_EQ(found[0].source, "ketra-cli process");
+    EXPECT_FALSE(found[0].operatorName.empty());
+    EXPECT_FALSE(found[0].workstation.empty());
+    EXPECT_EQ(found[0].recordedAt.back(), 'Z');
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveEngines, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
+                         test::engineName);
+
+} // namespace
+} // namespace ketra::archive

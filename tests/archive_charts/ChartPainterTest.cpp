@@ -1,0 +1,124 @@
+// The charts drawn to PDF and PNG as ketra-cli and the window's export write them, read back: the
+// PDF's text says what a chemist reads on paper; the picture shows the marked points in red.
+#include "archive/charts/ChartPainter.h"
+
+#include "support/EventLoop.h"
+#include "support/RunCommand.h"
+#include "support/SmallTmpfs.h"
+#include "support/TempDir.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+using namespace ketra::archive::charts;
+namespace kt = ketra::testing;
+
+namespace {
+
+ChartPoint point(int day, double value) {
+    ChartPoint p;
+    p.when = QDateTime(QDate(2026, 3, 1).addDays(day), QTime(9, 0), Qt::UTC);
+    p.value = value;
+    p.halfWidth = 0.2;
+    return p;
+}
+
+// Twenty days of a check sample around 10 with spread 1; day 25 goes beyond 3s.
+ControlChart checkSampleChart() {
+    std::vector<ChartPoint> points;
+    const double wobble[] = {9.2, 10.8, 9.6, 10.4, 10.0, 9.0, 11.0, 9.4, 10.6, 10.0};
+    for (int d = 0; d < 20; ++d) points.push_back(point(d, wobble[d % 10]));
+    for (int d = 20; d < 30; ++d) points.push_back(point(d, d == 25 ? 16.0 : wobble[d % 10]));
+    auto chart = makeControlChart(points, QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC),
+                                  QDateTime(QDate(2026, 3, 20), QTime(23, 59), Qt::UTC));
+    chart.title = QStringLiteral("Контрольная карта: Pb, проба «КО-1»");
+    chart.valueAxis = QStringLiteral("Концентрация, мг/дм³");
+    return chart;
+}
+
+std::string pdfText(const std::filesystem::path& pdf) {
+    const auto run = ketra::test::runCommand("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    EXPECT_EQ(run.exitCode, 0);
+    return std::regex_replace(run.output, std::regex(" +"), " ");
+}
+
+int redPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 60 && c.blue() < 60) ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(ChartExport, ControlChartPdfNamesTheLimitsAndTheMarkedPoint) {
+    kt::TempDir dir;
+    const auto chart = checkSampleChart();
+    ASSERT_TRUE(chart.limits);
+    std::string error;
+    ASSERT_TRUE(writeChartPdf(controlDrawing(chart), chart.title, dir / "control.pdf", &error)) << error;
+    const std::string text = pdfText(dir / "control.pdf");
+    for (const char* part : {"Контрольная карта: Pb", "опорный период", "+3s", "−2s", "среднее 10",
+                             "Опорный период: 20 результатов, среднее 10", "№26 26.03.2026", "16 выход за 3s"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_EQ(text.find("№25"), std::string::npos) << text; // only the broken point is listed
+}
+
+TEST(ChartExport, TrendAndEmptyChartsSayWhatTheyShow) {
+    kt::TempDir dir;
+    TrendChart trend;
+    trend.title = QStringLiteral("Cd: результаты по времени");
+    trend.subtitle = QStringLiteral("проба «Вода речная»");
+    for (int d = 0; d < 12; ++d) trend.points.push_back(point(d * 3, 0.01 * d));
+    ASSERT_TRUE(writeChartPdf(trendDrawing(trend), trend.title, dir / "trend.pdf"));
+    const std::string text = pdfText(dir / "trend.pdf");
+    for (const char* part : {"Cd: результаты по времени", "проба «Вода речная»", "результатов: 12", "12.03.2026"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+
+    TrendChart empty;
+    empty.title = QStringLiteral("Zn: результаты по времени");
+    ASSERT_TRUE(writeChartPdf(trendDrawing(empty), empty.title, dir / "empty.pdf"));
+    EXPECT_NE(pdfText(dir / "empty.pdf").find("Нет результатов для графика"), std::string::npos);
+}
+
+TEST(ChartExport, MarkedPointsAreRedInThePicture) {
+    // The same chart with the broken point brought back in line has no filled red marker: the
+    // action lines alone are thin, the marker adds a solid disc.
+    kt::TempDir dir;
+    auto broken = checkSampleChart();
+    auto calm = broken;
+    calm.points[25].value = 10.0;
+    calm.marks.assign(calm.points.size(), 0);
+    ASSERT_TRUE(writeChartPng(controlDrawing(broken), dir / "broken.png"));
+    ASSERT_TRUE(writeChartPng(controlDrawing(calm), dir / "calm.png"));
+    const QImage a(QString::fromStdString((dir / "broken.png").string()));
+    const QImage b(QString::fromStdString((dir / "calm.png").string()));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.size(), QSize(kChartPageWidth * 3 / 2, kChartPageHeight * 3 / 2));
+    EXPECT_GT(redPixels(a), redPixels(b) + 60);
+}
+
+TEST(ChartExport, AFailedWriteLeavesTheEarlierFileAndSaysWhy) {
+    kt::SmallTmpfs locked(64, true, [](const std::filesystem::path& d) { std::ofstream(d / "chart.pdf") << "earlier"; });
+    if (!locked.mounted()) GTEST_SKIP() << "mounting a read-only folder needs root";
+    std::string error;
+    const auto chart = checkSampleChart();
+    EXPECT_FALSE(writeChartPdf(controlDrawing(chart), chart.title, locked / "chart.pdf", &error));
+    EXPECT_NE(error.find("chart.pdf"), std::string::npos) << error;
+    EXPECT_FALSE(writeChartPng(controlDrawing(chart), locked / "chart.png", &error));
+    EXPECT_FALSE(std::filesystem::exists(locked / "chart.png"));
+    std::ifstream in(locked / "chart.pdf");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "earlier");
+}
+
+int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QGuiApplication>(argc, argv); }
