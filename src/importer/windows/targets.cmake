@@ -1,0 +1,1 @@
+# (window added below)
