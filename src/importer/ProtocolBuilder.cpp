@@ -119,7 +119,7 @@ struct Working {
 // +1 rising, -1 falling; 0 (and the 0-based point where it turns) when the potentials do not run
 // one way.
 int direction(const std::vector<double>& p, std::size_t& turn) {
-    const int dir = p.back() > p.front() ? 1 : -1;
+    const int dir = p[1] > p[0] ? 1 : -1;
     for (std::size_t i = 1; i < p.size(); ++i)
         if ((p[i] - p[i - 1]) * dir <= 0) {
             turn = i;
@@ -140,7 +140,84 @@ double interpolate(const std::vector<double>& x, const std::vector<double>& y, d
     return y[lo] + t * (y[hi] - y[lo]);
 }
 
+// Elements and additions data into `r`: the number of element slots in use, 0 (and `error`) when
+// the elements cannot be had.
+int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::string& error) {
+    auto failed = [&](std::string why) {
+        error = std::move(why);
+        return 0;
+    };
+
+    // Elements.
+    if (!req.methodNumber.empty() && !req.elements.empty())
+        return failed("элементы берутся либо из методики, либо из списка, но не из обоих");
+    if (!req.methodNumber.empty()) {
+        if (!methods::ApplyMethodToProtocol(req.programDir, req.methodNumber, r, &error))
+            return failed("методика №" + req.methodNumber + ": " + error);
+    } else {
+        if (req.elements.empty()) return failed("не указаны ни методика, ни элементы с диапазонами");
+        if (req.elements.size() > std::size_t(protocol::kElements))
+            return failed("элементов больше пяти");
+        for (std::size_t i = 0; i < req.elements.size(); ++i) {
+            const ElementSpec& spec = req.elements[i];
+            const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(spec.symbol)));
+            if (!pos) return failed("элемента «" + spec.symbol + "» нет в таблице элементов");
+            if (spec.rangeMin == spec.rangeMax)
+                return failed("диапазон элемента «" + spec.symbol + "» пуст: нижняя граница равна верхней");
+            const int e = int(i) + 1;
+            r.elementSymbol(e) = methods::elementAt(*pos).symbol;
+            r.elementLabel(e) = methods::removeBlanks(methods::elementAt(*pos).name);
+            if (e > 1) r.extraSymbols[std::size_t(e - 2)] = methods::elementAt(*pos).symbol;
+            r.rangeMin(e) = spec.rangeMin;
+            r.rangeMax(e) = spec.rangeMax;
+            r.reductionPotential(e) = (spec.rangeMin + spec.rangeMax) / 2;
+        }
+        r.sampleKind.assignUtf8("Жидкая");
+        r.totalSampleVolume = 1.0;
+        r.initialAmount = 1.0;
+        r.gain = 1.0;
+        r.currentRange = 1000;
+    }
+    int elementCount = 0;
+    for (int e = 1; e <= protocol::kElements; ++e)
+        if (!methods::removeBlanks(r.elementSymbol(e).view()).empty()) elementCount = e;
+
+    // The additions data, as the additions table holds it.
+    for (const StandardSpec& s : req.standards) {
+        bool found = false;
+        for (int e = 1; e <= elementCount; ++e) {
+            if (!s.symbol.empty() && !common::cp1251EqualsNoCase(methods::removeBlanks(r.elementSymbol(e).view()),
+                                                                  common::utf8ToCp1251(s.symbol)))
+                continue;
+            r.additionConcentration(e) = s.concentration;
+            found = true;
+        }
+        if (!found) return failed("элемента «" + s.symbol + "» нет среди элементов протокола");
+    }
+    if (req.volumes)
+        for (int e = 1; e <= protocol::kElements; ++e)
+            for (int j = 1; j <= 4; ++j) r.additionVolume(e, j) = (*req.volumes)[std::size_t(j - 1)];
+    if (req.additionsTable) r.additions = *req.additionsTable;
+    if (req.cellVolume) r.cellSampleVolume = *req.cellVolume;
+    if (req.totalVolume) r.totalSampleVolume = *req.totalVolume;
+    if (req.sampleAmount) r.initialAmount = *req.sampleAmount;
+    if (req.sampleKind != "Жидкая" && req.sampleKind != "Сухая")
+        return failed("вид пробы — «Жидкая» или «Сухая», а не «" + req.sampleKind + "»");
+    r.sampleKind.assignUtf8(req.sampleKind);
+    return elementCount;
+}
+
 } // namespace
+
+std::optional<protocol::ProtocolRecord> elementsRecord(const ImportRequest& request, std::string* error) {
+    protocol::ProtocolRecord r;
+    std::string why;
+    if (applyElements(request, r, why) == 0) {
+        if (error) *error = why;
+        return std::nullopt;
+    }
+    return r;
+}
 
 BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportRequest& req) {
     BuildResult out;
@@ -170,63 +247,9 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
 
     auto record = std::make_unique<protocol::ProtocolRecord>();
     protocol::ProtocolRecord& r = *record;
-
-    // Elements.
-    if (!req.methodNumber.empty() && !req.elements.empty())
-        return fail("элементы берутся либо из методики, либо из списка, но не из обоих");
-    if (!req.methodNumber.empty()) {
-        std::string error;
-        if (!methods::ApplyMethodToProtocol(req.programDir, req.methodNumber, r, &error))
-            return fail("методика №" + req.methodNumber + ": " + error);
-    } else {
-        if (req.elements.empty()) return fail("не указаны ни методика, ни элементы с диапазонами");
-        if (req.elements.size() > std::size_t(protocol::kElements))
-            return fail("элементов больше пяти");
-        for (std::size_t i = 0; i < req.elements.size(); ++i) {
-            const ElementSpec& spec = req.elements[i];
-            const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(spec.symbol)));
-            if (!pos) return fail("элемента «" + spec.symbol + "» нет в таблице элементов");
-            if (spec.rangeMin == spec.rangeMax)
-                return fail("диапазон элемента «" + spec.symbol + "» пуст: нижняя граница равна верхней");
-            const int e = int(i) + 1;
-            r.elementSymbol(e) = methods::elementAt(*pos).symbol;
-            r.elementLabel(e) = methods::removeBlanks(methods::elementAt(*pos).name);
-            if (e > 1) r.extraSymbols[std::size_t(e - 2)] = methods::elementAt(*pos).symbol;
-            r.rangeMin(e) = spec.rangeMin;
-            r.rangeMax(e) = spec.rangeMax;
-            r.reductionPotential(e) = (spec.rangeMin + spec.rangeMax) / 2;
-        }
-        r.sampleKind.assignUtf8("Жидкая");
-        r.totalSampleVolume = 1.0;
-        r.initialAmount = 1.0;
-        r.gain = 1.0;
-        r.currentRange = 1000;
-    }
-    int elementCount = 0;
-    for (int e = 1; e <= protocol::kElements; ++e)
-        if (!methods::removeBlanks(r.elementSymbol(e).view()).empty()) elementCount = e;
-
-    // The additions data, as the additions table holds it.
-    for (const StandardSpec& s : req.standards) {
-        bool found = false;
-        for (int e = 1; e <= elementCount; ++e) {
-            if (!s.symbol.empty() && !common::cp1251EqualsNoCase(methods::removeBlanks(r.elementSymbol(e).view()),
-                                                                  common::utf8ToCp1251(s.symbol)))
-                continue;
-            r.additionConcentration(e) = s.concentration;
-            found = true;
-        }
-        if (!found) return fail("элемента «" + s.symbol + "» нет среди элементов протокола");
-    }
-    if (req.volumes)
-        for (int e = 1; e <= protocol::kElements; ++e)
-            for (int j = 1; j <= 4; ++j) r.additionVolume(e, j) = (*req.volumes)[std::size_t(j - 1)];
-    if (req.cellVolume) r.cellSampleVolume = *req.cellVolume;
-    if (req.totalVolume) r.totalSampleVolume = *req.totalVolume;
-    if (req.sampleAmount) r.initialAmount = *req.sampleAmount;
-    if (req.sampleKind != "Жидкая" && req.sampleKind != "Сухая")
-        return fail("вид пробы — «Жидкая» или «Сухая», а не «" + req.sampleKind + "»");
-    r.sampleKind.assignUtf8(req.sampleKind);
+    std::string error;
+    const int elementCount = applyElements(req, r, error);
+    if (elementCount == 0) return fail(error);
     if (lastKind >= 3) {
         if (!(r.cellSampleVolume > 0)) return fail("не задан объём пробы в ячейке");
         for (int e = 1; e <= elementCount; ++e) {

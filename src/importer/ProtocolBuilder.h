@@ -48,6 +48,8 @@ struct ImportRequest {
     std::vector<StandardSpec> standards;
     // The volume of each addition, cm³ (the additions table's four volumes), for every element.
     std::optional<std::array<double, 4>> volumes;
+    // The additions table as the user filled it, element by element (over the two above).
+    std::optional<std::array<protocol::ElementAdditions, protocol::kElements>> additionsTable;
     std::optional<double> cellVolume;   // sample in the cell, cm³
     std::optional<double> totalVolume;  // mineralised sample with the background electrolyte, cm³
     std::optional<double> sampleAmount; // initial volume (liquid) or mass (dry)
@@ -67,6 +69,10 @@ struct BuildResult {
 
 // Every curve of the files in their order (numbered from 1).
 std::vector<const Curve*> numberedCurves(const std::vector<CurveFile>& files);
+
+// The elements and the additions data alone (no curves, nothing checked about the additions): the
+// record the additions table edits. No value, and `error`, when the elements cannot be had.
+std::optional<protocol::ProtocolRecord> elementsRecord(const ImportRequest& request, std::string* error);
 
 BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportRequest& request);
 

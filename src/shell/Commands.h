@@ -24,7 +24,7 @@ enum class Cmd {
     ProcessingMode, SetPeak, Manual, AutoOne, AutoAll, ByHeight, ByArea, ZeroBackground, Smoothing,
     MarkersHS, WindowSize, RestorePeak,
     HelpAbout, HelpGuide, HelpMeasurement,
-    PrinterSetup,
+    PrinterSetup, ImportCurves,
 };
 
 // How a command is enabled.

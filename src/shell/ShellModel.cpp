@@ -195,6 +195,11 @@ DocumentWindow* ShellModel::openProtocol() {
     return openPath(chosen->string(), document::kOpenCurrentPath);
 }
 
+DocumentWindow* ShellModel::openFile(const std::string& path) {
+    if (refuseNewWindow()) return nullptr;
+    return openPath(path, document::kOpenCurrentPath);
+}
+
 DocumentWindow* ShellModel::openRecent(int n) {
     const auto path = m_recent.pathForItem(n);
     if (!path) return nullptr;

@@ -61,6 +61,9 @@ public:
     document::DocumentWindow* openProtocol();
     document::DocumentWindow* openRecent(int n);
     document::DocumentWindow* duplicate();
+    // Opens a protocol file the program has just written (an import), as "Открыть" does once the
+    // file is chosen.
+    document::DocumentWindow* openFile(const std::string& path);
     // The window bound to `path` (the same file however it is spelled), if one is open.
     document::DocumentWindow* findOpen(const std::string& path);
 
