@@ -82,8 +82,11 @@ std::optional<ReadError> checkCurve(const Curve& c) {
 ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t headerLine, bool haveHeader,
                         std::size_t dataLine, char separator, const ReadOptions& options, Format format) {
     std::vector<std::string_view> titles;
-    const std::size_t width = splitCells(lines[dataLine], separator).size();
     if (haveHeader) titles = splitCells(lines[headerLine], separator);
+    // The titles, where there are any, say how many columns the table has.
+    const std::size_t width = haveHeader ? titles.size() : splitCells(lines[dataLine], separator).size();
+    if (width < 2)
+        return failure(int(haveHeader ? headerLine : dataLine) + 1, 1, "в таблице нет столбца тока");
     titles.resize(width);
     Rows rows;
     if (auto e = readRows(lines, dataLine, separator, width, rows)) return failure(e->line, e->column, e->message);

@@ -105,6 +105,13 @@ TEST(DelimitedReader, UnitsTheFileDoesNotNameComeFromTheOptions) {
     EXPECT_FALSE(r.file->currentUnitFromFile);
     EXPECT_EQ(v(r.file->curves[0].potential[0]), -0.8);
     EXPECT_EQ(v(r.file->curves[1].current[0]), 0.22e-6);
+
+    // No titles at all: the columns are named by their place.
+    const auto bare = readCurveBytes("-500;1\n-400;2\n-300;3\n", "bare.csv", options);
+    ASSERT_TRUE(bare) << bare.error.message;
+    ASSERT_EQ(bare.file->curves.size(), 1u);
+    EXPECT_EQ(bare.file->curves[0].label, "Столбец 2");
+    EXPECT_EQ(v(bare.file->curves[0].current[2]), 3e-6);
 }
 
 TEST(ChiReader, TheTextExportWithItsHeaderLines) {
