@@ -98,6 +98,12 @@ private slots:
         click(w, "additions");
         QCOMPARE(dialogs.tables.size(), std::size_t(1));
 
+        // The picture of the window in docs/: KETRA_IMPORT_SHOT=docs/import-window.png.
+        if (const QByteArray shot = qgetenv("KETRA_IMPORT_SHOT"); !shot.isEmpty()) {
+            w.selectCurve(4, false);
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(shot)));
+        }
+
         const auto out = dir / "Base_Pr" / "imported.DOC";
         dialogs.savePaths = {out};
         click(w, "create");

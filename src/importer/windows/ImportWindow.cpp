@@ -87,7 +87,10 @@ ImportWindow::ImportWindow(ImportController& controller, ui::Dialogs& dialogs, s
         b->setObjectName(QStringLiteral("kind%1").arg(k));
         b->setToolTip(QStringLiteral("Дать выбранным кривым вид «%1»").arg(b->text()));
         connect(b, &QPushButton::clicked, this, [this, k] { giveKind(k); });
-        kinds->addWidget(b, k == 0 ? 0 : (k + 1) / 2, k == 0 ? 1 : (k + 1) % 2);
+        if (k == 0)
+            kinds->addWidget(b, 0, 0, 1, 2);
+        else
+            kinds->addWidget(b, (k + 1) / 2, (k + 1) % 2);
     }
     leftLayout->addLayout(kinds);
     m_chart = new QCustomPlot(split);
@@ -103,6 +106,7 @@ ImportWindow::ImportWindow(ImportController& controller, ui::Dialogs& dialogs, s
     split->addWidget(left);
     split->addWidget(m_chart);
     split->setStretchFactor(1, 1);
+    split->setSizes({420, 680});
     top->addWidget(split, 1);
 
     auto* form = new QFormLayout;
