@@ -81,6 +81,8 @@ std::string_view formatName(Format format) {
         return "текстовый экспорт CH Instruments";
     case Format::GamryDta:
         return "таблица DTA Gamry";
+    case Format::PsSession:
+        return "сеанс PalmSens (.pssession)";
     }
     return "";
 }
@@ -122,8 +124,6 @@ std::vector<std::string_view> titleWords(std::string_view title) {
 template <class F>
 std::optional<Unit> lastUnitWord(std::string_view title, F unitOf) {
     const auto words = titleWords(title);
-    // A title of one word names a quantity ("A" alone is no unit of a column).
-    if (words.size() < 2) return std::nullopt;
     for (auto it = words.rbegin(); it != words.rend(); ++it)
         if (auto u = unitOf(*it)) return u;
     return std::nullopt;

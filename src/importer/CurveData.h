@@ -23,7 +23,7 @@ struct DecimalValue {
 // are allowed; nothing else. No value for anything that is not a finite number.
 std::optional<DecimalValue> parseDecimal(std::string_view cell);
 
-enum class Format { Delimited, ChiText, GamryDta };
+enum class Format { Delimited, ChiText, GamryDta, PsSession };
 std::string_view formatName(Format format);
 
 struct Curve {

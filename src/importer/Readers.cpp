@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "importer/PsSession.h"
 #include "importer/Sha256.h"
 
 #include <algorithm>
@@ -311,6 +312,8 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
 }
 
 Format detectFormat(std::string_view text) {
+    const std::size_t brace = text.find_first_not_of(" \t\r\n");
+    if (brace != std::string_view::npos && text[brace] == '{') return Format::PsSession;
     const auto lines = textLines(text);
     std::size_t first = 0;
     while (first < lines.size() && blankLine(lines[first])) ++first;
@@ -351,12 +354,22 @@ bool validUtf8(std::string_view s) {
 } // namespace
 
 ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const ReadOptions& options) {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return failure(0, 0, "текст в кодировке UTF-16: такие файлы не читаются; сохраните таблицу в UTF-8 или Windows-1251");
-    if (bytes.find('\0') != std::string_view::npos) return failure(0, 0, "файл не текстовый (в нём есть нулевые байты)");
-    std::string text = validUtf8(bytes) ? std::string(bytes) : common::cp1251ToUtf8(bytes);
+    std::string text;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        auto decoded = utf16ToUtf8(bytes);
+        if (!decoded) return failure(0, 0, "текст в UTF-16 поврежден (нечётное число байтов или одинокая половина пары)");
+        text = std::move(*decoded);
+    } else {
+        text = validUtf8(bytes) ? std::string(bytes) : common::cp1251ToUtf8(bytes);
+    }
+    // Writers that end their text with a NUL character: it carries nothing.
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    if (text.find('\0') != std::string::npos) return failure(0, 0, "файл не текстовый (в нём есть нулевые байты)");
     ReadResult r;
     switch (detectFormat(text)) {
+    case Format::PsSession:
+        r = readPsSession(text, options);
+        break;
     case Format::GamryDta:
         r = readGamryDta(text, options);
         break;

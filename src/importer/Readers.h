@@ -10,6 +10,7 @@
 //   "Potential/V, Current/A" (or several current columns such as "Diff(A), For(A), Rev(A)").
 // - Gamry DTA: tab-separated; each "CURVE…  TABLE" block has a line of column names, a line of
 //   units and its rows; the curve is "Vf" against "Im".
+// - PalmSens session (.pssession): JSON in UTF-16 (importer/PsSession.h).
 #include "importer/CurveData.h"
 
 #include <filesystem>
@@ -26,8 +27,8 @@ Format detectFormat(std::string_view text);
 // The largest file a reader takes.
 inline constexpr std::uintmax_t kMaxCurveFileBytes = 32u << 20;
 
-// Reads a file whole, recognises its format and reads it: bytes that are no UTF-8 are taken as
-// Windows-1251; UTF-16 is refused with a message saying so. Sets path, name and hash of the file.
+// Reads a file whole, recognises its format and reads it: UTF-16 with its byte-order mark is
+// decoded, other bytes that are no UTF-8 are taken as Windows-1251. Sets path, name and hash of the file.
 ReadResult readCurveFile(const std::filesystem::path& path, const ReadOptions& options);
 // The same for bytes in memory (`name` stands for the file in messages).
 ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const ReadOptions& options);

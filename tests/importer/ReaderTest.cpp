@@ -42,8 +42,9 @@ TEST(Units, TitlesNameTheirUnits) {
     EXPECT_EQ(currentUnitInTitle("Current [nA]")->exponent, -9);
     EXPECT_EQ(currentUnitInTitle("Diff(A)")->exponent, 0);
     EXPECT_EQ(currentUnitInTitle("I/mA")->exponent, -3);
-    // A one-word title is a quantity, not a unit; a title without a unit names none.
-    EXPECT_FALSE(currentUnitInTitle("A"));
+    // A title that is a unit alone names it; a title without a unit names none.
+    EXPECT_EQ(currentUnitInTitle("µA")->exponent, -6);
+    EXPECT_EQ(potentialUnitInTitle("V")->exponent, 0);
     EXPECT_FALSE(currentUnitInTitle("I1"));
     EXPECT_FALSE(potentialUnitInTitle("Потенциал"));
 }
@@ -174,7 +175,15 @@ TEST(Readers, DamagedFilesNameLineAndColumn) {
         {"DTA with an unknown current unit", "EXPLAIN\nCURVE\tTABLE\n\tVf\tIm\n\tV vs. Ref.\tkA\n\t0\t1\n", 4, 3,
          "«kA»"},
         {"DTA without a curve", "EXPLAIN\nTAG\tCV\n", 0, 0, "CURVE"},
-        {"UTF-16", std::string("\xFF\xFE" "E\0/\0V\0", 8), 0, 0, "UTF-16"},
+        {"UTF-16 of an odd length", std::string("\xFF\xFE" "E\0/\0V", 7), 0, 0, "UTF-16"},
+        {"session that is no JSON", "{\"measurements\": [\n {\"curves\": []}\n {\"curves\": []}]}", 3, 2,
+         "ожидалось «,» или «]»"},
+        {"session without measurements", "{\"type\": \"x\"}", 1, 1, "measurements"},
+        {"session value without a number",
+         "{\"measurements\": [{\"curves\": [{\"xaxisdataarray\": {\"unit\": {\"s\": \"V\"}, \"datavalues\": "
+         "[{\"v\": 1}, {\"v\": 2}, {\"v\": 3}]},\n \"yaxisdataarray\": {\"unit\": {\"s\": \"A\"}, \"datavalues\": "
+         "[{\"v\": 1}, {\"v\": \"2\"}, {\"v\": 3}]}}]}]}",
+         2, 72, "«v» не число"},
     };
     for (const Case& c : cases) {
         const auto r = readCurveBytes(c.text, "damaged.txt", {});
@@ -190,6 +199,26 @@ TEST(Readers, DamagedFilesNameLineAndColumn) {
     }
 }
 
+TEST(PsSessionReader, CurvesOfCurrentAgainstPotentialFromTheUtf16Json) {
+    const auto r = readCurveFile(kFiles / "session.pssession", {});
+    ASSERT_TRUE(r) << r.error.text("session.pssession");
+    EXPECT_EQ(r.file->format, Format::PsSession);
+    // The third measurement is a potential against time: no voltammogram, left out.
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_EQ(r.file->curves[0].label, "Cd проба: SWV i vs E");
+    EXPECT_EQ(r.file->currentUnit.name, "µA");
+    ASSERT_EQ(r.file->curves[1].potential.size(), 201u);
+    EXPECT_EQ(v(r.file->curves[1].potential[1]), -0.996);
+    EXPECT_EQ(v(r.file->curves[0].current[0]), 0.2e-6);
+    // The same text in UTF-16 big-endian.
+    const std::string little = fileText("session.pssession");
+    std::string big = little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    const auto same = readCurveBytes(big, "big.pssession", {});
+    ASSERT_TRUE(same) << same.error.message;
+    EXPECT_EQ(v(same.file->curves[1].current[100]), v(r.file->curves[1].current[100]));
+}
+
 TEST(ChiReader, AnExportWithoutItsHeaderLinesIsRefused) {
     const auto r = readChiText("Potential/V, Current/A\n-1.0, 1e-7\n-0.9, 1e-7\n-0.8, 1e-7\n", {});
     ASSERT_FALSE(r);
@@ -201,7 +230,7 @@ TEST(ChiReader, AnExportWithoutItsHeaderLinesIsRefused) {
 
 // A file cut off in the middle of its last row (an interrupted copy) is refused at that row.
 TEST(Readers, FixtureFilesCutOffInTheirLastRowAreRefusedThere) {
-    for (const char* name : {"cd_additions_uA.csv", "chi_swv.txt", "gamry_lsv.DTA"}) {
+    for (const char* name : {"cd_additions_uA.csv", "chi_swv.txt", "gamry_lsv.DTA"}) {  // line-based formats
         std::string text = fileText(name);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         const std::size_t lastLineStart = text.find_last_of('\n') + 1;
@@ -213,6 +242,17 @@ TEST(Readers, FixtureFilesCutOffInTheirLastRowAreRefusedThere) {
         ASSERT_FALSE(r) << name;
         EXPECT_EQ(r.error.line, lines) << name << ": " << r.error.message;
         EXPECT_GT(r.error.column, 0) << name;
+    }
+}
+
+// A session cut off anywhere is refused with the place where its JSON ends.
+TEST(PsSessionReader, ASessionCutOffIsRefused) {
+    const std::string whole = fileText("session.pssession");
+    for (std::size_t keep : {whole.size() / 3, whole.size() / 2, whole.size() - 200}) {
+        const auto r = readCurveBytes(whole.substr(0, keep & ~std::size_t(1)), "cut.pssession", {});
+        ASSERT_FALSE(r) << keep;
+        EXPECT_GT(r.error.line, 1) << r.error.message;
+        EXPECT_NE(r.error.message.find("не JSON"), std::string::npos) << r.error.message;
     }
 }
 

@@ -94,6 +94,41 @@ with open("files/chi_swv.txt", "w", encoding="utf-8", newline="\r\n") as f:
     for e, d in zip(spot, diff):
         f.write(f"{e:.3f}, {d * 1e-6:.3e}, {d * 0.7e-6:.3e}, {-d * 0.3e-6:.3e}\n")
 
+# A PalmSens session file: JSON in UTF-16 with its byte-order mark, two measurements of current
+# against potential (the sample and addition 1) and one against time, which is no voltammogram.
+import json
+
+
+def axis(kind, unit_type, symbol, quantity, values):
+    return {"type": "PalmSens.Data.DataArray" + kind, "arraytype": 1 if kind == "Potentials" else 2,
+            "description": quantity.lower(),
+            "unit": {"type": "PalmSens.Units." + unit_type, "s": symbol, "q": quantity, "a": ""},
+            "datavalues": [{"v": v, "s": 0, "c": 0, "t": ""} for v in values]}
+
+
+def session_curve(title, xs, ys, x_unit=("Potentials", "Volt", "V", "Potential")):
+    return {"appearance": {"type": "PalmSens.Plottables.VisualSettings", "color": "-16776961"},
+            "title": title, "hash": [], "type": "PalmSens.Plottables.Curve", "xaxis": 0, "yaxis": 0,
+            "xaxisdataarray": axis(x_unit[0], x_unit[1], x_unit[2], x_unit[3], xs),
+            "yaxisdataarray": axis("Currents", "MicroAmpere", "µA", "Current", ys),
+            "meastype": 0, "peaklist": []}
+
+
+session = {"type": "PalmSens.DataFiles.SessionFile", "coreversion": "5.9.1",
+           "methodformeasurement": "METHOD_ID=swv",
+           "measurements": [
+               {"title": "Cd проба", "timestamp": {"Date": "2026-11-03"}, "deviceused": 10,
+                "method": "METHOD_ID=swv\r\nE_BEGIN=-1.0",
+                "curves": [session_curve("SWV i vs E", spot, [round(c, 6) for c in curve(C0, spot, 0)])]},
+               {"title": "Cd добавка 1", "method": "METHOD_ID=swv",
+                "curves": [session_curve("SWV i vs E", spot, [round(c, 6) for c in curve(C0 + added(1), spot, 0)])]},
+               {"title": "Потенциал разомкнутой цепи", "method": "METHOD_ID=ocp",
+                "curves": [session_curve("E vs t", [0.1 * i for i in range(5)], [0.1] * 5,
+                                         ("Times", "Time", "s", "Time"))]},
+           ]}
+with open("files/session.pssession", "wb") as f:
+    f.write((json.dumps(session, ensure_ascii=False, indent=1) + "\0").encode("utf-16"))
+
 # A Gamry DTA file of a linear sweep: header keys, then two CURVE blocks (two runs).
 with open("files/gamry_lsv.DTA", "w", encoding="utf-8", newline="\r\n") as f:
     f.write("EXPLAIN\n")

@@ -166,7 +166,8 @@ void ImportWindow::say(const QString& text, bool problem) {
 
 void ImportWindow::addFile() {
     ui::FileChoice choice{"Файл с кривыми", m_programDir,
-                          "Таблицы и экспорт потенциостатов (*.csv *.txt *.dta *.DTA)|*.csv *.txt *.dta *.DTA"
+                          "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession)"
+                          "|*.csv *.txt *.dta *.DTA *.pssession"
                           "|Все файлы (*.*)|*",
                           ""};
     const auto path = m_dialogs.chooseOpenFile(choice);
