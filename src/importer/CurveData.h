@@ -31,6 +31,7 @@ struct Curve {
     std::vector<DecimalValue> potential; // in the file's potential unit
     std::vector<DecimalValue> current;   // in the file's current unit
     int sourceLine = 0;                  // where its first value stands
+    bool pointPerLine = true;            // point i stands on line sourceLine + i (a column of a table)
 };
 
 // A unit as a power of ten of volts or amperes: V 0, mV -3; A 0, mA -3, µA -6, nA -9.

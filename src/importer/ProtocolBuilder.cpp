@@ -276,13 +276,13 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     std::vector<std::string> comments;
     for (const CurveFile& f : files)
         comments.push_back("Импорт: " + f.name + " (" + std::string(formatName(f.format)) + "), SHA-256 " + f.sha256);
-    const CurveFile* first = nullptr;
-    for (const auto& f : files)
-        if (!f.curves.empty()) {
-            first = &f;
-            break;
-        }
-    comments.push_back("Токи: в файле " + (first ? first->currentUnit.name : std::string("A")) +
+    // The units of the files the curves come from, each named once.
+    std::string units;
+    for (const auto& f : files) {
+        if (f.curves.empty() || units.find(f.currentUnit.name) != std::string::npos) continue;
+        units += (units.empty() ? "" : ", ") + f.currentUnit.name;
+    }
+    comments.push_back("Токи: в файле " + (units.empty() ? std::string("A") : units) +
                        ", в протоколе ток в А, умноженный на 1E" + (exponent >= 0 ? "+" : "") +
                        std::to_string(exponent) + " (относительные единицы)");
 
@@ -305,7 +305,8 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             const int dir = direction(p, turn);
             if (dir == 0)
                 return fail(name + ": потенциалы идут не в одну сторону (поворот у точки " + std::to_string(turn + 1) +
-                            ", строка " + std::to_string(c.sourceLine + int(turn)) + ")");
+                            (c.pointPerLine ? ", строка " + std::to_string(c.sourceLine + int(turn)) : std::string()) +
+                            ")");
             if (sweep == 0) sweep = dir;
             if (dir != sweep) return fail(name + ": развёртка в другую сторону, чем у первой кривой");
             if (rep == 0) {

@@ -347,6 +347,7 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             curve.label = (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": " : "") +
                           (title && title->kind == Json::Kind::String ? title->text : "кривая");
             curve.sourceLine = place(text, c.offset).first;
+            curve.pointPerLine = false;
             for (std::size_t i = 0; i < xs->items.size(); ++i) {
                 for (const auto& [array, list, unit] :
                      {std::tuple{&xs->items[i], &curve.potential, *pu}, std::tuple{&ys->items[i], &curve.current, *cu}}) {

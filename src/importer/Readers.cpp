@@ -155,6 +155,7 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
         Curve curve;
         curve.label = labelColumns ? std::string(cells[0]) : "Строка " + std::to_string(lineNo);
         curve.sourceLine = lineNo;
+        curve.pointPerLine = false;
         auto cu = labelColumns ? currentUnitInTitle(cells[0]) : std::nullopt;
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;

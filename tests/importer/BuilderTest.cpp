@@ -217,6 +217,12 @@ TEST(Builder, RefusesCurvesThatDoNotSweepOneWay) {
     ASSERT_FALSE(built.record);
     EXPECT_NE(built.error.find("не в одну сторону"), std::string::npos) << built.error;
     EXPECT_NE(built.error.find("строка 5"), std::string::npos) << built.error;
+    // A curve in a row: its points are columns, so no line is named for the turn.
+    file = readCurveBytes("E/V;-0.5;-0.4;-0.3;-0.4\nПроба (uA);1;2;3;2\n", "row.csv", {});
+    ASSERT_TRUE(file) << file.error.message;
+    built = buildProtocol({*file.file}, cadmium(kinds));
+    ASSERT_FALSE(built.record);
+    EXPECT_NE(built.error.find("поворот у точки 4)"), std::string::npos) << built.error;
 
     // Replicates measured at other potentials are not averaged.
     const std::vector<CurveFile> two = {table(11, -1000, -200, 1, "a.csv"), table(11, -900, -100, 1, "b.csv")};
