@@ -1,6 +1,9 @@
 #include "importer/ImportController.h"
 
+#include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "methods/MethodLibrary.h"
+#include "methods/MethodRecord.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
@@ -97,6 +100,21 @@ void ImportController::setKind(int number, int kind) {
         auto& list = m_request.kinds[std::size_t(kind - 1)];
         list.insert(std::upper_bound(list.begin(), list.end(), number), number);
     }
+}
+
+std::vector<ImportController::LibraryMethod> ImportController::libraryMethods() const {
+    std::vector<LibraryMethod> out;
+    const auto lines = methods::readMethodIndex(m_programDir);
+    if (!lines) return out;
+    for (const auto& line : methods::numberedIndexLines(*lines)) {
+        const auto fields = methods::splitIndexLine(line);
+        const std::string number = methods::removeBlanks(fields[0]);
+        std::string name = fields[2];
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        out.push_back({number, number + " — " + common::cp1251ToUtf8(methods::removeBlanks(fields[1])) + ": " +
+                                   common::cp1251ToUtf8(name)});
+    }
+    return out;
 }
 
 BuildResult ImportController::build() const {

@@ -36,6 +36,14 @@ public:
     // Gives the curve a kind (0: none); it leaves any kind it had.
     void setKind(int number, int kind);
 
+    // The methods of the library under the program directory, for choosing one: number and a
+    // caption "N — Zn: name" (UTF-8). Empty when the library cannot be read.
+    struct LibraryMethod {
+        std::string number;
+        std::string caption;
+    };
+    std::vector<LibraryMethod> libraryMethods() const;
+
     ImportRequest& request() { return m_request; }
     const ImportRequest& request() const { return m_request; }
 

@@ -176,6 +176,16 @@ TEST(Builder, ElementsAndAdditionsFromAMethodOfTheLibrary) {
     EXPECT_DOUBLE_EQ(r.cellSampleVolume, 10); // the method's own cell volume
 }
 
+TEST(Controller, ListsTheMethodsOfTheLibrary) {
+    const ImportController shipped(fs::path(KETRA_SOURCE_DIR) / "data");
+    const auto methods = shipped.libraryMethods();
+    ASSERT_EQ(methods.size(), 6u);
+    EXPECT_EQ(methods[1].number, "2");
+    EXPECT_EQ(methods[1].caption.rfind("2 — Cd: Определение Cd и Pb в питьевой", 0), 0u) << methods[1].caption;
+    ketra::testing::TempProgramDir empty;
+    EXPECT_TRUE(ImportController(empty.path()).libraryMethods().empty());
+}
+
 TEST(Builder, RefusesWhatCannotBecomeAProtocol) {
     const std::vector<CurveFile> files = {table(101, -1000, -200, 3)};
     struct Case {

@@ -128,6 +128,25 @@ private slots:
         QVERIFY2(std::fabs(cell - 0.01) < 0.0002, std::to_string(cell).c_str());
     }
 
+    // The method is picked from the library's list; its elements go to the additions table.
+    void aMethodOfTheLibraryGivesTheElements() {
+        ui::ScriptedDialogs dialogs;
+        const auto data = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+        importer::ImportController controller(data);
+        importer::ImportWindow w(controller, dialogs, data);
+        auto* method = w.findChild<QComboBox*>(QStringLiteral("method"));
+        QCOMPARE(method->count(), 7);
+        method->setCurrentIndex(method->findData(QStringLiteral("2")));
+        QVERIFY(method->currentText().startsWith(QStringLiteral("2 — Cd: ")));
+        std::string symbols;
+        dialogs.additions = [&](protocol::ProtocolRecord& r) {
+            symbols = r.elementSymbol(1).utf8() + "," + r.elementSymbol(2).utf8();
+        };
+        click(w, "additions");
+        QCOMPARE(symbols, std::string("Cd,Pb"));
+        QCOMPARE(controller.request().methodNumber, std::string("2"));
+    }
+
     void unitsChosenInTheWindowReadAFileThatNamesNone() {
         testing::TempProgramDir dir;
         ui::ScriptedDialogs dialogs;

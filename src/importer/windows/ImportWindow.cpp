@@ -110,12 +110,13 @@ ImportWindow::ImportWindow(ImportController& controller, ui::Dialogs& dialogs, s
     top->addWidget(split, 1);
 
     auto* form = new QFormLayout;
-    m_method = new QLineEdit(this);
+    m_method = new QComboBox(this);
     m_method->setObjectName(QStringLiteral("method"));
-    m_method->setPlaceholderText(QStringLiteral("номер методики библиотеки"));
+    m_method->addItem(QStringLiteral("нет: элементы с диапазонами ниже"), QString());
+    for (const auto& m : m_controller.libraryMethods()) m_method->addItem(qs(m.caption), qs(m.number));
     m_elements = new QLineEdit(this);
     m_elements->setObjectName(QStringLiteral("elements"));
-    m_elements->setPlaceholderText(QStringLiteral("или элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
+    m_elements->setPlaceholderText(QStringLiteral("без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
     m_cellVolume = new QLineEdit(this);
     m_cellVolume->setObjectName(QStringLiteral("cellVolume"));
     form->addRow(QStringLiteral("Методика №"), m_method);
@@ -148,7 +149,7 @@ ImportWindow::ImportWindow(ImportController& controller, ui::Dialogs& dialogs, s
 
     // What the session already holds (a caller may have read files before).
     const auto& req = m_controller.request();
-    m_method->setText(qs(req.methodNumber));
+    if (const int at = m_method->findData(qs(req.methodNumber)); at > 0) m_method->setCurrentIndex(at);
     QStringList specs;
     for (const auto& e : req.elements)
         specs << qs(e.symbol + ":" + common::formatFixed(e.rangeMin, 0, 3) + ":" + common::formatFixed(e.rangeMax, 0, 3));
@@ -258,7 +259,7 @@ void ImportWindow::redraw() {
 
 bool ImportWindow::takeFields() {
     ImportRequest& req = m_controller.request();
-    req.methodNumber = m_method->text().trimmed().toStdString();
+    req.methodNumber = m_method->currentData().toString().toStdString();
     req.elements.clear();
     for (const QString& part : m_elements->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (part.trimmed().isEmpty()) continue;

@@ -52,7 +52,7 @@ private:
     QComboBox* m_currentUnit = nullptr;
     QTableWidget* m_curves = nullptr;
     QCustomPlot* m_chart = nullptr;
-    QLineEdit* m_method = nullptr;
+    QComboBox* m_method = nullptr;
     QLineEdit* m_elements = nullptr;
     QLineEdit* m_cellVolume = nullptr;
     QLabel* m_status = nullptr;
