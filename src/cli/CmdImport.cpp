@@ -74,14 +74,14 @@ int run(const Args& input) {
     req.kinds = *parsedKinds;
     if (haveMethod) req.methodNumber = method;
     for (const auto& e : elements) {
-        auto spec = importer::parseElementSpec(e, &error);
-        if (!spec) return fail("--element: " + error, 2);
-        req.elements.push_back(*spec);
+        auto entry = importer::parseNamedElement(e, &error);
+        if (!entry) return fail("--element: " + error, 2);
+        req.elements.push_back(*entry);
     }
     for (const auto& s : standards) {
-        auto spec = importer::parseStandardSpec(s, &error);
-        if (!spec) return fail("--standard: " + error, 2);
-        req.standards.push_back(*spec);
+        auto entry = importer::parseStandard(s, &error);
+        if (!entry) return fail("--standard: " + error, 2);
+        req.standards.push_back(*entry);
     }
     if (haveVolumes) {
         std::array<double, 4> v{};

@@ -74,7 +74,7 @@ std::optional<KindCurves> parseKinds(std::string_view text, std::string* error) 
     return kinds;
 }
 
-std::optional<ElementSpec> parseElementSpec(std::string_view text, std::string* error) {
+std::optional<NamedElement> parseNamedElement(std::string_view text, std::string* error) {
     const auto parts = split(text, ':');
     const auto a = parts.size() == 3 ? common::parseTypedNumber(trim(parts[1])) : std::nullopt;
     const auto b = parts.size() == 3 ? common::parseTypedNumber(trim(parts[2])) : std::nullopt;
@@ -82,12 +82,12 @@ std::optional<ElementSpec> parseElementSpec(std::string_view text, std::string* 
         if (error) *error = "\"" + std::string(text) + "\" is not SYMBOL:DMIN:DMAX (volts, e.g. Cd:-0.8:-0.5)";
         return std::nullopt;
     }
-    return ElementSpec{std::string(trim(parts[0])), std::min(*a, *b), std::max(*a, *b)};
+    return NamedElement{std::string(trim(parts[0])), std::min(*a, *b), std::max(*a, *b)};
 }
 
-std::optional<StandardSpec> parseStandardSpec(std::string_view text, std::string* error) {
+std::optional<StandardConcentration> parseStandard(std::string_view text, std::string* error) {
     const std::size_t eq = text.find('=');
-    StandardSpec s;
+    StandardConcentration s;
     std::string_view value = text;
     if (eq != std::string_view::npos) {
         s.symbol = std::string(trim(text.substr(0, eq)));
@@ -159,18 +159,18 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
         if (req.elements.size() > std::size_t(protocol::kElements))
             return failed("элементов больше пяти");
         for (std::size_t i = 0; i < req.elements.size(); ++i) {
-            const ElementSpec& spec = req.elements[i];
-            const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(spec.symbol)));
-            if (!pos) return failed("элемента «" + spec.symbol + "» нет в таблице элементов");
-            if (spec.rangeMin == spec.rangeMax)
-                return failed("диапазон элемента «" + spec.symbol + "» пуст: нижняя граница равна верхней");
+            const NamedElement& entry = req.elements[i];
+            const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(entry.symbol)));
+            if (!pos) return failed("элемента «" + entry.symbol + "» нет в таблице элементов");
+            if (entry.rangeMin == entry.rangeMax)
+                return failed("диапазон элемента «" + entry.symbol + "» пуст: нижняя граница равна верхней");
             const int e = int(i) + 1;
             r.elementSymbol(e) = methods::elementAt(*pos).symbol;
             r.elementLabel(e) = methods::removeBlanks(methods::elementAt(*pos).name);
             if (e > 1) r.extraSymbols[std::size_t(e - 2)] = methods::elementAt(*pos).symbol;
-            r.rangeMin(e) = spec.rangeMin;
-            r.rangeMax(e) = spec.rangeMax;
-            r.reductionPotential(e) = (spec.rangeMin + spec.rangeMax) / 2;
+            r.rangeMin(e) = entry.rangeMin;
+            r.rangeMax(e) = entry.rangeMax;
+            r.reductionPotential(e) = (entry.rangeMin + entry.rangeMax) / 2;
         }
         r.sampleKind.assignUtf8("Жидкая");
         r.totalSampleVolume = 1.0;
@@ -183,7 +183,7 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
         if (!methods::removeBlanks(r.elementSymbol(e).view()).empty()) elementCount = e;
 
     // The additions data, as the additions table holds it.
-    for (const StandardSpec& s : req.standards) {
+    for (const StandardConcentration& s : req.standards) {
         bool found = false;
         for (int e = 1; e <= elementCount; ++e) {
             if (!s.symbol.empty() && !common::cp1251EqualsNoCase(methods::removeBlanks(r.elementSymbol(e).view()),

@@ -23,20 +23,20 @@ using KindCurves = std::array<std::vector<int>, protocol::kCurveKinds>;
 // "background=1,sample=2+3+4,add1=5,add2=6": no value (and `error`) when the text is not that.
 std::optional<KindCurves> parseKinds(std::string_view text, std::string* error);
 
-struct ElementSpec {
+struct NamedElement {
     std::string symbol; // "Cd"
     double rangeMin = 0; // volts
     double rangeMax = 0;
 };
 // "Cd:-0.8:-0.5" (numbers with a point or a comma): no value when the text is not that.
-std::optional<ElementSpec> parseElementSpec(std::string_view text, std::string* error);
+std::optional<NamedElement> parseNamedElement(std::string_view text, std::string* error);
 
-struct StandardSpec {
+struct StandardConcentration {
     std::string symbol;        // empty: every element
     double concentration = 0;  // mg/dm³
 };
 // "0.5" or "Cd=0.5".
-std::optional<StandardSpec> parseStandardSpec(std::string_view text, std::string* error);
+std::optional<StandardConcentration> parseStandard(std::string_view text, std::string* error);
 
 struct ImportRequest {
     KindCurves kinds;
@@ -44,8 +44,8 @@ struct ImportRequest {
     std::string methodNumber;
     std::filesystem::path programDir;
     // ... or named with their ranges.
-    std::vector<ElementSpec> elements;
-    std::vector<StandardSpec> standards;
+    std::vector<NamedElement> elements;
+    std::vector<StandardConcentration> standards;
     // The volume of each addition, cm³ (the additions table's four volumes), for every element.
     std::optional<std::array<double, 4>> volumes;
     // The additions table as the user filled it, element by element (over the two above).

@@ -71,12 +71,12 @@ TEST(Kinds, ParsedFromTheCommandLineForm) {
     for (const char* bad : {"sample", "sample=", "sample=0", "sample=1+x", "probe=1", "sample=1,sample=2",
                             "sample=1,add1=1", "add5=2"})
         EXPECT_FALSE(parseKinds(bad, &error)) << bad;
-    EXPECT_TRUE(parseElementSpec("Cd:-0,8:-0,5", &error));
-    EXPECT_EQ(parseElementSpec("Pb:-0.35:-0.6", &error)->rangeMin, -0.6);
-    EXPECT_FALSE(parseElementSpec("Cd:-0.8", &error));
-    EXPECT_EQ(parseStandardSpec("Cd=0,5", &error)->symbol, "Cd");
-    EXPECT_FALSE(parseStandardSpec("=1", &error));
-    EXPECT_FALSE(parseStandardSpec("0", &error));
+    EXPECT_TRUE(parseNamedElement("Cd:-0,8:-0,5", &error));
+    EXPECT_EQ(parseNamedElement("Pb:-0.35:-0.6", &error)->rangeMin, -0.6);
+    EXPECT_FALSE(parseNamedElement("Cd:-0.8", &error));
+    EXPECT_EQ(parseStandard("Cd=0,5", &error)->symbol, "Cd");
+    EXPECT_FALSE(parseStandard("=1", &error));
+    EXPECT_FALSE(parseStandard("0", &error));
 }
 
 TEST(Builder, ReplicatesAreAveragedPointByPointAndAMissingBlankIsAFlatLineAtTheSampleMinimum) {

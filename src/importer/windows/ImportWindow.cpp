@@ -150,10 +150,10 @@ ImportWindow::ImportWindow(ImportController& controller, ui::Dialogs& dialogs, s
     // What the session already holds (a caller may have read files before).
     const auto& req = m_controller.request();
     if (const int at = m_method->findData(qs(req.methodNumber)); at > 0) m_method->setCurrentIndex(at);
-    QStringList specs;
+    QStringList named;
     for (const auto& e : req.elements)
-        specs << qs(e.symbol + ":" + common::formatFixed(e.rangeMin, 0, 3) + ":" + common::formatFixed(e.rangeMax, 0, 3));
-    m_elements->setText(specs.join(QStringLiteral("; ")));
+        named << qs(e.symbol + ":" + common::formatFixed(e.rangeMin, 0, 3) + ":" + common::formatFixed(e.rangeMax, 0, 3));
+    m_elements->setText(named.join(QStringLiteral("; ")));
     if (req.cellVolume) m_cellVolume->setText(qs(common::formatFixed(*req.cellVolume, 0, 3)));
     say(QStringLiteral("Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"), false);
     resize(1100, 700);
@@ -264,12 +264,12 @@ bool ImportWindow::takeFields() {
     for (const QString& part : m_elements->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (part.trimmed().isEmpty()) continue;
         std::string error;
-        const auto spec = parseElementSpec(part.trimmed().toStdString(), &error);
-        if (!spec) {
+        const auto entry = parseNamedElement(part.trimmed().toStdString(), &error);
+        if (!entry) {
             say(QStringLiteral("Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)").arg(part.trimmed()), true);
             return false;
         }
-        req.elements.push_back(*spec);
+        req.elements.push_back(*entry);
     }
     const QString cell = m_cellVolume->text().trimmed();
     if (cell.isEmpty()) {
