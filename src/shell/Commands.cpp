@@ -25,6 +25,7 @@ std::vector<CommandInfo> buildTable() {
     std::vector<CommandInfo> t = {
         {C::New, 0, kFile, "&Создать", "Ctrl+N", R::Always},
         {C::Open, 0, kFile, "&Открыть  *.DOC", "Ctrl+O", R::Always},
+        {C::ImportCurves, 0, kFile, "Импорт кривых…", "", R::Always},
         {C::Close, 0, kFile, " &Закрыть", "", R::DocumentStage},
         {C::Save, 0, kFile, "Со&хранить", "Ctrl+S", R::DocumentStage},
         {C::SaveAs, 0, kFile, " Сохранить как", "Ctrl+A", R::DocumentStage},

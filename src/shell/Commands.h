@@ -26,6 +26,7 @@ enum class Cmd {
     HelpAbout, HelpGuide, HelpMeasurement,
     PrinterSetup,
     Archive,
+    ImportCurves,
 };
 
 // How a command is enabled.

@@ -60,8 +60,8 @@ public:
     document::DocumentWindow* newProtocol();
     document::DocumentWindow* openProtocol();
     document::DocumentWindow* openRecent(int n);
-    // Opens a file another window names (the results archive's protocols), as Open does once the
-    // file is chosen.
+    // Opens a file another window names or has just written (the results archive's protocols, an
+    // import), as "Открыть" does once the file is chosen.
     document::DocumentWindow* openFile(const std::filesystem::path& path);
     document::DocumentWindow* duplicate();
     // The window bound to `path` (the same file however it is spelled), if one is open.

@@ -23,7 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 
-namespace ketra::ui {
+namespace ketra::dialogs {
 class Dialogs;
 }
 

@@ -15,7 +15,7 @@ class QPrinter;
 class QPushButton;
 class QTableWidget;
 
-namespace ketra::ui {
+namespace ketra::dialogs {
 class Dialogs;
 }
 

@@ -2,6 +2,8 @@
 
 #include "document/windows/ChildMDI.h"
 #include "document/windows/DocumentMeasurement.h"
+#include "importer/ImportController.h"
+#include "importer/windows/ImportWindow.h"
 #include "shell/windows/MDIKetra.h"
 #include "shell/windows/MeasurementCommands.h"
 
@@ -18,7 +20,7 @@ using document::TFrmMDIChild;
 
 std::vector<Cmd> FileCommands::commands() const {
     return {Cmd::New,    Cmd::Open, Cmd::Close,     Cmd::Save,        Cmd::SaveAs,
-            Cmd::Recent, Cmd::Exit, Cmd::Duplicate, Cmd::PrinterSetup};
+            Cmd::Recent, Cmd::Exit, Cmd::Duplicate, Cmd::PrinterSetup, Cmd::ImportCurves};
 }
 
 void FileCommands::run(Cmd cmd, int param) {
@@ -41,11 +43,22 @@ void FileCommands::run(Cmd cmd, int param) {
     case Cmd::Save: save(false); break;
     case Cmd::SaveAs: save(true); break;
     case Cmd::PrinterSetup: printerSetup(); break;
+    case Cmd::ImportCurves: importCurves(); break;
     case Cmd::Exit:
         if (model.exitCommand()) m_main.close();
         break;
     default: break;
     }
+}
+
+void FileCommands::importCurves() {
+    ShellModel& model = m_main.model();
+    importer::ImportController controller(model.programDir());
+    importer::ImportWindow window(controller, model.dialogs(), model.programDir(), &m_main);
+    if (window.exec() != QDialog::Accepted || !window.createdProtocol()) return;
+    // The new protocol opens as a document, ready for processing.
+    m_main.setCrossOn(false);
+    m_main.addChildWindow(model.openFile(window.createdProtocol()->string()));
 }
 
 void FileCommands::save(bool as) {

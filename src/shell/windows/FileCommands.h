@@ -15,6 +15,8 @@ public:
 
 private:
     void save(bool as);
+    // "Импорт кривых…": the import window; the protocol it creates opens as a document.
+    void importCurves();
     // The printer set-up: the printer the program's printing starts on.
     void printerSetup();
 

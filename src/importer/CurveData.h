@@ -1,0 +1,90 @@
+#pragma once
+// Curves read from another instrument's file or from a plain table, before they become a protocol.
+// Values keep the decimal text they were read from, so a power of ten can be applied exactly (the
+// same curve written in µA or in nA gives the same stored values to the last bit).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ketra::importer {
+
+// A number as the file wrote it: its digits with a decimal point (a decimal comma already turned
+// into a point), and its own exponent of ten taken apart.
+struct DecimalValue {
+    std::string mantissa; // "-1.2345"
+    int exponent = 0;     // from "e-6" in the text
+    // The value times 10^shift, rounded once from the decimal text.
+    double scaled(int shift) const;
+};
+
+// Parses one cell: optional sign, digits with one point or comma, optional exponent. Blanks around
+// are allowed; nothing else. No value for anything that is not a finite number.
+std::optional<DecimalValue> parseDecimal(std::string_view cell);
+
+enum class Format { Delimited, ChiText, GamryDta, PsSession };
+std::string_view formatName(Format format);
+
+struct Curve {
+    std::string label;                  // column or row title, or the block's name (UTF-8)
+    std::vector<DecimalValue> potential; // in the file's potential unit
+    std::vector<DecimalValue> current;   // in the file's current unit
+    int sourceLine = 0;                  // where its first value stands
+    bool pointPerLine = true;            // point i stands on line sourceLine + i (a column of a table)
+};
+
+// A unit as a power of ten of volts or amperes: V 0, mV -3; A 0, mA -3, µA -6, nA -9.
+struct Unit {
+    std::string name;
+    int exponent = 0;
+};
+// "V", "mV", "A", "mA", "µA" (micro sign or Greek mu), "uA", "nA"; no value for anything else.
+std::optional<Unit> potentialUnit(std::string_view text);
+std::optional<Unit> currentUnit(std::string_view text);
+// The unit a column title names: "Potential/V", "E (mV)", "Current [µA]", "I, nA". No value when the
+// title names none.
+std::optional<Unit> potentialUnitInTitle(std::string_view title);
+std::optional<Unit> currentUnitInTitle(std::string_view title);
+
+// What the user says where the file does not.
+struct ReadOptions {
+    std::optional<Unit> potentialUnit;
+    std::optional<Unit> currentUnit;
+    enum class Layout { Auto, Columns, Rows } layout = Layout::Auto;
+};
+
+struct CurveFile {
+    std::string path;   // as given, UTF-8
+    std::string name;   // file name without its folder
+    Format format = Format::Delimited;
+    std::string sha256; // of the file's bytes, hexadecimal
+    Unit potentialUnit{"V", 0};
+    Unit currentUnit{"A", 0};
+    bool potentialUnitFromFile = false;
+    bool currentUnitFromFile = false;
+    std::vector<Curve> curves;
+};
+
+// Where a file went wrong: 1-based line and column (0 when the fault is the file as a whole).
+struct ReadError {
+    int line = 0;
+    int column = 0;
+    std::string message; // Russian
+    // "Файл X, строка N, столбец M: message".
+    std::string text(std::string_view fileName) const;
+};
+
+struct ReadResult {
+    std::optional<CurveFile> file;
+    ReadError error;
+    explicit operator bool() const { return file.has_value(); }
+};
+
+// Lines of a text without their ends (LF, CR LF or CR); a UTF-8 byte-order mark is dropped.
+std::vector<std::string_view> textLines(std::string_view text);
+// Cells of one line split at `separator`, blanks and double quotes around each cell removed.
+// `columns` gets the 1-based column (in bytes) where each cell starts.
+std::vector<std::string_view> splitCells(std::string_view line, char separator, std::vector<int>* columns = nullptr);
+
+} // namespace ketra::importer

@@ -1,0 +1,169 @@
+#include "importer/ImportController.h"
+
+#include "common/CodePage.h"
+#include "common/NumberFormat.h"
+#include "methods/MethodLibrary.h"
+#include "methods/MethodRecord.h"
+#include "protocol/ProtocolFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace ketra::importer {
+
+namespace {
+
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+} // namespace
+
+ImportController::ImportController(std::filesystem::path programDir) : m_programDir(std::move(programDir)) {
+    m_request.programDir = m_programDir;
+}
+
+bool ImportController::addFile(const std::filesystem::path& path, std::string* error) {
+    auto r = readCurveFile(path, m_options);
+    if (!r) {
+        if (error) *error = r.error.text(path.filename().string());
+        return false;
+    }
+    m_paths.push_back(path);
+    m_files.push_back(std::move(*r.file));
+    return true;
+}
+
+bool ImportController::rereadFiles(std::string* error) {
+    std::vector<CurveFile> again;
+    for (const auto& path : m_paths) {
+        auto r = readCurveFile(path, m_options);
+        if (!r) {
+            if (error) *error = r.error.text(path.filename().string());
+            return false;
+        }
+        again.push_back(std::move(*r.file));
+    }
+    // Curve numbers keep their kinds only while every file still holds as many curves.
+    bool same = again.size() == m_files.size();
+    for (std::size_t i = 0; same && i < again.size(); ++i) same = again[i].curves.size() == m_files[i].curves.size();
+    if (!same)
+        for (auto& list : m_request.kinds) list.clear();
+    m_files = std::move(again);
+    return true;
+}
+
+void ImportController::clearFiles() {
+    m_paths.clear();
+    m_files.clear();
+    for (auto& list : m_request.kinds) list.clear();
+}
+
+int ImportController::curveCount() const {
+    int n = 0;
+    for (const auto& f : m_files) n += int(f.curves.size());
+    return n;
+}
+
+const Curve& ImportController::curve(int number) const {
+    int n = number;
+    for (const auto& f : m_files) {
+        if (n <= int(f.curves.size())) return f.curves[std::size_t(n - 1)];
+        n -= int(f.curves.size());
+    }
+    throw std::out_of_range("no curve " + std::to_string(number));
+}
+
+const CurveFile& ImportController::fileOfCurve(int number) const {
+    int n = number;
+    for (const auto& f : m_files) {
+        if (n <= int(f.curves.size())) return f;
+        n -= int(f.curves.size());
+    }
+    throw std::out_of_range("no curve " + std::to_string(number));
+}
+
+int ImportController::kindOf(int number) const {
+    for (int k = 0; k < protocol::kCurveKinds; ++k) {
+        const auto& list = m_request.kinds[std::size_t(k)];
+        if (std::find(list.begin(), list.end(), number) != list.end()) return k + 1;
+    }
+    return 0;
+}
+
+void ImportController::setKind(int number, int kind) {
+    for (auto& list : m_request.kinds) list.erase(std::remove(list.begin(), list.end(), number), list.end());
+    if (kind >= 1 && kind <= protocol::kCurveKinds) {
+        auto& list = m_request.kinds[std::size_t(kind - 1)];
+        list.insert(std::upper_bound(list.begin(), list.end(), number), number);
+    }
+}
+
+std::vector<ImportController::LibraryMethod> ImportController::libraryMethods() const {
+    std::vector<LibraryMethod> out;
+    const auto lines = methods::readMethodIndex(m_programDir);
+    if (!lines) return out;
+    for (const auto& line : methods::numberedIndexLines(*lines)) {
+        const auto fields = methods::splitIndexLine(line);
+        const std::string number = methods::removeBlanks(fields[0]);
+        std::string name = fields[2];
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        out.push_back({number, number + " — " + common::cp1251ToUtf8(methods::removeBlanks(fields[1])) + ": " +
+                                   common::cp1251ToUtf8(name)});
+    }
+    return out;
+}
+
+BuildResult ImportController::build() const {
+    ImportRequest req = m_request;
+    req.programDir = m_programDir;
+    return buildProtocol(m_files, req);
+}
+
+bool ImportController::write(const std::filesystem::path& out, bool replace, std::string* error) const {
+    std::error_code ec;
+    if (!replace && std::filesystem::exists(out, ec)) {
+        if (error) *error = "файл " + out.string() + " уже есть";
+        return false;
+    }
+    const BuildResult built = build();
+    if (!built.record) {
+        if (error) *error = built.error;
+        return false;
+    }
+    std::string why;
+    if (!protocol::writeProtocolFile(out, *built.record, &why)) {
+        if (error) *error = "протокол " + out.string() + " не записан: " + why;
+        return false;
+    }
+    return true;
+}
+
+std::string ImportController::listing() const {
+    std::string out;
+    int number = 0;
+    for (const auto& f : m_files) {
+        out += f.name + ": " + std::string(formatName(f.format)) + ", кривых " + std::to_string(f.curves.size()) +
+               ", потенциал в " + f.potentialUnit.name + (f.potentialUnitFromFile ? " (из файла)" : " (задан)") +
+               ", ток в " + f.currentUnit.name + (f.currentUnitFromFile ? " (из файла)" : " (задан)") +
+               ", SHA-256 " + f.sha256 + "\n";
+        for (const auto& c : f.curves) {
+            ++number;
+            const double p0 = c.potential.front().scaled(0), p1 = c.potential.back().scaled(0);
+            double lo = c.current.front().scaled(0), hi = lo;
+            for (const auto& v : c.current) {
+                lo = std::min(lo, v.scaled(0));
+                hi = std::max(hi, v.scaled(0));
+            }
+            out += "  " + std::to_string(number) + ". " + c.label + ": точек " + std::to_string(c.potential.size()) +
+                   ", от " + common::formatFixed(p0 * 1000, 0, 1) + " до " + common::formatFixed(p1 * 1000, 0, 1) +
+                   " мВ, ток от " + shortNumber(lo) + " до " + shortNumber(hi) + " А\n";
+        }
+    }
+    return out;
+}
+
+} // namespace ketra::importer

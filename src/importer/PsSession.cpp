@@ -1,0 +1,377 @@
+#include "importer/PsSession.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace ketra::importer {
+
+std::optional<std::string> utf16ToUtf8(std::string_view bytes) {
+    if (bytes.size() % 2 != 0 || bytes.size() < 2) return std::nullopt;
+    bool little;
+    if (bytes.starts_with("\xFF\xFE")) little = true;
+    else if (bytes.starts_with("\xFE\xFF")) little = false;
+    else return std::nullopt;
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? unsigned(a | b << 8) : unsigned(b | a << 8);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        unsigned c = unit(i);
+        if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return std::nullopt;
+            const unsigned low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// A JSON value, enough of it for the session file: numbers keep their text.
+struct Json {
+    enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
+    std::string text; // number or string
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+    std::size_t offset = 0; // where the value starts in the text
+
+    // The member whose name equals `name` without regard to case.
+    const Json* member(std::string_view name) const {
+        for (const auto& [key, value] : members)
+            if (key.size() == name.size() &&
+                std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                return &value;
+        return nullptr;
+    }
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : m_text(text) {}
+
+    std::optional<Json> parse() {
+        auto v = value(0);
+        if (!v) return std::nullopt;
+        return v;
+    }
+    std::size_t errorOffset() const { return m_errorAt; }
+    const std::string& error() const { return m_error; }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    bool fail(std::string why) {
+        if (m_error.empty()) {
+            m_error = std::move(why);
+            m_errorAt = m_pos;
+        }
+        return false;
+    }
+    void blanks() {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\r' ||
+                                         m_text[m_pos] == '\n'))
+            ++m_pos;
+    }
+    bool literal(std::string_view word) {
+        if (m_text.substr(m_pos, word.size()) != word) return false;
+        m_pos += word.size();
+        return true;
+    }
+    std::optional<std::string> string() {
+        ++m_pos; // the opening quote
+        std::string out;
+        while (m_pos < m_text.size()) {
+            const char c = m_text[m_pos++];
+            if (c == '"') return out;
+            if (static_cast<unsigned char>(c) < 0x20) {
+                --m_pos;
+                fail("управляющий символ внутри строки");
+                return std::nullopt;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (m_pos >= m_text.size()) break;
+            const char e = m_text[m_pos++];
+            switch (e) {
+            case '"': case '\\': case '/': out += e; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                unsigned code = 0;
+                for (int k = 0; k < 4; ++k) {
+                    if (m_pos >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_pos]))) {
+                        fail("неверная запись \\u в строке");
+                        return std::nullopt;
+                    }
+                    const char h = m_text[m_pos++];
+                    code = code * 16 + unsigned(h <= '9' ? h - '0' : (std::tolower(h) - 'a' + 10));
+                }
+                // Names and titles only: a character outside the first plane stays a "?".
+                if (code < 0x80) out += char(code);
+                else if (code < 0x800) {
+                    out += char(0xC0 | code >> 6);
+                    out += char(0x80 | (code & 0x3F));
+                } else if (code >= 0xD800 && code <= 0xDFFF) {
+                    out += '?';
+                } else {
+                    out += char(0xE0 | code >> 12);
+                    out += char(0x80 | ((code >> 6) & 0x3F));
+                    out += char(0x80 | (code & 0x3F));
+                }
+                break;
+            }
+            default:
+                --m_pos;
+                fail("неверная escape-последовательность в строке");
+                return std::nullopt;
+            }
+        }
+        fail("строка не закрыта");
+        return std::nullopt;
+    }
+    std::optional<Json> value(int depth) {
+        blanks();
+        Json v;
+        v.offset = m_pos;
+        if (depth > kMaxDepth) {
+            fail("слишком глубокая вложенность");
+            return std::nullopt;
+        }
+        if (m_pos >= m_text.size()) {
+            fail("текст обрывается");
+            return std::nullopt;
+        }
+        const char c = m_text[m_pos];
+        if (c == '{') {
+            v.kind = Json::Kind::Object;
+            ++m_pos;
+            blanks();
+            if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+                ++m_pos;
+                return v;
+            }
+            while (true) {
+                blanks();
+                if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
+                    fail("ожидалось имя в кавычках");
+                    return std::nullopt;
+                }
+                auto key = string();
+                if (!key) return std::nullopt;
+                blanks();
+                if (m_pos >= m_text.size() || m_text[m_pos] != ':') {
+                    fail("ожидалось «:»");
+                    return std::nullopt;
+                }
+                ++m_pos;
+                auto member = value(depth + 1);
+                if (!member) return std::nullopt;
+                v.members.emplace_back(std::move(*key), std::move(*member));
+                blanks();
+                if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                    ++m_pos;
+                    continue;
+                }
+                if (m_pos < m_text.size() && m_text[m_pos] == '}') {
+                    ++m_pos;
+                    return v;
+                }
+                fail("ожидалось «,» или «}»");
+                return std::nullopt;
+            }
+        }
+        if (c == '[') {
+            v.kind = Json::Kind::Array;
+            ++m_pos;
+            blanks();
+            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+                ++m_pos;
+                return v;
+            }
+            while (true) {
+                auto item = value(depth + 1);
+                if (!item) return std::nullopt;
+                v.items.push_back(std::move(*item));
+                blanks();
+                if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                    ++m_pos;
+                    continue;
+                }
+                if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+                    ++m_pos;
+                    return v;
+                }
+                fail("ожидалось «,» или «]»");
+                return std::nullopt;
+            }
+        }
+        if (c == '"') {
+            v.kind = Json::Kind::String;
+            auto s = string();
+            if (!s) return std::nullopt;
+            v.text = std::move(*s);
+            return v;
+        }
+        if (literal("true") || literal("false")) {
+            v.kind = Json::Kind::Bool;
+            return v;
+        }
+        if (literal("null")) return v;
+        const std::size_t start = m_pos;
+        while (m_pos < m_text.size() && (std::isdigit(static_cast<unsigned char>(m_text[m_pos])) ||
+                                         std::string_view("+-.eE").find(m_text[m_pos]) != std::string_view::npos))
+            ++m_pos;
+        if (m_pos == start) {
+            fail("ожидалось значение");
+            return std::nullopt;
+        }
+        v.kind = Json::Kind::Number;
+        v.text = std::string(m_text.substr(start, m_pos - start));
+        return v;
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::string m_error;
+    std::size_t m_errorAt = 0;
+};
+
+// Line and column (in characters) of a byte offset.
+std::pair<int, int> place(std::string_view text, std::size_t offset) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+ReadResult failureAt(std::string_view text, std::size_t offset, std::string message) {
+    ReadResult r;
+    const auto [line, column] = place(text, offset);
+    r.error = ReadError{line, column, std::move(message)};
+    return r;
+}
+
+// The unit of an axis array: the unit's type names it with its prefix ("…MicroAmpere"); else its
+// symbol.
+template <class F>
+std::optional<Unit> axisUnit(const Json& array, F unitOf, bool current) {
+    const Json* unit = array.member("unit");
+    if (!unit) return std::nullopt;
+    if (const Json* type = unit->member("type"); type && type->kind == Json::Kind::String) {
+        const std::string& t = type->text;
+        const std::string_view name = std::string_view(t).substr(t.find_last_of('.') + 1);
+        if (current) {
+            if (name == "Ampere") return Unit{"A", 0};
+            if (name == "MilliAmpere") return Unit{"mA", -3};
+            if (name == "MicroAmpere") return Unit{"µA", -6};
+            if (name == "NanoAmpere") return Unit{"nA", -9};
+        } else {
+            if (name == "Volt") return Unit{"V", 0};
+            if (name == "MilliVolt") return Unit{"mV", -3};
+        }
+    }
+    if (const Json* s = unit->member("s"); s && s->kind == Json::Kind::String) return unitOf(s->text);
+    return std::nullopt;
+}
+
+} // namespace
+
+ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
+    (void)options;
+    JsonParser parser(text);
+    const auto root = parser.parse();
+    if (!root) return failureAt(text, parser.errorOffset(), "не JSON: " + parser.error());
+    const Json* measurements = root->member("measurements");
+    if (root->kind != Json::Kind::Object || !measurements || measurements->kind != Json::Kind::Array)
+        return failureAt(text, root->offset, "нет списка измерений «measurements»");
+    CurveFile file;
+    file.format = Format::PsSession;
+    file.potentialUnitFromFile = file.currentUnitFromFile = true;
+    for (const Json& m : measurements->items) {
+        const Json* curves = m.member("curves");
+        if (!curves || curves->kind != Json::Kind::Array) continue;
+        const Json* mTitle = m.member("title");
+        for (const Json& c : curves->items) {
+            const Json* x = c.member("xaxisdataarray");
+            const Json* y = c.member("yaxisdataarray");
+            if (!x || !y) continue;
+            const auto pu = axisUnit(*x, potentialUnit, false);
+            const auto cu = axisUnit(*y, currentUnit, true);
+            if (!pu || !cu) continue; // not current against potential
+            const Json* xs = x->member("datavalues");
+            const Json* ys = y->member("datavalues");
+            if (!xs || !ys || xs->kind != Json::Kind::Array || ys->kind != Json::Kind::Array)
+                return failureAt(text, c.offset, "у кривой нет значений «datavalues»");
+            if (xs->items.size() != ys->items.size())
+                return failureAt(text, ys->offset,
+                                 "у кривой " + std::to_string(xs->items.size()) + " потенциалов и " +
+                                     std::to_string(ys->items.size()) + " токов");
+            Curve curve;
+            const Json* title = c.member("title");
+            curve.label = (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": " : "") +
+                          (title && title->kind == Json::Kind::String ? title->text : "кривая");
+            curve.sourceLine = place(text, c.offset).first;
+            curve.pointPerLine = false;
+            for (std::size_t i = 0; i < xs->items.size(); ++i) {
+                for (const auto& [array, list, unit] :
+                     {std::tuple{&xs->items[i], &curve.potential, *pu}, std::tuple{&ys->items[i], &curve.current, *cu}}) {
+                    const Json* v = array->member("v");
+                    if (!v) return failureAt(text, array->offset, "значение без числа «v»");
+                    if (v->kind != Json::Kind::Number) return failureAt(text, v->offset, "«v» не число");
+                    auto d = parseDecimal(v->text);
+                    if (!d) return failureAt(text, v->offset, "не число: «" + v->text.substr(0, 40) + "»");
+                    d->exponent += unit.exponent;
+                    list->push_back(std::move(*d));
+                }
+            }
+            if (curve.potential.size() < 3) return failureAt(text, c.offset, "в кривой меньше трёх точек");
+            if (file.curves.empty()) {
+                file.potentialUnit = *pu;
+                file.currentUnit = *cu;
+            }
+            file.curves.push_back(std::move(curve));
+        }
+    }
+    if (file.curves.empty()) return failureAt(text, root->offset, "в сеансе нет кривых тока от потенциала");
+    ReadResult r;
+    r.file = std::move(file);
+    return r;
+}
+
+} // namespace ketra::importer

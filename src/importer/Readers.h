@@ -1,0 +1,36 @@
+#pragma once
+// One reader per format; each takes the file's text (UTF-8) and gives the curves in volts and
+// amperes, or the line and column where the text stops making sense. None of them writes anything.
+//
+// - Delimited text: comma, semicolon or tab between cells; a decimal point or a decimal comma;
+//   lines before the table skipped. Either a potential column and one current column per curve
+//   (titles above them, optional), or a header row of potentials and one curve per row with its
+//   title in the first cell. Units from the titles ("E/mV", "I (µA)"), else from the options.
+// - CH Instruments text export: header lines ("Init E (V) = -1.2" ...), then the table under
+//   "Potential/V, Current/A" (or several current columns such as "Diff(A), For(A), Rev(A)").
+// - Gamry DTA: tab-separated; each "CURVE…  TABLE" block has a line of column names, a line of
+//   units and its rows; the curve is "Vf" against "Im".
+// - PalmSens session (.pssession): JSON in UTF-16 (importer/PsSession.h).
+#include "importer/CurveData.h"
+
+#include <filesystem>
+
+namespace ketra::importer {
+
+ReadResult readDelimited(std::string_view text, const ReadOptions& options);
+ReadResult readChiText(std::string_view text, const ReadOptions& options);
+ReadResult readGamryDta(std::string_view text, const ReadOptions& options);
+
+// Which reader a text is for, from its content.
+Format detectFormat(std::string_view text);
+
+// The largest file a reader takes.
+inline constexpr std::uintmax_t kMaxCurveFileBytes = 32u << 20;
+
+// Reads a file whole, recognises its format and reads it: UTF-16 with its byte-order mark is
+// decoded, other bytes that are no UTF-8 are taken as Windows-1251. Sets path, name and hash of the file.
+ReadResult readCurveFile(const std::filesystem::path& path, const ReadOptions& options);
+// The same for bytes in memory (`name` stands for the file in messages).
+ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const ReadOptions& options);
+
+} // namespace ketra::importer

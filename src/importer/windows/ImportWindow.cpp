@@ -1,0 +1,323 @@
+#include "importer/windows/ImportWindow.h"
+
+#include "common/NumberFormat.h"
+#include "ui/QtText.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace ketra::importer {
+
+namespace {
+
+using ui::qs;
+
+// Kind 0 (none) and the six kinds: button captions and the colours of their curves.
+const char* const kKindCaptions[] = {"Без вида", "Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3",
+                                     "Добавка №4"};
+const QColor kKindColours[] = {QColor(170, 170, 170), QColor(0, 0, 0),     QColor(200, 0, 0),  QColor(0, 120, 0),
+                               QColor(0, 0, 200),     QColor(160, 0, 160), QColor(0, 140, 140)};
+
+} // namespace
+
+ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialogs, std::filesystem::path programDir,
+                           QWidget* parent)
+    : QDialog(parent), m_controller(controller), m_dialogs(dialogs), m_programDir(std::move(programDir)) {
+    setObjectName(QStringLiteral("ImportWindow"));
+    setWindowTitle(QStringLiteral("Импорт кривых"));
+    auto* top = new QVBoxLayout(this);
+
+    auto* files = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("Добавить файл…"), this);
+    add->setObjectName(QStringLiteral("addFile"));
+    connect(add, &QPushButton::clicked, this, &ImportWindow::addFile);
+    auto* clear = new QPushButton(QStringLiteral("Убрать все файлы"), this);
+    clear->setObjectName(QStringLiteral("clearFiles"));
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_controller.clearFiles();
+        refresh();
+    });
+    m_potentialUnit = new QComboBox(this);
+    m_potentialUnit->setObjectName(QStringLiteral("potentialUnit"));
+    m_potentialUnit->addItems({QStringLiteral("из файла"), QStringLiteral("V"), QStringLiteral("mV")});
+    m_currentUnit = new QComboBox(this);
+    m_currentUnit->setObjectName(QStringLiteral("currentUnit"));
+    m_currentUnit->addItems({QStringLiteral("из файла"), QStringLiteral("A"), QStringLiteral("mA"),
+                             QStringLiteral("µA"), QStringLiteral("nA")});
+    connect(m_potentialUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
+    connect(m_currentUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
+    files->addWidget(add);
+    files->addWidget(clear);
+    files->addStretch();
+    files->addWidget(new QLabel(QStringLiteral("Потенциал, если файл не называет единицу:"), this));
+    files->addWidget(m_potentialUnit);
+    files->addWidget(new QLabel(QStringLiteral("Ток:"), this));
+    files->addWidget(m_currentUnit);
+    top->addLayout(files);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* left = new QWidget(split);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    m_curves = new QTableWidget(0, 4, left);
+    m_curves->setObjectName(QStringLiteral("curves"));
+    m_curves->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QStringLiteral("Кривая"), QStringLiteral("Файл"), QStringLiteral("Вид")});
+    m_curves->verticalHeader()->hide();
+    m_curves->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_curves->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_curves, &QTableWidget::itemSelectionChanged, this, &ImportWindow::redraw);
+    leftLayout->addWidget(m_curves);
+    auto* kinds = new QGridLayout;
+    for (int k = 0; k <= protocol::kCurveKinds; ++k) {
+        auto* b = new QPushButton(QString::fromUtf8(kKindCaptions[k]), left);
+        b->setObjectName(QStringLiteral("kind%1").arg(k));
+        b->setToolTip(QStringLiteral("Дать выбранным кривым вид «%1»").arg(b->text()));
+        connect(b, &QPushButton::clicked, this, [this, k] { giveKind(k); });
+        if (k == 0)
+            kinds->addWidget(b, 0, 0, 1, 2);
+        else
+            kinds->addWidget(b, (k + 1) / 2, (k + 1) % 2);
+    }
+    leftLayout->addLayout(kinds);
+    m_chart = new QCustomPlot(split);
+    m_chart->setObjectName(QStringLiteral("chart"));
+    m_chart->setMinimumSize(420, 300);
+    m_chart->xAxis->setLabel(QStringLiteral("Потенциал, мВ"));
+    m_chart->yAxis->setLabel(QStringLiteral("Ток, А"));
+    m_chart->setInteraction(QCP::iSelectPlottables, true);
+    connect(m_chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
+        const int number = p->property("curve").toInt();
+        if (number > 0) selectCurve(number, e && (e->modifiers() & Qt::ControlModifier));
+    });
+    split->addWidget(left);
+    split->addWidget(m_chart);
+    split->setStretchFactor(1, 1);
+    split->setSizes({420, 680});
+    top->addWidget(split, 1);
+
+    auto* form = new QFormLayout;
+    m_method = new QComboBox(this);
+    m_method->setObjectName(QStringLiteral("method"));
+    m_method->addItem(QStringLiteral("нет: элементы с диапазонами ниже"), QString());
+    for (const auto& m : m_controller.libraryMethods()) m_method->addItem(qs(m.caption), qs(m.number));
+    m_elements = new QLineEdit(this);
+    m_elements->setObjectName(QStringLiteral("elements"));
+    m_elements->setPlaceholderText(QStringLiteral("без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
+    m_cellVolume = new QLineEdit(this);
+    m_cellVolume->setObjectName(QStringLiteral("cellVolume"));
+    form->addRow(QStringLiteral("Методика №"), m_method);
+    form->addRow(QStringLiteral("Элементы"), m_elements);
+    form->addRow(QStringLiteral("Объем пробы в ячейке, см3"), m_cellVolume);
+    top->addLayout(form);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    top->addWidget(m_status);
+
+    auto* buttons = new QHBoxLayout;
+    auto* additions = new QPushButton(QStringLiteral("Таблица добавок…"), this);
+    additions->setObjectName(QStringLiteral("additions"));
+    connect(additions, &QPushButton::clicked, this, &ImportWindow::editAdditions);
+    auto* create = new QPushButton(QStringLiteral("Создать протокол"), this);
+    create->setObjectName(QStringLiteral("create"));
+    connect(create, &QPushButton::clicked, this, [this] {
+        if (createProtocol()) accept();
+    });
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(additions);
+    buttons->addStretch();
+    buttons->addWidget(create);
+    buttons->addWidget(cancel);
+    top->addLayout(buttons);
+
+    // What the session already holds (a caller may have read files before).
+    const auto& req = m_controller.request();
+    if (const int at = m_method->findData(qs(req.methodNumber)); at > 0) m_method->setCurrentIndex(at);
+    QStringList named;
+    for (const auto& e : req.elements)
+        named << qs(e.symbol + ":" + common::formatFixed(e.rangeMin, 0, 3) + ":" + common::formatFixed(e.rangeMax, 0, 3));
+    m_elements->setText(named.join(QStringLiteral("; ")));
+    if (req.cellVolume) m_cellVolume->setText(qs(common::formatFixed(*req.cellVolume, 0, 3)));
+    say(QStringLiteral("Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"), false);
+    resize(1100, 700);
+    refresh();
+}
+
+void ImportWindow::say(const QString& text, bool problem) {
+    m_status->setText(text);
+    m_status->setStyleSheet(problem ? QStringLiteral("color: #b00000") : QString());
+}
+
+void ImportWindow::addFile() {
+    dialogs::FileChoice choice{"Файл с кривыми", m_programDir,
+                          "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession)"
+                          "|*.csv *.txt *.dta *.DTA *.pssession"
+                          "|Все файлы (*.*)|*",
+                          ""};
+    const auto path = m_dialogs.chooseOpenFile(choice);
+    if (!path) return;
+    std::string error;
+    if (!m_controller.addFile(*path, &error)) {
+        say(qs(error), true);
+        return;
+    }
+    say(QStringLiteral("Прочитан файл %1: кривых %2")
+            .arg(qs(path->filename().string()))
+            .arg(m_controller.files().back().curves.size()),
+        false);
+    refresh();
+}
+
+void ImportWindow::unitsChanged() {
+    ReadOptions& o = m_controller.readOptions();
+    const int p = m_potentialUnit->currentIndex();
+    o.potentialUnit = p == 0 ? std::nullopt : potentialUnit(m_potentialUnit->currentText().toStdString());
+    const int c = m_currentUnit->currentIndex();
+    o.currentUnit = c == 0 ? std::nullopt : currentUnit(m_currentUnit->currentText().toStdString());
+    std::string error;
+    if (!m_controller.rereadFiles(&error)) say(qs(error), true);
+    refresh();
+}
+
+void ImportWindow::selectCurve(int number, bool add) {
+    if (number < 1 || number > m_curves->rowCount()) return;
+    if (!add) m_curves->clearSelection();
+    m_curves->selectionModel()->select(m_curves->model()->index(number - 1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ImportWindow::giveKind(int kind) {
+    std::set<int> rows;
+    for (const auto& index : m_curves->selectionModel()->selectedRows()) rows.insert(index.row());
+    if (rows.empty()) {
+        say(QStringLiteral("Сначала выберите кривые в списке или на графике"), true);
+        return;
+    }
+    for (int row : rows) m_controller.setKind(row + 1, kind);
+    refresh();
+    for (int row : rows)
+        m_curves->selectionModel()->select(m_curves->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ImportWindow::refresh() {
+    const QSignalBlocker block(m_curves);
+    m_curves->setRowCount(m_controller.curveCount());
+    for (int n = 1; n <= m_controller.curveCount(); ++n) {
+        const int kind = m_controller.kindOf(n);
+        const QString cells[] = {QString::number(n), qs(m_controller.curve(n).label),
+                                 qs(m_controller.fileOfCurve(n).name), QString::fromUtf8(kKindCaptions[kind])};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setForeground(kKindColours[kind]);
+            m_curves->setItem(n - 1, c, item);
+        }
+    }
+    m_curves->resizeColumnsToContents();
+    redraw();
+}
+
+void ImportWindow::redraw() {
+    m_chart->clearGraphs();
+    std::set<int> selected;
+    for (const auto& index : m_curves->selectionModel()->selectedRows()) selected.insert(index.row() + 1);
+    for (int n = 1; n <= m_controller.curveCount(); ++n) {
+        const Curve& c = m_controller.curve(n);
+        QVector<double> x, y;
+        for (std::size_t i = 0; i < c.potential.size(); ++i) {
+            x << c.potential[i].scaled(3);
+            y << c.current[i].scaled(0);
+        }
+        QCPGraph* g = m_chart->addGraph();
+        g->setProperty("curve", n);
+        g->setData(x, y, true);
+        QPen pen(kKindColours[m_controller.kindOf(n)]);
+        pen.setWidth(selected.count(n) ? 3 : 1);
+        g->setPen(pen);
+        g->setName(QString::number(n));
+    }
+    m_chart->rescaleAxes();
+    m_chart->replot();
+}
+
+bool ImportWindow::takeFields() {
+    ImportRequest& req = m_controller.request();
+    req.methodNumber = m_method->currentData().toString().toStdString();
+    req.elements.clear();
+    for (const QString& part : m_elements->text().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty()) continue;
+        std::string error;
+        const auto entry = parseNamedElement(part.trimmed().toStdString(), &error);
+        if (!entry) {
+            say(QStringLiteral("Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)").arg(part.trimmed()), true);
+            return false;
+        }
+        req.elements.push_back(*entry);
+    }
+    const QString cell = m_cellVolume->text().trimmed();
+    if (cell.isEmpty()) {
+        req.cellVolume.reset();
+    } else {
+        const auto v = common::parseTypedNumber(cell.toStdString());
+        if (!v || !(*v > 0)) {
+            say(QStringLiteral("Объем пробы в ячейке: «%1» — не число больше нуля").arg(cell), true);
+            return false;
+        }
+        req.cellVolume = v;
+    }
+    return true;
+}
+
+void ImportWindow::editAdditions() {
+    if (!takeFields()) return;
+    std::string error;
+    auto record = elementsRecord(m_controller.request(), &error);
+    if (!record) {
+        say(qs(error), true);
+        return;
+    }
+    record->status = protocol::kStatusNone;
+    m_dialogs.additionsTable(m_programDir / "Импорт", *record);
+    if (record->status != protocol::kStatusAccepted) return;
+    m_controller.request().additionsTable = record->additions;
+    say(QStringLiteral("Таблица добавок принята"), false);
+}
+
+bool ImportWindow::createProtocol() {
+    if (!takeFields()) return false;
+    const auto built = m_controller.build();
+    if (!built.record) {
+        say(qs(built.error), true);
+        return false;
+    }
+    dialogs::FileChoice choice{"Сохранить протокол из импортированных кривых", m_programDir / "Base_Pr" / "Base",
+                          "Протокол измерения (*.DOC)|*.DOC", "DOC"};
+    const auto path = m_dialogs.chooseSaveFile(choice);
+    if (!path) return false;
+    std::string error;
+    if (!m_controller.write(*path, true, &error)) {
+        say(qs(error), true);
+        return false;
+    }
+    m_created = *path;
+    return true;
+}
+
+} // namespace ketra::importer

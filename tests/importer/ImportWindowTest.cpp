@@ -1,0 +1,174 @@
+// The import window drives the import session: a file chosen, kinds given in the list and on the
+// chart, elements typed, the usual additions table filled, and the protocol it writes processes to
+// the concentration the additions imply.
+#include "importer/windows/ImportWindow.h"
+#include "processing/ProcessingSession.h"
+#include "protocol/ProtocolFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <fstream>
+
+using namespace ketra;
+
+namespace {
+
+const std::filesystem::path kFiles = KETRA_IMPORT_FILES;
+
+class Sink : public common::MessageSink {
+public:
+    void showMessage(std::string_view text) override { messages += std::string(text) + "\n"; }
+    std::string messages;
+};
+
+void click(QWidget& window, const char* name) {
+    auto* b = window.findChild<QPushButton*>(QString::fromUtf8(name));
+    QVERIFY2(b != nullptr, name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class ImportWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aTableOfAdditionsBecomesAProtocolThatProcesses() {
+        testing::TempProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        importer::ImportController controller(dir.path());
+        importer::ImportWindow w(controller, dialogs, dir.path());
+        w.show();
+
+        // A file that is not one: the status names it and its line; no curve comes in.
+        const auto bad = dir / "bad.csv";
+        {
+            std::ofstream(bad) << "E/V;I/uA\n-0,5;1\n-0,4;?\n-0,3;2\n";
+        }
+        dialogs.openPaths = {bad, kFiles / "cd_additions_uA.csv"};
+        click(w, "addFile");
+        auto* status = w.findChild<QLabel*>(QStringLiteral("status"));
+        QVERIFY(status->text().contains(QStringLiteral("bad.csv, строка 3, столбец 2")));
+        QCOMPARE(controller.curveCount(), 0);
+        click(w, "addFile");
+        auto* curves = w.findChild<QTableWidget*>(QStringLiteral("curves"));
+        QCOMPARE(curves->rowCount(), 7);
+        auto* chart = w.findChild<QCustomPlot*>(QStringLiteral("chart"));
+        QCOMPARE(chart->graphCount(), 7);
+
+        // The three replicates of the sample selected in the list.
+        w.selectCurve(1, false);
+        w.selectCurve(2, true);
+        w.selectCurve(3, true);
+        click(w, "kind2");
+        // Additions picked by clicking their curves on the chart.
+        for (int n = 4; n <= 7; ++n) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            emit chart->plottableClick(chart->graph(n - 1), 0, &press);
+            click(w, ("kind" + std::to_string(n - 1)).c_str());
+        }
+        QCOMPARE(controller.request().kinds[1], (std::vector<int>{1, 2, 3}));
+        for (int k = 3; k <= 6; ++k) QCOMPARE(controller.kindOf(k + 1), k);
+        QCOMPARE(curves->item(0, 3)->text(), QStringLiteral("Проба"));
+        QCOMPARE(curves->item(6, 3)->text(), QStringLiteral("Добавка №4"));
+
+        // Creating before the additions are known is refused with the reason; nothing is chosen.
+        w.findChild<QLineEdit*>(QStringLiteral("elements"))->setText(QStringLiteral("Cd:-0,75:-0,5"));
+        w.findChild<QLineEdit*>(QStringLiteral("cellVolume"))->setText(QStringLiteral("10"));
+        click(w, "create");
+        QVERIFY(status->text().contains(QStringLiteral("концентрация стандарта")));
+        QVERIFY(dialogs.fileChoices.size() == 2);
+
+        // The usual additions table, filled for the element the window names.
+        dialogs.additions = [](protocol::ProtocolRecord& r) {
+            QCOMPARE(r.elementSymbol(1).view(), std::string_view("Cd"));
+            r.additionConcentration(1) = 1.0;
+            for (int j = 1; j <= 4; ++j) r.additionVolume(1, j) = 0.05;
+        };
+        click(w, "additions");
+        QCOMPARE(dialogs.tables.size(), std::size_t(1));
+
+        // The picture of the window in docs/: KETRA_IMPORT_SHOT=docs/import-window.png.
+        if (const QByteArray shot = qgetenv("KETRA_IMPORT_SHOT"); !shot.isEmpty()) {
+            w.selectCurve(4, false);
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(shot)));
+        }
+
+        const auto out = dir / "Base_Pr" / "imported.DOC";
+        dialogs.savePaths = {out};
+        click(w, "create");
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(w.createdProtocol() && *w.createdProtocol() == out);
+
+        // The file holds what the session builds, and processing finds 0.01 mg/dm3 in the cell.
+        auto record = std::make_unique<protocol::ProtocolRecord>();
+        Sink sink;
+        protocol::readProtocolFile(out, *record, sink);
+        QVERIFY2(record->status != protocol::kStatusReadFailed, sink.messages.c_str());
+        const auto built = controller.build();
+        QVERIFY(built.record);
+        QCOMPARE(record->curveCount, built.record->curveCount);
+        QCOMPARE(record->additionVolume(1, 3), 0.05);
+        processing::ProcessingSession session(*record);
+        session.setProtocolPath(out);
+        const auto reports = session.runAutomatic({1}, processing::kSignalHeight, false);
+        QCOMPARE(reports.size(), std::size_t(1));
+        QVERIFY(reports[0].stored);
+        const double cell = reports[0].results.cellConcentration(reports[0].lastKind, processing::kSignalHeight);
+        QVERIFY2(std::fabs(cell - 0.01) < 0.0002, std::to_string(cell).c_str());
+    }
+
+    // The method is picked from the library's list; its elements go to the additions table.
+    void aMethodOfTheLibraryGivesTheElements() {
+        ui::ScriptedDialogs dialogs;
+        const auto data = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+        importer::ImportController controller(data);
+        importer::ImportWindow w(controller, dialogs, data);
+        auto* method = w.findChild<QComboBox*>(QStringLiteral("method"));
+        QCOMPARE(method->count(), 7);
+        method->setCurrentIndex(method->findData(QStringLiteral("2")));
+        QVERIFY(method->currentText().startsWith(QStringLiteral("2 — Cd: ")));
+        std::string symbols;
+        dialogs.additions = [&](protocol::ProtocolRecord& r) {
+            symbols = r.elementSymbol(1).utf8() + "," + r.elementSymbol(2).utf8();
+        };
+        click(w, "additions");
+        QCOMPARE(symbols, std::string("Cd,Pb"));
+        QCOMPARE(controller.request().methodNumber, std::string("2"));
+    }
+
+    void unitsChosenInTheWindowReadAFileThatNamesNone() {
+        testing::TempProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        importer::ImportController controller(dir.path());
+        importer::ImportWindow w(controller, dialogs, dir.path());
+        dialogs.openPaths = {kFiles / "tab_no_units.txt"};
+        click(w, "addFile");
+        QCOMPARE(controller.curveCount(), 0);
+        auto* potential = w.findChild<QComboBox*>(QStringLiteral("potentialUnit"));
+        auto* current = w.findChild<QComboBox*>(QStringLiteral("currentUnit"));
+        potential->setCurrentText(QStringLiteral("mV"));
+        current->setCurrentText(QStringLiteral("µA"));
+        dialogs.openPaths = {kFiles / "tab_no_units.txt"};
+        click(w, "addFile");
+        QCOMPARE(controller.curveCount(), 2);
+        QCOMPARE(controller.curve(1).potential.front().scaled(0), -0.8);
+        // Back to "из файла": the file cannot be read so; it stays as it was read.
+        potential->setCurrentIndex(0);
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("единица потенциала")));
+        QCOMPARE(controller.curveCount(), 2);
+    }
+};
+
+QTEST_MAIN(ImportWindowTest)
+#include "ImportWindowTest.moc"

@@ -1,0 +1,274 @@
+// The readers on files of their formats, and the line and column they name for damaged ones.
+#include "common/AtomicFile.h"
+#include "importer/Readers.h"
+#include "importer/Sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace ketra::importer;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFiles = KETRA_IMPORT_FILES;
+
+std::string fileText(const std::string& name) { return ketra::common::readFileBytes(kFiles / name).value(); }
+
+double v(const DecimalValue& d) { return d.scaled(0); }
+
+} // namespace
+
+TEST(Decimal, PowersOfTenAreAppliedToTheTextNotToTheRoundedNumber) {
+    // 1.2345 µA and 1234.5 nA are one current; in any unit of ten they give the same double.
+    const auto micro = parseDecimal("1,2345");
+    const auto nano = parseDecimal("1234.5");
+    ASSERT_TRUE(micro && nano);
+    EXPECT_EQ(micro->scaled(2), nano->scaled(-1));
+    EXPECT_EQ(micro->scaled(2), 123.45);
+    EXPECT_EQ(parseDecimal("-2.5e-3")->scaled(3), -2.5);
+    EXPECT_EQ(parseDecimal(" +7 ")->scaled(0), 7.0);
+    for (const char* bad : {"", "-", "1.2.3", "1,2,3", "abc", "1e", "1e+", "12x", "nan", "inf", "1e99999"})
+        EXPECT_FALSE(parseDecimal(bad)) << bad;
+}
+
+TEST(Units, TitlesNameTheirUnits) {
+    EXPECT_EQ(potentialUnitInTitle("E, mV")->exponent, -3);
+    EXPECT_EQ(potentialUnitInTitle("Potential/V")->exponent, 0);
+    EXPECT_EQ(currentUnitInTitle("Проба 1, µA")->exponent, -6);
+    EXPECT_EQ(currentUnitInTitle("I (uA)")->exponent, -6);
+    EXPECT_EQ(currentUnitInTitle("Current [nA]")->exponent, -9);
+    EXPECT_EQ(currentUnitInTitle("Diff(A)")->exponent, 0);
+    EXPECT_EQ(currentUnitInTitle("I/mA")->exponent, -3);
+    // A title that is a unit alone names it; a title without a unit names none.
+    EXPECT_EQ(currentUnitInTitle("µA")->exponent, -6);
+    EXPECT_EQ(potentialUnitInTitle("V")->exponent, 0);
+    EXPECT_FALSE(currentUnitInTitle("I1"));
+    EXPECT_FALSE(potentialUnitInTitle("Потенциал"));
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // 56 bytes: the length no longer fits the first padded block.
+    EXPECT_EQ(sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(sha256Hex(std::string(1000, 'a')), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
+TEST(DelimitedReader, SemicolonsDecimalCommaHeaderLinesAndUnitsFromTitles) {
+    const auto r = readCurveFile(kFiles / "cd_additions_uA.csv", {});
+    ASSERT_TRUE(r) << r.error.text("cd_additions_uA.csv");
+    const CurveFile& f = *r.file;
+    EXPECT_EQ(f.format, Format::Delimited);
+    EXPECT_EQ(f.name, "cd_additions_uA.csv");
+    EXPECT_EQ(f.sha256, sha256Hex(fileText("cd_additions_uA.csv")));
+    EXPECT_EQ(f.potentialUnit.name, "mV");
+    EXPECT_EQ(f.currentUnit.name, "µA");
+    EXPECT_TRUE(f.potentialUnitFromFile && f.currentUnitFromFile);
+    ASSERT_EQ(f.curves.size(), 7u);
+    EXPECT_EQ(f.curves[0].label, "Проба 1, µA");
+    EXPECT_EQ(f.curves[6].label, "Добавка 4, µA");
+    ASSERT_EQ(f.curves[0].potential.size(), 801u);
+    EXPECT_EQ(v(f.curves[0].potential.front()), -1.0);
+    EXPECT_EQ(v(f.curves[0].potential.back()), -0.2);
+    // The first row of numbers stands on line 5 (three lines of text and the titles above it):
+    // "-1000,0;198,310;..." in mV and µA.
+    EXPECT_EQ(f.curves[0].sourceLine, 5);
+    EXPECT_EQ(v(f.curves[0].current.front()), 0.198310e-6);
+}
+
+TEST(DelimitedReader, OneCurvePerRowWithPotentialsInTheHeaderRow) {
+    const auto r = readCurveFile(kFiles / "rows_A.csv", {});
+    ASSERT_TRUE(r) << r.error.text("rows_A.csv");
+    ASSERT_EQ(r.file->curves.size(), 3u);
+    EXPECT_EQ(r.file->curves[1].label, "Проба (A)");
+    EXPECT_EQ(r.file->curves[1].potential.size(), 31u);
+    EXPECT_EQ(v(r.file->curves[1].potential[1]), -0.79);
+    EXPECT_EQ(v(r.file->curves[0].current[0]), 2.2e-7);
+    EXPECT_EQ(r.file->currentUnit.name, "A");
+}
+
+TEST(DelimitedReader, UnitsTheFileDoesNotNameComeFromTheOptions) {
+    const auto without = readCurveFile(kFiles / "tab_no_units.txt", {});
+    ASSERT_FALSE(without);
+    EXPECT_EQ(without.error.line, 1);
+    EXPECT_NE(without.error.message.find("единица потенциала"), std::string::npos);
+
+    ReadOptions options;
+    options.potentialUnit = potentialUnit("mV");
+    options.currentUnit = currentUnit("uA");
+    const auto r = readCurveFile(kFiles / "tab_no_units.txt", options);
+    ASSERT_TRUE(r) << r.error.text("tab_no_units.txt");
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_FALSE(r.file->currentUnitFromFile);
+    EXPECT_EQ(v(r.file->curves[0].potential[0]), -0.8);
+    EXPECT_EQ(v(r.file->curves[1].current[0]), 0.22e-6);
+
+    // No titles at all: the columns are named by their place.
+    const auto bare = readCurveBytes("-500;1\n-400;2\n-300;3\n", "bare.csv", options);
+    ASSERT_TRUE(bare) << bare.error.message;
+    ASSERT_EQ(bare.file->curves.size(), 1u);
+    EXPECT_EQ(bare.file->curves[0].label, "Столбец 2");
+    EXPECT_EQ(v(bare.file->curves[0].current[2]), 3e-6);
+}
+
+TEST(ChiReader, TheTextExportWithItsHeaderLines) {
+    const std::string text = fileText("chi_swv.txt");
+    EXPECT_EQ(detectFormat(text), Format::ChiText);
+    const auto r = readCurveFile(kFiles / "chi_swv.txt", {});
+    ASSERT_TRUE(r) << r.error.text("chi_swv.txt");
+    EXPECT_EQ(r.file->format, Format::ChiText);
+    ASSERT_EQ(r.file->curves.size(), 3u);
+    EXPECT_EQ(r.file->curves[0].label, "Diff(A)");
+    EXPECT_EQ(r.file->curves[0].potential.size(), 201u);
+    EXPECT_EQ(r.file->curves[0].sourceLine, 19);
+    EXPECT_EQ(v(r.file->curves[0].potential[1]), -0.996);
+    EXPECT_EQ(v(r.file->curves[0].current[0]), 2.0e-7);
+    // Units are the export's own: options do not change them.
+    ReadOptions options;
+    options.currentUnit = currentUnit("nA");
+    EXPECT_EQ(v(readCurveFile(kFiles / "chi_swv.txt", options).file->curves[0].current[0]), 2.0e-7);
+}
+
+TEST(GamryReader, CurveBlocksTakeVfAgainstIm) {
+    const std::string text = fileText("gamry_lsv.DTA");
+    EXPECT_EQ(detectFormat(text), Format::GamryDta);
+    const auto r = readCurveFile(kFiles / "gamry_lsv.DTA", {});
+    ASSERT_TRUE(r) << r.error.text("gamry_lsv.DTA");
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_EQ(r.file->curves[0].label, "CURVE1");
+    EXPECT_EQ(r.file->curves[1].label, "CURVE2");
+    ASSERT_EQ(r.file->curves[0].potential.size(), 201u);
+    // Vf, not the time or the point number before it.
+    EXPECT_EQ(v(r.file->curves[0].potential[1]), -0.996);
+    EXPECT_EQ(v(r.file->curves[0].current[0]), 2.0e-7);
+}
+
+// Damaged files: every reader names the line and the column where the text stops being its format,
+// and reads nothing.
+TEST(Readers, DamagedFilesNameLineAndColumn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line, column;
+        const char* says;
+    };
+    const std::string chiHead = "Nov. 3, 2026\nLinear Sweep Voltammetry\nInit E (V) = -1.0\n\nPotential/V, Current/A\n";
+    const std::string dtaHead = "EXPLAIN\nTAG\tLSV\nCURVE\tTABLE\t3\n\tPt\tVf\tIm\n\t#\tV vs. Ref.\tA\n";
+    const std::vector<Case> cases = {
+        {"a word among numbers", "E/V;I/uA\n-0,5;1,2\n-0,4;abc\n-0,3;1,0\n", 3, 2, "«abc»"},
+        {"a row cut short", "E/V,I/uA,I2/uA\n-0.5,1.2,1.3\n-0.4,1.1\n", 3, 3, "2 ячеек"},
+        {"text after the table", "E/V\tI/uA\n-0.5\t1\n-0.4\t2\n-0.3\t3\n\nитого\t6\n", 6, 1, "продолжается"},
+        {"no table at all", "просто текст\nи ещё строка\n", 0, 0, "нет таблицы"},
+        {"a curve of two points", "E/V;I/uA\n-0,5;1,2\n-0,4;1,1\n", 2, 2, "меньше трёх точек"},
+        {"a row of the rows layout cut short", "E/V,-0.5,-0.4,-0.3\nПроба (uA),1,2,3\nДобавка (uA),1,2\n", 3, 4,
+         "3 ячеек"},
+        {"export with a bad number", chiHead + "-1.000, 1.0e-7\n-0.996, 1.1e-7\n-0.992, 1.2e-7x\n", 8, 2, "«1.2e-7x»"},
+        {"export with a column that is no current", "Init E (V) = -1\nPotential/V, Charge/C\n-1, 1\n", 2, 2,
+         "не ток"},
+        {"DTA row cut short", dtaHead + "\t0\t-1.0\t1e-7\n\t1\t-0.9\n", 7, 4, "3 ячеек"},
+        {"DTA with a bad number", dtaHead + "\t0\t-1.0\t1e-7\n\t1\t-0.9\t1e-7\n\t2\t-0,8x\t1e-7\n", 8, 3, "«-0,8x»"},
+        {"DTA without Vf", "EXPLAIN\nCURVE\tTABLE\n\tPt\tT\tIm\n\t#\ts\tA\n\t0\t0\t1\n", 3, 1, "Vf"},
+        {"DTA with an unknown current unit", "EXPLAIN\nCURVE\tTABLE\n\tVf\tIm\n\tV vs. Ref.\tkA\n\t0\t1\n", 4, 3,
+         "«kA»"},
+        {"DTA without a curve", "EXPLAIN\nTAG\tCV\n", 0, 0, "CURVE"},
+        {"UTF-16 of an odd length", std::string("\xFF\xFE" "E\0/\0V", 7), 0, 0, "UTF-16"},
+        {"session that is no JSON", "{\"measurements\": [\n {\"curves\": []}\n {\"curves\": []}]}", 3, 2,
+         "ожидалось «,» или «]»"},
+        {"session without measurements", "{\"type\": \"x\"}", 1, 1, "measurements"},
+        {"session value without a number",
+         "{\"measurements\": [{\"curves\": [{\"xaxisdataarray\": {\"unit\": {\"s\": \"V\"}, \"datavalues\": "
+         "[{\"v\": 1}, {\"v\": 2}, {\"v\": 3}]},\n \"yaxisdataarray\": {\"unit\": {\"s\": \"A\"}, \"datavalues\": "
+         "[{\"v\": 1}, {\"v\": \"2\"}, {\"v\": 3}]}}]}]}",
+         2, 72, "«v» не число"},
+    };
+    for (const Case& c : cases) {
+        const auto r = readCurveBytes(c.text, "damaged.txt", {});
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error.line, c.line) << c.what << ": " << r.error.message;
+        EXPECT_EQ(r.error.column, c.column) << c.what << ": " << r.error.message;
+        EXPECT_NE(r.error.message.find(c.says), std::string::npos) << c.what << ": " << r.error.message;
+        const std::string text = r.error.text("damaged.txt");
+        EXPECT_EQ(text.rfind("Файл damaged.txt", 0), 0u) << text;
+        if (c.line > 0) {
+            EXPECT_NE(text.find("строка " + std::to_string(c.line)), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(PsSessionReader, CurvesOfCurrentAgainstPotentialFromTheUtf16Json) {
+    const auto r = readCurveFile(kFiles / "session.pssession", {});
+    ASSERT_TRUE(r) << r.error.text("session.pssession");
+    EXPECT_EQ(r.file->format, Format::PsSession);
+    // The third measurement is a potential against time: no voltammogram, left out.
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_EQ(r.file->curves[0].label, "Cd проба: SWV i vs E");
+    EXPECT_EQ(r.file->currentUnit.name, "µA");
+    ASSERT_EQ(r.file->curves[1].potential.size(), 201u);
+    EXPECT_EQ(v(r.file->curves[1].potential[1]), -0.996);
+    EXPECT_EQ(v(r.file->curves[0].current[0]), 0.2e-6);
+    // The same text in UTF-16 big-endian.
+    const std::string little = fileText("session.pssession");
+    std::string big = little;
+    for (std::size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+    const auto same = readCurveBytes(big, "big.pssession", {});
+    ASSERT_TRUE(same) << same.error.message;
+    EXPECT_EQ(v(same.file->curves[1].current[100]), v(r.file->curves[1].current[100]));
+}
+
+TEST(ChiReader, AnExportWithoutItsHeaderLinesIsRefused) {
+    const auto r = readChiText("Potential/V, Current/A\n-1.0, 1e-7\n-0.9, 1e-7\n-0.8, 1e-7\n", {});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error.line, 1);
+    EXPECT_NE(r.error.message.find("Init E"), std::string::npos);
+    // Without them the text is no export and is read as a plain table.
+    EXPECT_EQ(detectFormat("Potential/V, Current/A\n-1.0, 1e-7\n"), Format::Delimited);
+}
+
+// A file cut off in the middle of its last row (an interrupted copy) is refused at that row.
+TEST(Readers, FixtureFilesCutOffInTheirLastRowAreRefusedThere) {
+    for (const char* name : {"cd_additions_uA.csv", "chi_swv.txt", "gamry_lsv.DTA"}) {  // line-based formats
+        std::string text = fileText(name);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        const std::size_t lastLineStart = text.find_last_of('\n') + 1;
+        const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+        // Keep the last row up to the middle of its second cell.
+        const std::size_t cut = text.find_first_of(";,\t", text.find_first_of(";,\t", lastLineStart + 1) + 1);
+        text.resize(cut - 2);
+        const auto r = readCurveBytes(text, name, {});
+        ASSERT_FALSE(r) << name;
+        EXPECT_EQ(r.error.line, lines) << name << ": " << r.error.message;
+        EXPECT_GT(r.error.column, 0) << name;
+    }
+}
+
+// A session cut off anywhere is refused with the place where its JSON ends.
+TEST(PsSessionReader, ASessionCutOffIsRefused) {
+    const std::string whole = fileText("session.pssession");
+    for (std::size_t keep : {whole.size() / 3, whole.size() / 2, whole.size() - 200}) {
+        const auto r = readCurveBytes(whole.substr(0, keep & ~std::size_t(1)), "cut.pssession", {});
+        ASSERT_FALSE(r) << keep;
+        EXPECT_GT(r.error.line, 1) << r.error.message;
+        EXPECT_NE(r.error.message.find("не JSON"), std::string::npos) << r.error.message;
+    }
+}
+
+TEST(Readers, TextInWindows1251IsRead) {
+    // "Потенциал, мВ;Ток, мкА" in Windows-1251.
+    const std::string text = "\xCF\xEE\xF2\xE5\xED\xF6\xE8\xE0\xEB, \xEC\xC2;\xD2\xEE\xEA, \xEC\xEA\xC0\n-500;1\n-400;2\n-300;3\n";
+    const auto r = readCurveBytes(text, "cp1251.csv", {});
+    ASSERT_TRUE(r) << r.error.message;
+    EXPECT_EQ(r.file->curves[0].label, "Ток, мкА");
+    EXPECT_EQ(v(r.file->curves[0].potential[0]), -0.5);
+    EXPECT_EQ(v(r.file->curves[0].current[2]), 3e-6);
+}
+
+TEST(Readers, MissingFileAndFolderSayWhy) {
+    const auto missing = readCurveFile(kFiles / "no_such_file.csv", {});
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error.message.empty());
+    EXPECT_FALSE(readCurveFile(kFiles, {}));
+}
