@@ -2,11 +2,11 @@
 // audit, verify, sync), on SQLite or PostgreSQL alike.
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
-#include "archive/ControlChart.h"
 #include "archive/Indexer.h"
 #include "archive/Spool.h"
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
+#include "cli/Json.h"
 #include "cli/DbCharts.h"
 #include "cli/GuiApplication.h"
 #include "common/Installation.h"
@@ -49,25 +49,6 @@ std::string number(const std::optional<double>& v) {
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, *v);
     return std::string(buf, res.ptr);
-}
-
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string jsonNumber(const std::optional<double>& v) {
@@ -266,8 +247,8 @@ constexpr const char* kUsage =
     "[--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] "
     "[--format text|csv|json]\n"
     "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]\n"
-    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--baseline N] [--centre X] [--sigma S] [--sd]\n"
-    "  control ... --pdf FILE --png FILE [--reference-from DATE] [--reference-to DATE]";
+    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]\n"
+    "          [--pdf FILE] [--png FILE]";
 
 int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std::string& origin) {
     const auto st = archive.status();
@@ -378,38 +359,9 @@ int dbTrend(Archive& archive, Args& args) {
 
 int dbControl(Archive& archive, Args& args) {
     TrendRequest t;
-    ControlOptions options;
-    std::string error, text;
+    std::string error;
     if (!takeTrend(args, t, error)) return fail("db control: " + error, 2);
-    if (wantsChartFile(args)) return drawChartFiles(DbChart::Control, archive, t, args);
-    if (takeOption(args, "--baseline", text)) {
-        const auto n = common::parseInt(text);
-        if (!n || *n < 2) return fail("db control: --baseline takes a whole number from 2", 2);
-        options.baseline = static_cast<std::size_t>(*n);
-    }
-    if (takeOption(args, "--centre", text)) {
-        options.centre = common::parseTypedNumber(text);
-        if (!options.centre) return fail("db control: --centre takes a number", 2);
-    }
-    if (takeOption(args, "--sigma", text)) {
-        options.sigma = common::parseTypedNumber(text);
-        if (!options.sigma || *options.sigma <= 0) return fail("db control: --sigma takes a positive number", 2);
-    }
-    if (takeFlag(args, "--sd")) options.sigmaFromMovingRange = false;
-    if (!args.empty()) return fail("db control: unknown argument " + args[0], 2);
-    const auto points = archive.trend(t);
-    if (!points) return fail("db control: " + archive.lastError());
-    const ControlChart chart = controlChart(*points, options);
-    if (!chart.available) return fail("db control: no chart: " + chart.reason);
-    std::cout << "centre " << number(chart.centre) << ", σ " << number(chart.sigma) << " (from "
-              << chart.baselinePoints << " points)\nwarning limits " << number(chart.lowerWarning) << " .. "
-              << number(chart.upperWarning) << "\naction limits " << number(chart.lowerAction) << " .. "
-              << number(chart.upperAction) << "\n";
-    for (const ControlPoint& p : chart.points)
-        std::cout << (p.point.measuredAt.empty() ? p.point.recordedAt : p.point.measuredAt) << "  "
-                  << number(p.point.value) << (p.rules.empty() ? "" : "  " + joined(p.rules, ", ")) << "\n";
-    std::cout << (chart.inControl() ? "in control" : "out of control") << "\n";
-    return chart.inControl() ? 0 : 3;
+    return drawChartFiles(DbChart::Control, archive, t, args);
 }
 
 int dbAudit(Archive& archive, Args& args) {

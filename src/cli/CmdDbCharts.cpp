@@ -5,6 +5,7 @@
 #include "cli/GuiApplication.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace ketra::cli {
 
@@ -13,6 +14,35 @@ bool wantsChartFile(const Args& args) {
         if (a == "--pdf" || a == "--png") return true;
     return false;
 }
+
+namespace {
+
+std::string numberText(double v) {
+    std::ostringstream out;
+    out.precision(6);
+    out << v;
+    return out.str();
+}
+
+// The control chart as text: its limits, every point with the rules it breaks, and the verdict.
+void printControlChart(const archive::charts::ControlChart& chart) {
+    using archive::charts::runRuleText;
+    if (chart.limits) {
+        const auto& l = *chart.limits;
+        std::cout << "mean " << numberText(l.mean) << ", s " << numberText(l.s) << " (from " << l.n
+                  << " reference points)\nwarning limits " << numberText(l.lowerWarning()) << " .. "
+                  << numberText(l.upperWarning()) << "\naction limits " << numberText(l.lowerAction()) << " .. "
+                  << numberText(l.upperAction()) << "\n";
+    }
+    for (std::size_t i = 0; i < chart.points.size(); ++i) {
+        const auto& p = chart.points[i];
+        const unsigned marks = i < chart.marks.size() ? chart.marks[i] : 0;
+        std::cout << p.when.toString(Qt::ISODate).toStdString() << "  " << numberText(p.value)
+                  << (marks != 0 ? "  " + runRuleText(marks) : std::string()) << "\n";
+    }
+}
+
+} // namespace
 
 int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::TrendRequest& request, Args& args) {
     const char* name = kind == DbChart::Trend ? "db trend" : "db control";
@@ -24,14 +54,15 @@ int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::Trend
         takeOption(args, "--reference-to", to);
     }
     if (!args.empty()) return fail(std::string(name) + ": unknown argument " + args[0], 2);
-    if (pdf.empty() && png.empty()) return fail(std::string(name) + ": --pdf and --png take a file name", 2);
+    const bool files = !pdf.empty() || !png.empty();
+    if (!files && kind == DbChart::Trend) return fail(std::string(name) + ": --pdf and --png take a file name", 2);
     const QDateTime referenceFrom = archive::charts::parseChartDate(from);
     const QDateTime referenceTo = archive::charts::parseChartDate(to, true);
     if ((!from.empty() && !referenceFrom.isValid()) || (!to.empty() && !referenceTo.isValid()))
         return fail(std::string(name) + ": the reference period takes dates as 2026-01-31 or 31.01.2026", 2);
 
     // Fonts and painting need a GUI application (off screen without a display).
-    const auto app = guiApplication();
+    const auto app = files ? guiApplication() : nullptr;
     std::string error;
     archive::charts::ChartDrawing drawing;
     QString title;
@@ -49,8 +80,16 @@ int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::Trend
         points = chart->points.size();
         for (unsigned m : chart->marks) marked += m != 0 ? 1 : 0;
         title = chart->title;
+        if (!chart->limits) {
+            if (!files) return fail(std::string(name) + ": no limits: " + chart->limitsProblem.toStdString());
+            std::cerr << "ketra-cli: " << name << ": no limits: " << chart->limitsProblem.toStdString() << "\n";
+        }
+        if (!files) {
+            printControlChart(*chart);
+            std::cout << (marked == 0 ? "in control" : "out of control") << "\n";
+            return marked > 0 ? 3 : 0;
+        }
         drawing = archive::charts::controlDrawing(*chart);
-        if (!chart->limits) std::cerr << "ketra-cli: " << name << ": no limits: " << chart->limitsProblem.toStdString() << "\n";
     }
     if (!pdf.empty() && !archive::charts::writeChartPdf(drawing, title, pdf, &error)) return fail(error);
     if (!png.empty() && !archive::charts::writeChartPng(drawing, png, &error)) return fail(error);
@@ -59,7 +98,7 @@ int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::Trend
     for (const std::string* f : {&pdf, &png})
         if (!f->empty()) std::cout << "; " << *f;
     std::cout << "\n";
-    // As the text of `db control`: 3 when a point breaks a rule, for a nightly job to notice.
+    // A control chart whose points break a rule exits with 3, for a nightly job to notice.
     return kind == DbChart::Control && marked > 0 ? 3 : 0;
 }
 

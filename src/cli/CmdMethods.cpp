@@ -1,5 +1,6 @@
 // ketra-cli methods: the method library of a program directory.
 #include "cli/Command.h"
+#include "cli/Json.h"
 #include "cli/GuiApplication.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
@@ -20,39 +21,6 @@ using namespace ketra::methods;
 
 std::string u8(std::string_view cp1251) {
     return common::cp1251ToUtf8(cp1251);
-}
-
-std::string jsonString(std::string_view utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 const char* kParameterKeys[kParameterTexts] = {

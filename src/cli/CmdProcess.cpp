@@ -1,5 +1,6 @@
 // ketra-cli process: automatic processing of a protocol file in place, as "Все пики" does it.
 #include "cli/Command.h"
+#include "cli/Json.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "processing/ProcessingSession.h"
@@ -44,23 +45,6 @@ std::string single(double v) {
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, res.ptr);
-}
-
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 const char* stageName(PeakStage s) {

@@ -13,8 +13,9 @@ enum class DbChart { Trend, Control };
 bool wantsChartFile(const Args& args);
 // Draws the chart of `request` into the files named by --pdf and --png; a control chart takes its
 // reference period from --reference-from and --reference-to (dates, "2026-01-01" or "01.01.2026";
-// without them the first 20 results). Other arguments are refused (exit code 2). A control chart
-// whose points break a rule exits with 3, as the text of `db control` does when out of control.
+// without them the first 20 results) and, without files, is printed as text (limits, points, the
+// rules each breaks). Other arguments are refused (exit code 2). A control chart whose points break
+// a rule exits with 3.
 int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::TrendRequest& request, Args& args);
 
 } // namespace ketra::cli

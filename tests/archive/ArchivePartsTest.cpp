@@ -2,7 +2,6 @@
 // what the processing tells the archive.
 #include "../processing/ProtocolGenerator.h"
 #include "archive/ArchiveRows.h"
-#include "archive/ControlChart.h"
 #include "archive/DatabaseUrl.h"
 #include "archive/Recording.h"
 #include "processing/ProcessingSession.h"
@@ -209,55 +208,6 @@ TEST(MeasurementTimeTest, ProtocolDatesBecomeSortableTimes) {
     EXPECT_EQ(isoMeasurementTime("31.02.2026", "09:05:07"), "");
     EXPECT_EQ(isoMeasurementTime("1/10/2026", "09:05:07"), "");
     EXPECT_EQ(isoMeasurementTime("01.10.2026", "25:00:00"), "");
-}
-
-std::vector<TrendPoint> series(const std::vector<double>& values) {
-    std::vector<TrendPoint> points;
-    for (double v : values) {
-        TrendPoint p;
-        p.value = v;
-        points.push_back(p);
-    }
-    return points;
-}
-
-TEST(ControlChartTest, LimitsAndTheRulesEachPointBreaks) {
-    // Baseline of eight points with moving ranges of 0.2: σ = 0.2 / 1.128.
-    ControlOptions o;
-    o.baseline = 8;
-    const std::vector<double> base = {10.0, 10.2, 10.0, 10.2, 10.0, 10.2, 10.0, 10.2};
-    auto values = base;
-    const double sigma = 0.2 / 1.128;
-    values.push_back(10.1 + 3.5 * sigma);                  // 8: beyond the action limit
-    values.push_back(10.1 + 2.5 * sigma);                  // 9: with 8, two beyond +2σ
-    values.push_back(10.1 - 2.2 * sigma);                  // 10: 9 to 10 more than 4σ apart
-    for (int i = 0; i < 7; ++i) values.push_back(10.15);   // 11..17: seven above the centre
-    const ControlChart chart = controlChart(series(values), o);
-    ASSERT_TRUE(chart.available) << chart.reason;
-    EXPECT_NEAR(chart.centre, 10.1, 1e-12);
-    EXPECT_NEAR(chart.sigma, sigma, 1e-12);
-    EXPECT_NEAR(chart.upperAction, 10.1 + 3 * sigma, 1e-12);
-    EXPECT_NEAR(chart.lowerWarning, 10.1 - 2 * sigma, 1e-12);
-    const auto rules = [&](std::size_t i) { return chart.points[i].rules; };
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(rules(i).empty()) << i;
-    EXPECT_EQ(rules(8), (std::vector<std::string>{"1-3s", "2-2s"}));
-    EXPECT_EQ(rules(9), (std::vector<std::string>{"2-2s", "R-4s"}));
-    EXPECT_EQ(rules(10), (std::vector<std::string>{"R-4s"}));
-    for (std::size_t i = 11; i < 18; ++i) EXPECT_EQ(rules(i), (std::vector<std::string>{"7-x"})) << i;
-    EXPECT_FALSE(chart.inControl());
-
-    EXPECT_TRUE(controlChart(series(base), o).inControl());
-    EXPECT_FALSE(controlChart(series({1.0}), {}).available);
-    EXPECT_FALSE(controlChart(series({2.0, 2.0, 2.0}), {}).available);
-    ControlOptions assigned;
-    assigned.centre = 5;
-    assigned.sigma = 1;
-    const ControlChart a = controlChart(series({5.5, 9.0}), assigned);
-    ASSERT_TRUE(a.available);
-    EXPECT_EQ(a.points[1].rules, (std::vector<std::string>{"1-3s"}));
-    ControlOptions sd;
-    sd.sigmaFromMovingRange = false;
-    EXPECT_NEAR(controlChart(series({1, 2, 3}), sd).sigma, 1.0, 1e-12);
 }
 
 class CollectingObserver : public protocol::ArchiveObserver {

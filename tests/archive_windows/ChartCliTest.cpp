@@ -34,6 +34,17 @@ TEST(ChartCli, ControlChartOfTheCheckSampleToPdfAndPng) {
     const QImage png(QString::fromStdString((dir / "c.png").string()));
     EXPECT_EQ(png.width(), 1650);
 
+    // Without files the same chart is printed: limits from the same 20 results, the same one point
+    // marked, the same exit code.
+    const auto plain = runCommand(cli("control --element Pb --sample КО-1"));
+    EXPECT_EQ(plain.exitCode, 3) << plain.output;
+    EXPECT_NE(plain.output.find("(from 20 reference points)"), std::string::npos) << plain.output;
+    std::size_t marked = 0;
+    for (auto at = plain.output.find("выход за 3s"); at != std::string::npos; at = plain.output.find("выход за 3s", at + 1))
+        ++marked;
+    EXPECT_EQ(marked, 1u) << plain.output;
+    EXPECT_NE(plain.output.find("out of control"), std::string::npos) << plain.output;
+
     // A reference period of the last quarter of 2026, given in both spellings of a date: its КО-1
     // analyses (every fifth day) set the limits; the outlier lies beyond them as well.
     std::size_t inPeriod = 0;

@@ -1,6 +1,7 @@
 # Namespaces follow folders: the code of src/<folder> opens only ketra::<folder> (a "_lib" at the end
 # of the folder's name left out); windows/ and pages/ sub-folders keep their folder's namespace,
-# another sub-folder has its own (src/instrument/serial is ketra::serial). Only namespace blocks that
+# another sub-folder has its own (src/instrument/serial is ketra::serial), or one nested in its
+# folder's (src/archive/charts is ketra::archive::charts). Only namespace blocks that
 # open at the start of a line are read; a block of forward declarations alone ("namespace
 # ketra::document {", "class ChildMDI;", "}") names another namespace on purpose.
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
@@ -10,10 +11,12 @@ foreach(source IN LISTS sources)
     list(LENGTH parts depth)
     list(GET parts 0 folder)
     set(expected ${folder})
+    set(nested "")
     if(depth GREATER 2)
         list(GET parts 1 sub)
         if(NOT sub STREQUAL "windows" AND NOT sub STREQUAL "pages")
             set(expected ${sub})
+            string(REGEX REPLACE "_lib$" "" nested "${folder}::${sub}")
         endif()
     endif()
     string(REGEX REPLACE "_lib$" "" expected ${expected})
@@ -23,6 +26,10 @@ foreach(source IN LISTS sources)
     foreach(line IN LISTS opened)
         string(STRIP "${line}" line)
         string(REGEX REPLACE "^namespace ketra::([A-Za-z_]+).*" "\\1" found "${line}")
+        string(REGEX REPLACE "^namespace ketra::([A-Za-z_:]+) {.*" "\\1" whole "${line}")
+        if(nested AND whole MATCHES "^${nested}(::|$)")
+            continue()
+        endif()
         if(line MATCHES "^namespace ketra {" OR NOT found STREQUAL expected)
             list(APPEND wrong "src/${source}: \"${line}\", expected ketra::${expected}")
         endif()
