@@ -6,7 +6,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 #include "archive/Spool.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // An Archive holds one connection and is used on the thread that opened it (the recorder opens its
 // own on its thread). Reads return nullopt on a database error, with lastError() saying what.
 #include "archive/ArchiveTypes.h"
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 #include "archive/Recording.h"
 
 #include <cstdint>
@@ -17,6 +17,19 @@
 #include <vector>
 
 namespace ketra::archive {
+
+// The URL and the setting that names the database live below the settings window (archive/url),
+// which writes them; the archive reads them under its own names.
+using url::archiveSettingsPath;
+using url::chooseDatabaseUrl;
+using url::ChosenUrl;
+using url::DatabaseUrl;
+using url::defaultDatabasePath;
+using url::Engine;
+using url::parseDatabaseUrl;
+using url::UrlOrigin;
+using url::urlFromSettingsText;
+using url::writeArchiveSetting;
 
 enum class RecordOutcome {
     Stored,

@@ -1,6 +1,6 @@
 # The results archive: evaluations, protocol images and the audit trail in SQLite or PostgreSQL
 # (Qt SQL), the recorder the programs install, the spool, the archive's queries.
 ketra_add_library(ketra_archive
-    SOURCES DatabaseUrl.cpp Recording.cpp ArchiveRows.cpp Archive.cpp Spool.cpp Recorder.cpp Indexer.cpp
-    PUBLIC ketra_protocol Qt6::Core
+    SOURCES Recording.cpp ArchiveRows.cpp Archive.cpp Spool.cpp Recorder.cpp Indexer.cpp
+    PUBLIC ketra_protocol ketra_archive_url Qt6::Core
     PRIVATE ketra_processing ketra_common Qt6::Sql)

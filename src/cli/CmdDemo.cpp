@@ -130,13 +130,7 @@ int demo(const Args& input) {
     const std::filesystem::path file = common::resolveUnder(programDir, "Base_Pr\\Base\\Demo.doc");
     common::ensureParentDir(file);
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail("demo: " + error);
-    {
-        protocol::ArchiveEvent event;
-        event.kind = protocol::ArchiveEventKind::MethodApplied;
-        event.protocolPath = file;
-        event.detail = "методика №" + record->methodNumber.utf8();
-        protocol::notifyArchive(event);
-    }
+    protocol::notifyMethodApplied(file, record->methodNumber.utf8());
     std::cout << "Протокол: " << file.string() << std::endl;
 
     // 2. Background, sample and four additions on the simulator.

@@ -98,11 +98,7 @@ int run(const Args& input) {
     if (haveAdditions && !applyAdditions(additions, *record, error)) return fail(error, 2);
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
-    protocol::ArchiveEvent event;
-    event.kind = protocol::ArchiveEventKind::MethodApplied;
-    event.protocolPath = file;
-    event.detail = "методика №" + record->methodNumber.utf8();
-    protocol::notifyArchive(event);
+    protocol::notifyMethodApplied(file, record->methodNumber.utf8());
     std::cout << "Протокол " << file.string() << " создан по методике №" << record->methodNumber.utf8()
               << "\n";
     return 0;

@@ -21,4 +21,14 @@ void notifyArchive(const ArchiveEvent& event) {
     }
 }
 
+void notifyMethodApplied(const std::filesystem::path& protocolPath, std::string_view methodNumber) {
+    while (!methodNumber.empty() && methodNumber.front() == ' ') methodNumber.remove_prefix(1);
+    while (!methodNumber.empty() && methodNumber.back() == ' ') methodNumber.remove_suffix(1);
+    ArchiveEvent event;
+    event.kind = ArchiveEventKind::MethodApplied;
+    event.protocolPath = protocolPath;
+    event.detail = "методика №" + std::string(methodNumber);
+    notifyArchive(event);
+}
+
 } // namespace ketra::protocol

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ketra::protocol {
@@ -61,5 +62,9 @@ void installArchiveObserver(ArchiveObserver* observer);
 ArchiveObserver* archiveObserver();
 // Tells the installed observer, if any; an exception from it is swallowed (the store succeeded).
 void notifyArchive(const ArchiveEvent& event);
+
+// Tells that the protocol stored at `protocolPath` was made with method `methodNumber` (UTF-8;
+// blanks around it are left out): ketra-cli new and demo, and a new protocol of the windows.
+void notifyMethodApplied(const std::filesystem::path& protocolPath, std::string_view methodNumber);
 
 } // namespace ketra::protocol

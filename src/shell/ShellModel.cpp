@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "plugins/PluginLoader.h"
+#include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
@@ -99,7 +100,7 @@ DocumentWindow* ShellModel::startStep() {
         m_mainRecord.gain = 4;
         if (!hooks.enterParameters(m_mainRecord) || m_mainRecord.status != 1) return nullptr;
         protocol::writePreparedProtocol(m_state.programDir, m_mainRecord);
-        return createWindow(document::kOpenNew);
+        return createNewProtocolWindow();
     }
     case dialogs::kStartContinue:
         m_state.currentPath = common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base\\current.doc").string();
@@ -152,7 +153,15 @@ DocumentWindow* ShellModel::newProtocol() {
     m_mainRecord.status = 0;
     if (!hooks.enterParameters(m_mainRecord) || m_mainRecord.status != 1) return nullptr;
     protocol::writePreparedProtocol(m_state.programDir, m_mainRecord);
-    return createWindow(document::kOpenNew);
+    return createNewProtocolWindow();
+}
+
+DocumentWindow* ShellModel::createNewProtocolWindow() {
+    DocumentWindow* w = createWindow(document::kOpenNew);
+    // The new file holds the method chosen from the list (or the periodic table): the archive's
+    // audit trail hears of it as it does from ketra-cli new.
+    if (w->bound) protocol::notifyMethodApplied(w->documentPath, m_session.documentRecord.methodNumber.utf8());
+    return w;
 }
 
 DocumentWindow* ShellModel::findOpen(const std::string& path) {

@@ -154,6 +154,8 @@ public:
 
 private:
     document::DocumentWindow* createWindow(int openMode);
+    // A window on a new protocol made with the method of the main record.
+    document::DocumentWindow* createNewProtocolWindow();
     // Opens an existing file: activates the window already on it, or creates one; none when the
     // file cannot be read.
     document::DocumentWindow* openPath(const std::string& path, int openMode);

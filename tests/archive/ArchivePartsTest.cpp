@@ -1,8 +1,9 @@
 // The archive's parts that need no database: URLs, spool lines, rows read back, control charts, and
 // what the processing tells the archive.
 #include "../processing/ProtocolGenerator.h"
+#include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 #include "archive/Recording.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ArchiveEvents.h"

@@ -9,6 +9,7 @@
 #include "plugins/PluginLoader.h"
 #include "ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "archive/url/DatabaseUrl.h"
 #include "settings_lib/windows/NST_Tool.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -72,6 +74,7 @@ private slots:
     void exitLeavesTheFilesAndSetsTheResultByte();
     void portPageWritesThePortAndTheDevice();
     void loadedSetReachesTheControlsAndThePreview();
+    void archivePageWritesTheSettingTheProgramsRead();
 };
 
 // The backends this process offers, as the program registers its own at start: the simulator, and one
@@ -326,6 +329,69 @@ void TunvikWindowsTest::loadedSetReachesTheControlsAndThePreview() {
     QCOMPARE(w.preview()->kindGraph(4)->pen().color(), QColor(0, 0, 255));
     // Loading writes nothing: the program's files change only with "ОК".
     QCOMPARE(fileBytes(settings::graphDesignPath(dir.path())), imageOf(settings::defaultGraphDesign()));
+}
+
+void TunvikWindowsTest::archivePageWritesTheSettingTheProgramsRead() {
+    ProgramDir dir;
+    ::unsetenv("KETRA_DB");
+    const auto settingPath = archive::url::archiveSettingsPath(dir.path());
+    ui::ScriptedDialogs dialogs;
+    {
+        settings::TAForm_Tunvik w(dir.path(), dialogs);
+        w.show();
+        int tab = -1;
+        for (int i = 0; i < w.tabs()->count(); ++i)
+            if (w.tabs()->tabText(i) == QStringLiteral("Архив")) tab = i;
+        QVERIFY(tab >= 0);
+        w.tabs()->setCurrentIndex(tab);
+        QCOMPARE(w.heading()->text(), QStringLiteral("Выбор базы данных архива результатов"));
+        // The workspace's own file, the server fields closed until PostgreSQL is chosen.
+        QVERIFY(w.button(QStringLiteral("RB_ArchiveSqlite"))->isChecked());
+        auto* file = w.findChild<QLabel*>(QStringLiteral("Lb_ArchiveFile"));
+        QCOMPARE(file->text(), QString::fromStdString(archive::url::defaultDatabasePath(dir.path()).string()));
+        QLineEdit* host = w.lineEdit(QStringLiteral("Ed_PgHost"));
+        QVERIFY(!host->isEnabled());
+        w.button(QStringLiteral("RB_ArchivePostgres"))->click();
+        QVERIFY(host->isEnabled());
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("Lb_ArchiveNote"))->text().contains(QStringLiteral("Archive.ini")));
+
+        // A password typed with the user is refused: the window stays, nothing is written.
+        host->setText(QStringLiteral("db.lab"));
+        w.lineEdit(QStringLiteral("Ed_PgPort"))->setText(QStringLiteral("6543"));
+        w.lineEdit(QStringLiteral("Ed_PgDatabase"))->setText(QStringLiteral("ketra"));
+        w.lineEdit(QStringLiteral("Ed_PgUser"))->setText(QStringLiteral("lab:secret"));
+        QComboBox* tls = w.comboBox(QStringLiteral("CB_PgSslMode"));
+        tls->setCurrentIndex(tls->findData(QStringLiteral("verify-full")));
+        w.tabs()->setCurrentIndex(0);
+        w.button(QStringLiteral("SpdBtn_OK"))->click();
+        QCOMPARE(dialogs.errors.size(), std::size_t(1));
+        QVERIFY2(dialogs.errors[0].find("~/.pgpass") != std::string::npos, dialogs.errors[0].c_str());
+        QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kClosedOtherwise));
+        QCOMPARE(w.tabs()->currentIndex(), tab); // the page that needs the correction is shown
+        QVERIFY(!std::filesystem::exists(settingPath));
+
+        w.lineEdit(QStringLiteral("Ed_PgUser"))->setText(QStringLiteral("ketra_lab"));
+        w.button(QStringLiteral("SpdBtn_OK"))->click();
+        QCOMPARE(dialogs.errors.size(), std::size_t(1));
+        QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kSaved));
+    }
+    // What the programs use from now on.
+    const auto chosen = archive::url::chooseDatabaseUrl("", dir.path());
+    QCOMPARE(int(chosen.origin), int(archive::url::UrlOrigin::WorkspaceSetting));
+    QCOMPARE(chosen.text, std::string("postgresql://ketra_lab@db.lab:6543/ketra?sslmode=verify-full"));
+
+    // The window opened again shows the choice; back to the workspace's file.
+    settings::TAForm_Tunvik again(dir.path(), dialogs);
+    again.show();
+    QVERIFY(again.button(QStringLiteral("RB_ArchivePostgres"))->isChecked());
+    QCOMPARE(again.lineEdit(QStringLiteral("Ed_PgHost"))->text(), QStringLiteral("db.lab"));
+    QCOMPARE(again.lineEdit(QStringLiteral("Ed_PgPort"))->text(), QStringLiteral("6543"));
+    QCOMPARE(again.lineEdit(QStringLiteral("Ed_PgUser"))->text(), QStringLiteral("ketra_lab"));
+    QCOMPARE(again.comboBox(QStringLiteral("CB_PgSslMode"))->currentData().toString(), QStringLiteral("verify-full"));
+    again.button(QStringLiteral("RB_ArchiveSqlite"))->click();
+    again.button(QStringLiteral("SpdBtn_OK"))->click();
+    QCOMPARE(again.outcome(), int(settings::TAForm_Tunvik::kSaved));
+    QCOMPARE(int(archive::url::chooseDatabaseUrl("", dir.path()).origin), int(archive::url::UrlOrigin::Default));
 }
 
 QTEST_MAIN(TunvikWindowsTest)

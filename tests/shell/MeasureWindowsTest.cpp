@@ -11,8 +11,10 @@
 #include "instrument/ZorvComm.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodWindows.h"
+#include "methods/windows/PeriodicTableWindow.h"
 #include "ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "protocol/ArchiveEvents.h"
 #include "protocol/ResultFreshness.h"
 #include "shell/windows/MDIKetra.h"
 #include "simulator/AnalyserSimulator.h"
@@ -79,6 +81,26 @@ QString trace(const ui::ScriptedDialogs& d, const instrument::MeasurementRun& ru
                    .arg(run.currentKind());
 }
 
+// The archive's side of the core, as a program installs it: every event the windows tell.
+class HeardEvents : public protocol::ArchiveObserver {
+public:
+    HeardEvents() { protocol::installArchiveObserver(this); }
+    ~HeardEvents() override { protocol::installArchiveObserver(nullptr); }
+    void protocolEvent(const protocol::ArchiveEvent& event) override { events.push_back(event); }
+    std::vector<protocol::ArchiveEvent> of(protocol::ArchiveEventKind kind) const {
+        std::vector<protocol::ArchiveEvent> out;
+        for (const auto& e : events)
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+    std::vector<protocol::ArchiveEvent> events;
+};
+
+QPoint centre(const char* symbol) {
+    const methods::CellRectangle r = methods::CellRect(*methods::findElement(symbol));
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 void clickZone(document::MeasurementPanel* panel, int kind) {
     static const int ys[7] = {0, 20, 70, 120, 170, 220, 270};
     QTest::mouseClick(panel->picture(), Qt::LeftButton, {}, QPoint(40, ys[kind]));
@@ -95,6 +117,7 @@ private slots:
         ::setenv("KETRA_COM2", "sim:speed=200,seed=3", 1);
     }
     void startChoiceOneMakesANoNameProtocolFromTheChosenMethod();
+    void aMethodChosenInThePeriodicTableMakesTheNewProtocolAndTheArchiveHearsIt();
     void measuringInTheWindowStoresCurvesStopsAndAveragesCycles();
     void additionsTableChecksItsCells();
     void parameterEntryKeepsTheDateOfAMeasuredProtocol();
@@ -178,6 +201,56 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     window.runCommand(shell::Cmd::Comments);
     QCOMPARE(testing::readBack(w->documentPath).commentLines[0].utf8(), std::string("Вода, скважина 3"));
     dialogs.answers = {2, 1}; // keep the NoName file unsaved, then allow closing
+    window.close();
+}
+
+void MeasureWindowsTest::aMethodChosenInThePeriodicTableMakesTheNewProtocolAndTheArchiveHearsIt() {
+    Workspace dir;
+    ui::ScriptedDialogs dialogs;
+    HeardEvents heard;
+    shell::TForm_main window(dir.path(), dialogs);
+    window.runStartStep();
+    QVERIFY(heard.events.empty());
+
+    // "Создать": the method list, its periodic table, zinc's method 4 there and "Ok" twice.
+    bool tableSeen = false, innerSeen = false, entrySeen = false;
+    whenShown<methods::TForm_SpisokMet>([&](methods::TForm_SpisokMet* list) {
+        whenShown<methods::TForm_Tab_Mendel>([&](methods::TForm_Tab_Mendel* table) {
+            tableSeen = true;
+            whenShown<methods::TForm_SpisokMet>([&](methods::TForm_SpisokMet* inner) {
+                innerSeen = true;
+                QVERIFY(inner->selectNumber(QStringLiteral("4")));
+                inner->button(QStringLiteral("Ok"))->click();
+            });
+            QTest::mouseClick(table->picture(), Qt::LeftButton, {}, centre("Zn"));
+            table->button(QStringLiteral("Ok"))->click();
+        });
+        list->button(QStringLiteral("Мендел."))->click();
+        QCOMPARE(list->statusText(), QStringLiteral("Выбрана методика №4"));
+        list->button(QStringLiteral("Ok"))->click();
+    });
+    whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
+        entrySeen = true;
+        entry->ok();
+    });
+    window.runCommand(shell::Cmd::New);
+    QVERIFY(tableSeen && innerSeen && entrySeen);
+    QVERIFY(window.activeChild() != nullptr);
+    auto* w = window.model().session().find(window.activeChild()->documentId());
+    QVERIFY(w != nullptr && w->bound);
+    QCOMPARE(testing::readBack(w->documentPath).methodNumber.utf8(), std::string("4"));
+    // One entry, as ketra-cli new makes it, naming the file the window shows.
+    const auto applied = heard.of(protocol::ArchiveEventKind::MethodApplied);
+    QCOMPARE(applied.size(), std::size_t(1));
+    QCOMPARE(applied[0].protocolPath.string(), w->documentPath);
+    QCOMPARE(applied[0].detail, std::string("методика №4"));
+
+    // The list left with "Выход": no protocol, nothing told.
+    whenShown<methods::TForm_SpisokMet>(
+        [&](methods::TForm_SpisokMet* list) { list->button(QStringLiteral("Выход"))->click(); });
+    window.runCommand(shell::Cmd::New);
+    QCOMPARE(heard.events.size(), applied.size());
+    dialogs.answers = {1};
     window.close();
 }
 

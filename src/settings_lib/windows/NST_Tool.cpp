@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -107,9 +108,10 @@ QStringList numberFormats() {
 
 TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : FramedDialog(QStringLiteral("Настройка"), QStringLiteral("\"НАСТРОЙКА - Ketra 4.4\" "), parent),
-      m_session(std::move(programDir)), m_dialogs(dialogs),
+      m_session(programDir), m_dialogs(dialogs),
       m_lineEditor(
-          [this](const LineEdit& edit, QWidget* parent) { return runLineWindow(edit, m_dialogs, parent); }) {
+          [this](const LineEdit& edit, QWidget* parent) { return runLineWindow(edit, m_dialogs, parent); }),
+      m_archivePage(programDir) {
     setObjectName(QStringLiteral("TAForm_Tunvik"));
     m_session.load();
     // Controls report nothing into the records until they have been filled from them.
@@ -169,6 +171,7 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs&
     m_tabs->addTab(buildGraphsPage(), QStringLiteral(" Графики "));
     m_tabs->addTab(buildMorePage(), QStringLiteral(" Дополнение"));
     m_tabs->addTab(buildPortPage(), QStringLiteral(" СОМ порт "));
+    m_tabs->addTab(buildArchivePage(), QStringLiteral("Архив"));
     setStatusText(m_tabs->tabBar(), QStringLiteral("Назначение : Страницы настройки"));
     left->addWidget(m_tabs, 1);
     ui::connectGuarded(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, m_dialogs, [this](int i) {
@@ -223,8 +226,9 @@ QToolButton* TAForm_Tunvik::toolButton(const QString& name, const QString& capti
 void TAForm_Tunvik::setHeading(int tab, bool clicked) {
     static const char* headings[] = {"Установка параметров настройки графики",
                                      "Установка параметров графики для кривых",
-                                     "Установка последовательного порта связи компьютера с прибором"};
-    if (tab < 0 || tab > 2) return;
+                                     "Установка последовательного порта связи компьютера с прибором",
+                                     "Выбор базы данных архива результатов"};
+    if (tab < 0 || tab > 3) return;
     QString text = QString::fromUtf8(headings[tab]);
     if (tab == 1 && clicked)
         text = QStringLiteral("Установка параметров графики для кривых буфера и концентрации");
@@ -770,6 +774,99 @@ QWidget* TAForm_Tunvik::buildPortPage() {
     return page;
 }
 
+QWidget* TAForm_Tunvik::buildArchivePage() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral(" База данных архива результатов "), page);
+    auto* gl = new QVBoxLayout(group);
+    m_archiveSqlite = new QRadioButton(QStringLiteral("Файл SQLite рабочего места"), group);
+    m_archiveSqlite->setObjectName(QStringLiteral("RB_ArchiveSqlite"));
+    gl->addWidget(m_archiveSqlite);
+    m_sqliteText = new QLabel(group);
+    m_sqliteText->setObjectName(QStringLiteral("Lb_ArchiveFile"));
+    m_sqliteText->setWordWrap(true);
+    m_sqliteText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    gl->addWidget(m_sqliteText);
+    m_archiveShared = new QRadioButton(QStringLiteral("Общая база PostgreSQL лаборатории"), group);
+    m_archiveShared->setObjectName(QStringLiteral("RB_ArchivePostgres"));
+    gl->addWidget(m_archiveShared);
+
+    m_sharedBox = new QWidget(group);
+    auto* form = new QGridLayout(m_sharedBox);
+    const auto field = [this, form](int row, const QString& caption, const QString& name) {
+        auto* edit = new QLineEdit(m_sharedBox);
+        edit->setObjectName(name);
+        form->addWidget(new QLabel(caption, m_sharedBox), row, 0);
+        form->addWidget(edit, row, 1);
+        return edit;
+    };
+    m_pgHost = field(0, QStringLiteral("Сервер"), QStringLiteral("Ed_PgHost"));
+    m_pgPort = field(1, QStringLiteral("Порт"), QStringLiteral("Ed_PgPort"));
+    m_pgDatabase = field(2, QStringLiteral("База данных"), QStringLiteral("Ed_PgDatabase"));
+    m_pgUser = field(3, QStringLiteral("Пользователь"), QStringLiteral("Ed_PgUser"));
+    m_pgSslMode = new QComboBox(m_sharedBox);
+    m_pgSslMode->setObjectName(QStringLiteral("CB_PgSslMode"));
+    for (const std::string& mode : archiveSslModes())
+        m_pgSslMode->addItem(mode.empty() ? QStringLiteral("не задан (как решит libpq)") : qs(mode), qs(mode));
+    form->addWidget(new QLabel(QStringLiteral("Режим TLS (sslmode)"), m_sharedBox), 4, 0);
+    form->addWidget(m_pgSslMode, 4, 1);
+    auto* password = new QLabel(QStringLiteral("Пароль Ketra не хранит: он берётся из файла ~/.pgpass "
+                                               "(или из файла, названного переменной PGPASSFILE)."),
+                                m_sharedBox);
+    password->setWordWrap(true);
+    form->addWidget(password, 5, 0, 1, 2);
+    gl->addWidget(m_sharedBox);
+    v->addWidget(group);
+
+    QString note = QStringLiteral("«ОК» записывает выбор в Base_Pr\\Archive.ini; он действует со следующего "
+                                  "запуска программы.");
+    if (const std::string env = ArchiveSettingPage::environmentOverride(); !env.empty())
+        note += QStringLiteral("\nСейчас базу задаёт переменная KETRA_DB (%1), она важнее этой настройки.").arg(qs(env));
+    if (!m_archivePage.loadProblem().empty()) note += QStringLiteral("\n") + qs(m_archivePage.loadProblem());
+    auto* noteLabel = new QLabel(note, page);
+    noteLabel->setObjectName(QStringLiteral("Lb_ArchiveNote"));
+    noteLabel->setWordWrap(true);
+    v->addWidget(noteLabel);
+    v->addStretch(1);
+
+    showArchiveChoice(m_archivePage.loaded());
+    ui::connectGuarded(m_archiveSqlite, &QRadioButton::toggled, this, m_dialogs,
+                       [this](bool) { updateArchiveControls(); });
+    return page;
+}
+
+void TAForm_Tunvik::showArchiveChoice(const ArchiveChoice& choice) {
+    m_sqlitePath = choice.sqlitePath;
+    m_sqliteText->setText(QString::fromStdString(choice.sqlitePath.string()));
+    (choice.shared ? m_archiveShared : m_archiveSqlite)->setChecked(true);
+    m_pgHost->setText(qs(choice.host));
+    m_pgPort->setText(qs(choice.port));
+    m_pgDatabase->setText(qs(choice.database));
+    m_pgUser->setText(qs(choice.user));
+    m_pgSslMode->setCurrentIndex(std::max(0, m_pgSslMode->findData(qs(choice.sslMode))));
+    updateArchiveControls();
+}
+
+void TAForm_Tunvik::updateArchiveControls() {
+    m_sharedBox->setEnabled(m_archiveShared->isChecked());
+}
+
+ArchiveChoice TAForm_Tunvik::archiveChoice() const {
+    ArchiveChoice c;
+    c.shared = m_archiveShared->isChecked();
+    c.sqlitePath = m_sqlitePath;
+    c.host = m_pgHost->text().toStdString();
+    c.port = m_pgPort->text().toStdString();
+    c.database = m_pgDatabase->text().toStdString();
+    c.user = m_pgUser->text().toStdString();
+    c.sslMode = m_pgSslMode->currentData().toString().toStdString();
+    return c;
+}
+
+QLineEdit* TAForm_Tunvik::lineEdit(const QString& objectName) const {
+    return findChild<QLineEdit*>(objectName);
+}
+
 void TAForm_Tunvik::choosePort(int port) {
     if (port < 1 || port > 4) return;
     m_chosenPort = port;
@@ -866,6 +963,17 @@ void TAForm_Tunvik::refreshControls() {
 
 void TAForm_Tunvik::okClick() {
     std::string error;
+    // The archive's choice is checked first, so a refused one leaves every file as it was.
+    const ArchiveChoice archive = archiveChoice();
+    if (!m_archivePage.urlOf(archive, &error)) {
+        m_tabs->setCurrentIndex(3);
+        m_dialogs.errorBox(error);
+        return;
+    }
+    if (!m_archivePage.save(archive, &error)) {
+        m_dialogs.errorBox("Файл Base_Pr\\Archive.ini не записан: " + error);
+        return;
+    }
     if (!m_session.writeSettings(&error)) {
         // The window stays open so nothing edited is lost.
         m_dialogs.errorBox("Настройки не записаны: " + error);

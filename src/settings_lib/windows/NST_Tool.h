@@ -3,6 +3,7 @@
 // beside the pages following every change. The values live in a SettingsSession; the window renders
 // them and forwards input.
 #include "dialogs/Dialogs.h"
+#include "settings_lib/ArchivePage.h"
 #include "settings_lib/SettingsSession.h"
 #include "settings_lib/windows/FramedDialog.h"
 
@@ -15,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
@@ -55,6 +57,12 @@ public:
     QLabel* portDeviceText() const { return m_deviceText; }
     QComboBox* portDeviceBox() const { return m_deviceBox; }
 
+    // Archive page: the database of the results archive, written to Base_Pr/Archive.ini by "ОК".
+    ArchiveSettingPage& archivePage() { return m_archivePage; }
+    // The choice as the page's controls hold it.
+    ArchiveChoice archiveChoice() const;
+    QLineEdit* lineEdit(const QString& objectName) const;
+
     // Fills every control from the session's records.
     void refreshControls();
 
@@ -64,6 +72,9 @@ private:
     QWidget* buildGraphsPage();
     QWidget* buildMorePage();
     QWidget* buildPortPage();
+    QWidget* buildArchivePage();
+    void showArchiveChoice(const ArchiveChoice& choice);
+    void updateArchiveControls();
     QAbstractButton* lineButton(QWidget* parent, const QString& name, const QString& caption,
                                 LineTarget target, const QString& status);
     QToolButton* colourSwatch(QWidget* parent, const QString& name, Colour GraphDesign::*field,
@@ -99,6 +110,17 @@ private:
     QLabel* m_portPanel = nullptr;
     QLabel* m_deviceText = nullptr;
     QComboBox* m_deviceBox = nullptr;
+    ArchiveSettingPage m_archivePage;
+    std::filesystem::path m_sqlitePath;
+    QRadioButton* m_archiveSqlite = nullptr;
+    QRadioButton* m_archiveShared = nullptr;
+    QLabel* m_sqliteText = nullptr;
+    QWidget* m_sharedBox = nullptr;
+    QLineEdit* m_pgHost = nullptr;
+    QLineEdit* m_pgPort = nullptr;
+    QLineEdit* m_pgDatabase = nullptr;
+    QLineEdit* m_pgUser = nullptr;
+    QComboBox* m_pgSslMode = nullptr;
 };
 
 } // namespace ketra::settings

@@ -1,6 +1,6 @@
 #include "shell/windows/DataCommands.h"
 
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "document/windows/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
@@ -81,7 +81,7 @@ void DataCommands::showArchive() {
     if (m_archive == nullptr) {
         ShellModel& model = m_main.model();
         // KETRA_DB, else the workspace's setting, else its own SQLite file.
-        const std::string url = archive::chooseDatabaseUrl({}, model.programDir()).text;
+        const std::string url = archive::url::chooseDatabaseUrl({}, model.programDir()).text;
         m_archive = new archive::windows::ArchiveWindow(url, model.dialogs(), &m_main);
         m_archive->setAttribute(Qt::WA_DeleteOnClose);
         m_archive->openDocument = [this](const std::filesystem::path& path) {

@@ -1,6 +1,6 @@
 // The program: the main window over the program directory, which is the current directory, or for
 // an installed program the user's own workspace.
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 #include "archive/Recorder.h"
 #include "common/Installation.h"
 #include "common/Version.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // Every result stored, every curve measured goes to the results archive, off this thread; while
     // the database cannot be reached the status bar says how many recordings wait.
     auto recorder = std::make_unique<ketra::archive::Recorder>(
-        ketra::archive::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir), "ketra");
+        ketra::archive::url::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir), "ketra");
     auto* archiveState = new QLabel(&window);
     archiveState->setStyleSheet(QStringLiteral("color: #b00000"));
     archiveState->hide();

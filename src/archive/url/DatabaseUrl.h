@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace ketra::archive {
+namespace ketra::archive::url {
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -39,8 +39,13 @@ std::filesystem::path defaultDatabasePath(const std::filesystem::path& programDi
 // The "url=" line of the settings text; "" when it has none. Lines other than "url=" and "#"
 // comments are ignored.
 std::string urlFromSettingsText(std::string_view text);
+// The "url=" of the workspace's setting file; "" when there is none (or no file).
+std::string readArchiveSetting(const std::filesystem::path& programDir);
 // Writes the workspace's setting atomically; false with `error` on failure.
 bool writeArchiveSetting(const std::filesystem::path& programDir, const DatabaseUrl& url, std::string* error);
+// Writes the setting without a URL, so the workspace's own SQLite file is used (and follows the
+// workspace when it moves).
+bool writeDefaultArchiveSetting(const std::filesystem::path& programDir, std::string* error);
 
 enum class UrlOrigin { CommandLine, Environment, WorkspaceSetting, Default };
 
@@ -52,4 +57,4 @@ struct ChosenUrl {
 // `commandLine` (empty: not given), then KETRA_DB, then the workspace setting, then the default.
 ChosenUrl chooseDatabaseUrl(std::string_view commandLine, const std::filesystem::path& programDir);
 
-} // namespace ketra::archive
+} // namespace ketra::archive::url

@@ -1,4 +1,4 @@
-#include "archive/DatabaseUrl.h"
+#include "archive/url/DatabaseUrl.h"
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 
-namespace ketra::archive {
+namespace ketra::archive::url {
 namespace {
 
 constexpr std::string_view kSqliteScheme = "sqlite:";
@@ -154,23 +154,42 @@ std::string urlFromSettingsText(std::string_view text) {
     return url;
 }
 
-bool writeArchiveSetting(const std::filesystem::path& programDir, const DatabaseUrl& url, std::string* error) {
+namespace {
+
+constexpr std::string_view kSettingsHeading =
+    "# The results archive: sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME?sslmode=MODE\n";
+
+bool writeSettingText(const std::filesystem::path& programDir, const std::string& text, std::string* error) {
     const auto path = archiveSettingsPath(programDir);
     common::ensureParentDir(path);
-    const std::string text = "# The results archive: sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME?sslmode=MODE\n"
-                             "url=" + url.text() + "\n";
     return common::writeFileAtomic(path, text, error);
+}
+
+} // namespace
+
+std::string readArchiveSetting(const std::filesystem::path& programDir) {
+    if (const auto bytes = common::readRegularFile(archiveSettingsPath(programDir), kMaxSettingsBytes))
+        return urlFromSettingsText(*bytes.bytes);
+    return {};
+}
+
+bool writeArchiveSetting(const std::filesystem::path& programDir, const DatabaseUrl& url, std::string* error) {
+    return writeSettingText(programDir, std::string(kSettingsHeading) + "url=" + url.text() + "\n", error);
+}
+
+bool writeDefaultArchiveSetting(const std::filesystem::path& programDir, std::string* error) {
+    return writeSettingText(programDir,
+                            std::string(kSettingsHeading) + "# No url: the workspace's Base_Pr/archive.sqlite\n",
+                            error);
 }
 
 ChosenUrl chooseDatabaseUrl(std::string_view commandLine, const std::filesystem::path& programDir) {
     if (!commandLine.empty()) return {std::string(commandLine), UrlOrigin::CommandLine};
     if (const char* env = std::getenv("KETRA_DB"); env != nullptr && *env != '\0')
         return {env, UrlOrigin::Environment};
-    if (const auto bytes = common::readRegularFile(archiveSettingsPath(programDir), kMaxSettingsBytes)) {
-        std::string url = urlFromSettingsText(*bytes.bytes);
-        if (!url.empty()) return {std::move(url), UrlOrigin::WorkspaceSetting};
-    }
+    if (std::string url = readArchiveSetting(programDir); !url.empty())
+        return {std::move(url), UrlOrigin::WorkspaceSetting};
     return {std::string(kSqliteScheme) + defaultDatabasePath(programDir).string(), UrlOrigin::Default};
 }
 
-} // namespace ketra::archive
+} // namespace ketra::archive::url
