@@ -9,6 +9,7 @@
 #include "document/windows/DocumentMeasurement.h"
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
+#include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodWindows.h"
 #include "methods/windows/PeriodicTableWindow.h"
