@@ -4,12 +4,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
 
-#include <memory>
 
 namespace ketra::editor {
 
