@@ -125,10 +125,16 @@ void DocumentSession::discardNoName(const std::string& path) {
 
 bool DocumentSession::writeDocument(const DocumentWindow& window) {
     if (!window.bound) return false;
-    std::string error;
-    if (protocol::writeProtocolFile(window.documentPath, documentRecord, &error)) return true;
-    m_dialogs.showMessage("Протокол не записан: " + window.documentPath + "\n" + error);
-    return false;
+    // Every write of the window's protocol goes here, so whatever changed its curves (the curve
+    // commands, smoothing, restoring) marks the results processed on the old curves.
+    const auto done = protocol::writeEditedProtocol(window.documentPath, documentRecord);
+    if (!done.written) {
+        m_dialogs.showMessage("Протокол не записан: " + window.documentPath + "\n" + done.error);
+        return false;
+    }
+    if (!done.markError.empty())
+        m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
+    return true;
 }
 
 DocumentWindow& DocumentSession::create() {

@@ -9,6 +9,7 @@
 #include "instrument/ZorvComm.h"
 #include "instrument/serial/TermiosDevice.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -326,10 +327,15 @@ void MeasurementRun::reportIoError(const std::string& what) {
 }
 
 bool MeasurementRun::writeProtocol() {
-    std::string err;
-    if (protocol::writeProtocolFile(m_protocolFile, m_record, &err)) return true;
-    reportIoError(err);
-    return false;
+    // A stored curve (measured, or averaged from runs loaded out of the buffer) is another curve than
+    // the results of the protocol were processed on.
+    const auto done = protocol::writeEditedProtocol(m_protocolFile, m_record);
+    if (!done.written) {
+        reportIoError(done.error);
+        return false;
+    }
+    if (!done.markError.empty()) reportIoError(std::string(protocol::kMarkNotWritten) + done.markError);
+    return true;
 }
 
 bool MeasurementRun::readPortFile() {

@@ -383,6 +383,12 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
     return q;
 }
 
+std::string storedResultProblem(const protocol::ProtocolRecord& record, int e, double concentration) {
+    if (protocol::resultsOutOfDate(record, e)) return "результат устарел";
+    const std::string impossible = impossibleConcentration(concentration);
+    return impossible.empty() ? impossible : "результат невозможен: " + impossible;
+}
+
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth) {
     if (hasInterval && halfWidth > 0 && std::isfinite(halfWidth)) {
         const int d = decimalsFor(halfWidth, 2);

@@ -163,6 +163,12 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int ele
 // "концентрация равна нулю", "концентрация не определена" (not a finite number).
 std::string impossibleConcentration(double value);
 
+// Why element `element`'s stored result, whose concentration is `concentration`, is no result to
+// print as one, in the words the processing window uses: "результат устарел" when its curves were
+// measured or edited after it was stored, "результат невозможен: <why>" for a concentration that
+// cannot be (impossibleConcentration), "" when it stands.
+std::string storedResultProblem(const protocol::ProtocolRecord& record, int element, double concentration);
+
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
 double studentT95(int degreesOfFreedom);
 

@@ -3,7 +3,9 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "protocol/ProtocolFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -133,6 +135,32 @@ bool carryResultMark(const std::filesystem::path& from, const std::filesystem::p
         return true;
     }
     return common::writeFileAtomic(staleMarkPath(to), *bytes, error);
+}
+
+bool curvesDiffer(const ProtocolRecord& a, const ProtocolRecord& b) {
+    if (a.curveCount != b.curveCount) return true;
+    const int stored = std::min<int>(a.curveCount, kCurveKinds);
+    // Both sides as the file's text gives them back, so a value that only differs beyond the written
+    // digits is no change.
+    auto same = [](double x, double y) { return x == y || common::formatFixed(x, 6, 3) == common::formatFixed(y, 6, 3); };
+    for (int k = 1; k <= stored; ++k)
+        for (int i = 1; i <= kPoints; ++i)
+            if (!same(a.current(k, i), b.current(k, i)) || !same(a.potential(k, i), b.potential(k, i))) return true;
+    return false;
+}
+
+EditedWrite writeEditedProtocol(const std::filesystem::path& protocolFile, const ProtocolRecord& record) {
+    EditedWrite out;
+    std::optional<ProtocolRecord> before;
+    if (const auto bytes = readProtocolBytes(protocolFile)) {
+        ProtocolRecord held;
+        if (readProtocolTextUnchecked(*bytes.bytes, held) == UncheckedRead::Ok) before = std::move(held);
+    }
+    out.written = writeProtocolFile(protocolFile, record, &out.error);
+    if (!out.written || !before) return out;
+    out.curvesChanged = curvesDiffer(*before, record);
+    if (out.curvesChanged) markResultsOutOfDate(protocolFile, record, &out.markError);
+    return out;
 }
 
 bool resultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolRecord& r, int e) {

@@ -38,11 +38,30 @@ bool markResultsOutOfDate(const std::filesystem::path& protocolFile, const Proto
 // The protocol was written under another name too (save as, a duplicate): the copy's results are as
 // out of date as those of the original, so its mark goes with it (and an old mark of `to` goes).
 bool carryResultMark(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+// True when the two records hold different curves: another curve count, or another point in one of
+// the curves stored (kinds 1..count). Compared as the protocol file keeps the numbers.
+bool curvesDiffer(const ProtocolRecord& a, const ProtocolRecord& b);
+
+// What writing an edited protocol did.
+struct EditedWrite {
+    bool written = false;       // the protocol file was replaced
+    bool curvesChanged = false; // its curves are not those the file held before
+    std::string error;          // why it was not written
+    std::string markError;      // written, but the results could not be marked out of date
+};
+// Writes a protocol whose curves may have been edited (deleted, pasted, restored, smoothed ...) over
+// the file it came from. When the curves differ from those the file held, the stored element results
+// were processed on other curves and are marked out of date, as after a new measurement. A file
+// that was not there or not readable counts as unchanged: there were no results processed on it.
+EditedWrite writeEditedProtocol(const std::filesystem::path& protocolFile, const ProtocolRecord& record);
+
 // True when the element's stored results predate a later measurement of the protocol's curves.
 bool resultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolRecord& record, int element);
 // The same for the file the record was read from (its filePath); false when that is not a file.
 bool resultsOutOfDate(const ProtocolRecord& record, int element);
 
+// Said before the reason when the mark could not be written.
+inline constexpr std::string_view kMarkNotWritten = "Отметка об устаревших результатах обработки не записана: ";
 inline constexpr std::string_view kResultsOutOfDate = "результат устарел: кривые измерены заново после обработки";
 
 } // namespace ketra::protocol

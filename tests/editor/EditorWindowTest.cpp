@@ -1,5 +1,6 @@
 // The method text editor window offscreen with scripted outside dialogs, and the plug-in Edvira.so
 // called through the program's plug-in binding.
+#include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "editor_lib/MethodTextFile.h"
 #include "editor_lib/RtfCodec.h"
@@ -24,6 +25,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +95,7 @@ private slots:
     void droppedFilesOpenTheFirst();
     void rulerMarkerSetsTheIndents();
     void exportsPdf();
+    void aFailedPdfExportKeepsTheEarlierFile();
     void pluginEditsAMethodTextThatTheLibraryStillLists();
     void formattedMethodTextOnScreen();
 };
@@ -332,9 +335,45 @@ void EditorWindowTest::exportsPdf() {
     trigger(form.get(), "Act_Pdf");
     QVERIFY(dialogs.errors.empty());
     QCOMPARE(readAll(pdf).substr(0, 5), std::string("%PDF-"));
-    QVERIFY(!fs::exists(pdf.string() + ".part"));
+    // The whole document, and nothing written beside it left behind.
+    QVERIFY(QByteArray::fromStdString(readAll(pdf)).trimmed().endsWith("%%EOF"));
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        QVERIFY2(entry.path() == pdf || !common::isTemporaryName(entry.path().filename().string()),
+                 entry.path().string().c_str());
     const auto text = test::runCommand("pdftotext '" + pdf.string() + "' - 2>/dev/null");
     if (text.exitCode == 0) QVERIFY(text.output.find("Методика PDF") != std::string::npos);
+}
+
+// A PDF that cannot be written says so and leaves the earlier file whole, with no part of the new
+// one beside it.
+void EditorWindowTest::aFailedPdfExportKeepsTheEarlierFile() {
+    TempDir dir;
+    ui::ScriptedDialogs dialogs;
+    auto form = openEditor(dir.path, "", dialogs);
+    type(form->textEdit(), QStringLiteral("Методика PDF"));
+    const fs::path pdf = dir.path / "text.pdf";
+    writeAll(pdf, "%PDF- the earlier export");
+    // A file without any write permission is refused rather than replaced (also for root).
+    fs::permissions(pdf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto before = [&] {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            names.push_back(entry.path());
+        return names;
+    }();
+    dialogs.savePaths = {pdf};
+    trigger(form.get(), "Act_Pdf");
+    QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    QVERIFY2(dialogs.errors.front().starts_with("Файл PDF не записан: " + pdf.string()), dialogs.errors.front().c_str());
+    QCOMPARE(readAll(pdf), std::string("%PDF- the earlier export"));
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        after.push_back(entry.path());
+    std::sort(after.begin(), after.end());
+    auto sortedBefore = before;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    QCOMPARE(after, sortedBefore);
+    fs::permissions(pdf, fs::perms::owner_write, fs::perm_options::add);
 }
 
 void EditorWindowTest::pluginEditsAMethodTextThatTheLibraryStillLists() {

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
+#include "protocol/ResultFreshness.h"
 #include "protocol/ProtocolFile.h"
 #include "document/BufferLoader.h"
 #include "protocol/WorkingFiles.h"
@@ -671,10 +672,17 @@ TEST_F(MeasurementRunTest, ThreeBufferedRunsLoadedAreAveragedAndNoBufferedRunIsL
     run->loadOneMoreRun();
     EXPECT_EQ(run->runNumber(), 3);
 
+    // Results processed before the average replaced the curve: the controller marks them itself,
+    // whatever view it drives.
+    record.resultSymbols[0] = "Zn";
+    record.concByHeight[0] = 0.0125;
+    ASSERT_TRUE(protocol::writeProtocolFile(protocolFile, record));
+    ASSERT_FALSE(protocol::resultsOutOfDate(protocolFile, record, 1));
     run->averageRuns();
     EXPECT_NEAR(record.curves[1].current[250], (500.0 + 200.0 + 400.0) / 3, 1e-9);
     EXPECT_EQ(record.curveCount, 2);
     EXPECT_EQ(run->runNumber(), 0);
+    EXPECT_TRUE(protocol::resultsOutOfDate(protocolFile, record, 1));
 
     run->loadRuns(2);
     run->removeAllRuns();

@@ -6,9 +6,11 @@
 #include "document/windows/ChildMDI.h"
 #include "support/ScriptedDialogs.h"
 #include "processing/ElementResultFile.h"
+#include "processing/ResultQuality.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
+#include "protocol/ResultFreshness.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/windows/MDIKetra.h"
 
@@ -272,6 +274,13 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
 void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmoothingKeepsTheKind() {
     ProgramDir dir;
     const std::string file = copyExample(dir, "smooth.doc");
+    {
+        // Element 1 processed before the smoothing.
+        protocol::ProtocolRecord processed = readBack(file);
+        processed.resultSymbols[0] = "Zn";
+        processed.concByHeight[0] = 0.0125;
+        QVERIFY(protocol::writeProtocolFile(file, processed));
+    }
     const auto before = common::readFileBytes(file);
     const protocol::ProtocolRecord original = readBack(file);
     ui::ScriptedDialogs dialogs;
@@ -304,6 +313,7 @@ void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmo
     w.smoothCurves();
     QVERIFY(dialogs.questions.empty());
     QVERIFY(common::readFileBytes(file) == before);
+    QVERIFY(!std::filesystem::exists(protocol::staleMarkPath(file)));
 
     accept = true;
     dialogs.answers = {1};
@@ -317,6 +327,16 @@ void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmo
     }
     QCOMPARE(w.session()->currentKind(), 5);
     QVERIFY(w.session()->record().curves[4].current == after.curves[4].current);
+    // The results stored in the protocol were processed on the curves before smoothing.
+    int stored = 0;
+    for (int e = 1; e <= protocol::kElements; ++e)
+        if (protocol::hasStoredResults(after, e)) {
+            ++stored;
+            QVERIFY(protocol::resultsOutOfDate(file, after, e));
+            QVERIFY(processing::assessStoredResult(after, e).verdictText().find("результат устарел") !=
+                    std::string::npos);
+        }
+    QVERIFY(stored > 0);
 }
 
 void ProcessingWindowTest::elementRangesAreCheckedBeforeTheyAreWritten() {

@@ -84,3 +84,55 @@ TEST(ResultFreshness, MarkFileReadsBackAndRefusesOtherBytes) {
 }
 
 } // namespace
+
+// An edited protocol written over its file: only other curves (another count, another point as the
+// file keeps it) mark the results; a file that was not there has no results to mark.
+TEST(ResultFreshness, WritingEditedCurvesMarksOnlyWhenTheFileHeldOtherCurves) {
+    struct Case {
+        const char* name;
+        void (*edit)(ProtocolRecord&);
+        bool marked;
+    };
+    const Case cases[] = {
+        {"unchanged", [](ProtocolRecord&) {}, false},
+        {"below the written digits", [](ProtocolRecord& r) { r.current(2, 100) += 0.0001; }, false},
+        {"one current", [](ProtocolRecord& r) { r.current(4, 250) += 0.01; }, true},
+        {"one potential", [](ProtocolRecord& r) { r.potential(1, 1) = -1.2; }, true},
+        {"the last curve dropped", [](ProtocolRecord& r) { r.curveCount = 5; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ketra::testing::TempDir dir;
+        const auto file = dir / "a.doc";
+        auto r = processed();
+        for (int k = 1; k <= 6; ++k)
+            for (int i = 1; i <= kPoints; ++i) {
+                r.current(k, i) = k + i / 100.0;
+                r.potential(k, i) = -1.0 + i / 500.0;
+            }
+        auto first = writeEditedProtocol(file, r);
+        ASSERT_TRUE(first.written) << first.error;
+        EXPECT_FALSE(first.curvesChanged); // nothing was there before
+        EXPECT_FALSE(std::filesystem::exists(staleMarkPath(file)));
+
+        c.edit(r);
+        const auto done = writeEditedProtocol(file, r);
+        ASSERT_TRUE(done.written) << done.error;
+        EXPECT_TRUE(done.markError.empty()) << done.markError;
+        EXPECT_EQ(done.curvesChanged, c.marked);
+        EXPECT_EQ(resultsOutOfDate(file, r, 1), c.marked);
+        EXPECT_EQ(resultsOutOfDate(file, r, 2), c.marked);
+    }
+}
+
+// The protocol that could not be written keeps its file and gets no mark.
+TEST(ResultFreshness, AnEditedProtocolThatCannotBeWrittenIsNotMarked) {
+    ketra::testing::TempDir dir;
+    const auto file = dir / "missing" / "a.doc";
+    auto r = processed();
+    r.current(1, 1) = 5;
+    const auto done = writeEditedProtocol(file, r);
+    EXPECT_FALSE(done.written);
+    EXPECT_FALSE(done.error.empty());
+    EXPECT_FALSE(std::filesystem::exists(staleMarkPath(file)));
+}

@@ -10,6 +10,8 @@
 #include "support/EventLoop.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 #include <regex>
@@ -198,6 +200,86 @@ TEST(ReportPages, PeakReportSaysAResultIsOutOfDate) {
     ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
     const std::string text = squeezed(pdfOf(doc, {{2, 1}}, dir.path() / "r2s.pdf"));
     EXPECT_TRUE(kt::contains(text, "результат устарел")) << text;
+}
+
+// The texts report 2 draws for element 1, with their type.
+std::vector<DrawnText> peakReportTexts(ReportDocument& doc) {
+    QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PageCanvas canvas(painter);
+    std::vector<DrawnText> texts;
+    canvas.keepTexts(&texts);
+    doc.setElementOverride(1);
+    doc.draw(2, canvas);
+    return texts;
+}
+
+const DrawnText* textStarting(const std::vector<DrawnText>& texts, std::string_view start) {
+    for (const auto& t : texts)
+        if (t.text.starts_with(start)) return &t;
+    return nullptr;
+}
+
+// A result that is out of date or cannot be is not printed as one: the concentration and the error
+// lose their bold type and the concentration says why, as in the processing window.
+TEST(ReportPages, PeakReportPrintsOnlyAStandingResultInBold) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::filesystem::path& file, ProtocolRecord& stored);
+        std::string reason; // "" for a standing result
+    };
+    const Case cases[] = {
+        {"processed", [](const std::filesystem::path&, ProtocolRecord&) {}, ""},
+        {"measured again",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             ASSERT_TRUE(ketra::protocol::markResultsOutOfDate(file, r));
+         },
+         "результат устарел"},
+        {"negative concentration",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             r.concByHeight[0] = -0.0042;
+             ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, r));
+         },
+         "результат невозможен: концентрация отрицательна"},
+        {"no concentration",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             r.concByHeight[0] = 0;
+             ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, r));
+         },
+         "результат невозможен: концентрация равна нулю"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kt::ReportDir dir("r2b");
+        const auto file = dir.protocol(true);
+        {
+            ketra::common::RecordingDialogs sink;
+            ProtocolRecord stored;
+            ketra::protocol::readProtocolFile(file, stored, sink);
+            ASSERT_NE(stored.curveCount, 0);
+            c.change(file, stored);
+        }
+        ReportDocument doc(dir.path(), kt::requestFor(file, {1, 0, 0, 0, 0}));
+        ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+        const auto texts = peakReportTexts(doc);
+        const DrawnText* co = textStarting(texts, "Co:= ");
+        const DrawnText* error = textStarting(texts, "Пи:=");
+        ASSERT_NE(co, nullptr);
+        ASSERT_NE(error, nullptr);
+        const double inSample = doc.record().concByHeight[0] * doc.record().totalSampleVolume / doc.record().initialAmount;
+        EXPECT_TRUE(co->text.starts_with("Co:= " + fixedNoBlanks(inSample, 7, 6) + " мг/Дм3")) << co->text;
+        EXPECT_EQ(co->font.bold != 0, c.reason.empty()) << co->text;
+        EXPECT_EQ(error->font.bold != 0, c.reason.empty()) << error->text;
+        if (c.reason.empty())
+            EXPECT_EQ(co->text.find('('), std::string::npos) << co->text;
+        else
+            EXPECT_TRUE(co->text.ends_with("(" + c.reason + ")")) << co->text;
+        // The PDF says the same.
+        if (!c.reason.empty()) {
+            const std::string text = squeezed(pdfOf(doc, {{2, 1}}, dir.path() / "r2b.pdf"));
+            EXPECT_TRUE(kt::contains(text, c.reason)) << text;
+        }
+    }
 }
 
 TEST(ReportPages, FewCurvesGiveTheNotEnoughTexts) {

@@ -3,6 +3,8 @@
 
 #include "common/AtomicFile.h"
 #include "support/ScriptedDialogs.h"
+#include "processing/Smoothing.h"
+#include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "shell/ShellModel.h"
 
@@ -40,11 +42,22 @@ std::string bytesOf(const std::filesystem::path& p) {
     return common::readFileBytes(p).value_or("<missing>");
 }
 
+// Element 1 processed on the measured curves.
+protocol::ProtocolRecord processedRecord(int curves) {
+    auto r = measuredRecord(curves);
+    for (int i = 1; i <= protocol::kPoints; i += 2)
+        r.current(2, i) += 0.5; // noise that smoothing takes off
+    r.resultSymbols[0] = "Zn";
+    r.concByHeight[0] = 0.0125;
+    r.peakHeight(1, 3) = 42.5;
+    return r;
+}
+
 struct Editing {
-    explicit Editing(const ProgramDir& dir, int curves = 3) : model(dir.path(), dialogs) {
+    explicit Editing(const ProgramDir& dir, int curves = 3, bool processed = false) : model(dir.path(), dialogs) {
         testing::installStandIns(model, 0);
         model.create();
-        path = dir.writeProtocol("a.doc", measuredRecord(curves));
+        path = dir.writeProtocol("a.doc", processed ? processedRecord(curves) : measuredRecord(curves));
         dialogs.openPaths.push_back(path);
         w = model.openProtocol();
         model.activate(w->id);
@@ -103,6 +116,84 @@ TEST(CurveEditing, EachDestructiveCommandIsUndoneByRestoreToTheByteAndRestoreAga
         EXPECT_EQ(ed.w->shownCount, 3);
         ed.e().restore(*ed.w);
         EXPECT_TRUE(sameCurves(readBack(ed.path), afterCurves));
+    }
+}
+
+// Results processed on curves that an edit replaced no longer belong to the curves: every edit that
+// changes the stored points marks them as a new measurement does, and nothing else does.
+TEST(CurveEditing, EditsThatChangeTheCurvesMarkTheStoredResultsOutOfDate) {
+    struct Case {
+        const char* name;
+        std::function<void(Editing&)> run;
+        bool outOfDate;
+    };
+    const auto smoothed = [](Editing& ed) {
+        // What "Сглаживание" does on the document window: the smoothed copy is written.
+        processing::SmoothingOptions o;
+        o.kinds[1] = true;
+        auto copy = ed.doc();
+        ASSERT_GT(processing::applySmoothing(copy, o), 0);
+        ed.model.session().documentRecord = copy;
+        ed.model.session().saveAfterChange(*ed.w);
+    };
+    const std::vector<Case> cases = {
+        {"cut", [](Editing& ed) { ed.e().cut(*ed.w); }, true},
+        {"delete", [](Editing& ed) { ed.e().deleteLast(*ed.w); }, true},
+        {"delete all", [](Editing& ed) { ed.e().deleteAll(*ed.w); }, true},
+        {"paste over addition 1",
+         [](Editing& ed) {
+             ed.e().copyKind(*ed.w, 1);
+             ed.e().pasteKind(*ed.w, 3);
+         },
+         true},
+        {"paste all",
+         [](Editing& ed) {
+             ed.e().copyKind(*ed.w, 1);
+             ed.e().copyAll(*ed.w);
+             ed.e().deleteAll(*ed.w);
+             std::filesystem::remove(protocol::staleMarkPath(ed.path));
+             ed.e().pasteAll(*ed.w);
+         },
+         true},
+        {"restore",
+         [](Editing& ed) {
+             ed.e().deleteLast(*ed.w);
+             std::filesystem::remove(protocol::staleMarkPath(ed.path));
+             ed.e().restore(*ed.w);
+         },
+         true},
+        {"smoothing", smoothed, true},
+        // No stored point changes: the results stay as they are.
+        {"copy, hide and show", [](Editing& ed) {
+             ed.e().copyKind(*ed.w, 2);
+             ed.model.session().hideLastKind(*ed.w);
+             ed.model.session().showNextKind(*ed.w);
+         }, false},
+        {"paste a curve over itself",
+         [](Editing& ed) {
+             ed.e().copyKind(*ed.w, 2);
+             ed.e().pasteKind(*ed.w, 2);
+         },
+         false},
+        {"save", [](Editing& ed) { ed.model.session().writeDocument(*ed.w); }, false},
+        {"delete answered no",
+         [](Editing& ed) {
+             ed.dialogs.answers = {2};
+             ed.e().deleteLast(*ed.w);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDir dir;
+        Editing ed(dir, 3, true);
+        ASSERT_FALSE(protocol::resultsOutOfDate(ed.path, readBack(ed.path), 1));
+        c.run(ed);
+        const auto back = readBack(ed.path);
+        ASSERT_TRUE(protocol::hasStoredResults(back, 1));
+        EXPECT_EQ(protocol::resultsOutOfDate(ed.path, back, 1), c.outOfDate);
+        for (const auto& box : ed.dialogs.boxes)
+            EXPECT_EQ(box.find("не записан"), std::string::npos) << box;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/VoltammogramChart.h"
 #include "document/windows/DataDialogs.h"
 #include "document/windows/MeasurementPanel.h"
+#include "protocol/ResultFreshness.h"
 #include "instrument/ZorvComm.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtGuarded.h"
@@ -210,7 +211,7 @@ void DocumentMeasurement::curveStoring(int, protocol::ProtocolRecord& record) {
     const QDateTime now = QDateTime::currentDateTime();
     std::string error;
     if (!protocol::noteNewMeasurement(m_file, record, ui::measurementDateText(now), ui::measurementTimeText(now), &error))
-        m_ctx.dialogs->errorBox("Отметка об устаревших результатах обработки не записана: " + error);
+        m_ctx.dialogs->errorBox(std::string(protocol::kMarkNotWritten) + error);
 }
 
 void DocumentMeasurement::measurementModeEntered() {

@@ -2,6 +2,7 @@
 
 #include "common/Guarded.h"
 #include "editor_lib/Ruler.h"
+#include "editor_lib/TextPdf.h"
 #include "ui/QtGuarded.h"
 
 #include <QAction>
@@ -649,26 +650,10 @@ void TForm_Edit::printCommand() {
 }
 
 bool TForm_Edit::exportPdf(const std::filesystem::path& file) {
-    // Written beside the target and renamed over it, so a failed export leaves any old file whole.
-    const std::filesystem::path temporary = file.string() + ".part";
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(temporary.string()));
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printTo(printer);
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(temporary, ec))
-        std::filesystem::rename(temporary, file, ec);
-    else
-        ec = std::make_error_code(std::errc::io_error);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        m_dialogs.errorBox("Не удалось записать файл " + file.string());
-        return false;
-    }
-    return true;
+    std::string why;
+    if (editor::writeTextPdf(*m_text->document(), m_session.documentName(), file, &why)) return true;
+    m_dialogs.errorBox("Файл PDF не записан: " + file.string() + "\n" + why + "\nПрежний файл, если он был, не изменён.");
+    return false;
 }
 
 void TForm_Edit::pdfCommand() {

@@ -7,6 +7,7 @@
 #include "processing/ResultQuality.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "ui/ChartLegend.h"
 #include "ui/QtText.h"
 
@@ -745,11 +746,13 @@ void TForm_Obrabotka::smoothCurves() {
     if (copy.status != protocol::kStatusAccepted) return;
     if (m_dialogs.ask(12, m_path) != 1) return;
     copy.status = protocol::kStatusChangedSaved;
-    std::string why;
-    if (!protocol::writeProtocolFile(m_path, copy, &why)) {
-        m_dialogs.showMessage("Протокол не записан: " + why);
+    // Smoothed curves are other curves: the results processed on the old ones are marked.
+    const auto done = protocol::writeEditedProtocol(m_path, copy);
+    if (!done.written) {
+        m_dialogs.showMessage("Протокол не записан: " + done.error);
         return;
     }
+    if (!done.markError.empty()) m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
     protocol::ProtocolRecord back;
     protocol::readProtocolFile(m_path, back, m_dialogs);
     if (back.status == protocol::kStatusReadFailed) return;

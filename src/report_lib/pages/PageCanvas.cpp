@@ -63,6 +63,7 @@ QPen PageCanvas::pen(Colour c, int width, bool lineFactor) const {
 }
 
 void PageCanvas::text(int x, int y, std::string_view utf8, const RFont& font) {
+    if (m_texts) m_texts->push_back({x, y, std::string(utf8), font});
     m_painter.save();
     const QFont q = qfont(font);
     m_painter.setFont(q);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPoint>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,14 @@ inline constexpr int kPageHeight = 1120;
 
 enum class Hatch { None, Forward, Backward };
 
+// A text as a page drew it, with its type (bold results, plain notes).
+struct DrawnText {
+    int x = 0;
+    int y = 0;
+    std::string text; // UTF-8
+    RFont font;
+};
+
 class PageCanvas {
 public:
     // Screen-like drawing: one unit is one pixel at 96 dots per inch.
@@ -27,6 +36,9 @@ public:
     PageCanvas(QPainter& painter, int factorX, int factorY, int printLineFactor);
 
     bool printing() const { return m_printing; }
+    // Every text drawn from now on is also added to `into` (nullptr: no longer), so the words of a
+    // page and their type can be read without a PDF.
+    void keepTexts(std::vector<DrawnText>* into) { m_texts = into; }
 
     void text(int x, int y, std::string_view utf8, const RFont& font);
     double textWidth(std::string_view utf8, const RFont& font);
@@ -50,6 +62,7 @@ private:
     int m_fy = 1;
     int m_lineFactor = 1;
     bool m_printing = false;
+    std::vector<DrawnText>* m_texts = nullptr;
 };
 
 QColor toQColor(Colour c);

@@ -676,19 +676,28 @@ void ReportDocument::drawResults(PageCanvas& c) {
         unit = " мг/Дм3";
     else if (kind.starts_with("С"))
         unit = " мг/КГ";
-    if (!unit.empty())
-        c.text(W - 280, 472, "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit,
-               textFont(12, true));
-    // The dilution-corrected value with its confidence interval and the verdict, under the graphs:
-    // the value in the free corner right of the axis notes and under the result box, the verdict
-    // with its reasons across the page (smaller type when a line is too long for its place).
-    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(r, e), unit, 2);
     const auto fitted = [&](const std::string& text, int size, double width) {
         RFont f = textFont(size);
         while (size > 5 && c.textWidth(text, f) > width)
             f = textFont(--size);
         return f;
     };
+    // A stored result that is out of date or cannot be is not printed as a result: not bold, with the
+    // reason beside it, as the processing window shows it.
+    const std::string problem = processing::storedResultProblem(r, e, cellConcentration(r, e));
+    if (!unit.empty()) {
+        const std::string co = "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit;
+        if (problem.empty()) {
+            c.text(W - 280, 472, co, textFont(12, true));
+        } else {
+            const std::string line = co + " (" + problem + ")";
+            c.text(W - 320, 472, line, fitted(line, 10, W - 70 - (W - 320)));
+        }
+    }
+    // The dilution-corrected value with its confidence interval and the verdict, under the graphs:
+    // the value in the free corner right of the axis notes and under the result box, the verdict
+    // with its reasons across the page (smaller type when a line is too long for its place).
+    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(r, e), unit, 2);
     if (quality.size() == 1) {
         c.text(50, 574, quality.front(), fitted(quality.front(), 8, 534));
     } else {
@@ -700,7 +709,7 @@ void ReportDocument::drawResults(PageCanvas& c) {
         c.text(W - 265, 515, "Недостаточно пиков", textFont(9, true));
         return;
     }
-    c.text(W - 240, 515, "Пи:=" + fixedNoBlanks(storedError(r, e), 6, 3) + " %", textFont(10, true));
+    c.text(W - 240, 515, "Пи:=" + fixedNoBlanks(storedError(r, e), 6, 3) + " %", textFont(10, problem.empty()));
     c.text(W - 265, 531,
            r.effectiveProcessingMode() == 2 ? "Расчет по площади пика" : "Расчет по высоте пика",
            textFont(9));
