@@ -216,4 +216,31 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+ScratchFile::ScratchFile(const std::filesystem::path& target) : m_target(target) {
+    std::string name = target.string() + ".tmpXXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        m_error = "не удается создать " + target.string() + ": " + std::strerror(errno);
+        return;
+    }
+    ::close(fd);
+    m_path = name;
+}
+
+ScratchFile::~ScratchFile() {
+    if (m_path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
+}
+
+bool ScratchFile::replaceTarget(std::string* error) const {
+    std::string why = m_error;
+    if (why.empty()) {
+        const auto built = readFileBytes(m_path);
+        if (built && writeFileAtomic(m_target, *built, &why)) return true;
+    }
+    if (error != nullptr) *error = "не удается записать " + m_target.string() + (why.empty() ? "" : ": " + why);
+    return false;
+}
+
 } // namespace ketra::common

@@ -51,4 +51,29 @@ int removeStaleTemporaries(const std::filesystem::path& folder);
 // True for a name writeFileAtomic gives its temporary files: "<name>.tmp" and six letters or digits.
 bool isTemporaryName(std::string_view fileName);
 
+// For writers that can only write a file by its name (a spreadsheet library): an empty scratch file
+// beside `target`, named as writeFileAtomic names its temporaries (so a killed run's leftover is
+// cleaned by the next write into the folder), removed when the object goes. `replaceTarget()` then
+// writes the scratch file's bytes over `target` with writeFileAtomic.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::filesystem::path& target);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // False (with the reason in error()) when the scratch file could not be made.
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    const std::filesystem::path& path() const { return m_path; }
+
+    // On failure false, the target left as it was, the reason in `error`.
+    bool replaceTarget(std::string* error = nullptr) const;
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_path;
+    std::string m_error;
+};
+
 } // namespace ketra::common

@@ -6,10 +6,7 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
-#include <unistd.h>
 #include <variant>
 
 namespace ketra::archive::windows {
@@ -125,22 +122,13 @@ ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const s
 ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
                         const std::atomic<bool>* stop) {
     ExportResult result;
-    // Built in a temporary file of the atomic writer's naming, then written whole over `out`.
-    std::string tempName = out.string() + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) {
-        result.error = "не удается создать " + out.string() + ": " + std::strerror(errno);
+    // Built in a scratch file beside `out`, then written whole over it.
+    const common::ScratchFile scratch(out);
+    if (!scratch.ok()) {
+        result.error = scratch.error();
         return result;
     }
-    ::close(fd);
-    struct TempRemover {
-        std::filesystem::path path;
-        ~TempRemover() {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-        }
-    } remover{tempName};
-    lxw_workbook* book = workbook_new(tempName.c_str());
+    lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
         result.error = "не удается создать " + out.string();
         return result;
@@ -173,12 +161,7 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
         result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
         return result;
     }
-    const auto built = common::readFileBytes(tempName);
-    std::string why;
-    if (!built || !common::writeFileAtomic(out, *built, &why)) {
-        result.error = "не удается записать " + out.string() + (why.empty() ? "" : ": " + why);
-        return result;
-    }
+    if (!scratch.replaceTarget(&result.error)) return result;
     result.ok = true;
     return result;
 }

@@ -7,11 +7,8 @@
 #include <xlsxwriter.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -95,24 +92,13 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         return result;
     }
 
-    // The workbook is built in a temporary file of the atomic writer's naming (a stale one left by
-    // a killed run is cleaned by the next write into the folder), then written whole over `out`.
-    std::string tempName = out.string() + ".tmpXXXXXX";
-    const int tempFd = ::mkstemp(tempName.data());
-    if (tempFd < 0) {
-        result.error = "не удается создать " + out.string() + ": " + std::strerror(errno);
+    // The workbook is built in a scratch file beside `out`, then written whole over it.
+    const common::ScratchFile scratch(out);
+    if (!scratch.ok()) {
+        result.error = scratch.error();
         return result;
     }
-    ::close(tempFd);
-    const std::filesystem::path temp = tempName;
-    struct TempRemover {
-        std::filesystem::path path;
-        ~TempRemover() {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-        }
-    } remover{temp};
-    lxw_workbook* book = workbook_new(temp.c_str());
+    lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
         result.error = "не удается создать " + out.string();
         return result;
@@ -163,12 +149,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
         return result;
     }
-    const auto built = common::readFileBytes(temp);
-    std::string why;
-    if (!built || !common::writeFileAtomic(out, *built, &why)) {
-        result.error = "не удается записать " + out.string() + (why.empty() ? "" : ": " + why);
-        return result;
-    }
+    if (!scratch.replaceTarget(&result.error)) return result;
     result.ok = true;
     return result;
 }
