@@ -219,10 +219,11 @@ AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* par
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(true);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_table->verticalHeader()->hide(); // the first column numbers the entries
     layout->addWidget(m_table, 1);
     m_status = new QLabel(QStringLiteral("Запрос к архиву…"), this);
     layout->addWidget(m_status);
-    resize(1000, 500);
+    resize(1200, 500);
     using Answer = std::pair<std::optional<std::vector<AuditEntry>>, std::string>;
     thread.run<Answer>(
         [filter](Archive* a, const std::string& openError) -> Answer {
@@ -253,6 +254,9 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
                                          qs(e.hash.substr(0, 16))};
                 for (int c = 0; c < 8; ++c) m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
             }
+            // Every column but the details as wide as its heading and texts; the details take the rest.
+            for (int c = 0; c < 8; ++c)
+                if (c != 3) m_table->resizeColumnToContents(c);
             m_table->resizeRowsToContents();
             m_status->setText(QStringLiteral("Записей: %1").arg(entries.size()));
             emit entriesLoaded();
