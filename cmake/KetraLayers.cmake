@@ -1,7 +1,8 @@
 # The layer table: every library of src/, every program and plug-in, its layer and the libraries it
 # may link. It is the only place the layers are written down:
 # - ketra_add_library() refuses, at configure, a PUBLIC or PRIVATE link its row does not name;
-# - the programs' and plug-ins' link lines are checked against their rows once all folders are read;
+# - once all folders are read, every link line of every library, program and plug-in of the table is
+#   checked against its row, however it was made (ketra_layer_check_targets);
 # - src/CMakeLists.txt reads the folders in the order of this table (lowest layer first);
 # - the picture in docs/architecture.md is written from it (cmake -P cmake/KetraLayersDoc.cmake, or
 #   the build target layers_doc), and the test layer_table_documented fails when they differ.
@@ -110,10 +111,37 @@ ketra_layer(programs Edvira FOLDER editor_lib/windows LINKS editor_lib_windows p
 ketra_layer(programs Repvant FOLDER report_lib/windows LINKS report_lib_windows plugins NOTE "Repvant.so")
 ketra_layer(programs Tavrin FOLDER report_lib/windows LINKS report_lib_pages plugins NOTE "Tavrin.so")
 
+# ketra_layer_link_names(<out> <links>...): the libraries a link line names. A generator expression
+# counts with every target it names, whatever its condition ($<LINK_ONLY:x>, $<$<CONFIG:Debug>:x>):
+# the table holds in every configuration. A list inside one comes back cut at its ";", so any piece
+# holding "$<" or ">" is read the same way. The directory marks CMake puts around a link made from
+# another folder (::@(...) and ::@) are not links.
+function(ketra_layer_link_names out)
+    get_property(rows GLOBAL PROPERTY KETRA_LAYER_ROWS)
+    set(names)
+    foreach(link IN LISTS ARGN)
+        if(link STREQUAL "" OR link MATCHES "^::@")
+            continue()
+        endif()
+        if(NOT link MATCHES "[<>]")
+            list(APPEND names ${link})
+            continue()
+        endif()
+        string(REGEX MATCHALL "[A-Za-z0-9_.+-]+(::[A-Za-z0-9_.+-]+)*" words "${link}")
+        foreach(word IN LISTS words)
+            if(TARGET ${word} OR word MATCHES "^ketra(_|::)" OR word IN_LIST rows)
+                list(APPEND names ${word})
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # ketra_layer_check_links(<target> <links>...): stops the configure on a link the row of <target>
-# does not allow (<target> is ketra_<name>, or a program's or plug-in's name).
+# does not allow (<target> is ketra_<name>, ketra_<name>_objects, or a program's or plug-in's name).
 function(ketra_layer_check_links target)
     string(REGEX REPLACE "^ketra_" "" name ${target})
+    string(REGEX REPLACE "_objects$" "" name ${name})
     get_property(rows GLOBAL PROPERTY KETRA_LAYER_ROWS)
     if(NOT name IN_LIST rows)
         message(FATAL_ERROR "${target} has no row in the layer table (cmake/KetraLayers.cmake): add one with "
@@ -121,10 +149,8 @@ function(ketra_layer_check_links target)
     endif()
     get_property(allowed GLOBAL PROPERTY KETRA_LAYER_LINKS_${name})
     get_property(layer GLOBAL PROPERTY KETRA_LAYER_OF_${name})
-    foreach(link IN LISTS ARGN)
-        if(link STREQUAL "" OR link MATCHES "^\\$<")
-            continue()
-        endif()
+    ketra_layer_link_names(links ${ARGN})
+    foreach(link IN LISTS links)
         string(REGEX REPLACE "^ketra_" "" short ${link})
         string(REGEX REPLACE "^ketra::" "" short ${short})
         string(REGEX REPLACE "_objects$" "" short ${short})
@@ -139,6 +165,43 @@ function(ketra_layer_check_links target)
         endif()
         message(FATAL_ERROR "${target} may not link ${link}: the layer table (cmake/KetraLayers.cmake) does not "
                             "name it in the row of ${name}")
+    endforeach()
+endfunction()
+
+# ketra_layer_check_targets(): checks the link lines of every target of the table as they stand, so
+# a link added by a plain target_link_libraries (in any folder, before or after the library's own
+# ketra_add_library) or hidden in a generator expression is held to the row like any other. Both
+# what a target links itself and what it hands on (INTERFACE_LINK_LIBRARIES) count. KetraLibrary.cmake
+# has it run once every folder has been read.
+function(ketra_layer_check_targets)
+    get_property(rows GLOBAL PROPERTY KETRA_LAYER_ROWS)
+    get_property(core GLOBAL PROPERTY KETRA_CORE_LIBRARIES)
+    foreach(row IN LISTS rows)
+        get_property(layer GLOBAL PROPERTY KETRA_LAYER_OF_${row})
+        if(layer STREQUAL "programs")
+            set(targets ${row})
+            set(shown ${row})
+        else()
+            set(targets ketra_${row} ketra_${row}_objects)
+            set(shown ketra_${row})
+        endif()
+        foreach(target IN LISTS targets)
+            if(NOT TARGET ${target})
+                continue()
+            endif()
+            set(links)
+            foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+                get_target_property(more ${target} ${property})
+                if(more)
+                    list(APPEND links ${more})
+                endif()
+            endforeach()
+            # A library of the shared core is its headers and the core itself (KetraLibrary.cmake).
+            if(shown IN_LIST core)
+                list(REMOVE_ITEM links ketra_core)
+            endif()
+            ketra_layer_check_links(${shown} ${links})
+        endforeach()
     endforeach()
 endfunction()
 

@@ -18,6 +18,14 @@
 # includes read as before. The core's symbols keep default visibility (it is a private library
 # whose callers are all built with it); libDravix.so takes the object libraries directly and hides
 # them behind its version script.
+# Whatever else links a library of the table later (a plain target_link_libraries, here or in another
+# folder) is checked once the whole project has been read.
+get_property(ketra_layer_check_deferred GLOBAL PROPERTY KETRA_LAYER_CHECK_DEFERRED)
+if(NOT ketra_layer_check_deferred)
+    set_property(GLOBAL PROPERTY KETRA_LAYER_CHECK_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ketra_layer_check_targets)
+endif()
+
 function(ketra_add_library name)
     cmake_parse_arguments(PARSE_ARGV 1 L "SHARED;CORE;AUTOMOC" "" "SOURCES;PUBLIC;PRIVATE")
     if(L_UNPARSED_ARGUMENTS)

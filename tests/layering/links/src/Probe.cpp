@@ -1,0 +1,1 @@
+int ketraLayerProbe() { return 0; }

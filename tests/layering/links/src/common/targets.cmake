@@ -1,0 +1,1 @@
+ketra_add_library(ketra_common SOURCES ../Probe.cpp)
