@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Quick when all are present.
+# With --fuzz, also Clang and its runtimes (libFuzzer, the sanitizers) for the fuzz preset
+# (scripts/fuzz.sh); the programs and the tests do not need them.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqcustomplot-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth xdotool libgl-dev python3
       fonts-dejavu-core qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql)
+case "${1:-}" in
+    "") ;;
+    --fuzz) pkgs+=(clang libclang-rt-dev) ;;
+    *) echo "usage: scripts/deps.sh [--fuzz]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

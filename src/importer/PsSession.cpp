@@ -55,20 +55,30 @@ struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
     std::string text; // number or string
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // A name and its value, defined below where Json is complete: as a std::pair<std::string, Json>
+    // here, Clang instantiates the pair's checks while Json is still incomplete and refuses it.
+    struct Member;
+    std::vector<Member> members;
     std::size_t offset = 0; // where the value starts in the text
 
     // The member whose name equals `name` without regard to case.
-    const Json* member(std::string_view name) const {
-        for (const auto& [key, value] : members)
-            if (key.size() == name.size() &&
-                std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                return &value;
-        return nullptr;
-    }
+    const Json* member(std::string_view name) const;
 };
+
+struct Json::Member {
+    std::string key;
+    Json value;
+};
+
+const Json* Json::member(std::string_view name) const {
+    for (const auto& [key, value] : members)
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return &value;
+    return nullptr;
+}
 
 class JsonParser {
 public:
@@ -196,7 +206,7 @@ private:
                 ++m_pos;
                 auto member = value(depth + 1);
                 if (!member) return std::nullopt;
-                v.members.emplace_back(std::move(*key), std::move(*member));
+                v.members.push_back({std::move(*key), std::move(*member)});
                 blanks();
                 if (m_pos < m_text.size() && m_text[m_pos] == ',') {
                     ++m_pos;
