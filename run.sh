@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root="$(pwd)"
 scripts/deps.sh
-scripts/build.sh
+# Only what is started and what the workspace gets; ./test.sh builds the rest into the same folder.
+scripts/build.sh workstation
 build="$root/${KETRA_BUILD_DIR:-build}"
 workspace="${KETRA_WORKSPACE:-$root/workspace}"
 first_run=no

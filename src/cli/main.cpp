@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "common/Guarded.h"
 #include "common/Installation.h"
+#include "common/RuntimeDir.h"
 #include "common/Version.h"
 #include "simulator/SimulatorBackend.h"
 
@@ -58,14 +59,36 @@ namespace {
 void usage() {
     auto cmds = ketra::cli::commandRegistry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
-    std::cout << "usage: ketra-cli COMMAND [ARGS]\n\ncommands:\n";
+    std::cout << "usage: ketra-cli COMMAND [ARGS]\n       ketra-cli COMMAND --help\n\ncommands:\n";
     for (const auto& c : cmds) std::cout << "  " << c.usage << "\n";
+}
+
+bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+const ketra::cli::Command* findCommand(std::string_view name) {
+    for (const auto& c : ketra::cli::commandRegistry())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+// A command's usage, as its line of the command table gives it.
+int commandHelp(const ketra::cli::Command& c) {
+    std::cout << "usage: ketra-cli " << c.usage << std::endl;
+    return 0;
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any Qt object: Qt's warning about a missing runtime folder is not the user's business.
+    ketra::common::provideRuntimeDir();
     ketra::simulator::registerSimulatorBackend();
-    if (argc < 2 || std::string_view(argv[1]) == "help" || std::string_view(argv[1]) == "--help") {
+    if (argc < 2 || std::string_view(argv[1]) == "help" || isHelp(argv[1])) {
+        // `ketra-cli help COMMAND`: that command's usage.
+        if (argc == 3 && std::string_view(argv[1]) == "help") {
+            if (const auto* c = findCommand(argv[2])) return commandHelp(*c);
+            std::cerr << "ketra-cli: unknown command \"" << argv[2] << "\" (see ketra-cli help)" << std::endl;
+            return 2;
+        }
         usage();
         return argc < 2 ? 2 : 0;
     }
@@ -76,6 +99,11 @@ int main(int argc, char** argv) {
     }
     const std::string_view name = argv[1];
     ketra::cli::Args args(argv + 2, argv + argc);
+    // Every command answers --help (or -h) with its usage, whatever else is on the line, and does
+    // nothing else: no workspace prepared, no archive opened.
+    if (std::any_of(args.begin(), args.end(), isHelp)) {
+        if (const auto* c = findCommand(name)) return commandHelp(*c);
+    }
     // Installed, the commands that work in a program directory default to the user's workspace.
     constexpr std::string_view kWorkspaceCommands[] = {"demo", "measure", "methods", "new", "report"};
     const bool usesBase = std::find(std::begin(kWorkspaceCommands), std::end(kWorkspaceCommands), name) !=

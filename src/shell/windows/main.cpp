@@ -3,6 +3,7 @@
 #include "archive/url/DatabaseUrl.h"
 #include "archive/Recorder.h"
 #include "common/Installation.h"
+#include "common/RuntimeDir.h"
 #include "common/Version.h"
 #include "ui/QtDialogs.h"
 #include "shell/windows/MDIKetra.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    ketra::common::provideRuntimeDir(); // before Qt, which would warn that there is none
     ketra::simulator::registerSimulatorBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
