@@ -84,7 +84,14 @@ function(ketra_add_library name)
     add_library(${alias} ALIAS ${name})
 
     set(include_dir ${CMAKE_BINARY_DIR}/include/${name})
-    file(REMOVE_RECURSE ${include_dir})
+    # The links are made anew at every configure (a header taken out of the folder loses its link).
+    # A file generated there (common/Version.h) stays: written again unchanged, it rebuilds nothing.
+    file(GLOB_RECURSE old_links LIST_DIRECTORIES false ${include_dir}/*)
+    foreach(link IN LISTS old_links)
+        if(IS_SYMLINK ${link})
+            file(REMOVE ${link})
+        endif()
+    endforeach()
     file(MAKE_DIRECTORY ${include_dir}/${folder})
     foreach(header IN LISTS headers)
         get_filename_component(file_name ${header} NAME)
