@@ -130,8 +130,7 @@ TEST(Builder, LongCurvesAreResampledTo501PointsOnAnEvenGrid) {
     const double scale = std::pow(10.0, built.currentExponent);
     EXPECT_NEAR(r.current(2, 251), (1 + 0.001 * 500) * 1e-6 * scale, 1e-9);
     EXPECT_NEAR(r.current(1, 501), (2 + 0.001 * 1000) * 1e-6 * scale, 1e-9);
-    EXPECT_TRUE(anyCommentHas(r, "«Проба»: 1001 точек приведены к 501"));
-    EXPECT_TRUE(anyCommentHas(r, "«Фон»: 1001 точек приведены к 501"));
+    EXPECT_TRUE(anyCommentHas(r, "1001 точек, шаг 1.00 мВ) приведены к 501 точкам на сетке целых милливольт с шагом 2.0 мВ"));
     EXPECT_FALSE(anyCommentHas(r, "Фон не измерялся"));
 }
 
@@ -143,7 +142,9 @@ TEST(Builder, TheScaleKeepsTheHighestCurrentWellBelowTheTopOfTheScale) {
         ASSERT_TRUE(file) << file.error.message;
         KindCurves kinds;
         kinds[1] = {1};
-        const auto built = buildProtocol({*file.file}, cadmium(kinds));
+        auto req = cadmium(kinds);
+        req.elements = {{"Cd", -0.45, -0.35}};
+        const auto built = buildProtocol({*file.file}, req);
         ASSERT_TRUE(built.record) << built.error;
         const double stored = built.record->current(2, 2);
         EXPECT_GE(stored, kLowestTop) << top;

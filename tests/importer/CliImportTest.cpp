@@ -56,7 +56,7 @@ TEST(CliImport, AdditionsTableThroughImportAndProcessGivesTheConcentrationTheAdd
     const auto shown = cli("show " + q(out));
     EXPECT_NE(shown.output.find("cd_additions_uA.csv"), std::string::npos);
     EXPECT_NE(shown.output.find("Фон не измерялся"), std::string::npos);
-    EXPECT_NE(shown.output.find("801 точек приведены к 501"), std::string::npos);
+    EXPECT_NE(shown.output.find("801 точек, шаг 1.00 мВ) приведены к 401 точкам на сетке целых милливольт с шагом 2.0 мВ"), std::string::npos);
 }
 
 TEST(CliImport, TheSameCurvesAtTwoScalesGiveTheSameStoredResults) {

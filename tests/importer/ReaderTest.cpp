@@ -172,6 +172,8 @@ TEST(Readers, DamagedFilesNameLineAndColumn) {
         {"DTA row cut short", dtaHead + "\t0\t-1.0\t1e-7\n\t1\t-0.9\n", 7, 4, "3 ячеек"},
         {"DTA with a bad number", dtaHead + "\t0\t-1.0\t1e-7\n\t1\t-0.9\t1e-7\n\t2\t-0,8x\t1e-7\n", 8, 3, "«-0,8x»"},
         {"DTA without Vf", "EXPLAIN\nCURVE\tTABLE\n\tPt\tT\tIm\n\t#\ts\tA\n\t0\t0\t1\n", 3, 1, "Vf"},
+        {"DTA whose only table is of something else", "EXPLAIN\nTAG\tCV\nOCVCURVE\tTABLE\n\tPt\tT\tVf\n\t#\ts\tV\n\t0\t0\t1\n",
+         4, 1, "«Pt», «T», «Vf»"},
         {"DTA with an unknown current unit", "EXPLAIN\nCURVE\tTABLE\n\tVf\tIm\n\tV vs. Ref.\tkA\n\t0\t1\n", 4, 3,
          "«kA»"},
         {"DTA without a curve", "EXPLAIN\nTAG\tCV\n", 0, 0, "CURVE"},
