@@ -425,7 +425,8 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     const Working& sampleWork = work[1];
     int differing = 0;
     for (int k = 1; k <= lastKind; ++k)
-        if (k != 2 && !work[std::size_t(k - 1)].potential.empty() && !sameGrid(work[std::size_t(k - 1)], sampleWork))
+        if (k != 2 && differing == 0 && !work[std::size_t(k - 1)].potential.empty() &&
+            !sameGrid(work[std::size_t(k - 1)], sampleWork))
             differing = k;
     auto gridOf = [](const Working& w) { return Grid{w.potential.front(), w.potential.back(), w.potential.size()}; };
     std::vector<double> grid;
