@@ -107,6 +107,7 @@ struct CurveFile {
     bool currentUnitFromFile = false;
     std::vector<Curve> curves;
     MeasurementInfo info;
+    std::vector<std::string> columnTitles; // of the table the curves came from, for choosing columns
 };
 
 // Where a file went wrong: 1-based line and column (0 when the fault is the file as a whole).

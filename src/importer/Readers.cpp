@@ -173,6 +173,7 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
 
     CurveFile file;
     file.format = format;
+    for (const auto t : titles) file.columnTitles.emplace_back(t);
     const std::size_t pc = choice->potential;
     auto pu = potentialUnitInTitle(titles[pc]);
     file.potentialUnitFromFile = pu.has_value();
@@ -581,6 +582,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
         if (file.curves.empty()) {
             file.potentialUnit = *pu;
             file.currentUnit = *cu;
+            for (const auto t : names) file.columnTitles.emplace_back(t);
         }
         Curve curve;
         curve.label = std::string(name) + (pulse ? " (" + std::string(names[*iCol]) + ")" : std::string());
