@@ -548,7 +548,13 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     if (info.sweepRate) r.sweepRate = *info.sweepRate;
     if (info.pulseAmplitude) r.acAmplitude = *info.pulseAmplitude;
     if (info.accumulationTime) r.accumulationTime = *info.accumulationTime;
-    r.accumulationPotential = info.accumulationPotential ? *info.accumulationPotential : sample.potential.front();
+    // Processing reads a potential of exactly 0 among a curve's first points as not yet recorded and
+    // puts the accumulation potential there: the file's own value goes in only when no such point is
+    // a real 0 V reading (it is in the comment either way).
+    bool zeroAtStart = false;
+    for (std::size_t j = 0; j < sample.potential.size() && j < 9; ++j) zeroAtStart = zeroAtStart || sample.potential[j] == 0;
+    r.accumulationPotential = info.accumulationPotential && !zeroAtStart ? *info.accumulationPotential
+                                                                          : sample.potential.front();
     for (const CurveFile& f : files)
         if (!f.info.empty()) comments.push_back("Параметры измерения (" + f.name + "): " + f.info.text());
 

@@ -132,6 +132,16 @@ TEST(ChiReader, TheTextExportWithItsHeaderLines) {
     ReadOptions options;
     options.currentUnit = currentUnit("nA");
     EXPECT_EQ(v(readCurveFile(kFiles / "chi_swv.txt", options).file->curves[0].current[0]), 2.0e-7);
+    // The header's date, technique and parameters, in the protocol's units.
+    const MeasurementInfo& info = r.file->info;
+    EXPECT_EQ(info.date, "03.11.2026");
+    EXPECT_EQ(info.time, "10:21:07");
+    EXPECT_EQ(info.technique, "Square Wave Voltammetry");
+    EXPECT_EQ(info.step, 4.0);
+    EXPECT_EQ(info.pulseAmplitude, 25.0);
+    EXPECT_EQ(info.frequency, 15.0);
+    EXPECT_EQ(info.quietTime, 2.0);
+    EXPECT_FALSE(info.sweepRate);
 }
 
 TEST(GamryReader, CurveBlocksTakeVfAgainstIm) {
