@@ -50,11 +50,13 @@ DecimalValue inBaseUnit(DecimalValue v, const Unit& unit) {
 // `width` cells, all numbers; the rows after a blank line must be blank too.
 struct Rows {
     std::vector<std::vector<DecimalValue>> cells;
+    std::vector<std::vector<char>> present; // a cell left empty where `allowEmpty` lets it be
     std::vector<int> lineNumbers;
 };
 
 std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, std::size_t first, char separator,
-                                  std::size_t width, const std::vector<bool>& numeric, Rows& out) {
+                                  std::size_t width, const std::vector<bool>& numeric, Rows& out,
+                                  bool allowEmpty = false) {
     std::size_t i = first;
     for (; i < lines.size() && !blankLine(lines[i]); ++i) {
         const auto cells = splitCells(lines[i], separator);
@@ -64,13 +66,19 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
                              "в строке " + std::to_string(cells.size()) + " ячеек, а в таблице " +
                                  std::to_string(width)};
         std::vector<DecimalValue> row(width);
+        std::vector<char> present(width, 1);
         for (std::size_t c = 0; c < width; ++c) {
             if (!numeric[c]) continue;
+            if (allowEmpty && cells[c].empty()) {
+                present[c] = 0;
+                continue;
+            }
             auto v = parseDecimal(cells[c]);
             if (!v) return ReadError{lineNo, int(c) + 1, "не число: " + inQuotes(cells[c])};
             row[c] = std::move(*v);
         }
         out.cells.push_back(std::move(row));
+        out.present.push_back(std::move(present));
         out.lineNumbers.push_back(lineNo);
     }
     if (out.cells.empty()) return ReadError{int(first) + 1, 1, "в таблице нет ни одной строки чисел"};
@@ -105,6 +113,9 @@ std::optional<ReadError> checkCurve(const Curve& c) {
 struct ColumnChoice {
     std::size_t potential = 0;
     std::vector<std::size_t> currents;
+    // Pairs of a potential and a current column, one curve each ("V, µA, V, µA": the scans of a
+    // CSV export side by side); empty when all curves share the potential column.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
 };
 
 std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& titles, const ReadOptions& options,
@@ -123,6 +134,15 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
         std::vector<std::size_t> named;
         for (std::size_t c = 0; c < width; ++c)
             if (potentialUnitInTitle(titles[c])) named.push_back(c);
+        // Potential and current columns taking turns: a curve in each pair.
+        bool alternate = options.currentColumn.empty() && width >= 4 && width % 2 == 0;
+        for (std::size_t c = 0; alternate && c < width; c += 2)
+            alternate = potentialUnitInTitle(titles[c]) && currentUnitInTitle(titles[c + 1]) &&
+                        !potentialUnitInTitle(titles[c + 1]);
+        if (alternate) {
+            for (std::size_t c = 0; c < width; c += 2) out.pairs.emplace_back(c, c + 1);
+            return out;
+        }
         if (named.size() > 1) {
             error = ReadError{titleLine, int(named[1]) + 1,
                               "потенциал в нескольких столбцах (" + inQuotes(titles[named[0]]) + ", " +
@@ -153,6 +173,64 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
     return out;
 }
 
+// The name a line above a table's titles gives the curve of `column` ("Cyclic Voltammetry: CV i vs E
+// Scan 1" over "V, µA"); empty when there is none.
+std::string labelAbove(const std::vector<std::string_view>& lines, std::size_t headerLine, std::size_t column,
+                       char separator) {
+    for (std::size_t up = 1; up <= 2 && up <= headerLine; ++up) {
+        const auto above = splitCells(lines[headerLine - up], separator);
+        if (column < above.size() && !above[column].empty() && !above[column].ends_with(":") &&
+            !parseDecimal(above[column]))
+            return std::string(above[column]);
+    }
+    return {};
+}
+
+// Curves in pairs of columns. A scan shorter than the others ends in empty cells; its label is the
+// title a line above the units names it by, where there is one.
+ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t headerLine,
+                         const std::vector<std::string_view>& titles, const Rows& rows, const ColumnChoice& choice,
+                         char separator, Format format) {
+    CurveFile file;
+    file.format = format;
+    file.potentialUnitFromFile = file.currentUnitFromFile = true;
+    for (const auto t : titles) file.columnTitles.emplace_back(t);
+    for (const auto& [pc, cc] : choice.pairs) {
+        const Unit pu = *potentialUnitInTitle(titles[pc]);
+        const Unit cu = *currentUnitInTitle(titles[cc]);
+        if (file.curves.empty()) {
+            file.potentialUnit = pu;
+            file.currentUnit = cu;
+        }
+        Curve curve;
+        curve.label = labelAbove(lines, headerLine, pc, separator);
+        if (curve.label.empty())
+            curve.label = std::string(titles[cc]) + " (столбцы " + std::to_string(pc + 1) + "–" + std::to_string(cc + 1) + ")";
+        curve.sourceLine = rows.lineNumbers.front();
+        bool ended = false;
+        for (std::size_t r = 0; r < rows.cells.size(); ++r) {
+            const bool here = rows.present[r][pc] && rows.present[r][cc];
+            if (!here && (rows.present[r][pc] || rows.present[r][cc]))
+                return failure(rows.lineNumbers[r], int(rows.present[r][pc] ? cc : pc) + 1,
+                               "у точки кривой " + inQuotes(curve.label) + " нет " + (rows.present[r][pc] ? "тока" : "потенциала"));
+            if (!here) {
+                ended = true;
+                continue;
+            }
+            if (ended)
+                return failure(rows.lineNumbers[r], int(pc) + 1,
+                               "кривая " + inQuotes(curve.label) + " продолжается после пустых ячеек");
+            curve.potential.push_back(inBaseUnit(rows.cells[r][pc], pu));
+            curve.current.push_back(inBaseUnit(rows.cells[r][cc], cu));
+        }
+        if (auto e = checkCurve(curve)) return failure(e->line, int(cc) + 1, e->message);
+        file.curves.push_back(std::move(curve));
+    }
+    ReadResult r;
+    r.file = std::move(file);
+    return r;
+}
+
 ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t headerLine, bool haveHeader,
                         std::size_t dataLine, char separator, const ReadOptions& options, Format format) {
     std::vector<std::string_view> titles;
@@ -168,8 +246,11 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     std::vector<bool> numeric(width, false);
     numeric[choice->potential] = true;
     for (std::size_t c : choice->currents) numeric[c] = true;
+    for (const auto& [p, c] : choice->pairs) numeric[p] = numeric[c] = true;
     Rows rows;
-    if (auto e = readRows(lines, dataLine, separator, width, numeric, rows)) return failure(e->line, e->column, e->message);
+    if (auto e = readRows(lines, dataLine, separator, width, numeric, rows, !choice->pairs.empty()))
+        return failure(e->line, e->column, e->message);
+    if (!choice->pairs.empty()) return pairedColumns(lines, headerLine, titles, rows, *choice, separator, format);
 
     CurveFile file;
     file.format = format;
@@ -191,6 +272,9 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
         }
         Curve curve;
         curve.label = titles[c].empty() ? "Столбец " + std::to_string(c + 1) : std::string(titles[c]);
+        // A title that is only a unit ("µA"): the name above it, where a line gives one.
+        if (haveHeader && currentUnit(titles[c]) && choice->currents.size() == 1)
+            if (auto above = labelAbove(lines, headerLine, pc, separator); !above.empty()) curve.label = above;
         curve.sourceLine = rows.lineNumbers.front();
         for (const auto& row : rows.cells) {
             curve.potential.push_back(inBaseUnit(row[pc], *pu));
@@ -294,6 +378,8 @@ bool tableLine(std::string_view line, char separator) {
 // "Date and time measurement:,2017-02-13 15:54:01" above a table (the CSV export of PalmSens
 // software), or "Date: 13.02.2017" of a lab's own sheet.
 void tableHeaderInfo(const std::vector<std::string_view>& lines, std::size_t end, MeasurementInfo& info) {
+    // The measurement's own date before the file's ("Date and time measurement:" after "Date and time:").
+    for (const bool measurementOnly : {true, false}) {
     for (std::size_t i = 0; i < end && i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const std::size_t colon = line.find(':');
@@ -301,6 +387,8 @@ void tableHeaderInfo(const std::vector<std::string_view>& lines, std::size_t end
         std::string key;
         for (const char c : line.substr(0, colon)) key += char(std::tolower(static_cast<unsigned char>(c)));
         if (key.find("date") == std::string::npos && key.find("дата") == std::string::npos) continue;
+        if (measurementOnly && key.find("measurement") == std::string::npos && key.find("измерени") == std::string::npos)
+            continue;
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ',' || value.front() == ';' || value.front() == '\t' ||
                                   value.front() == ' ' || value.front() == '"'))
@@ -309,6 +397,7 @@ void tableHeaderInfo(const std::vector<std::string_view>& lines, std::size_t end
         info.date = normalDate(value.substr(0, blank), false);
         if (blank != std::string_view::npos) info.time = normalTime(value.substr(blank + 1));
         return;
+    }
     }
 }
 

@@ -466,3 +466,31 @@ TEST(EcLabReader, HeaderCountAndColumnsAreChecked) {
     EXPECT_EQ(r.file->format, Format::EcLabText);
     EXPECT_EQ(v(r.file->curves[0].current[2]), 1.7e-3);
 }
+
+// Scans side by side in pairs of columns ("V,µA,V,µA"): a curve each, named by the line above, a
+// shorter scan ending in empty cells; half a point is refused where it stands.
+TEST(DelimitedReader, ScansInPairsOfColumns) {
+    const std::string head = "Scan 1,,Scan 2,\nDate and time measurement:,2024-11-07,Date and time measurement:,2024-11-07\nV,µA,V,µA\n";
+    const auto r = readCurveBytes(head + "0.1,1,0.1,5\n0.2,2,0.2,6\n0.3,3,0.3,7\n0.4,4,,\n", "pairs.csv", {});
+    ASSERT_TRUE(r) << r.error.text("pairs.csv");
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_EQ(r.file->curves[0].label, "Scan 1");
+    EXPECT_EQ(r.file->curves[1].label, "Scan 2");
+    EXPECT_EQ(r.file->curves[0].potential.size(), 4u);
+    EXPECT_EQ(r.file->curves[1].potential.size(), 3u);
+    EXPECT_EQ(v(r.file->curves[1].current[2]), 7e-6);
+    struct Case {
+        const char* what;
+        std::string rows;
+        int line, column;
+        const char* says;
+    };
+    for (const Case& c : {Case{"a point without its current", "0.1,1,0.1,5\n0.2,2,0.2,\n0.3,3,0.3,7\n", 5, 4, "нет тока"},
+                          Case{"a scan going on after a gap", "0.1,1,0.1,5\n0.2,2,,\n0.3,3,0.3,7\n", 6, 3, "продолжается"}}) {
+        const auto bad = readCurveBytes(head + c.rows, "pairs.csv", {});
+        ASSERT_FALSE(bad) << c.what;
+        EXPECT_EQ(bad.error.line, c.line) << c.what;
+        EXPECT_EQ(bad.error.column, c.column) << c.what;
+        EXPECT_NE(bad.error.message.find(c.says), std::string::npos) << bad.error.message;
+    }
+}

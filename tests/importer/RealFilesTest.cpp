@@ -127,6 +127,41 @@ Plain plainMpt(const std::string& bytes) {
     return p;
 }
 
+// A CH Instruments export: the rows under "Potential/V, Current/A".
+Plain plainChi(const std::string& bytes) {
+    const auto ls = lines(bytes);
+    Plain p;
+    std::size_t j = 0;
+    while (j < ls.size() && ls[j].rfind("Potential/V", 0) != 0) ++j;
+    for (++j; j < ls.size(); ++j) {
+        const std::size_t comma = ls[j].find(',');
+        if (comma == std::string::npos) continue;
+        p.x.push_back(number(ls[j].substr(0, comma)));
+        p.y.push_back(number(ls[j].substr(comma + 1)));
+    }
+    return p;
+}
+
+// A PalmSens CSV export: UTF-16LE, the scans side by side in pairs under "V,µA,…"; scan `scan`.
+Plain plainPalmSensCsv(const std::string& bytes, std::size_t scan) {
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 && static_cast<unsigned char>(bytes[i]) < 0x80 ? bytes[i] : '?';
+    const auto ls = lines(text);
+    std::size_t j = 0;
+    while (j < ls.size() && ls[j].rfind("V,?A", 0) != 0) ++j;
+    Plain p;
+    for (++j; j < ls.size() && !ls[j].empty(); ++j) {
+        std::vector<std::string> cells;
+        std::istringstream row(ls[j]);
+        for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+        if (cells.size() <= 2 * scan + 1 || cells[2 * scan].empty()) break;
+        p.x.push_back(number(cells[2 * scan]));
+        p.y.push_back(number(cells[2 * scan + 1]) * 1e-6);
+    }
+    return p;
+}
+
 void expectSame(const Curve& c, const Plain& p, const std::string& what) {
     ASSERT_GE(p.x.size(), 3u) << what;
     ASSERT_EQ(c.potential.size(), p.x.size()) << what;
@@ -174,6 +209,21 @@ TEST(RealFiles, EveryCurveEqualsAnIndependentReading) {
         ASSERT_EQ(f.curves.size(), 1u) << c.file;
         expectSame(f.curves[0], c.plain, c.file);
     }
+    for (const char* file : {"chi/cycle10_cv05_17_07_15.txt", "chi/CV_microelectrode.csv"}) {
+        const CurveFile f = read(kField / file);
+        EXPECT_EQ(f.format, Format::ChiText) << file;
+        ASSERT_EQ(f.curves.size(), 1u) << file;
+        expectSame(f.curves[0], plainChi(bytesOf(kField / file)), file);
+    }
+    // The CSV exports of PalmSens software, in UTF-16: one sweep, and five scans side by side.
+    for (const auto& [file, scans] : {std::pair{"palmsens_csv/PS241105-13_1.csv", 1}, std::pair{"palmsens_csv/PS241105-3_1.csv", 5}}) {
+        const CurveFile f = read(kField / file);
+        EXPECT_EQ(f.format, Format::Delimited) << file;
+        ASSERT_EQ(f.curves.size(), std::size_t(scans)) << file;
+        for (int k = 0; k < scans; ++k)
+            expectSame(f.curves[std::size_t(k)], plainPalmSensCsv(bytesOf(kField / file), std::size_t(k)),
+                       std::string(file) + " scan " + std::to_string(k + 1));
+    }
 }
 
 TEST(RealFiles, FlagsAndHeadersAsTheInstrumentsWroteThem) {
@@ -198,6 +248,9 @@ TEST(RealFiles, FlagsAndHeadersAsTheInstrumentsWroteThem) {
         {"gamry/squarewave_data.dta", "31.12.2021", "12:00:00", std::nullopt, 25, std::nullopt, std::nullopt},
         {"gamry/gamry_cv.DTA", "20.04.2023", "15:26:16", 49.9999, std::nullopt, std::nullopt, std::nullopt},
         {"eclab/eclab_cv.mpt", "05.04.2022", "09:23:57", 50, std::nullopt, std::nullopt, std::nullopt},
+        {"chi/cycle10_cv05_17_07_15.txt", "25.06.2024", "17:10:05", 10, std::nullopt, std::nullopt, std::nullopt},
+        // The measurement's own date, not the export's ("Date and time:" above it).
+        {"palmsens_csv/PS241105-13_1.csv", "29.10.2024", "08:19:10", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         const MeasurementInfo info = read(kField / c.file).info;
