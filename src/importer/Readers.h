@@ -4,8 +4,11 @@
 //
 // - Delimited text: comma, semicolon or tab between cells; a decimal point or a decimal comma;
 //   lines before the table skipped. Either a potential column and one current column per curve
-//   (titles above them, optional), or a header row of potentials and one curve per row with its
-//   title in the first cell. Units from the titles ("E/mV", "I (µA)"), else from the options.
+//   (titles above them, optional; the potential is the column whose title names volts, the
+//   currents those whose titles name amperes, other columns left out), or pairs of potential and
+//   current columns side by side (scans of a CSV export), or a header row of potentials and one
+//   curve per row after up to three label cells. Units from the titles ("E/mV", "I (µA)"), else
+//   from the options. A second table in the file is refused as such.
 // - CH Instruments text export: header lines ("Init E (V) = -1.2" ...), then the table under
 //   "Potential/V, Current/A" (or several current columns such as "Diff(A), For(A), Rev(A)").
 // - Gamry DTA: tab-separated; every "NAME\tTABLE" block (the name may hold blanks) with a line of
