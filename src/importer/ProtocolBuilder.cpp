@@ -15,6 +15,9 @@ namespace ketra::importer {
 
 using processing::kFullScaleCurrent;
 
+// The widest potential a curve may hold, volts.
+constexpr double kMaxPotential = 100;
+
 namespace {
 
 std::vector<std::string_view> split(std::string_view text, char sep) {
@@ -185,7 +188,7 @@ std::vector<double> wholeMillivoltGrid(double lo, double hi, double minStepMv, i
     const long long a = static_cast<long long>(std::ceil(lo * 1000 - 1e-6));
     const long long b = static_cast<long long>(std::floor(hi * 1000 + 1e-6));
     long long step = std::max<long long>(1, static_cast<long long>(std::ceil(minStepMv - 1e-6)));
-    while (b > a && (b - a) / step + 1 > protocol::kPoints) ++step;
+    if (b > a) step = std::max(step, (b - a + protocol::kPoints - 2) / (protocol::kPoints - 1));
     std::vector<double> out;
     if (b <= a) return out;
     for (long long v = a; v <= b; v += step) out.push_back(double(v) / 1000);
@@ -379,6 +382,12 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
                 i[j] = c.current[j].scaled(exponent) * (req.invertCurrent ? -1 : 1);
                 over[j] = c.flag(j) == ReadingFlag::Overload ? 1 : 0;
             }
+            // Voltammetry lies within volts: a potential beyond the bound is a misread unit or a
+            // damaged file, and would not fit the millivolt grids below.
+            for (std::size_t j = 0; j < p.size(); ++j)
+                if (!(std::fabs(p[j]) <= kMaxPotential))
+                    return fail(name + ": потенциал точки " + std::to_string(j + 1) + " (" + fixed(p[j], 3) +
+                                " В) за пределами ±" + fixed(kMaxPotential, 0) + " В: проверьте единицу потенциала");
             std::size_t turn = 0;
             const int dir = direction(p, turn);
             if (dir == 0)

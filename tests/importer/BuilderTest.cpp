@@ -518,3 +518,14 @@ TEST(Builder, TheMeasurementsParametersGoIntoTheProtocol) {
     EXPECT_DOUBLE_EQ(built.record->sweepRate, 0);
     EXPECT_DOUBLE_EQ(built.record->accumulationPotential, -1.0); // the sweep's start, as before
 }
+
+// A potential beyond any cell's (a unit misread, a damaged file) is refused, not resampled.
+TEST(Builder, PotentialsBeyondAHundredVoltsAreRefused) {
+    for (const char* far : {"1e10", "-250"}) {
+        Curve c = gaussian(101, -1000, -500, -600, 40);
+        c.potential.back() = *parseDecimal(far);
+        const auto built = buildProtocol({fileOf({c})}, sampleOnly(-0.7, -0.6));
+        ASSERT_FALSE(built.record) << far;
+        EXPECT_NE(built.error.find("за пределами ±100 В"), std::string::npos) << built.error;
+    }
+}
