@@ -549,8 +549,10 @@ std::map<std::string, std::string> Spool::knownArchives() const {
 
 bool Spool::rememberArchive(const std::string& url, const std::string& identity, std::string* error) {
     if (url.empty() || identity.empty()) return true;
-    if (!common::ensureParentDir(m_file))
-        return fail(error, "cannot make the folder " + m_file.parent_path().string() + " of the spool");
+    // A workspace that never spooled anything gets no folder for it: the first recording makes it,
+    // and the identity is learnt at the sync that follows.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(m_file.parent_path(), ec)) return true;
     const SpoolLock lock(m_file);
     if (!lock.locked()) return fail(error, lock.error());
     auto known = knownArchives();

@@ -96,6 +96,19 @@ rows=$(count --element Pb --sample-contains w)
 [ "$rows" -eq 3 ] || fail "the lab archive holds $rows Pb results of w1..w3"
 echo "a one-off --db took only its own recording; the lab archive got its three"
 
+# ---- processes sharing a workspace ----
+# Each one's recordings arrive (one may send another's): none says anything of the spool.
+mkdir -p "$work/shared/Base_Pr"
+for i in 1 2 3 4; do "$cli" make-example "$work/shared/s$i.doc" >/dev/null; done
+for i in 1 2 3 4; do (cd "$work/shared" && exec "$cli" process "s$i.doc" >/dev/null 2>"$work/shared-$i.err") & done
+for i in 1 2 3 4; do wait %$i || fail "process $i of the shared workspace"; done
+for i in 1 2 3 4; do
+    [ ! -s "$work/shared-$i.err" ] || fail "process $i says, though everything arrived: $(cat "$work/shared-$i.err")"
+done
+rows=$(count --element Pb --sample-contains s)
+[ "$rows" -eq 4 ] || fail "four processes of one workspace left $rows Pb results"
+echo "four processes sharing a workspace: everything arrived, nothing said"
+
 # ---- where there is no archive ----
 for command in "db status" "db verify" "db query" "db audit $ws/p.doc" "db trend --element Pb --sample p"; do
     for where in "sqlite:$work/none/archive.sqlite" "sqlite:$work/empty.sqlite"; do
