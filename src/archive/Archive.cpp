@@ -6,6 +6,7 @@
 #include "protocol/ProtocolRecord.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -74,7 +75,30 @@ std::vector<QStringList> migrations(const Dialect& d) {
             "CREATE INDEX audit_path ON audit_entries (protocol_path)",
             "CREATE INDEX audit_hash ON audit_entries (protocol_sha256)",
         },
+        // ---- the archive's identity: a name of its own, made once, so a workstation's spool
+        // delivers a recording to the archive it was meant for and to no other ----
+        {
+            "CREATE TABLE archive_identity (id TEXT PRIMARY KEY, created_at TEXT NOT NULL)",
+            "INSERT INTO archive_identity (id, created_at) VALUES ('" +
+                QUuid::createUuid().toString(QUuid::WithoutBraces) + "', '" +
+                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + "')",
+        },
+        // ---- end of the identity step ----
     };
+}
+
+// SQL errors that come from what was stored rather than from the connection or a lock: sending
+// the same recording again would meet them again.
+bool refusedForContent(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL)
+        // SQLSTATE classes 22 (data exception: a value it cannot store), 23 (a constraint), 54 (a
+        // program limit: a value too large).
+        return code.startsWith("22") || code.startsWith("23") || code.startsWith("54");
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH
+    return ok && (primary == 18 || primary == 19 || primary == 20);
 }
 
 const QString kZeroHash(64, QLatin1Char('0'));
@@ -105,6 +129,8 @@ struct Archive::Impl {
     DatabaseUrl url;
     QString connection;
     std::string lastError;
+    QSqlError lastSqlError;
+    std::string identity;
 
     ~Impl() {
         if (connection.isEmpty()) return;
@@ -118,6 +144,7 @@ struct Archive::Impl {
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
     bool setError(const QString& what, const QSqlError& error) {
+        lastSqlError = error;
         lastError = s(what) + ": " + s(error.text().trimmed());
         return false;
     }
@@ -212,7 +239,7 @@ bool Archive::Impl::prepareSchema() {
 Archive::Archive(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Archive::~Archive() = default;
 
-std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* error) {
+std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* error, OpenMode mode) {
     auto impl = std::make_unique<Impl>();
     impl->url = url;
     impl->connection = QStringLiteral("ketra-archive-%1").arg(++g_connectionCounter);
@@ -228,6 +255,9 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, impl->connection);
         if (url.engine == Engine::SQLite) {
             const QFileInfo file(QString::fromStdString(url.path.string()));
+            if (mode == OpenMode::ExistingOnly && !file.isFile())
+                return failed("there is no archive at " + url.text() + " (" +
+                              (file.exists() ? "not a file" : "no such file") + "); nothing was created");
             if (!QDir().mkpath(file.absolutePath()))
                 return failed("cannot make the folder " + s(file.absolutePath()) + " of the archive");
             db.setDatabaseName(file.absoluteFilePath());
@@ -244,6 +274,13 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
         }
         if (!db.open()) return failed("cannot open the archive " + url.text() + ": " + s(db.lastError().text().trimmed()));
     }
+    if (mode == OpenMode::ExistingOnly) {
+        // Looked at before anything is set up: a file or database holding no archive is left as it was.
+        const auto version = impl->schemaVersion();
+        if (!version || *version == 0)
+            return failed(url.text() + " holds no archive" + (version ? "" : " (" + impl->lastError + ")") +
+                          "; nothing was created");
+    }
     if (url.engine == Engine::SQLite) {
         // The audit trail must survive a power cut: every commit reaches the disk.
         if (!impl->execText("PRAGMA journal_mode=WAL") || !impl->execText("PRAGMA synchronous=FULL") ||
@@ -251,17 +288,26 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
     if (!impl->prepareSchema()) return failed(impl->lastError);
+    {
+        QSqlQuery query(impl->db());
+        if (!query.exec("SELECT id FROM archive_identity") || !query.next()) {
+            impl->setError("reading the archive's identity", query.lastError());
+            return failed(impl->lastError);
+        }
+        impl->identity = s(query.value(0).toString());
+    }
     return std::unique_ptr<Archive>(new Archive(std::move(impl)));
 }
 
-std::unique_ptr<Archive> Archive::open(std::string_view text, std::string* error) {
+std::unique_ptr<Archive> Archive::open(std::string_view text, std::string* error, OpenMode mode) {
     const auto url = parseDatabaseUrl(text, error);
     if (!url) return nullptr;
-    return open(*url, error);
+    return open(*url, error, mode);
 }
 
 const DatabaseUrl& Archive::url() const { return m_impl->url; }
 const std::string& Archive::lastError() const { return m_impl->lastError; }
+const std::string& Archive::identity() const { return m_impl->identity; }
 
 std::optional<ArchiveStatus> Archive::status() {
     ArchiveStatus st;
@@ -667,10 +713,11 @@ RecordOutcome Archive::record(const Recording& r) {
     ProtocolFacts facts;
     if (!r.protocolBytes.empty()) facts = protocolFacts(r.protocolBytes, r.protocolPath);
 
+    d.lastSqlError = QSqlError();
     if (!d.begin()) return RecordOutcome::Failed;
     const auto abort = [&]() {
         d.rollback();
-        return RecordOutcome::Failed;
+        return refusedForContent(d.url.engine, d.lastSqlError) ? RecordOutcome::Refused : RecordOutcome::Failed;
     };
     {
         QSqlQuery seen(d.db());

@@ -34,7 +34,14 @@ using url::writeArchiveSetting;
 enum class RecordOutcome {
     Stored,
     AlreadyThere,  // the recording's eventId was stored before (a spool sent again)
-    Failed,        // lastError() says why; nothing of it was stored
+    Failed,        // lastError() says why; nothing of it was stored; sending it again may succeed
+    Refused,       // the database refused its content (a constraint, a value it cannot store):
+                   // lastError() says why; nothing was stored, and sending it again would not help
+};
+
+enum class OpenMode {
+    CreateOrUpdate, // creates the schema on first use (and the SQLite file with its folder)
+    ExistingOnly,   // refuses a path or database that holds no archive, creating nothing
 };
 
 class Archive {
@@ -43,14 +50,19 @@ public:
     // `error`) a database it cannot reach, one written by a newer program (a higher schema
     // version), or a URL that does not parse. SQLite files are made with their folder, in WAL mode
     // with synchronous=FULL.
-    static std::unique_ptr<Archive> open(const DatabaseUrl& url, std::string* error = nullptr);
-    static std::unique_ptr<Archive> open(std::string_view url, std::string* error = nullptr);
+    static std::unique_ptr<Archive> open(const DatabaseUrl& url, std::string* error = nullptr,
+                                         OpenMode mode = OpenMode::CreateOrUpdate);
+    static std::unique_ptr<Archive> open(std::string_view url, std::string* error = nullptr,
+                                         OpenMode mode = OpenMode::CreateOrUpdate);
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
     const DatabaseUrl& url() const;
     const std::string& lastError() const;
+    // The archive's own name (a UUID made when it was created): the same database reached by
+    // another URL has the same identity, another database at the same URL has another.
+    const std::string& identity() const;
 
     std::optional<ArchiveStatus> status();
 

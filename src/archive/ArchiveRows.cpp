@@ -273,4 +273,11 @@ std::string auditDetail(const Recording& r) {
     return detail;
 }
 
+std::string csvSafeText(std::string_view text) {
+    static constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+    const bool formula = !text.empty() && (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos ||
+                                           text.starts_with(kMinusSign));
+    return formula ? "'" + std::string(text) : std::string(text);
+}
+
 } // namespace ketra::archive

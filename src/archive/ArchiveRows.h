@@ -54,6 +54,11 @@ std::string auditDetail(const Recording& r);
 // The shortest text that reads back to the number; "-" for none.
 std::string numberText(const QVariant& value);
 
+// A text field of a CSV file the archive writes, made harmless for a spreadsheet: a text that
+// starts as a formula would (=, +, -, the minus sign −, @, a tab or a carriage return) gets a
+// leading apostrophe, so it is shown as text and never run. Numbers are written as numbers, apart.
+std::string csvSafeText(std::string_view text);
+
 // SHA-256 over the entry's fields and its predecessor's hash (what `hash` must hold).
 std::string auditEntryHash(const AuditEntry& entry);
 

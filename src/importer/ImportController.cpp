@@ -1,5 +1,7 @@
 #include "importer/ImportController.h"
 
+#include "protocol/ArchiveEvents.h"
+
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "methods/MethodLibrary.h"
@@ -141,6 +143,19 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
         if (error) *error = "протокол " + out.string() + " не записан: " + why;
         return false;
     }
+    // The archive hears of the imported curves as of measured ones, and of the method they follow.
+    std::string sources;
+    for (const auto& f : m_files) sources += (sources.empty() ? "" : ", ") + f.name + " (SHA-256 " + f.sha256 + ")";
+    for (int k = 0; k < protocol::kCurveKinds; ++k) {
+        if (m_request.kinds[std::size_t(k)].empty()) continue;
+        protocol::ArchiveEvent event;
+        event.kind = protocol::ArchiveEventKind::CurveStored;
+        event.protocolPath = out;
+        event.curveKind = k + 1;
+        event.detail = "импорт: " + sources;
+        protocol::notifyArchive(event);
+    }
+    if (!m_request.methodNumber.empty()) protocol::notifyMethodApplied(out, m_request.methodNumber);
     return true;
 }
 

@@ -137,6 +137,24 @@ bool carryResultMark(const std::filesystem::path& from, const std::filesystem::p
     return common::writeFileAtomic(staleMarkPath(to), *bytes, error);
 }
 
+bool writeProtocolCopy(const std::filesystem::path& from, const std::filesystem::path& to, const ProtocolRecord& record,
+                       std::string* error, std::string* markError) {
+    const auto markPath = staleMarkPath(to);
+    const auto earlierMark = common::readFileBytes(markPath);
+    std::string why;
+    const bool carried = carryResultMark(from, to, &why);
+    if (!carried && markError) *markError = why;
+    if (writeProtocolFile(to, record, error)) return true;
+    if (carried && from != to) {
+        std::error_code ec;
+        if (earlierMark)
+            common::writeFileAtomic(markPath, *earlierMark);
+        else
+            std::filesystem::remove(markPath, ec);
+    }
+    return false;
+}
+
 bool curvesDiffer(const ProtocolRecord& a, const ProtocolRecord& b) {
     if (a.curveCount != b.curveCount) return true;
     const int stored = std::min<int>(a.curveCount, kCurveKinds);
@@ -156,10 +174,22 @@ EditedWrite writeEditedProtocol(const std::filesystem::path& protocolFile, const
         ProtocolRecord held;
         if (readProtocolTextUnchecked(*bytes.bytes, held) == UncheckedRead::Ok) before = std::move(held);
     }
-    out.written = writeProtocolFile(protocolFile, record, &out.error);
-    if (!out.written || !before) return out;
-    out.curvesChanged = curvesDiffer(*before, record);
+    out.curvesChanged = before && curvesDiffer(*before, record);
+    // The mark goes first: killed between the two writes, the program shows the old results as out
+    // of date (true of the new curves, too cautious for the old), never new curves' results as
+    // current. A write that fails puts the mark back as it was.
+    const auto markPath = staleMarkPath(protocolFile);
+    const auto earlierMark = common::readFileBytes(markPath);
     if (out.curvesChanged) markResultsOutOfDate(protocolFile, record, &out.markError);
+    out.written = writeProtocolFile(protocolFile, record, &out.error);
+    if (!out.written && out.curvesChanged && out.markError.empty()) {
+        std::error_code ec;
+        if (earlierMark)
+            common::writeFileAtomic(markPath, *earlierMark);
+        else
+            std::filesystem::remove(markPath, ec);
+    }
+    if (!out.written) out.curvesChanged = false;
     return out;
 }
 

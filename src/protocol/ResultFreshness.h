@@ -38,6 +38,12 @@ bool markResultsOutOfDate(const std::filesystem::path& protocolFile, const Proto
 // The protocol was written under another name too (save as, a duplicate): the copy's results are as
 // out of date as those of the original, so its mark goes with it (and an old mark of `to` goes).
 bool carryResultMark(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+// Writes `record` to `to` as a copy of the protocol at `from` (save as, a duplicate), carrying the
+// mark first: killed between the two writes, the copy never shows results as current that the
+// original shows as out of date. A write that fails puts `to`'s earlier mark back. `markError`
+// says when the mark could not be carried (the copy is written all the same).
+bool writeProtocolCopy(const std::filesystem::path& from, const std::filesystem::path& to, const ProtocolRecord& record,
+                       std::string* error, std::string* markError = nullptr);
 // True when the two records hold different curves: another curve count, or another point in one of
 // the curves stored (kinds 1..count). Compared as the protocol file keeps the numbers.
 bool curvesDiffer(const ProtocolRecord& a, const ProtocolRecord& b);

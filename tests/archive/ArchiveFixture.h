@@ -61,6 +61,24 @@ public:
         return url && run(*url, sql);
     }
 
+    // Puts the database out of reach of every connection, and back (SQLite: a folder in the file's
+    // place; PostgreSQL: connections refused). No connection of the test may be open to it.
+    bool setReachable(bool reachable) {
+        if (m_engine == archive::Engine::PostgreSQL)
+            return adminExec("ALTER DATABASE " + m_name + " ALLOW_CONNECTIONS " + (reachable ? "true" : "false"));
+        const auto file = m_dir.path() / "Base_Pr" / "archive.sqlite";
+        const auto away = m_dir.path() / "Base_Pr" / "archive.sqlite.away";
+        std::error_code ec;
+        if (reachable) {
+            std::filesystem::remove(file, ec);
+            std::filesystem::rename(away, file, ec);
+        } else {
+            std::filesystem::rename(file, away, ec);
+            if (!ec) std::filesystem::create_directory(file, ec);
+        }
+        return !ec;
+    }
+
 private:
     bool adminExec(const std::string& sql) { return run(m_admin, sql); }
 

@@ -331,13 +331,12 @@ TEST_P(ArchiveEngines, TrendTakesTheLatestResultOfEachAnalysisInTimeOrder) {
 // A database out of reach: the recordings wait in the spool, in order, and go once it is back;
 // sending them again stores nothing twice.
 TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
-    const std::string unreachable = GetParam() == Engine::SQLite
-                                        ? "sqlite:/proc/ketra-no-such-folder/archive.sqlite"
-                                        : "postgresql://ketra@127.0.0.1:1/nothing";
+    m_archive.reset();
+    ASSERT_TRUE(m_db->setReachable(false));
     const auto spoolFile = m_db->dir() / "Base_Pr" / "archive-spool.jsonl";
     std::vector<Recording> made;
     {
-        Recorder recorder(unreachable, spoolFile, "test");
+        Recorder recorder(m_db->url(), spoolFile, "test");
         for (int i = 0; i < 3; ++i) {
             made.push_back(recordingOf("/lab/s" + std::to_string(i) + ".doc", "01.10.2026", "09:00:00", "1",
                                        {{"Pb", 3, 0.01 + i, 0.02, "надёжно"}}));
@@ -350,6 +349,10 @@ TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
         EXPECT_FALSE(st.lastError.empty());
         EXPECT_EQ(statusText(st), "Архив результатов недоступен, ждут отправки: 3");
     }
+    ASSERT_TRUE(m_db->setReachable(true));
+    std::string error;
+    m_archive = Archive::open(m_db->url(), &error);
+    ASSERT_TRUE(m_archive) << error;
     // A write cut short by a crash leaves a broken last line: it is set aside, not sent, not blocking.
     {
         std::ofstream out(spoolFile, std::ios::app);

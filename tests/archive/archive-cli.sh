@@ -62,13 +62,14 @@ mkdir -p "$work/old/sub"
 for i in 1 2 3; do "$cli" make-example "$work/old/sub/o$i.doc" >/dev/null; done
 "$cli" make-example "$work/old/other.DOC" >/dev/null
 echo "not a protocol" >"$work/old/broken.doc"
-out=$("$cli" db index "$work/old" --base "$work/a")
+# The unreadable file makes each run exit with 1, after it went on past it.
+out=$("$cli" db index "$work/old" --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out"
 # The four example files have the same bytes: one is recorded, the others are known by their hash.
 echo "$out" | grep -q "5 protocol files: 1 recorded, 3 already in the archive, 1 unreadable" || fail "first index"
-out=$("$cli" db index "$work/old" --base "$work/a")
+out=$("$cli" db index "$work/old" --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out" | grep -q "5 protocol files: 0 recorded, 4 already in the archive, 1 unreadable" || fail "second index"
-out=$("$cli" db index "$work/old" --reprocess --base "$work/a")
+out=$("$cli" db index "$work/old" --reprocess --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out" | grep -q "0 results differ" || fail "reprocessing the example changed its results: $out"
 
 # Killed while recording: the archive stays whole and its chain holds; what was told to it is in

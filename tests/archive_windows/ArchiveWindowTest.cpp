@@ -7,6 +7,7 @@
 
 #include "archive/Recording.h"
 #include "archive/charts/ArchiveCharts.h"
+#include "archive/windows/ArchiveExport.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "archive/windows/StoredProtocol.h"
 #include "support/EventLoop.h"
@@ -472,6 +473,81 @@ TEST(ArchiveWindowFiles, AnArchiveThatCannotBeOpenedIsSaidInTheStatus) {
     EXPECT_FALSE(window.model().error().isEmpty());
     EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("status"))->text().indexOf(QStringLiteral("Запрос к архиву не выполнен")), -1);
     EXPECT_EQ(window.model().rowCount(), 0);
+}
+
+// The stored data handed out as files go into a folder only their user can enter, whatever was
+// there before: a folder open to others is closed, a link or a file in its place is refused.
+TEST(ArchiveWindowFiles, StoredCopiesGoIntoAFolderOnlyTheirUserCanEnter) {
+    kt::TempDir dir;
+    const std::vector<std::uint8_t> bytes = kt::protocolBytesOf(3);
+    const std::string hash = sha256Hex(bytes);
+    const auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    std::string error;
+    const auto made = writeStoredCopy(dir / "new", "/lab/Вода.doc", hash, bytes, &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(modeOf(dir / "new"), 0700u);
+    EXPECT_EQ(modeOf(*made), 0400u);
+
+    std::filesystem::create_directories(dir / "open");
+    ::chmod((dir / "open").c_str(), 0777);
+    ASSERT_TRUE(writeStoredCopy(dir / "open", "/lab/Вода.doc", hash, bytes, &error)) << error;
+    EXPECT_EQ(modeOf(dir / "open"), 0700u);
+
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "link");
+    std::ofstream(dir / "file") << "x";
+    for (const char* name : {"link", "file"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writeStoredCopy(dir / name, "/lab/Вода.doc", hash, bytes, &error));
+        EXPECT_NE(error.find((dir / name).string()), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+    // Another user's folder (root can make one to try).
+    std::filesystem::create_directories(dir / "theirs");
+    if (::chown((dir / "theirs").c_str(), 65534, 65534) == 0) {
+        EXPECT_FALSE(writeStoredCopy(dir / "theirs", "/lab/Вода.doc", hash, bytes, &error));
+        EXPECT_NE(error.find("другому пользователю"), std::string::npos) << error;
+    }
+}
+
+// Texts that a spreadsheet would take for a formula are written as text in the CSV export; numbers,
+// negative ones too, stay numbers.
+TEST(ArchiveWindowFiles, TheCsvExportNeverWritesAFormula) {
+    SmallArchive archive;
+    std::string error;
+    auto a = Archive::open(archive.url, &error);
+    ASSERT_TRUE(a) << error;
+    Recording r;
+    r.eventId = "formulas";
+    r.protocolPath = archive.file.string();
+    r.protocolBytes = archive.bytes;
+    r.operatorName = "=HYPERLINK(\"http://x\")";
+    r.workstation = "@SUM(A1)";
+    r.source = "+cmd";
+    r.programVersion = "\xE2\x88\x92" "1";
+    r.recordedAt = "2026-03-02T10:00:00.000Z";
+    ketra::protocol::StoredElementResult res;
+    res.slot = 2;
+    res.symbol = "Pb";
+    res.cellConcentration = -0.5;
+    res.unit = "\tмг";
+    res.verdict = "-";
+    r.results.push_back(res);
+    ASSERT_EQ(a->record(r), RecordOutcome::Stored) << a->lastError();
+    EvaluationFilter f;
+    f.element = "Pb";
+    const auto out = archive.dir / "export.csv";
+    const ExportResult done = exportCsv(*a, f, out);
+    ASSERT_TRUE(done.ok) << done.error;
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string field : {"\"'=HYPERLINK(\"\"http://x\"\")\"", ";'@SUM(A1);", ";'+cmd;",
+                                    ";'\xE2\x88\x92" "1;", ";'\tмг;", ";'-;", ";-0,5;"})
+        EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

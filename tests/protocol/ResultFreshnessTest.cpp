@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ketra::protocol;
 
 namespace {
@@ -135,4 +139,44 @@ TEST(ResultFreshness, AnEditedProtocolThatCannotBeWrittenIsNotMarked) {
     EXPECT_FALSE(done.written);
     EXPECT_FALSE(done.error.empty());
     EXPECT_FALSE(std::filesystem::exists(staleMarkPath(file)));
+}
+
+// The mark reaches the disk before the protocol does: a program killed between the two writes
+// finds old results marked, never new curves with results shown as current. Seen as the order in
+// which the two files are renamed into place; a protocol that cannot be written leaves the mark as
+// it was.
+TEST(ResultFreshness, TheMarkIsWrittenBeforeTheProtocol) {
+    ketra::testing::TempDir dir;
+    const auto file = dir / "a.doc";
+    auto r = processed();
+    ASSERT_TRUE(writeEditedProtocol(file, r).written);
+
+    const int fd = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(::inotify_add_watch(fd, dir.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    r.current(3, 10) += 1;
+    const auto done = writeEditedProtocol(file, r);
+    ASSERT_TRUE(done.written) << done.error;
+    ASSERT_TRUE(done.curvesChanged);
+    std::vector<std::string> renamed;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0) renamed.emplace_back(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(fd);
+    EXPECT_EQ(renamed, (std::vector<std::string>{"a.doc.stale", "a.doc"}));
+    EXPECT_TRUE(resultsOutOfDate(file, r, 1));
+
+    // Edited again, but the protocol is read-only now: the mark stays what it was.
+    const auto markBefore = ketra::common::readFileBytes(staleMarkPath(file));
+    ASSERT_TRUE(markBefore);
+    ::chmod(file.c_str(), 0444);
+    r.current(3, 11) += 1;
+    r.concByHeight[0] = 0.5; // other results, another digest, were the mark rewritten
+    const auto refused = writeEditedProtocol(file, r);
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ(ketra::common::readFileBytes(staleMarkPath(file)), markBefore);
 }

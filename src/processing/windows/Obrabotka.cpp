@@ -772,9 +772,11 @@ void TForm_Obrabotka::saveProtocolAs() {
     if (!chosen) return;
     std::error_code ec;
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, chosen->filename().string()) != 1) return;
-    std::string why;
-    if (!protocol::writeProtocolFile(*chosen, m_session->record(), &why))
+    std::string why, markWhy;
+    if (!protocol::writeProtocolCopy(m_path, *chosen, m_session->record(), &why, &markWhy))
         m_dialogs.showMessage("Протокол не записан: " + why);
+    else if (!markWhy.empty())
+        m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + markWhy);
 }
 
 } // namespace ketra::processing

@@ -48,19 +48,25 @@ int main(int argc, char** argv) {
     ketra::shell::TForm_main window(programDir, dialogs);
     dialogs.setParent(&window);
 
-    // Every result stored, every curve measured goes to the results archive, off this thread; while
-    // the database cannot be reached the status bar says how many recordings wait.
+    // Every result stored, every curve measured goes to the results archive, off this thread; what
+    // does not reach it (the database out of reach, the spool not writable, a recording refused) the
+    // status bar says in red until it is resolved, and a recording that cannot even be spooled is
+    // told once in a message.
     auto recorder = std::make_unique<ketra::archive::Recorder>(
-        ketra::archive::url::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir), "ketra");
+        ketra::archive::url::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir),
+        "ketra", ketra::archive::workspaceArchiveUrl(programDir));
     auto* archiveState = new QLabel(&window);
     archiveState->setStyleSheet(QStringLiteral("color: #b00000"));
     archiveState->hide();
     window.statusBar()->addPermanentWidget(archiveState);
-    const auto showState = [archiveState](const ketra::archive::RecorderState& st) {
+    auto alarm = std::make_shared<ketra::archive::SpoolAlarm>();
+    const auto showState = [archiveState, alarm, &window](const ketra::archive::RecorderState& st) {
         const QString text = QString::fromStdString(ketra::archive::statusText(st));
         archiveState->setText(text);
         archiveState->setToolTip(QString::fromStdString(st.lastError));
         archiveState->setVisible(!text.isEmpty());
+        if (const auto message = alarm->messageFor(st))
+            QMessageBox::warning(&window, QApplication::applicationDisplayName(), QString::fromStdString(*message));
     };
     recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);
