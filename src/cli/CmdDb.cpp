@@ -1,5 +1,6 @@
 // ketra-cli db: the results archive from the command line (status, index, query, trend, control,
 // audit, verify, sync), on SQLite or PostgreSQL alike.
+#include "common/ShownNumber.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Indexer.h"
@@ -46,9 +47,8 @@ std::unique_ptr<QCoreApplication> coreApplication() {
 
 std::string number(const std::optional<double>& v) {
     if (!v || !std::isfinite(*v)) return "";
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, *v);
-    return std::string(buf, res.ptr);
+    // The digits that mean something: no 17-digit tail of the binary value, no exponent.
+    return common::formatSignificant(*v, 6);
 }
 
 std::string jsonNumber(const std::optional<double>& v) {

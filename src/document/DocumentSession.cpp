@@ -5,6 +5,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ProcessingMemo.h"
 #include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
@@ -117,6 +118,7 @@ void DocumentSession::discardNoName(const std::string& path) {
     std::filesystem::remove(path, ec);
     if (ec) m_dialogs.showMessage("Файл не удален: " + path + "\n" + ec.message());
     std::filesystem::remove(protocol::staleMarkPath(path), ec);
+    std::filesystem::remove(protocol::backgroundZeroMemoPath(path), ec);
     std::string error;
     if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
         m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);

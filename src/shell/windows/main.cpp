@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path programDir = std::filesystem::current_path();
     ketra::shell::TForm_main window(programDir, dialogs);
     dialogs.setParent(&window);
+    // A port opened or a run ended as planned is said in the status line, not in a box to click away.
+    dialogs.setNoticeLine([&window](const QString& text) { window.statusBar()->showMessage(text, 15000); });
 
     // Every result stored, every curve measured goes to the results archive, off this thread; what
     // does not reach it (the database out of reach, the spool not writable, a recording refused) the
