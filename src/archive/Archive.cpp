@@ -531,6 +531,10 @@ std::optional<std::vector<EvaluationRow>> Archive::Impl::selectRows(const QStrin
         }
         rows.push_back(std::move(*row));
     }
+    if (query.lastError().isValid()) {
+        setError("reading evaluations", query.lastError());
+        return std::nullopt;
+    }
     return rows;
 }
 
@@ -744,6 +748,7 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
         if (!query.exec("SELECT public_key, registered_at FROM signing_keys"))
             return failed("reading the signing keys", query);
         while (query.next()) keys[readText(query.value(0))] = readText(query.value(1));
+        if (query.lastError().isValid()) return failed("reading the signing keys", query);
     }
 
     // Each recording's row and the digest of its evaluation rows, recomputed from what is stored.
@@ -766,6 +771,8 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
             st.digest = EvaluationDigest().result();
             recordings.emplace(readText(query.value(0)), std::move(st));
         }
+        // A read cut short (a statement stopped, a connection lost) is an error, not the end of the rows.
+        if (query.lastError().isValid()) return failed("reading the recordings", query);
     }
     {
         QSqlQuery query(d.db());
@@ -798,6 +805,7 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
             for (int i = 1; i < 29; ++i) values.push_back(query.value(i));
             digest->add(values);
         }
+        if (query.lastError().isValid()) return failed("reading the evaluations", query);
         close();
     }
 
@@ -872,6 +880,7 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
                 found.add(e.seq, entryName(e) + ": its recording or evaluation rows were changed (a value, "
                                                 "verdict, operator or other field differs from what was recorded)");
         }
+        if (query.lastError().isValid()) return failed("reading the audit trail", query);
     }
     for (const auto& [eventId, st] : recordings)
         if (!st.hasEntry)
@@ -894,6 +903,7 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
             else if (sha256Hex(*bytes) != hash)
                 found.add(0, "the stored protocol image " + hash + " was replaced: its bytes do not give its hash");
         }
+        if (query.lastError().isValid()) return failed("reading the protocol images", query);
     }
     for (const auto& [eventId, st] : recordings) {
         const std::string hash = readText(st.row[3]);
@@ -925,6 +935,7 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
                 query.setForwardOnly(true);
                 if (!query.exec("SELECT seq, hash FROM audit_entries")) return failed("reading the audit trail", query);
                 while (query.next()) stored[query.value(0).toLongLong()] = readText(query.value(1));
+                if (query.lastError().isValid()) return failed("reading the audit trail", query);
             }
             std::int64_t beyondHead = 0, firstBeyond = 0;
             for (const auto& [seq, hash] : wanted) {
