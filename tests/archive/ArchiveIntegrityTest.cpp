@@ -7,6 +7,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Signing.h"
+#include "archive/windows/ArchiveThread.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -496,6 +497,33 @@ TEST(ArchiveFileTest, TheSqliteArchiveIsReadableByItsOwnerOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Integrity, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), test::engineName);
+
+} // namespace
+} // namespace ketra::archive
+
+namespace ketra::archive {
+namespace {
+
+// The archive window's connection after the server dropped it (a restart, a cut network): the next
+// question opens it anew instead of failing for good.
+TEST(ArchiveWindowConnection, OpensAnewAfterTheServerDroppedIt) {
+    KETRA_NEED_ENGINE(Engine::PostgreSQL);
+    TestDatabase db(Engine::PostgreSQL);
+    ASSERT_TRUE(db.ready());
+    windows::ArchiveThread thread(db.url());
+    const auto ask = [&]() -> std::optional<std::int64_t> {
+        std::optional<std::optional<std::int64_t>> got;
+        thread.run<std::optional<std::int64_t>>(
+            [](Archive* a, const std::string&) { return a ? a->count({}) : std::nullopt; },
+            [&](std::optional<std::int64_t> n) { got = n; });
+        EXPECT_TRUE(test::waitUntil([&] { return got.has_value(); }));
+        return got ? *got : std::nullopt;
+    };
+    EXPECT_EQ(ask(), 0);
+    ASSERT_TRUE(db.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                        "AND pid <> pg_backend_pid()"));
+    EXPECT_EQ(ask(), 0);
+}
 
 } // namespace
 } // namespace ketra::archive
