@@ -173,7 +173,8 @@ struct Archive::Impl {
         if (!v.isValid() || v.data() == nullptr) return;
         if (qstrcmp(v.typeName(), "sqlite3*") == 0) {
             sqliteHandle = *static_cast<sqlite3* const*>(v.constData());
-        } else if (qstrcmp(v.typeName(), "PGconn*") == 0) {
+        } else if (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0) {
+            // The driver names the type by libpq's struct (pg_conn*) or its typedef (PGconn*).
             PGconn* conn = *static_cast<PGconn* const*>(v.constData());
             if (conn) pgCancel = PQgetCancel(conn);
         }

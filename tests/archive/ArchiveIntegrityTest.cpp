@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -503,6 +506,47 @@ INSTANTIATE_TEST_SUITE_P(Engines, Integrity, ::testing::Values(Engine::SQLite, E
 
 namespace ketra::archive {
 namespace {
+
+// A statement waiting on the server (here for the chain's lock, which another session holds) is
+// stopped from another thread through the server's cancel request (the server says so; a time-out
+// would say "lock timeout"); the connection then records as before.
+TEST(ArchiveInterruptPostgreSQL, ACancelRequestStopsAWaitingStatement) {
+    KETRA_NEED_ENGINE(Engine::PostgreSQL);
+    TestDatabase db(Engine::PostgreSQL);
+    ASSERT_TRUE(db.ready());
+    auto archive = Archive::open(db.url());
+    ASSERT_TRUE(archive);
+    const auto url = parseDatabaseUrl(db.url());
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "cancel-holder");
+        holder.setHostName(QString::fromStdString(url->host));
+        holder.setPort(url->port);
+        holder.setDatabaseName(QString::fromStdString(url->database));
+        holder.setUserName(QString::fromStdString(url->user));
+        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec("SELECT pg_advisory_lock(7261530342)"));
+        std::atomic<bool> done{false};
+        std::thread stopper([&] {
+            while (!done.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                archive->interrupt();
+            }
+        });
+        const Recording r = recordingOf("/lab/c.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.1, 0.2, ""}});
+        const RecordOutcome outcome = archive->record(r);
+        done = true;
+        stopper.join();
+        EXPECT_EQ(outcome, RecordOutcome::Failed);
+        EXPECT_NE(archive->lastError().find("canceling statement due to user request"), std::string::npos)
+            << archive->lastError();
+        ASSERT_TRUE(lock.exec("SELECT pg_advisory_unlock(7261530342)"));
+        lock.finish();
+        holder.close();
+        EXPECT_EQ(archive->record(r), RecordOutcome::Stored) << archive->lastError();
+    }
+    QSqlDatabase::removeDatabase("cancel-holder");
+}
 
 // The archive window's connection after the server dropped it (a restart, a cut network): the next
 // question opens it anew instead of failing for good.
