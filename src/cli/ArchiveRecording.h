@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,9 @@ public:
     ArchiveRecording& operator=(const ArchiveRecording&) = delete;
 
 private:
+    void printAnchor() const;
+
+    std::filesystem::path m_anchorFile; // the protocol `process` stored results in
     // Qt SQL loads its drivers as plug-ins, which needs an application object.
     std::unique_ptr<QCoreApplication> m_app;
     std::unique_ptr<archive::Recorder> m_recorder;

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -250,6 +251,7 @@ std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& wo
 
 constexpr const char* kUsage =
     "usage: db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]\n"
+    "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
     "  index DIR... [--reprocess]\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
     "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
@@ -440,8 +442,31 @@ int dbAudit(Archive& archive, Args& args) {
     return 0;
 }
 
-int dbVerify(Archive& archive) {
+// The whole archive, or one paper anchor (--entry N --hash H). The head printed at the end is what a
+// lab writes into its logbook.
+int dbVerify(Archive& archive, Args& args) {
+    std::string entry, hash;
+    takeOption(args, "--entry", entry);
+    takeOption(args, "--hash", hash);
+    if (!args.empty()) return fail("db verify: unknown argument " + args[0], 2);
+    if (!entry.empty() || !hash.empty()) {
+        char* end = nullptr;
+        const long long seq = std::strtoll(entry.c_str(), &end, 10);
+        if (entry.empty() || hash.empty() || *end != '\0' || seq < 1)
+            return fail("db verify: --entry takes an entry number and --hash at least 6 hex digits of its hash", 2);
+        const VerifyResult v = archive.verifyAnchor(seq, hash);
+        if (!v.ok) return fail("db verify: " + v.message);
+        std::cout << v.message << "\n";
+        return 0;
+    }
     const VerifyResult v = archive.verify();
+    for (const std::string& problem : v.problems) std::cout << "problem: " << problem << "\n";
+    if (v.headSeq > 0)
+        std::cout << "head: entry " << v.headSeq << " " << v.headHash << "\n";
+    else
+        std::cout << "head: no entries\n";
+    std::cout << "checked: " << v.entries << " entries (" << v.signedEntries << " signed), " << v.receiptsChecked
+              << " receipts of this workstation\n";
     if (!v.ok) return fail("db verify: " + v.message);
     std::cout << v.message << "\n";
     return 0;
@@ -486,7 +511,7 @@ int runDb(const Args& input) {
     if (sub != "status" && sub != "index" && sub != "query" && sub != "trend" && sub != "control" &&
         sub != "audit" && sub != "verify" && sub != "sync")
         return fail(kUsage, 2);
-    if ((sub == "status" || sub == "verify" || sub == "sync" || sub == "query") && !args.empty())
+    if ((sub == "status" || sub == "sync" || sub == "query") && !args.empty())
         return fail("db " + sub + ": unknown argument " + args[0], 2);
     // Only the commands that add to an archive may create one; the others refuse a path holding none.
     const OpenMode mode = sub == "index" || sub == "sync" ? OpenMode::CreateOrUpdate : OpenMode::ExistingOnly;
@@ -503,7 +528,7 @@ int runDb(const Args& input) {
     if (sub == "trend") return dbTrend(*archive, args);
     if (sub == "control") return dbControl(*archive, args);
     if (sub == "audit") return dbAudit(*archive, args);
-    if (sub == "verify") return dbVerify(*archive);
+    if (sub == "verify") return dbVerify(*archive, args);
     return dbSync(*archive, workspace);
 }
 
@@ -527,6 +552,18 @@ ArchiveRecording::ArchiveRecording(std::string_view command, Args& args) {
         else
             workspace = std::filesystem::current_path();
     }
+    // `process FILE` prints where its results stand in the audit trail (not into JSON output).
+    if (command == "process" && std::find(args.begin(), args.end(), "--json") == args.end())
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--elements" || args[i] == "--mode" || args[i] == "--base") {
+                ++i;
+                continue;
+            }
+            if (!args[i].starts_with("--")) {
+                m_anchorFile = args[i];
+                break;
+            }
+        }
     m_app = coreApplication();
     const ChosenUrl chosen = chooseDatabaseUrl(db, workspace);
     m_recorder = std::make_unique<archive::Recorder>(chosen.text, defaultSpoolPath(workspace),
@@ -565,8 +602,21 @@ int ArchiveRecording::finish(int commandCode) {
              " recordings wait in " + m_recorder->spool().file().string() + " (ketra-cli db sync sends them)");
     }
     if (!st.spoolReadError.empty()) fail(oneLine(st.spoolReadError));
+    if (waiting == 0 && st.unspooled == 0 && st.ownRefused == 0 && !m_anchorFile.empty()) printAnchor();
     m_recorder.reset();
     return code;
+}
+
+void ArchiveRecording::printAnchor() const {
+    // The entry of the latest results recording of the file's bytes as they are now; nothing when
+    // the archive cannot say (never a guess).
+    const auto bytes = protocol::readProtocolBytes(m_anchorFile);
+    if (!bytes) return;
+    auto archive = Archive::open(m_recorder->url());
+    if (!archive) return;
+    const auto entry =
+        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
+    if (entry) std::cout << anchorText(entry->seq, entry->hash) << std::endl;
 }
 
 } // namespace ketra::cli

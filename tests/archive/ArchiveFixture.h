@@ -31,6 +31,8 @@ class TestDatabase {
 public:
     explicit TestDatabase(archive::Engine engine) : m_engine(engine) {
         coreApplication();
+        // A workstation of its own: its signing key and receipts in the test's folder.
+        ::setenv("KETRA_CONFIG_DIR", (m_dir / "config").c_str(), 1);
         if (engine == archive::Engine::SQLite) {
             m_url = "sqlite:" + (m_dir / "Base_Pr" / "archive.sqlite").string();
             return;
@@ -52,6 +54,7 @@ public:
 
     const std::string& url() const { return m_url; }
     const std::filesystem::path& dir() const { return m_dir.path(); }
+    std::filesystem::path configDir() const { return m_dir / "config"; }
     bool ready() const { return !m_url.empty(); }
 
     // Runs raw SQL on the archive's database from a connection of its own (to play the intruder

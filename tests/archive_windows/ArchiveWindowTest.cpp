@@ -8,6 +8,7 @@
 #include "archive/Recording.h"
 #include "archive/charts/ArchiveCharts.h"
 #include "archive/windows/ArchiveExport.h"
+#include "archive/windows/ArchiveThread.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "archive/windows/StoredProtocol.h"
 #include "support/EventLoop.h"
@@ -28,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 
 namespace kt = ketra::testing;
@@ -374,6 +378,62 @@ TEST_F(GeneratedArchiveWindow, CancelStopsWaitingAndTheNextSearchWorks) {
     EXPECT_EQ(window->model().total(), -1);
     EXPECT_EQ(child<QLabel>("status")->text(), QStringLiteral("Запрос отменён"));
     EXPECT_EQ(find(), expected([](int, int e) { return e == 4; }));
+}
+
+// The chosen result's place in the audit trail, for a paper record, as the archive has it.
+TEST_F(GeneratedArchiveWindow, AChosenResultShowsItsAuditEntry) {
+    type("sample", QStringLiteral("КО-1"));
+    ASSERT_GT(find(), 0);
+    QLabel* anchor = child<QLabel>("anchor");
+    EXPECT_EQ(anchor->text(), QString());
+    chooseRow(1);
+    ASSERT_TRUE(waitUntil([&] { return !anchor->text().isEmpty(); })) << "no entry shown";
+    auto archive = Archive::open(generatedUrl());
+    ASSERT_TRUE(archive);
+    const auto entry = archive->entryOfRecording(window->model().rowAt(1)->eventId);
+    ASSERT_TRUE(entry) << archive->lastError();
+    EXPECT_EQ(anchor->text().toStdString(), anchorText(entry->seq, entry->hash));
+    EXPECT_TRUE(anchor->text().startsWith(QStringLiteral("Архив: запись № "))) << anchor->text().toStdString();
+}
+
+// A statement stopped from another thread ends at once with its reason, and the connection serves
+// the next one; the archive window's "Отмена" does this through its thread.
+TEST(ArchiveInterrupt, AStoppedStatementEndsWithItsReasonAndTheNextOneRuns) {
+    ASSERT_TRUE(std::filesystem::exists(KETRA_GENERATED_ARCHIVE)) << "archive_generate has not run";
+    auto archive = Archive::open(generatedUrl());
+    ASSERT_TRUE(archive);
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done.load()) {
+            archive->interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const VerifyResult stopped = archive->verify();
+    done = true;
+    stopper.join();
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.message.find("interrupted"), std::string::npos) << stopped.message;
+    EXPECT_GT(archive->count({}).value_or(0), 0) << archive->lastError();
+
+    // Through the window's thread: the job running when it is cancelled is stopped.
+    ArchiveThread thread(generatedUrl());
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto message = std::make_shared<std::string>();
+    const auto ticket = thread.run<int>(
+        [=](Archive* a, const std::string& openError) {
+            started->store(true);
+            *message = a ? a->verify().message : openError;
+            finished->store(true);
+            return 0;
+        },
+        [](int) {});
+    ASSERT_TRUE(waitUntil([&] { return started->load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    thread.cancel(ticket);
+    ASSERT_TRUE(waitUntil([&] { return finished->load(); }, 60000));
+    EXPECT_NE(message->find("interrupted"), std::string::npos) << *message;
 }
 
 namespace {
