@@ -130,6 +130,7 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
     event.kind = averaged && stored ? protocol::ArchiveEventKind::CurveEdited : protocol::ArchiveEventKind::CurveStored;
     event.protocolPath = m_protocolFile;
     event.curveKind = m_kind;
+    if (averaged) event.detail = "среднее измерений";
     protocol::notifyArchive(event);
     return true;
 }

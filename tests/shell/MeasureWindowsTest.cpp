@@ -678,6 +678,7 @@ void MeasureWindowsTest::measurementModeStaysWholeThroughRefusedClosesAndKindCha
     const auto edited = heard.of(protocol::ArchiveEventKind::CurveEdited);
     QCOMPARE(edited.size(), editedBefore + 1);
     QCOMPARE(edited.back().curveKind, 2);
+    QCOMPARE(edited.back().detail, std::string("среднее измерений"));
     const auto stored = heard.of(protocol::ArchiveEventKind::CurveStored);
     QCOMPARE(stored.size(), measuredSamples + 1); // the background just measured
     QCOMPARE(stored.back().curveKind, 1);
