@@ -4,6 +4,8 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "common/TextReader.h"
+#include "common/TextWriter.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProcessingMemo.h"
 #include "protocol/ResultFreshness.h"
@@ -28,6 +30,26 @@ ActivationDecision activationDecision(const std::string& doc, const std::string&
     if (meas == doc) return {3, M::Enable, proc == doc ? P::Enable : P::Disable};
     if (proc == doc) return {2, M::Keep, P::Enable};
     return {2, M::Disable, P::Disable};
+}
+
+std::filesystem::path workingProtocolNotePath(const std::filesystem::path& programDir) {
+    return common::resolveUnder(programDir, "\\Base_Pr\\Base\\WorkDoc.txt");
+}
+
+bool writeWorkingProtocolNote(const std::filesystem::path& programDir, const std::string& path, std::string* error) {
+    common::TextWriter w;
+    w.line(path);
+    const auto file = workingProtocolNotePath(programDir);
+    common::ensureParentDir(file);
+    return w.save(file, error);
+}
+
+std::optional<std::string> readWorkingProtocolNote(const std::filesystem::path& programDir) {
+    auto in = common::TextReader::open(workingProtocolNotePath(programDir));
+    if (!in) return std::nullopt;
+    std::string line = in->readLine();
+    if (line.empty()) return std::nullopt;
+    return line;
 }
 
 void applyMode(MainState& main, int mode) {
@@ -160,10 +182,22 @@ DocumentWindow& DocumentSession::create() {
 
     // 3. A new or duplicated protocol gets the next NoName file.
     if (fresh) {
-        ++noNameCounter;
-        const std::string name = "NoName" + std::to_string(noNameCounter);
+        // A name already on disk (kept from an earlier start of the program, or opened here) is never
+        // taken: the counter moves on to the first free one.
+        std::string name;
+        std::filesystem::path path;
+        for (;;) {
+            ++noNameCounter;
+            name = "NoName" + std::to_string(noNameCounter);
+            path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
+            std::error_code ec;
+            const bool taken = std::filesystem::exists(path, ec) ||
+                               std::any_of(m_windows.begin(), m_windows.end(), [&](const auto& other) {
+                                   return other->bound && other->documentPath == path.string();
+                               });
+            if (!taken) break;
+        }
         protocol::readPreparedProtocol(m_main.programDir, documentRecord);
-        const auto path = common::resolveUnder(m_main.programDir, "\\Base_pr\\Base\\" + name + ".doc");
         const std::string source = m_main.currentPath;
         common::ensureParentDir(path);
         if (mode == kOpenNew) {
@@ -233,6 +267,8 @@ bool DocumentSession::activate(DocumentWindow& w) {
     std::string error;
     if (!report::writeReportPath(m_main.programDir, common::utf8ToCp1251(w.documentPath), &error))
         m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);
+    if (!writeWorkingProtocolNote(m_main.programDir, w.documentPath, &error))
+        m_dialogs.showMessage("Файл WorkDoc.txt не записан: " + error);
     // 3.
     readProtocolFile(w.documentPath, documentRecord, m_dialogs);
     if (documentRecord.status == protocol::kStatusReadFailed) return false;
@@ -370,7 +406,8 @@ bool DocumentSession::closeRequest(DocumentWindow& w) {
         remove(w.id);
         return true;
     }
-    if (hooks.stopMeasurement) hooks.stopMeasurement(w);
+    // The measurement of the window stops only once the window really closes: a close that is
+    // refused (message 56) or cancelled (question 16) leaves it measuring, its port open.
     if (w.bound && !m_main.processingDocumentPath.empty() && m_main.processingDocumentPath == w.documentPath) {
         m_dialogs.message(56, withoutBlanks(fileNameOf(w.documentPath)));
         return false;
@@ -378,9 +415,13 @@ bool DocumentSession::closeRequest(DocumentWindow& w) {
     if (w.bound && isNoName(w.documentPath)) {
         saveAnswer = m_dialogs.ask(16, fileNameOf(w.documentPath));
         if (saveAnswer == 3) return false;
+        // No run may write the file while it is saved or deleted.
+        if (hooks.stopMeasurement) hooks.stopMeasurement(w);
         if (saveAnswer == 1) saveAs(w);
         if (saveAnswer == 2) discardNoName(w.documentPath);
         m_main.measurementButtonDown = false;
+    } else if (hooks.stopMeasurement) {
+        hooks.stopMeasurement(w);
     }
     startMode();
     closeArmed = false;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,13 @@ private:
     int m_nextId = 1;
     std::vector<std::string> m_madeNoNames; // NoName files created by this session
 };
+
+// The protocol the user worked in last: each document window that becomes active notes its file
+// in \Base_Pr\Base\WorkDoc.txt (one line, the UTF-8 path), and "Продолжить с текущим протоколом"
+// opens it at the next start. None when no note was written or it cannot be read.
+std::filesystem::path workingProtocolNotePath(const std::filesystem::path& programDir);
+bool writeWorkingProtocolNote(const std::filesystem::path& programDir, const std::string& path, std::string* error);
+std::optional<std::string> readWorkingProtocolNote(const std::filesystem::path& programDir);
 
 // Applies the window mode table (1..5) to the main state's flags that the mode decides.
 void applyMode(MainState& main, int mode);

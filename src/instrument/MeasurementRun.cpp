@@ -506,7 +506,12 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
         break;
     case 2:
         if (previous >= 1) m_view.kindCurveVisible(previous, true);
-        if (kindChanges) forgetRuns();
+        if (kindChanges) {
+            forgetRuns();
+            if (previous >= 1)
+                m_view.runWarning("измерения вида " + kindFieldText(previous) +
+                                  " не усреднены; они остались в буфере (Правка → Буфер)");
+        }
         break;
     default:
         return false;
@@ -523,7 +528,9 @@ void MeasurementRun::startRun(int kind) {
     m_cycleCounter = 0;
     const int previousKind = m_kind;
     if (kind != m_kind) {
-        if (kind >= 2 && anyRunSeriesHoldsCurve()) {
+        // Runs of the previous kind not yet averaged are never dropped without asking, whichever kind
+        // comes next (the background too).
+        if (anyRunSeriesHoldsCurve()) {
             if (!askAboutOtherRuns(true)) return;
         } else if (m_runNumber > 0) {
             forgetRuns();

@@ -209,6 +209,11 @@ public:
     // A port number given by the caller (the command-line tool) instead of Port.dat; 0 reads the file.
     void setPortNumber(int port) { m_fixedPort = port; }
 
+    // The window was saved under another name: the next curves go into `file` (a run under way
+    // included), the runs and the kind stay.
+    void setProtocolFile(std::filesystem::path file) { m_protocolFile = std::move(file); }
+    const std::filesystem::path& protocolFile() const { return m_protocolFile; }
+
     // Returns false when another window holds measurement mode (message 33).
     bool enterMeasurementMode();
     // Stops a run under way and gives measurement mode up.
@@ -322,7 +327,8 @@ private:
     // Finishing (run processing).
     void finishRun();
     bool storeCurve(const std::array<double, kCurvePoints>& current,
-                    const std::array<double, kCurvePoints>& potential);
+                    const std::array<double, kCurvePoints>& potential,
+                    bool averaged = false);
     void endOfRunMessage(int number);
     void afterStore();
     void nextCycleStep();

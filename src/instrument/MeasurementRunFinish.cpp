@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ketra::instrument {
 
@@ -96,7 +97,7 @@ void MeasurementRun::drawWorkingCurve(int run) {
 }
 
 bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
-                                const std::array<double, kCurvePoints>& potential) {
+                                const std::array<double, kCurvePoints>& potential, bool averaged) {
     if (m_kind < 1 || m_kind > protocol::kCurveKinds) {
         m_dialogs.numberedMessage(55);
         return true;
@@ -107,6 +108,17 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
         return false;
     }
     auto& slot = m_record.curves[std::size_t(m_kind - 1)];
+    // The audit trail hears of a curve measured, or of one an average really changed: averaging the
+    // one run the protocol's curve was taken from changes nothing. The run files keep three
+    // decimals, so a value read back may differ from the stored one by half of the last of them.
+    const auto same = [](const auto& a, const auto& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::abs(double(a[i]) - double(b[i])) > 0.0006) return false;
+        return true;
+    };
+    const bool stored = m_kind <= int(m_record.curveCount);
+    const bool unchanged = averaged && stored && same(slot.current, current) && same(slot.potential, potential);
+    if (unchanged) return true;
     slot.current = current;
     slot.potential = potential;
     if (m_kind > int(m_record.curveCount)) {
@@ -116,9 +128,10 @@ bool MeasurementRun::storeCurve(const std::array<double, kCurvePoints>& current,
     m_view.curveStoring(m_kind, m_record);
     if (!writeProtocol()) return false;
     protocol::ArchiveEvent event;
-    event.kind = protocol::ArchiveEventKind::CurveStored;
+    event.kind = averaged && stored ? protocol::ArchiveEventKind::CurveEdited : protocol::ArchiveEventKind::CurveStored;
     event.protocolPath = m_protocolFile;
     event.curveKind = m_kind;
+    if (averaged) event.detail = "среднее измерений";
     protocol::notifyArchive(event);
     return true;
 }
@@ -176,7 +189,7 @@ void MeasurementRun::averageRuns() {
         m_working.count = kCurvePoints;
         m_working.current.assign(avg.current.begin(), avg.current.end());
         m_working.potential.assign(avg.potential.begin(), avg.potential.end());
-        if (storeCurve(avg.current, avg.potential))
+        if (storeCurve(avg.current, avg.potential, true))
             QTimer::singleShot(m_timing.storePauseMs, this, [this] { m_view.curveDisplayRefreshed(); });
         m_runNumber = 0;
         for (int i = 1; i <= kRunSlots; ++i)

@@ -102,9 +102,16 @@ DocumentWindow* ShellModel::startStep() {
         protocol::writePreparedProtocol(m_state.programDir, m_mainRecord);
         return createNewProtocolWindow();
     }
-    case dialogs::kStartContinue:
+    case dialogs::kStartContinue: {
+        // The protocol worked in last, where it still is; current.doc (the protocol processed last)
+        // when none is noted.
+        std::error_code ec;
+        if (const auto worked = document::readWorkingProtocolNote(m_state.programDir);
+            worked && std::filesystem::is_regular_file(*worked, ec))
+            return openPath(*worked, document::kOpenCurrentPath);
         m_state.currentPath = common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base\\current.doc").string();
         return createWindow(document::kOpenCurrentPath);
+    }
     case dialogs::kStartOpenFile:
         return openPath(m_mainRecord.filePath.utf8(), document::kOpenCurrentPath);
     default:
@@ -366,14 +373,13 @@ bool ShellModel::closeQuery() {
     // A run under way is named in the question, with what leaving does to it.
     if (m_state.processingDocumentPath.empty())
         m_closeAllowed = m_dialogs.ask(3, m_runUnderWay ? kRunUnderWayOnExit : std::string_view{}) == 1;
-    // The port is closed even when closing is refused (the next run reconnects), except under a run
-    // the user chose to go on with: closing it would break that run off.
-    if (m_closeAllowed && m_runUnderWay && hooks.stopRun) hooks.stopRun();
-    if (m_closeAllowed || !m_runUnderWay) {
-        ++m_portClosings;
-        if (hooks.closePort) hooks.closePort();
-    }
-    return m_closeAllowed;
+    // The port closes with the program only: a refused exit leaves the measurement mode as it was,
+    // its port open for the next run.
+    if (!m_closeAllowed) return false;
+    if (m_runUnderWay && hooks.stopRun) hooks.stopRun();
+    ++m_portClosings;
+    if (hooks.closePort) hooks.closePort();
+    return true;
 }
 
 void ShellModel::processingEnded() {

@@ -97,8 +97,8 @@ public:
     // "Справка" tool button.
     void helpButton();
 
-    // Closing the main window: true when it may close. The port is closed in every case but one:
-    // the user chose to stay while a run is under way.
+    // Closing the main window: true when it may close; the port is closed then (a run under way
+    // stopped first). A refused close changes nothing.
     bool closeQuery();
     // The processing window closed: processing has ended (mode 5, or 1 without documents).
     void processingEnded();

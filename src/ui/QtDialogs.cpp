@@ -39,7 +39,7 @@ public:
         auto* label = new QLabel(QStringLiteral("Выберите, с чего начать работу:"), this);
         layout->addWidget(label);
         addChoice(layout, QStringLiteral("Новое измерение (выбор методики и ввод параметров)"), dialogs::kStartNew);
-        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом (current.doc)"), dialogs::kStartContinue);
+        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом"), dialogs::kStartContinue);
         addChoice(layout, QStringLiteral("Открыть файл протокола…"), dialogs::kStartOpenFile);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

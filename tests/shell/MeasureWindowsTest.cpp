@@ -13,6 +13,8 @@
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodWindows.h"
 #include "methods/windows/PeriodicTableWindow.h"
+#include "messages/MessageTexts.h"
+#include "processing/windows/ProtocolDialogs.h"
 #include "ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "protocol/ArchiveEvents.h"
@@ -123,6 +125,7 @@ private slots:
     void additionsTableChecksItsCells();
     void parameterEntryKeepsTheDateOfAMeasuredProtocol();
     void methodListFollowsItsCaller();
+    void measurementModeStaysWholeThroughRefusedClosesAndKindChanges();
 };
 
 void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod() {
@@ -564,6 +567,135 @@ void MeasureWindowsTest::methodListFollowsItsCaller() {
     QCOMPARE(view.windowTitle(), QStringLiteral(" Методика (water.doc)   (Файл : Metod2.met)"));
     QCOMPARE(view.table()->item(4, 1)->text().trimmed(), QStringLiteral("Cd"));
     QVERIFY(view.numberText().startsWith(QStringLiteral("  №2  Cd - Кадмий Pb")));
+}
+
+namespace {
+
+// The processing-kind dialog answered "Ok" for the main element, whatever the protocol holds.
+class MainElementOnly : public processing::ProtocolDialogs {
+public:
+    bool Vid_Obrabotki(const std::string&, const protocol::ProtocolRecord&,
+                       processing::ProcessingChoice& choice) override {
+        choice.kind = 1;
+        choice.selected = {true, false, false, false, false};
+        return true;
+    }
+    void Sglagivanie(const std::string&, protocol::ProtocolRecord&) override {}
+    void VDiap(const std::string&, protocol::ProtocolRecord&) override {}
+};
+
+} // namespace
+
+// A close of the measuring document that is refused or cancelled, an exit answered "Нет" and a
+// change of kind with runs not yet averaged leave the measurement as it was: the port open, the
+// runs asked about, and the audit trail hearing only of curves measured or changed.
+void MeasureWindowsTest::measurementModeStaysWholeThroughRefusedClosesAndKindChanges() {
+    Workspace dir;
+    protocol::ProtocolRecord start;
+    QVERIFY(methods::ApplyMethodToProtocol(dir.path(), "2", start));
+    start.accumulationTime = 10;
+    start.gain = 4;
+    start.sweepRate = 50;
+    // A new protocol of an earlier day, not yet saved under a name of its own.
+    const std::string file = dir.writeProtocol("NoName5.doc", start);
+    ui::ScriptedDialogs dialogs;
+    MainElementOnly kinds;
+    HeardEvents heard;
+    dialogs.startChoices.push_back(dialogs::kStartOpenFile);
+    dialogs.startPaths.push_back(common::utf8ToCp1251(file));
+    shell::TForm_main window(dir.path(), dialogs);
+    window.setProtocolDialogs(kinds);
+    window.setMeasurementTiming({100, 10, 10, 1.0});
+    window.resize(1280, 800);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(window.children().size(), 1, 30000);
+    window.runCommand(shell::Cmd::MeasurementMode);
+    document::TFrmMDIChild* child = window.measuringChild();
+    QVERIFY(child != nullptr);
+    instrument::TZorvComm& link = window.analyserConnection();
+    auto* panel = window.measurementPanel();
+    bool ranBefore = false;
+    const auto measuresWhole = [&](int kind, const char* step) {
+        QVERIFY2(window.measuringChild() == child, step);
+        QVERIFY2(link.transceiver() != nullptr && link.transceiver()->IsOpen(), step);
+        QCOMPARE(window.portBoxText(), QStringLiteral("com 2"));
+        QVERIFY2(panel->isVisible(), step);
+        instrument::MeasurementRun& run = child->measurement()->run();
+        auto* sim = dynamic_cast<simulator::AnalyserSimulator*>(link.transceiver()->device());
+        // The analyser has taken the stop command of the last run before the next start.
+        QTRY_VERIFY_WITH_TIMEOUT((!ranBefore || link.sent()) && sim != nullptr &&
+                                     sim->state() == simulator::AnalyserSimulator::State::Idle,
+                                 30000);
+        ranBefore = true;
+        clickZone(panel, kind);
+        QVERIFY2(run.runUnderWay(), qPrintable(QString::fromUtf8(step) + QLatin1Char(' ') + trace(dialogs, run)));
+        QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && run.runNumber() > 0, qPrintable(trace(dialogs, run)), 30000);
+    };
+    measuresWhole(1, "at the start");
+
+    // Question 16 answered "Отмена": the window stays, measuring, its port open.
+    dialogs.answers = {3};
+    child->parentWidget()->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.questions.back().number, 16);
+    measuresWhole(1, "after question 16 was cancelled");
+
+    // Message 56: the document is being processed, the window stays measuring.
+    window.runCommand(shell::Cmd::ProcessingMode);
+    QVERIFY(window.processingWindow() != nullptr);
+    auto* childSub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    QVERIFY(childSub != nullptr);
+    window.mdiArea()->setActiveSubWindow(childSub);
+    childSub->close();
+    QCoreApplication::processEvents();
+    QVERIFY(hasMessage(dialogs, 56));
+    window.runCommand(shell::Cmd::ProcessingMode);
+    QTRY_VERIFY(window.processingWindow() == nullptr);
+    window.mdiArea()->setActiveSubWindow(childSub);
+    measuresWhole(1, "after message 56");
+
+    // "Нет" to the exit question: the program and its port stay, the next run starts.
+    dialogs.answers = {2};
+    window.close();
+    QVERIFY(window.isVisible());
+    measuresWhole(1, "after the exit was refused");
+
+    // Two runs of the sample, not averaged; starting the background asks about them. "Да" averages
+    // them into the sample's curve: the trail hears of a changed curve, not of one measured again.
+    instrument::MeasurementRun& run = child->measurement()->run();
+    panel->cyclesBox()->setValue(2);
+    measuresWhole(2, "the sample's first run");
+    QTRY_VERIFY2_WITH_TIMEOUT(run.idle() && hasMessage(dialogs, 49), qPrintable(trace(dialogs, run)), 60000);
+    QCOMPARE(run.runNumber(), 2);
+    panel->cyclesBox()->setValue(1);
+    const auto measuredSamples = heard.of(protocol::ArchiveEventKind::CurveStored).size();
+    const auto editedBefore = heard.of(protocol::ArchiveEventKind::CurveEdited).size();
+    const auto questionsBefore = dialogs.questions.size();
+    dialogs.answers = {1};
+    measuresWhole(1, "the background after the sample's runs");
+    QCOMPARE(dialogs.questions.size(), questionsBefore + 1);
+    QCOMPARE(dialogs.questions.back().number, 31);
+    const auto edited = heard.of(protocol::ArchiveEventKind::CurveEdited);
+    QCOMPARE(edited.size(), editedBefore + 1);
+    QCOMPARE(edited.back().curveKind, 2);
+    QCOMPARE(edited.back().detail, std::string("среднее измерений"));
+    const auto stored = heard.of(protocol::ArchiveEventKind::CurveStored);
+    QCOMPARE(stored.size(), measuredSamples + 1); // the background just measured
+    QCOMPARE(stored.back().curveKind, 1);
+
+    // Runs of the background answered "Нет" when the sample starts: they leave the chart, and the
+    // operations line says where they are.
+    measuresWhole(1, "a second background run");
+    QCOMPARE(run.runNumber(), 2);
+    dialogs.answers = {2};
+    measuresWhole(2, "the sample after the background's runs");
+    QCOMPARE(dialogs.questions.back().number, 31);
+    QVERIFY2(window.operationsText().contains(QStringLiteral("не усреднены")), qPrintable(window.operationsText()));
+    const std::string asked = messages::composeQuestion(31, {});
+    QVERIFY(asked.find("остаются только в буфере") != std::string::npos);
+
+    dialogs.answers = {2, 1}; // NoName5.doc of an earlier day is kept; then leave
+    window.close();
 }
 
 QTEST_MAIN(MeasureWindowsTest)

@@ -503,16 +503,17 @@ TEST(MainWindowCommands, TenChildWindowsRefuseAnEleventhWithMessage36) {
     EXPECT_EQ(shell.model.session().windows().size(), 10u);
 }
 
-TEST(MainWindowCommands, ClosingAsksQuestionThreeAndAlwaysClosesThePort) {
+TEST(MainWindowCommands, ClosingAsksQuestionThreeAndClosesThePortOnlyWhenLeaving) {
     ProgramDir dir;
     Shell shell(dir);
     int closed = 0;
     shell.model.hooks.closePort = [&] { ++closed; };
     shell.dialogs.answers = {2, 1};
+    // "Нет": the program stays, and so does its port (a measurement goes on with it).
     EXPECT_FALSE(shell.model.closeQuery());
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(closed, 0);
     EXPECT_TRUE(shell.model.closeQuery());
-    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(closed, 1);
     EXPECT_EQ(shell.dialogs.questionNumbers(), (std::vector<int>{3, 3}));
     // While a protocol is processed the program closes without asking.
     shell.model.state().processingDocumentPath = "/x.doc";

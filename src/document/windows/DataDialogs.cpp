@@ -1,6 +1,8 @@
 #include "document/windows/DataDialogs.h"
 
 #include "common/BasePath.h"
+#include "common/CodePage.h"
+#include "common/Guarded.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "protocol/ProtocolParameters.h"
@@ -21,6 +23,10 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+#include <system_error>
 
 namespace ketra::document {
 namespace {
@@ -238,6 +244,27 @@ void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dia
     const auto done = protocol::writeEditedProtocol(path, record);
     if (!done.written) dialogs.errorBox(done.error);
     else if (!done.markError.empty()) dialogs.errorBox(std::string(protocol::kMarkNotWritten) + done.markError);
+}
+
+void Vvod_PAR_image(unsigned char* image, const unsigned char* fileName, dialogs::Dialogs& dialogs,
+                    QWidget* parent) {
+    if (image == nullptr) return;
+    common::guarded([&dialogs](const std::string& text) { dialogs.errorBox(text); }, [&] {
+        protocol::ProtocolRecord record;
+        if (!record.fromImage(std::span<const std::uint8_t>(image, protocol::kImageSize))) return;
+        if (record.filePath.utf8().empty()) {
+            std::error_code ec;
+            record.filePath.assignUtf8(std::filesystem::current_path(ec).string());
+        }
+        const std::string name =
+            fileName == nullptr
+                ? std::string()
+                : common::cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(fileName) + 1, fileName[0]));
+        Vvod_PAR(record, name, dialogs, parent);
+        if (record.status != protocol::kStatusAccepted) return;
+        const std::vector<std::uint8_t> back = record.toImage();
+        std::copy(back.begin(), back.end(), image);
+    });
 }
 
 TForm_Par::TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent)

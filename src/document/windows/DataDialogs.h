@@ -68,6 +68,12 @@ private:
 void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dialogs::Dialogs& dialogs,
               QWidget* parent = nullptr);
 
+// Vvod_PAR as the program exports it: `image` is a protocol record's 55,176-byte image, read and,
+// on acceptance, overwritten; `fileName` a length-prefixed Windows-1251 name (or null, or empty).
+// A record without a base directory of its own takes the current directory. Nothing is thrown.
+void Vvod_PAR_image(unsigned char* image, const unsigned char* fileName, dialogs::Dialogs& dialogs,
+                    QWidget* parent = nullptr);
+
 // One measurement label. On a change the label holds its prefix and the new value.
 class TForm_Par : public QDialog {
     Q_OBJECT

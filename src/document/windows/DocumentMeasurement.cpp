@@ -90,6 +90,11 @@ DocumentMeasurement::DocumentMeasurement(MeasurementContext context, const proto
     connect(m_chart->plot(), &QWidget::customContextMenuRequested, this, &DocumentMeasurement::popUp);
 }
 
+void DocumentMeasurement::setProtocolFile(const std::filesystem::path& file) {
+    m_file = file;
+    m_run->setProtocolFile(file);
+}
+
 void DocumentMeasurement::popUp(const QPoint& pos) {
     QMenu menu;
     const bool idle = m_run->idle();

@@ -77,6 +77,9 @@ public:
     protocol::ProtocolRecord& record() { return m_record; }
     const std::filesystem::path& protocolFile() const { return m_file; }
 
+    // The document was saved under another name: the measurement goes on into `file`, the same
+    // controller with its runs (whoever holds it keeps a valid one).
+    void setProtocolFile(const std::filesystem::path& file);
     // Enters measurement mode (false: another document holds it, message 33).
     bool enter();
     // Takes the document's record over again after a data command changed it; `parameters` also

@@ -5,7 +5,6 @@
 #include "importer/ImportController.h"
 #include "importer/windows/ImportWindow.h"
 #include "shell/windows/MDIKetra.h"
-#include "shell/windows/MeasurementCommands.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,12 +68,10 @@ void FileCommands::save(bool as) {
     if (as) model.session().saveAs(*w);
     else model.session().save(*w);
     child->setWindowTitle(QString::fromStdString(w->caption));
-    // A NoName protocol saved under its name while measuring: the runs go on into the new file.
-    if (child->measurement() && child->measurement()->protocolFile() != w->documentPath &&
-        child->measurement()->run().idle()) {
-        child->leaveMeasurement();
-        m_measurement.link(*w, true);
-    }
+    // A protocol saved under another name while measuring: the measurement goes on into the new
+    // file, the same one with its runs and its kind (a run under way stores there too).
+    if (child->measurement() && child->measurement()->protocolFile() != w->documentPath)
+        child->measurement()->setProtocolFile(w->documentPath);
 }
 
 void FileCommands::printerSetup() {

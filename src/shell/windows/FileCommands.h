@@ -4,12 +4,11 @@
 
 namespace ketra::shell {
 
-class MeasurementCommands;
 class TForm_main;
 
 class FileCommands : public CommandHandler {
 public:
-    FileCommands(TForm_main& main, MeasurementCommands& measurement) : m_main(main), m_measurement(measurement) {}
+    explicit FileCommands(TForm_main& main) : m_main(main) {}
     std::vector<Cmd> commands() const override;
     void run(Cmd cmd, int param) override;
 
@@ -21,7 +20,6 @@ private:
     void printerSetup();
 
     TForm_main& m_main;
-    MeasurementCommands& m_measurement;
 };
 
 } // namespace ketra::shell

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace ketra::shell {
 
@@ -84,7 +85,7 @@ void TForm_main::registerHandlers() {
     m_measurement = std::make_unique<MeasurementCommands>(*this);
     m_processing = std::make_unique<ProcessingCommands>(*this, *m_processingButtons, *m_elementSwitch);
     m_windows = std::make_unique<WindowCommands>(*this, *m_toolPanel);
-    m_files = std::make_unique<FileCommands>(*this, *m_measurement);
+    m_files = std::make_unique<FileCommands>(*this);
     m_chartView = std::make_unique<ChartViewCommands>(*this);
     m_data = std::make_unique<DataCommands>(*this);
     m_editing = std::make_unique<EditCommands>(*this);
@@ -119,8 +120,12 @@ TFrmMDIChild* TForm_main::measuringChild() const {
 
 void TForm_main::processingWindowClosed() {
     m_lastActivated = nullptr;
-    // The document window that becomes active next sets its own mode.
+    // The document window that becomes active next sets its own mode. One that is active already
+    // (processing was ended from it) becomes active for no one: it sets its mode now, or a
+    // measuring document would be left in the plain mode, its measurement panel hidden.
     m_model.processingEnded();
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (active != nullptr && qobject_cast<TFrmMDIChild*>(active->widget()) != nullptr) onSubWindowActivated(active);
     refresh();
 }
 
@@ -274,6 +279,7 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     child->chart()->setAnimatedZoom(m_model.animatedZoom());
     if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    yieldMenuKeys(sub);
     ui::connectGuarded(sub, &QObject::destroyed, this, reportError(), [this, sub] {
         if (m_lastActivated == sub) m_lastActivated = nullptr;
         if (m_mdi->subWindowList().isEmpty()) {
@@ -289,6 +295,21 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     if (w->bound) child->redraw();
     m_mdi->setActiveSubWindow(sub);
     onSubWindowActivated(sub);
+}
+
+void TForm_main::yieldMenuKeys(QMdiSubWindow* sub) const {
+    QMenu* own = sub->systemMenu();
+    if (own == nullptr) return;
+    for (QAction* a : own->actions()) {
+        QList<QKeySequence> kept;
+        for (const QKeySequence& k : a->shortcuts()) {
+            bool taken = false;
+            for (const QAction* mine : std::as_const(m_actions))
+                if (mine->shortcuts().contains(k)) taken = true;
+            if (!taken) kept << k;
+        }
+        if (kept.size() != a->shortcuts().size()) a->setShortcuts(kept);
+    }
 }
 
 QMenu* TForm_main::documentPopupMenu(TFrmMDIChild* child) {

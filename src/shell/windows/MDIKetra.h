@@ -97,6 +97,9 @@ public:
 
     // What the command handlers change of the window.
     void addChildWindow(document::DocumentWindow* w);
+    // A new sub-window's own menu gives up the keys of the main menu (Ctrl+W is "Комментарии"):
+    // a key with two owners in one window runs neither.
+    void yieldMenuKeys(QMdiSubWindow* sub) const;
     void subWindowActivated(QMdiSubWindow* sub) { onSubWindowActivated(sub); }
     void setOperationsText(const QString& text);
     void setPortBoxText(const QString& text);

@@ -43,8 +43,10 @@ MeasurementCommands::MeasurementCommands(TForm_main& main) : m_main(main) {
                            [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
     ui::connectGuarded(panel, &document::MeasurementPanel::startRequested, &main, dialogs,
                        [this] { QTimer::singleShot(0, &m_main, &TForm_main::refresh); });
+    // The chosen kind is the current kind of the measurement and of the processing alike.
     ui::connectGuarded(main.kindChooser(), &document::TForm_ViborVidaVA::kindChosen, &main, dialogs, [this](int kind) {
         if (TFrmMDIChild* c = m_main.measuringChild()) c->measurement()->run().setCurrentKind(kind);
+        if (m_main.processingWindow() != nullptr) m_main.runCommand(Cmd::SetPeak, kind);
     });
 }
 

@@ -183,9 +183,15 @@ void ProcessingCommands::startOrEnd() {
     m_panel.attach(window);
     m_elementSwitch.attach(window);
     QMdiSubWindow* sub = m_main.mdiArea()->addSubWindow(window);
+    m_main.yieldMenuKeys(sub);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     m_main.mdiArea()->setActiveSubWindow(sub);
+    // The keyboard focus goes into the new window at once. Otherwise the main window, active again
+    // once the processing-kind dialog has gone, gives it back to the widget that had it before the
+    // dialog, the document's chart, and that document comes to the front over the processing window
+    // (in the plain mode, processing left on and hidden).
+    window->setFocus(Qt::OtherFocusReason);
     m_main.subWindowActivated(sub);
 }
 
