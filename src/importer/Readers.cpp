@@ -134,13 +134,15 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
         std::vector<std::size_t> named;
         for (std::size_t c = 0; c < width; ++c)
             if (potentialUnitInTitle(titles[c])) named.push_back(c);
-        // Potential and current columns taking turns: a curve in each pair.
-        bool alternate = options.currentColumn.empty() && width >= 4 && width % 2 == 0;
-        for (std::size_t c = 0; alternate && c < width; c += 2)
-            alternate = potentialUnitInTitle(titles[c]) && currentUnitInTitle(titles[c + 1]) &&
-                        !potentialUnitInTitle(titles[c + 1]);
+        // Potential and current columns taking turns to the table's end: a curve in each pair. The
+        // columns before the first potential (a point number) are left aside, and a current column
+        // may name no unit when the potentials do (our own CSV export: "potential_mV_1, current_1").
+        const std::size_t first = named.empty() ? width : named.front();
+        bool alternate = options.currentColumn.empty() && named.size() >= 2 && width - first == 2 * named.size();
+        for (std::size_t k = 0; alternate && k < named.size(); ++k)
+            alternate = named[k] == first + 2 * k && !potentialUnitInTitle(titles[first + 2 * k + 1]);
         if (alternate) {
-            for (std::size_t c = 0; c < width; c += 2) out.pairs.emplace_back(c, c + 1);
+            for (std::size_t c = first; c < width; c += 2) out.pairs.emplace_back(c, c + 1);
             return out;
         }
         if (named.size() > 1) {
@@ -190,17 +192,23 @@ std::string labelAbove(const std::vector<std::string_view>& lines, std::size_t h
 // title a line above the units names it by, where there is one.
 ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t headerLine,
                          const std::vector<std::string_view>& titles, const Rows& rows, const ColumnChoice& choice,
-                         char separator, Format format) {
+                         char separator, Format format, const ReadOptions& options, int titleLine) {
     CurveFile file;
     file.format = format;
-    file.potentialUnitFromFile = file.currentUnitFromFile = true;
+    file.potentialUnitFromFile = true;
     for (const auto t : titles) file.columnTitles.emplace_back(t);
     for (const auto& [pc, cc] : choice.pairs) {
         const Unit pu = *potentialUnitInTitle(titles[pc]);
-        const Unit cu = *currentUnitInTitle(titles[cc]);
+        // A current title without a unit ("current_1") takes the unit the user gave.
+        auto named = currentUnitInTitle(titles[cc]);
+        const bool fromFile = named.has_value();
+        if (!named) named = options.currentUnit;
+        if (!named) return failure(titleLine, int(cc) + 1, "единица тока не названа в заголовке (A, mA, µA, nA): укажите её");
+        const Unit cu = *named;
         if (file.curves.empty()) {
             file.potentialUnit = pu;
             file.currentUnit = cu;
+            file.currentUnitFromFile = fromFile;
         }
         Curve curve;
         curve.label = labelAbove(lines, headerLine, pc, separator);
@@ -250,7 +258,7 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     Rows rows;
     if (auto e = readRows(lines, dataLine, separator, width, numeric, rows, !choice->pairs.empty()))
         return failure(e->line, e->column, e->message);
-    if (!choice->pairs.empty()) return pairedColumns(lines, headerLine, titles, rows, *choice, separator, format);
+    if (!choice->pairs.empty()) return pairedColumns(lines, headerLine, titles, rows, *choice, separator, format, options, titleLine);
 
     CurveFile file;
     file.format = format;

@@ -445,7 +445,12 @@ TEST_P(SpoolEngines, OpeningOnlyAnExistingArchiveCreatesNothingElsewhere) {
 TEST_P(SpoolEngines, AnOlderArchiveGetsAnIdentityWhenBroughtUpToDate) {
     ASSERT_EQ(m_archive->record(recordingAt("/lab/kept.doc")), RecordOutcome::Stored);
     m_archive.reset();
+    // Back to the layout of schema version 1: no identity, no keys, audit entries without the
+    // columns of the signed chain.
     ASSERT_TRUE(m_db->exec("DROP TABLE archive_identity"));
+    ASSERT_TRUE(m_db->exec("DROP TABLE signing_keys"));
+    for (const char* column : {"hash_version", "content_sha256", "evaluation_count", "signing_key", "signature"})
+        ASSERT_TRUE(m_db->exec(std::string("ALTER TABLE audit_entries DROP COLUMN ") + column)) << column;
     ASSERT_TRUE(m_db->exec("UPDATE schema_info SET version = 1"));
     std::string error;
     auto archive = Archive::open(m_db->url(), &error);

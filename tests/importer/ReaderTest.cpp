@@ -494,3 +494,23 @@ TEST(DelimitedReader, ScansInPairsOfColumns) {
         EXPECT_NE(bad.error.message.find(c.says), std::string::npos) << bad.error.message;
     }
 }
+
+// Our own CSV export: a point number, then a potential in mV and a current without a unit for each
+// curve. The current's unit comes from the user; without one the file is refused, naming the column.
+TEST(DelimitedReader, OurExportWithAPointColumnAndUnitlessCurrentsReadsBack) {
+    const std::string table = "point,potential_mV_1,current_1,potential_mV_2,current_2\n"
+                              "1,-1400.000,84.952,-1400.000,84.940\n2,-1397.000,81.868,-1397.000,82.181\n"
+                              "3,-1394.000,80.100,-1394.000,80.200\n";
+    ReadOptions o;
+    o.currentUnit = currentUnit("uA");
+    const auto r = readCurveBytes(table, "ours.csv", o);
+    ASSERT_TRUE(r) << r.error.text("ours.csv");
+    ASSERT_EQ(r.file->curves.size(), 2u);
+    EXPECT_EQ(v(r.file->curves[1].potential[1]), -1.397);
+    EXPECT_EQ(v(r.file->curves[1].current[1]), 82.181e-6);
+    EXPECT_FALSE(r.file->currentUnitFromFile);
+    const auto noUnit = readCurveBytes(table, "ours.csv", {});
+    ASSERT_FALSE(noUnit);
+    EXPECT_EQ(noUnit.error.column, 3);
+    EXPECT_NE(noUnit.error.message.find("единица тока"), std::string::npos) << noUnit.error.message;
+}
