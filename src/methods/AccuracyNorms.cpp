@@ -184,46 +184,4 @@ bool writeAccuracyNorms(const std::filesystem::path& programDir, std::string_vie
     return common::writeFileAtomic(path, accuracyNormsText(norms), error);
 }
 
-bool addNormRange(const std::filesystem::path& programDir, std::string_view number, const NormRange& range,
-                  std::string* error) {
-    if (!isMethodNumber(number)) {
-        setError(error, "Неверный номер методики \"" + std::string(number) + "\" (1-5 цифр)");
-        return false;
-    }
-    const auto method = readMethod(programDir, number, error);
-    if (!method) return false;
-    bool named = sameElement(common::cp1251ToUtf8(method->mainSymbol), range.element);
-    for (const std::string& s : method->extraSymbols)
-        named = named || sameElement(common::cp1251ToUtf8(s), range.element);
-    if (!named) {
-        setError(error, "В методике №" + removeBlanks(number) + " нет элемента " + range.element);
-        return false;
-    }
-    if (auto why = rangeProblem(range)) {
-        setError(error, "Диапазон не добавлен: " + *why);
-        return false;
-    }
-    auto norms = readAccuracyNorms(programDir, number, error);
-    if (!norms) return false;
-    if (auto other = overlappingRange(*norms, range)) {
-        setError(error, "Диапазон не добавлен: он пересекается с диапазоном " + normNumberText(other->from) +
-                            " – " + normNumberText(other->to) + " элемента " + other->element);
-        return false;
-    }
-    norms->ranges.push_back(range);
-    sortRanges(norms->ranges);
-    return writeAccuracyNorms(programDir, number, *norms, error);
-}
-
-std::optional<int> clearNormRanges(const std::filesystem::path& programDir, std::string_view number,
-                                   std::string_view element, std::string* error) {
-    auto norms = readAccuracyNorms(programDir, number, error);
-    if (!norms) return std::nullopt;
-    const std::size_t before = norms->ranges.size();
-    std::erase_if(norms->ranges, [&](const NormRange& r) { return element.empty() || sameElement(r.element, element); });
-    const int removed = int(before - norms->ranges.size());
-    if (removed > 0 && !writeAccuracyNorms(programDir, number, *norms, error)) return std::nullopt;
-    return removed;
-}
-
 } // namespace ketra::methods

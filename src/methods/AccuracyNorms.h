@@ -63,8 +63,9 @@ std::optional<AccuracyNorms> readAccuracyNorms(const std::filesystem::path& prog
 bool writeAccuracyNorms(const std::filesystem::path& programDir, std::string_view number,
                         const AccuracyNorms& norms, std::string* error = nullptr);
 
-// Adds one range to a method of the library: the method must exist and name the element, the range
-// must be sound and overlap none of the element's ranges. Nothing is written when it is refused.
+// Adds one range to a method of the library through AccuracyNormsEditor: the method must exist and
+// name the element, the range must be sound and overlap none of the element's ranges. Nothing is
+// written when it is refused.
 bool addNormRange(const std::filesystem::path& programDir, std::string_view number, const NormRange& range,
                   std::string* error = nullptr);
 // Removes the ranges of one element, or every range when `element` is empty; the number removed,

@@ -1,5 +1,6 @@
 // The accuracy norms file of a method: reading, refusing, editing, import.
 #include "methods/AccuracyNorms.h"
+#include "methods/AccuracyNormsEditor.h"
 #include "LibraryFixture.h"
 
 namespace ketra::methods::test {
@@ -76,7 +77,7 @@ TEST_F(AccuracyNormsLibrary, RangesAreAddedOneByOneAndOverlapsRefused) {
         const char* reason;
     } refused[] = {
         {{"Zn", 0.5, 2, 20, 18, {}}, "пересекается с диапазоном 0,01 – 1"},
-        {{"Hg", 0.5, 2, 20, 18, {}}, "нет элемента Hg"},
+        {{"Hg", 0.5, 2, 20, 18, {}}, "нет элемента \"Hg\""},
         {{"Cd", 0.2, 0.1, 20, 18, {}}, "конец диапазона должен быть больше начала"},
     };
     for (const Refused& r : refused) {
@@ -129,6 +130,59 @@ TEST_F(AccuracyNormsLibrary, ImportCarriesTheNormsAndDeleteRemovesThem) {
 
     ASSERT_TRUE(DeleteMethod(dir, *n, &error)) << error;
     EXPECT_FALSE(std::filesystem::exists(accuracyNormsPath(dir, *n)));
+}
+
+TEST_F(AccuracyNormsLibrary, TableEditorChecksEveryRowBeforeWriting) {
+    addMethod(sampleMethod("1", "Zn")); // elements Zn, cd, pb
+    AccuracyNormsEditor ed;
+    std::string error;
+    ASSERT_TRUE(ed.load(dir, "1", &error)) << error;
+    EXPECT_EQ(ed.elements(), (std::vector<std::string>{"Zn", "cd", "pb"}));
+    EXPECT_TRUE(ed.rows().empty());
+
+    // Typed out of order, with commas and points: saved sorted, lowest range first.
+    const int a = ed.addRow();
+    for (auto [c, t] : {std::pair{1, "0,01"}, {2, "1"}, {3, "20"}, {4, "18"}, {5, "25"}})
+        ed.setCell(a, c, t);
+    const int b = ed.addRow("Zn");
+    for (auto [c, t] : {std::pair{1, "0.0005"}, {2, "0.01"}, {3, "30"}, {4, "25"}})
+        ed.setCell(b, c, t);
+    EXPECT_TRUE(ed.modified());
+    ASSERT_TRUE(ed.save(&error)) << error;
+    EXPECT_FALSE(ed.modified());
+    EXPECT_EQ(ed.rows()[0][AccuracyNormsEditor::From], "0,0005");
+    const std::string saved = fileText(accuracyNormsPath(dir, "1"));
+
+    struct Case {
+        int column;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {AccuracyNormsEditor::Element, "Hg", "Строка 3: в методике нет элемента \"Hg\""},
+        {AccuracyNormsEditor::From, "", "Строка 3: От: не число"},
+        {AccuracyNormsEditor::Delta, "2O", "Строка 3: δ, % (P = 0,95): не число \"2O\""},
+        {AccuracyNormsEditor::From, "0,5", "Строка 3: диапазон пересекается с диапазоном 0,01 – 1"},
+        {AccuracyNormsEditor::Reproducibility, "-1", "Строка 3: R должно быть больше 0"},
+    };
+    for (const Case& c : cases) {
+        const int row = ed.addRow();
+        for (auto [col, t] : {std::pair{1, "1"}, {2, "2"}, {3, "15"}, {4, "12"}})
+            ed.setCell(row, col, t);
+        ed.setCell(row, c.column, c.text);
+        error.clear();
+        EXPECT_FALSE(ed.save(&error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(fileText(accuracyNormsPath(dir, "1")), saved) << "nothing written: " << c.text;
+        ed.removeRow(row);
+    }
+    ASSERT_TRUE(ed.save(&error)) << error;
+    EXPECT_EQ(fileText(accuracyNormsPath(dir, "1")), saved);
+
+    // Every row removed: the method has no norms again.
+    ed.removeRow(0);
+    ed.removeRow(0);
+    ASSERT_TRUE(ed.save(&error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(accuracyNormsPath(dir, "1")));
 }
 
 } // namespace
