@@ -2,6 +2,7 @@
 // accuracy norms, as text, JSON or the test report in PDF.
 #include "archive/Archive.h"
 #include "archive/Recording.h"
+#include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
 #include "cli/GuiApplication.h"
 #include "cli/Json.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -99,31 +101,90 @@ void printText(const SampleReport& rep) {
         std::cout << a << "\n";
 }
 
-// The archive's rows of each determination, found by the protocol file's hash.
-bool addArchiveEntries(SampleReport& rep, const std::string& db) {
-    std::string error;
-    auto archive = archive::Archive::open(db, &error);
-    if (!archive) {
-        fail("result: " + error);
-        return false;
-    }
+// Each determination as the archive knows it: the protocol file's hash and the recordings (event
+// ids) and rows that hold it.
+struct Traced {
+    std::string hash;
+    std::vector<std::string> eventIds;
+    std::vector<std::int64_t> rowIds;
+};
+
+std::optional<std::vector<Traced>> traceDeterminations(const SampleReport& rep, archive::Archive* archive) {
+    std::vector<Traced> out;
     for (const Determination& d : rep.determinations) {
-        const auto bytes = common::readFileBytes(d.protocol);
-        if (!bytes) continue;
-        archive::EvaluationFilter f;
-        f.protocolHash = archive::sha256Hex(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
-        const auto rows = archive->query(f);
-        if (!rows) {
-            fail("result: " + archive->lastError());
-            return false;
+        Traced t;
+        if (const auto bytes = common::readFileBytes(d.protocol))
+            t.hash = archive::sha256Hex(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+        if (archive != nullptr && !t.hash.empty()) {
+            archive::EvaluationFilter f;
+            f.protocolHash = t.hash;
+            const auto rows = archive->query(f);
+            if (!rows) {
+                fail("result: " + archive->lastError());
+                return std::nullopt;
+            }
+            for (const archive::EvaluationRow& row : *rows) {
+                t.rowIds.push_back(row.id);
+                if (std::find(t.eventIds.begin(), t.eventIds.end(), row.eventId) == t.eventIds.end())
+                    t.eventIds.push_back(row.eventId);
+            }
         }
-        std::string ids;
-        for (const archive::EvaluationRow& row : *rows)
-            ids += (ids.empty() ? "" : ", ") + std::to_string(row.id) + " (" + row.element + ")";
-        rep.archiveEntries.push_back(d.fileName + ": " + (ids.empty() ? "в архиве нет" : "записи № " + ids) +
-                                     ", SHA-256 " + f.protocolHash.substr(0, 16) + "…");
+        out.push_back(std::move(t));
     }
-    return true;
+    return out;
+}
+
+std::string absolutePath(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(p, ec);
+    return (ec ? p : abs.lexically_normal()).string();
+}
+
+// The recording's detail: the determinations, the norms used, the checks and the results, so a result
+// issued keeps what it was issued with whatever the method's norms become.
+std::string resultRecordDetail(const SampleReport& rep, const std::vector<Traced>& traced) {
+    std::string j = "{\"sample\": " + jsonString(rep.sample) + ", \"method\": " + jsonString(rep.methodNumber) +
+                    ", \"unit\": " + jsonString(rep.unit) + ", \"determinations\": [";
+    for (std::size_t i = 0; i < rep.determinations.size(); ++i) {
+        j += std::string(i ? ", " : "") + "{\"protocol\": " + jsonString(absolutePath(rep.determinations[i].protocol)) +
+             ", \"sha256\": " + jsonString(traced[i].hash) + ", \"events\": [";
+        for (std::size_t k = 0; k < traced[i].eventIds.size(); ++k)
+            j += std::string(k ? ", " : "") + jsonString(traced[i].eventIds[k]);
+        j += "]}";
+    }
+    j += "], \"elements\": [";
+    bool first = true;
+    for (const ElementReport& e : rep.elements) {
+        const methods::ElementResult& r = e.result;
+        j += std::string(first ? "" : ", ") + "{\"element\": " + jsonString(r.element) + ", \"values\": [";
+        for (std::size_t i = 0; i < r.values.size(); ++i)
+            j += std::string(i ? ", " : "") + number(r.values[i]);
+        j += "], \"norm\": ";
+        if (r.norm) {
+            j += "{\"from\": " + number(r.norm->from) + ", \"to\": " + number(r.norm->to) +
+                 ", \"delta\": " + number(r.norm->delta) + ", \"r\": " + number(r.norm->r) +
+                 ", \"R\": " + (r.norm->R ? number(*r.norm->R) : std::string("null")) + "}";
+        } else {
+            j += "null";
+        }
+        j += ", \"mean\": " + number(r.mean) + ", \"value\": " + number(r.value) +
+             ", \"delta\": " + (r.issued() ? number(r.delta) : std::string("null")) +
+             ", \"check\": " + jsonString(checkName(r.check)) + ", \"limit\": " + number(r.limit) +
+             ", \"result\": " + jsonString(reportResultLine(rep, e)) + "}";
+        first = false;
+    }
+    return j + "]}";
+}
+
+void addArchiveEntries(SampleReport& rep, const std::vector<Traced>& traced) {
+    for (std::size_t i = 0; i < rep.determinations.size(); ++i) {
+        std::string ids;
+        for (std::int64_t id : traced[i].rowIds)
+            ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        rep.archiveEntries.push_back(rep.determinations[i].fileName + ": " +
+                                     (ids.empty() ? "в архиве нет" : "записи № " + ids) + ", SHA-256 " +
+                                     traced[i].hash.substr(0, 16) + "…");
+    }
 }
 
 int run(const Args& input) {
@@ -168,7 +229,15 @@ int run(const Args& input) {
     if (hasSample) rep->sample = sample;
     rep->reportDate = hasDate ? date : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     rep->lab = readLaboratoryRequisites(base);
-    if (hasDb && !addArchiveEntries(*rep, db)) return 1;
+    // The archive is asked only when it is named: a preview needs none.
+    std::unique_ptr<archive::Archive> archive;
+    if (hasDb) {
+        archive = archive::Archive::open(db, &error);
+        if (!archive) return fail("result: " + error);
+    }
+    const auto traced = traceDeterminations(*rep, archive.get());
+    if (!traced) return 1;
+    if (archive) addArchiveEntries(*rep, *traced);
 
     if (json)
         printJson(*rep);
@@ -185,6 +254,17 @@ int run(const Args& input) {
     if (hasPdf) {
         if (!writeSampleReportPdf(*rep, pdf, &error)) return fail(error);
         if (!json) std::cout << "Протокол результатов анализа: " << pdf << "\n";
+        // The issued result is recorded in the archive (the workspace's, or --db), in the audit chain,
+        // with the first determination's protocol.
+        Args recordArgs = {"--base", base};
+        if (hasDb) recordArgs.insert(recordArgs.end(), {"--db", db});
+        archive.reset();
+        ArchiveRecording recording("result", recordArgs);
+        protocol::ArchiveEvent event;
+        event.kind = protocol::ArchiveEventKind::SampleResultIssued;
+        event.protocolPath = rep->determinations.front().protocol;
+        event.detail = resultRecordDetail(*rep, *traced);
+        protocol::notifyArchive(event);
     }
     return 0;
 }

@@ -171,3 +171,33 @@ TEST(SampleReport, DeterminationsOfDifferentMethodsAreNoSample) {
     EXPECT_TRUE(rep->norms.empty());
     EXPECT_EQ(elementOf(*rep, "Zn")->result.status, methods::ResultStatus::NoNorms);
 }
+
+TEST(SampleReport, AnIssuedReportIsRecordedInTheAuditChain) {
+    kt::ReportDir dir("recorded");
+    writeNorms(dir.path());
+    const auto a = determination(dir, "r-a.doc", 0.0410, 0.0272);
+    const auto b = determination(dir, "r-b.doc", 0.0446, 0.0276);
+    const std::string db = "--db 'sqlite:" + (dir.path() / "archive.sqlite").string() + "'";
+    const std::string base = " --base '" + dir.path().string() + "'";
+    // A preview records nothing; the issued report does.
+    ASSERT_EQ(cli("'" + a.string() + "' '" + b.string() + "' --json " + db + base).exitCode, 0);
+    const auto audit = [&] {
+        return ketra::test::runCommand(std::string(KETRA_CLI) + " db audit '" + a.string() + "' " + db + base +
+                                       " 2>&1");
+    };
+    EXPECT_FALSE(kt::contains(audit().output, "sample-result")) << audit().output;
+
+    const auto pdf = dir.path() / "r.pdf";
+    const auto run = cli("'" + a.string() + "' '" + b.string() + "' --pdf '" + pdf.string() + "' " + db + base);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string trail = audit().output;
+    const auto hash = ketra::test::runCommand("sha256sum '" + b.string() + "' | cut -c1-64").output.substr(0, 64);
+    for (const std::string& part :
+         {std::string("sample-result"), "\"protocol\": \"" + b.string() + "\", \"sha256\": \"" + hash + "\"",
+          std::string("\"norm\": {\"from\": 0.01, \"to\": 1, \"delta\": 20, \"r\": 18, \"R\": 25}"),
+          std::string("\"check\": \"within-r\""), std::string("\"result\": \"0,043 ± 0,009 мг/дм³ (P = 0,95)\"")})
+        EXPECT_TRUE(kt::contains(trail, part)) << part << "\n" << trail;
+    const auto verify = ketra::test::runCommand(std::string(KETRA_CLI) + " db verify " + db + base + " 2>&1");
+    EXPECT_EQ(verify.exitCode, 0) << verify.output;
+    EXPECT_TRUE(kt::contains(verify.output, "chained without a break")) << verify.output;
+}
