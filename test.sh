@@ -15,6 +15,9 @@ case "$preset" in
     tsan) export TSAN_OPTIONS="${TSAN_OPTIONS:-second_deadlock_stack=1 history_size=7 suppressions=$PWD/tests/tsan.supp}" ;;
 esac
 build="${KETRA_BUILD_DIR:-$default_dir}"
+# Whatever the programs under test keep in the user's configuration (the archive's signing key and
+# receipts) goes into the build tree, never into the user's own.
+export KETRA_CONFIG_DIR="${KETRA_CONFIG_DIR:-$PWD/$build/tests/user-config}"
 # The archive's tests run on PostgreSQL too, against a throwaway server started here and stopped at
 # the end; where none can be started they skip, and this says so.
 pg_dir=""
@@ -36,7 +39,8 @@ else
     echo "########################################################################" >&2
 fi
 # Tests labelled "realtime" measure wall-clock rates; run them on a quiet machine with `ctest -L realtime`.
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE realtime "$@")
+# The archive's long load run (label "load") takes minutes: `ctest -L load`.
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 2 -LE 'realtime|load' "$@")
 if [ $# -eq 0 ] && command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
     # Bounded inside the script; its pictures stay in the build folder.
     KETRA_SMOKE_SHOTS="$build/gui-smoke" scripts/gui-smoke.sh "$build"

@@ -13,7 +13,8 @@ set(page ${KETRA_SOURCE_ROOT}/docs/architecture.md)
 # What an outside library is called in the picture ("" leaves it out).
 function(shown_outside link out)
     set(names "Qt6::Core=Qt Core" "Qt6::Gui=Qt Gui" "Qt6::Widgets=Qt Widgets" "Qt6::PrintSupport=Qt Print Support"
-              "Qt6::Sql=Qt SQL" "QCustomPlotQt6::QCustomPlotQt6=QCustomPlot" "PkgConfig::XLSXWRITER=libxlsxwriter")
+              "Qt6::Sql=Qt SQL" "QCustomPlotQt6::QCustomPlotQt6=QCustomPlot" "PkgConfig::XLSXWRITER=libxlsxwriter"
+              "PkgConfig::SODIUM=libsodium" "PkgConfig::SQLITE3=SQLite" "PkgConfig::LIBPQ=libpq")
     set(${out} "" PARENT_SCOPE)
     foreach(pair IN LISTS names)
         string(FIND "${pair}" "=" at)

@@ -50,20 +50,27 @@ sleep 1
 keys "$params" Down Down Down Down 5 Return Return
 
 step "F7: measurement mode, port 2"
+# The port opened is said in the status line, not in a box.
 keys "$main" F7
-keys "$(window "Сообщение")" Return
+sleep 2
 
 step "Ctrl+F1: the background"
 keys "$main" ctrl+F1
 # Stages of 26 s and a sweep of 29 s at five times the speed: mid-sweep after about 8 s.
 sleep 8
 "$grab" "$shots/measure-live.png" "$main"
-done_box=$(window "Сообщение")
-keys "$done_box" Return
 
 protocol=$(find "$ws/Base_Pr/Base" -maxdepth 1 -iname 'noname*.doc' | head -1)
 [ -n "$protocol" ] || { echo "gui-smoke: no NoName protocol was created" >&2; exit 1; }
-count=$("$build/src/cli/ketra-cli" show "$protocol" --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["curveCount"])')
+# A run that ends as planned says so in the status line: wait (bounded) for the stored curve.
+count=0
+for _ in $(seq 1 60); do
+    count=$("$build/src/cli/ketra-cli" show "$protocol" --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["curveCount"])')
+    [ "$count" = "1" ] && break
+    sleep 1
+done
+sleep 1
+"$grab" "$shots/measure-done.png" "$main"
 if [ "$count" != "1" ]; then
     echo "gui-smoke: the protocol holds $count curves, expected the background" >&2
     exit 1

@@ -27,10 +27,15 @@ void coreApplication() {
 void spoolFile(std::string_view bytes) {
     const auto file = fuzz::scratchDir() / "spool.jsonl";
     fuzz::putFile(file, bytes);
-    archive::Spool spool(file);
+    archive::SpoolLimits limits;
+    limits.maxLineBytes = 1 << 20;
+    archive::Spool spool(file, limits);
     std::string error;
-    const auto contents = spool.read(&error);
+    const auto contents = spool.readBatch([](const archive::Recording&) { return true; }, &error);
     if (!contents) return;
+    const archive::SpoolInfo info = spool.inspect();
+    fuzz::check(info.readable() && info.lines >= contents->recordings.size() + contents->unreadable,
+                "the count holds at least the lines read");
     for (const archive::Recording& r : contents->recordings) {
         fuzz::check(r.results.size() <= 5, "at most five element results");
         const auto again = archive::parseRecording(archive::recordingToLine(r));

@@ -6,6 +6,6 @@ using namespace ketra;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    fuzz::checkImport(text, importer::readChiText(text, fuzz::importOptions(data[0])));
+    fuzz::checkImport(text, importer::readChiText(text, fuzz::importOptions(data[0])), data[0]);
     return 0;
 }

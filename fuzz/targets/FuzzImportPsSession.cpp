@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const auto r = importer::readCurveBytes(bytes, "fuzz.pssession", fuzz::importOptions(data[0]));
     const std::string text = importer::utf16ToUtf8(bytes).value_or(std::string(bytes));
-    fuzz::checkImport(text, r);
+    fuzz::checkImport(text, r, data[0]);
     return 0;
 }

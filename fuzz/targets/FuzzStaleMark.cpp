@@ -1,5 +1,5 @@
-// The mark beside a protocol whose results a later measurement overtook: a magic line, then one line
-// per element slot with a hexadecimal digest. Anything else marks nothing; a mark we wrote reads back
+// The mark beside a protocol whose results a later measurement or edit overtook: a magic line, then
+// one line per element slot with a hexadecimal digest and what overtook the results. Anything else marks nothing; a mark we wrote reads back
 // the same, and asking about any element of any record never fails.
 #include "FuzzSupport.h"
 
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int e = 0; e <= protocol::kElements + 1; ++e) {
         const bool stale = protocol::resultsOutOfDate(file, record, e);
         fuzz::check(!stale || (parsed && e >= 1 && e <= protocol::kElements &&
-                               (*parsed)[std::size_t(e - 1)] == protocol::resultDigest(record, e)),
+                               (*parsed)[std::size_t(e - 1)] &&
+                               (*parsed)[std::size_t(e - 1)]->digest == protocol::resultDigest(record, e)),
                     "only a matching digest of a stored result marks it");
     }
     return 0;

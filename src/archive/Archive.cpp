@@ -1,12 +1,16 @@
 #include "archive/Archive.h"
 
 #include "archive/ArchiveRows.h"
+#include "archive/Signing.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -16,9 +20,19 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <unistd.h>
 
 namespace ketra::archive {
 namespace {
@@ -74,39 +88,99 @@ std::vector<QStringList> migrations(const Dialect& d) {
             "CREATE INDEX audit_path ON audit_entries (protocol_path)",
             "CREATE INDEX audit_hash ON audit_entries (protocol_sha256)",
         },
+        // ---- step 2: each audit entry covers its recording's rows and is signed by its workstation ----
+        {
+            "ALTER TABLE audit_entries ADD COLUMN hash_version INTEGER NOT NULL DEFAULT 1",
+            "ALTER TABLE audit_entries ADD COLUMN content_sha256 TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE audit_entries ADD COLUMN evaluation_count INTEGER NOT NULL DEFAULT 0",
+            "ALTER TABLE audit_entries ADD COLUMN signing_key TEXT NOT NULL DEFAULT ''",
+            "ALTER TABLE audit_entries ADD COLUMN signature TEXT NOT NULL DEFAULT ''",
+            "CREATE TABLE signing_keys (public_key TEXT PRIMARY KEY, workstation TEXT NOT NULL, "
+            "operator TEXT NOT NULL, registered_at TEXT NOT NULL)",
+            // the archive's identity: a name of its own, made once, so a workstation's spool
+            // delivers a recording to the archive it was meant for and to no other
+            "CREATE TABLE archive_identity (id TEXT PRIMARY KEY, created_at TEXT NOT NULL)",
+            "INSERT INTO archive_identity (id, created_at) VALUES ('" +
+                QUuid::createUuid().toString(QUuid::WithoutBraces) + "', '" +
+                QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + "')",
+        },
+        // ---- end of step 2 ----
     };
+}
+
+// SQL errors that come from what was stored rather than from the connection or a lock: sending
+// the same recording again would meet them again.
+bool refusedForContent(Engine engine, const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    if (engine == Engine::PostgreSQL)
+        // SQLSTATE classes 22 (data exception: a value it cannot store), 23 (a constraint), 54 (a
+        // program limit: a value too large).
+        return code.startsWith("22") || code.startsWith("23") || code.startsWith("54");
+    bool ok = false;
+    const int primary = code.toInt(&ok) & 0xff;
+    // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH
+    return ok && (primary == 18 || primary == 19 || primary == 20);
 }
 
 const QString kZeroHash(64, QLatin1Char('0'));
 
-// Length-prefixed fields, so no choice of texts can make two entries hash alike.
-void addField(QCryptographicHash& h, const QString& field) {
-    const QByteArray bytes = field.toUtf8();
-    h.addData(QByteArray::number(bytes.size()));
-    h.addData(QByteArrayView(":"));
-    h.addData(bytes);
-}
-
 std::atomic<int> g_connectionCounter{0};
 
-} // namespace
-
-std::string auditEntryHash(const AuditEntry& e) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(QByteArrayView("ketra-audit-1\n"));
-    for (const std::string* field : {&e.previousHash, &e.eventId, &e.kind, &e.protocolPath, &e.protocolHash,
-                                     &e.detail, &e.operatorName, &e.workstation, &e.recordedAt, &e.programVersion})
-        addField(h, q(*field));
-    addField(h, QString::number(e.seq));
-    return h.result().toHex().toStdString();
+// The longest any statement or lock may keep a program waiting; KETRA_DB_TIMEOUT_MS lowers it (tests).
+int databaseTimeoutMs() {
+    if (const char* text = std::getenv("KETRA_DB_TIMEOUT_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && ms >= 100 && ms <= 3600000) return static_cast<int>(ms);
+    }
+    return 30000;
 }
+
+// What went wrong, never an empty text: Qt SQL leaves the text empty for some failures (a dropped
+// connection among them).
+std::string reasonOf(const QSqlError& e) {
+    QString text = e.text().trimmed();
+    if (text.isEmpty()) text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.driverText().trimmed();
+    if (text.isEmpty() && !e.nativeErrorCode().isEmpty()) text = "database error " + e.nativeErrorCode();
+    if (text.isEmpty()) text = "the database gave no reason (the connection may have been lost)";
+    return s(text);
+}
+
+// Creates the SQLite file for its owner alone before SQLite opens it; its -wal and -shm files take
+// the same permissions.
+bool createPrivateFile(const QString& path, std::string* error) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return ::close(fd) == 0;
+    if (errno == EEXIST) return true;
+    if (error) *error = "cannot create the archive " + s(path) + ": " + std::strerror(errno);
+    return false;
+}
+
+} // namespace
 
 struct Archive::Impl {
     DatabaseUrl url;
     QString connection;
     std::string lastError;
+    QSqlError lastSqlError;
+    std::string identity;
+    std::string warning;
+
+    // Signing and receipts, taken at the first recording.
+    std::filesystem::path configDir;
+    std::optional<SigningKey> key;
+    bool keyRegistered = false;
+    std::string firstHash; // the hash of entry 1, once known
+
+    // Stopping a running statement from another thread.
+    std::mutex interruptLock;
+    sqlite3* sqliteHandle = nullptr;
+    PGcancel* pgCancel = nullptr;
 
     ~Impl() {
+        forgetHandles();
         if (connection.isEmpty()) return;
         {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -115,10 +189,30 @@ struct Archive::Impl {
         QSqlDatabase::removeDatabase(connection);
     }
 
+    void takeHandles() {
+        const QVariant v = db().driver()->handle();
+        const std::lock_guard lock(interruptLock);
+        if (!v.isValid() || v.data() == nullptr) return;
+        if (qstrcmp(v.typeName(), "sqlite3*") == 0) {
+            sqliteHandle = *static_cast<sqlite3* const*>(v.constData());
+        } else if (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0) {
+            // The driver names the type by libpq's struct (pg_conn*) or its typedef (PGconn*).
+            PGconn* conn = *static_cast<PGconn* const*>(v.constData());
+            if (conn) pgCancel = PQgetCancel(conn);
+        }
+    }
+    void forgetHandles() {
+        const std::lock_guard lock(interruptLock);
+        sqliteHandle = nullptr;
+        if (pgCancel) PQfreeCancel(pgCancel);
+        pgCancel = nullptr;
+    }
+
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 
     bool setError(const QString& what, const QSqlError& error) {
-        lastError = s(what) + ": " + s(error.text().trimmed());
+        lastSqlError = error;
+        lastError = s(what) + ": " + reasonOf(error);
         return false;
     }
 
@@ -132,13 +226,6 @@ struct Archive::Impl {
         return setError(sql.left(60), query.lastError());
     }
 
-    bool begin() {
-        if (url.engine == Engine::SQLite) return execText("BEGIN IMMEDIATE");
-        // The audit chain is appended under this lock, one writer at a time across workstations. An
-        // advisory lock needs no right beyond connecting: the workstations' role may only insert.
-        return execText("BEGIN") && execText("SELECT pg_advisory_xact_lock(7261530342)");
-    }
-    bool commit() { return execText("COMMIT"); }
     void rollback() {
         const std::string keep = lastError;
         QSqlQuery query(db());
@@ -158,9 +245,55 @@ struct Archive::Impl {
     }
 
     bool prepareSchema();
+    bool ensureKey();
     bool insertAudit(AuditEntry& entry, std::int64_t& lastSeq, std::string& lastHash);
     std::optional<std::vector<EvaluationRow>> selectRows(const QString& sql, const std::vector<QVariant>& binds);
 };
+
+namespace {
+
+// Every transaction of the archive: begun under the engine's write lock, rolled back when it goes
+// unless committed, whatever failed on the way (the lock itself included).
+class Transaction {
+public:
+    explicit Transaction(Archive::Impl& d) : m_d(d) {}
+    ~Transaction() {
+        if (m_open) m_d.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // `lockKey`: the PostgreSQL advisory lock that orders the writers (SQLite takes its own).
+    bool begin(qint64 lockKey) {
+        if (m_d.url.engine == Engine::SQLite) {
+            m_open = m_d.execText("BEGIN IMMEDIATE");
+            return m_open;
+        }
+        if (!m_d.execText("BEGIN")) return false;
+        m_open = true;
+        // An advisory lock needs no right beyond connecting (the workstations' role may only
+        // insert); lock_timeout bounds the wait for it.
+        QSqlQuery lock(m_d.db());
+        if (!lock.exec("SELECT pg_advisory_xact_lock(" + QString::number(lockKey) + ")"))
+            return m_d.setError("waiting for the archive's write lock", lock.lastError());
+        return true;
+    }
+    bool commit() {
+        if (!m_d.execText("COMMIT")) return false;
+        m_open = false;
+        return true;
+    }
+    bool open() const { return m_open; }
+
+private:
+    Archive::Impl& m_d;
+    bool m_open = false;
+};
+
+constexpr qint64 kChainLock = 7261530342;
+constexpr qint64 kSchemaLock = 7261530341;
+
+} // namespace
 
 bool Archive::Impl::prepareSchema() {
     auto version = schemaVersion();
@@ -174,25 +307,15 @@ bool Archive::Impl::prepareSchema() {
     if (*version == kSchemaVersion) return true;
     // Creation and migration happen under the write lock, so two programs starting together do not
     // both do them.
-    if (url.engine == Engine::SQLite) {
-        if (!execText("BEGIN IMMEDIATE")) return false;
-    } else if (!execText("BEGIN") || !execText("SELECT pg_advisory_xact_lock(7261530341)")) {
-        return false;
-    }
+    Transaction tx(*this);
+    if (!tx.begin(kSchemaLock)) return false;
     version = schemaVersion();
-    if (!version) {
-        rollback();
-        return false;
-    }
+    if (!version) return false;
     const auto steps = migrations(dialectOf(url.engine));
-    if (*version == 0 && !execText("CREATE TABLE schema_info (version INTEGER NOT NULL)")) {
-        rollback();
-        return false;
-    }
+    if (*version == 0 && !execText("CREATE TABLE schema_info (version INTEGER NOT NULL)")) return false;
     for (int v = *version; v < kSchemaVersion; ++v) {
         for (const QString& sql : steps[static_cast<std::size_t>(v)]) {
             if (!execText(sql)) {
-                rollback();
                 lastError = "bringing the archive to schema version " + std::to_string(v + 1) + ": " + lastError;
                 return false;
             }
@@ -202,17 +325,14 @@ bool Archive::Impl::prepareSchema() {
     QSqlQuery ins(db());
     ins.prepare("INSERT INTO schema_info (version) VALUES (?)");
     ins.addBindValue(kSchemaVersion);
-    if (!del.exec("DELETE FROM schema_info") || !exec(ins, "writing the schema version") || !commit()) {
-        rollback();
-        return false;
-    }
-    return true;
+    if (!del.exec("DELETE FROM schema_info")) return setError("writing the schema version", del.lastError());
+    return exec(ins, "writing the schema version") && tx.commit();
 }
 
 Archive::Archive(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 Archive::~Archive() = default;
 
-std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* error) {
+std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* error, OpenMode mode) {
     auto impl = std::make_unique<Impl>();
     impl->url = url;
     impl->connection = QStringLiteral("ketra-archive-%1").arg(++g_connectionCounter);
@@ -228,10 +348,15 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, impl->connection);
         if (url.engine == Engine::SQLite) {
             const QFileInfo file(QString::fromStdString(url.path.string()));
+            if (mode == OpenMode::ExistingOnly && !file.isFile())
+                return failed("there is no archive at " + url.text() + " (" +
+                              (file.exists() ? "not a file" : "no such file") + "); nothing was created");
             if (!QDir().mkpath(file.absolutePath()))
                 return failed("cannot make the folder " + s(file.absolutePath()) + " of the archive");
+            std::string why;
+            if (!createPrivateFile(file.absoluteFilePath(), &why)) return failed(why);
             db.setDatabaseName(file.absoluteFilePath());
-            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(databaseTimeoutMs()));
         } else {
             db.setHostName(q(url.host));
             db.setPort(url.port);
@@ -242,8 +367,25 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
             if (!url.sslMode.empty()) options += ";sslmode=" + q(url.sslMode);
             db.setConnectOptions(options);
         }
-        if (!db.open()) return failed("cannot open the archive " + url.text() + ": " + s(db.lastError().text().trimmed()));
+        if (!db.open()) return failed("cannot open the archive " + url.text() + ": " + reasonOf(db.lastError()));
     }
+    if (mode == OpenMode::ExistingOnly) {
+        // Looked at before anything is set up: a file or database holding no archive is left as it was.
+        const auto version = impl->schemaVersion();
+        if (!version || *version == 0)
+            return failed(url.text() + " holds no archive" + (version ? "" : " (" + impl->lastError + ")") +
+                          "; nothing was created");
+    }
+    if (url.engine == Engine::PostgreSQL) {
+        // Nothing waits without a bound: a lock held by another session, the chain's lock included,
+        // gives up after the time-out, and any statement after twice that, each with its reason.
+        const int ms = databaseTimeoutMs();
+        if (!impl->execText("SET lock_timeout = " + QString::number(ms)) ||
+            !impl->execText("SET statement_timeout = " + QString::number(2 * ms)))
+            return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
+    }
+    impl->takeHandles();
+    impl->configDir = userConfigDir();
     if (url.engine == Engine::SQLite) {
         // The audit trail must survive a power cut: every commit reaches the disk.
         if (!impl->execText("PRAGMA journal_mode=WAL") || !impl->execText("PRAGMA synchronous=FULL") ||
@@ -251,17 +393,26 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
     if (!impl->prepareSchema()) return failed(impl->lastError);
+    {
+        QSqlQuery query(impl->db());
+        if (!query.exec("SELECT id FROM archive_identity") || !query.next()) {
+            impl->setError("reading the archive's identity", query.lastError());
+            return failed(impl->lastError);
+        }
+        impl->identity = s(query.value(0).toString());
+    }
     return std::unique_ptr<Archive>(new Archive(std::move(impl)));
 }
 
-std::unique_ptr<Archive> Archive::open(std::string_view text, std::string* error) {
+std::unique_ptr<Archive> Archive::open(std::string_view text, std::string* error, OpenMode mode) {
     const auto url = parseDatabaseUrl(text, error);
     if (!url) return nullptr;
-    return open(*url, error);
+    return open(*url, error, mode);
 }
 
 const DatabaseUrl& Archive::url() const { return m_impl->url; }
 const std::string& Archive::lastError() const { return m_impl->lastError; }
+const std::string& Archive::identity() const { return m_impl->identity; }
 
 std::optional<ArchiveStatus> Archive::status() {
     ArchiveStatus st;
@@ -285,7 +436,7 @@ std::optional<ArchiveStatus> Archive::status() {
         m_impl->setError("reading the last recording", query.lastError());
         return std::nullopt;
     }
-    st.lastRecordedAt = s(query.value(0).toString());
+    st.lastRecordedAt = readText(query.value(0));
     return st;
 }
 
@@ -313,13 +464,6 @@ const char* sortColumn(SortField f) {
     return "recorded_at";
 }
 
-// "2026-10-01" as the end of a range covers the whole day.
-QString rangeEnd(const std::string& to) {
-    QString t = q(to);
-    if (t.size() == 10) t += "T99";
-    return t;
-}
-
 struct Where {
     QStringList conditions;
     std::vector<QVariant> binds;
@@ -330,27 +474,56 @@ struct Where {
     QString sql() const { return conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND "); }
 };
 
+// A date or date and time typed by the chemist, in local time: "2026-10-01" or "2026-10-01T08:00:00".
+QDateTime localDateTime(const std::string& text) {
+    const QString t = q(text).trimmed();
+    if (t.size() == 10) return QDateTime(QDate::fromString(t, "yyyy-MM-dd"), QTime(0, 0));
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+    if (dt.isValid()) dt = QDateTime(dt.date(), dt.time()); // local, whatever zone the text named
+    return dt;
+}
+
+// The measurement time is the protocol's own, local; the recording time is stored in UTC
+// ("2026-12-13T17:02:48.123Z"), so a local bound is turned into UTC before it is compared. A bare
+// end date takes its whole day.
 void addDateRange(Where& w, DateField field, const std::string& from, const std::string& to) {
-    const QString column = field == DateField::Measured ? "measured_at" : "recorded_at";
-    if (!from.empty()) w.add(column + " >= ?", q(from));
-    if (!to.empty()) w.add(column + " <= ?", rangeEnd(to));
+    const bool bareEnd = q(to).trimmed().size() == 10;
+    if (field == DateField::Measured) {
+        if (!from.empty()) w.add("measured_at >= ?", q(from));
+        if (!to.empty()) w.add("measured_at <= ?", bareEnd ? q(to) + "T99" : q(to));
+        return;
+    }
+    const auto utc = [](const QDateTime& local) {
+        return local.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz") + "Z";
+    };
+    if (!from.empty()) {
+        const QDateTime start = localDateTime(from);
+        w.add("recorded_at >= ?", start.isValid() ? utc(start) : q(from));
+    }
+    if (!to.empty()) {
+        const QDateTime end = localDateTime(to);
+        if (!end.isValid())
+            w.add("recorded_at <= ?", q(to));
+        else
+            w.add("recorded_at < ?", utc(bareEnd ? end.addDays(1) : end.addSecs(1)));
+    }
 }
 
 Where whereOf(const EvaluationFilter& f) {
     Where w;
-    if (!f.element.empty()) w.add("element = ?", q(f.element));
+    if (!f.element.empty()) w.add("element = ?", storedText(f.element));
     addDateRange(w, f.dateField, f.dateFrom, f.dateTo);
     if (!f.sampleName.empty()) {
         if (f.sampleNameContains) {
             // LIKE with its wildcards escaped: the name is matched as typed.
-            QString pattern = q(f.sampleName);
+            QString pattern = storedText(f.sampleName);
             pattern.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
             w.add("sample_name LIKE ? ESCAPE '\\'", "%" + pattern + "%");
         } else {
-            w.add("sample_name = ?", q(f.sampleName));
+            w.add("sample_name = ?", storedText(f.sampleName));
         }
     }
-    if (!f.method.empty()) w.add("method_number = ?", q(f.method));
+    if (!f.method.empty()) w.add("method_number = ?", storedText(f.method));
     switch (f.verdict) {
     case VerdictFilter::Reliable:
         w.add("verdict = ?", QStringLiteral("надёжно"));
@@ -364,9 +537,9 @@ Where whereOf(const EvaluationFilter& f) {
     case VerdictFilter::Any:
         break;
     }
-    if (!f.workstation.empty()) w.add("workstation = ?", q(f.workstation));
-    if (!f.protocolHash.empty()) w.add("protocol_sha256 = ?", q(f.protocolHash));
-    if (!f.protocolPath.empty()) w.add("protocol_path = ?", q(f.protocolPath));
+    if (!f.workstation.empty()) w.add("workstation = ?", storedText(f.workstation));
+    if (!f.protocolHash.empty()) w.add("protocol_sha256 = ?", storedText(f.protocolHash));
+    if (!f.protocolPath.empty()) w.add("protocol_path = ?", storedText(f.protocolPath));
     return w;
 }
 
@@ -400,6 +573,10 @@ std::optional<std::vector<EvaluationRow>> Archive::Impl::selectRows(const QStrin
             return std::nullopt;
         }
         rows.push_back(std::move(*row));
+    }
+    if (query.lastError().isValid()) {
+        setError("reading evaluations", query.lastError());
+        return std::nullopt;
     }
     return rows;
 }
@@ -446,7 +623,7 @@ std::optional<std::vector<std::string>> Archive::distinctValues(SortField field)
         return std::nullopt;
     }
     std::vector<std::string> values;
-    while (query.next()) values.push_back(s(query.value(0).toString()));
+    while (query.next()) values.push_back(readText(query.value(0)));
     return values;
 }
 
@@ -522,24 +699,34 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
 
 namespace {
 const char* kAuditColumns = "seq, event_id, kind, protocol_path, protocol_sha256, detail, operator, workstation, "
-                            "recorded_at, program_version, previous_hash, hash";
+                            "recorded_at, program_version, previous_hash, hash, hash_version, content_sha256, "
+                            "evaluation_count, signing_key, signature";
 
 AuditEntry auditFromQuery(const QSqlQuery& query) {
     AuditEntry e;
     e.seq = query.value(0).toLongLong();
-    e.eventId = s(query.value(1).toString());
-    e.kind = s(query.value(2).toString());
-    e.protocolPath = s(query.value(3).toString());
-    e.protocolHash = s(query.value(4).toString());
-    e.detail = s(query.value(5).toString());
-    e.operatorName = s(query.value(6).toString());
-    e.workstation = s(query.value(7).toString());
-    e.recordedAt = s(query.value(8).toString());
-    e.programVersion = s(query.value(9).toString());
-    e.previousHash = s(query.value(10).toString());
-    e.hash = s(query.value(11).toString());
+    e.eventId = readText(query.value(1));
+    e.kind = readText(query.value(2));
+    e.protocolPath = readText(query.value(3));
+    e.protocolHash = readText(query.value(4));
+    e.detail = readText(query.value(5));
+    e.operatorName = readText(query.value(6));
+    e.workstation = readText(query.value(7));
+    e.recordedAt = readText(query.value(8));
+    e.programVersion = readText(query.value(9));
+    e.previousHash = readText(query.value(10));
+    e.hash = readText(query.value(11));
+    e.hashVersion = query.value(12).toInt();
+    e.contentHash = readText(query.value(13));
+    e.evaluationCount = query.value(14).toLongLong();
+    e.signingKey = readText(query.value(15));
+    e.signature = readText(query.value(16));
     return e;
 }
+
+// At most this many problems are spelled out; the rest are counted.
+constexpr std::size_t kProblemsShown = 50;
+
 } // namespace
 
 std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter) {
@@ -547,11 +734,11 @@ std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter)
     std::vector<QVariant> binds;
     if (!filter.protocolPath.empty()) {
         conditions << "protocol_path = ?";
-        binds.emplace_back(q(filter.protocolPath));
+        binds.emplace_back(storedText(filter.protocolPath));
     }
     for (const std::string& hash : filter.protocolHashes) {
         conditions << "protocol_sha256 = ?";
-        binds.emplace_back(q(hash));
+        binds.emplace_back(storedText(hash));
     }
     if (conditions.isEmpty()) return std::vector<AuditEntry>{};
     QSqlQuery query(m_impl->db());
@@ -568,48 +755,353 @@ std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter)
     return entries;
 }
 
-VerifyResult Archive::verify() {
+namespace {
+
+// What verify gathers: every problem, in the order found, the first entry named.
+struct Findings {
+    VerifyResult& result;
+    std::size_t count = 0;
+    void add(std::int64_t seq, std::string text) {
+        if (seq > 0 && (result.brokenSeq == 0 || seq < result.brokenSeq)) result.brokenSeq = seq;
+        if (++count <= kProblemsShown) result.problems.push_back(std::move(text));
+    }
+};
+
+std::string entryName(const AuditEntry& e) {
+    return "audit entry " + std::to_string(e.seq) + " (" + e.kind + ", " + e.protocolPath + ")";
+}
+
+} // namespace
+
+VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
+    Impl& d = *m_impl;
     VerifyResult result;
+    Findings found{result};
+    const auto failed = [&](const QString& what, const QSqlQuery& query) {
+        d.setError(what, query.lastError());
+        result.ok = false;
+        result.message = d.lastError;
+        return result;
+    };
+
+    // The registered keys.
+    std::map<std::string, std::string> keys; // public key → registered at
+    {
+        QSqlQuery query(d.db());
+        if (!query.exec("SELECT public_key, registered_at FROM signing_keys"))
+            return failed("reading the signing keys", query);
+        while (query.next()) keys[readText(query.value(0))] = readText(query.value(1));
+        if (query.lastError().isValid()) return failed("reading the signing keys", query);
+    }
+
+    // Each recording's row and the digest of its evaluation rows, recomputed from what is stored.
+    struct Stored {
+        std::vector<QVariant> row;
+        std::int64_t evaluations = 0;
+        std::string digest;
+        bool hasEntry = false;
+    };
+    std::map<std::string, Stored> recordings;
+    {
+        QSqlQuery query(d.db());
+        query.setForwardOnly(true);
+        if (!query.exec("SELECT event_id, kind, protocol_path, protocol_sha256, operator, workstation, recorded_at, "
+                        "program_version, source FROM recordings"))
+            return failed("reading the recordings", query);
+        while (query.next()) {
+            Stored st;
+            for (int i = 0; i < 9; ++i) st.row.push_back(query.value(i));
+            st.digest = EvaluationDigest().result();
+            recordings.emplace(readText(query.value(0)), std::move(st));
+        }
+        // A read cut short (a statement stopped, a connection lost) is an error, not the end of the rows.
+        if (query.lastError().isValid()) return failed("reading the recordings", query);
+    }
+    {
+        QSqlQuery query(d.db());
+        query.setForwardOnly(true);
+        if (!query.exec(QString("SELECT ") + kRowColumns + " FROM evaluations ORDER BY event_id, slot"))
+            return failed("reading the evaluations", query);
+        std::string current;
+        std::optional<EvaluationDigest> digest;
+        const auto close = [&]() {
+            if (!digest) return;
+            const auto it = recordings.find(current);
+            if (it == recordings.end()) {
+                found.add(0, std::to_string(digest->count()) + " evaluation row(s) of the recording " + current +
+                                 " that is not in the archive: rows added behind the program's back");
+            } else {
+                it->second.evaluations = digest->count();
+                it->second.digest = digest->result();
+            }
+            digest.reset();
+        };
+        while (query.next()) {
+            const std::string eventId = readText(query.value(1));
+            if (!digest || eventId != current) {
+                close();
+                current = eventId;
+                digest.emplace();
+            }
+            std::vector<QVariant> values;
+            values.reserve(28);
+            for (int i = 1; i < 29; ++i) values.push_back(query.value(i));
+            digest->add(values);
+        }
+        if (query.lastError().isValid()) return failed("reading the evaluations", query);
+        close();
+    }
+
+    // The chain, entry by entry.
+    {
+        QSqlQuery query(d.db());
+        query.setForwardOnly(true);
+        if (!query.exec(QString("SELECT ") + kAuditColumns + " FROM audit_entries ORDER BY seq"))
+            return failed("reading the audit trail", query);
+        std::int64_t expectedSeq = 1;
+        std::string previousHash = s(kZeroHash);
+        bool sawSigned = false;
+        while (query.next()) {
+            const AuditEntry e = auditFromQuery(query);
+            ++result.entries;
+            result.headSeq = e.seq;
+            result.headHash = e.hash;
+            if (e.seq != expectedSeq) {
+                found.add(std::min(e.seq, expectedSeq),
+                          e.seq > expectedSeq
+                              ? "audit entry " + std::to_string(expectedSeq) +
+                                    (e.seq == expectedSeq + 1 ? " is missing"
+                                                              : " to " + std::to_string(e.seq - 1) + " are missing") +
+                                    " (the chain goes on at entry " + std::to_string(e.seq) + ")"
+                              : "audit entry " + std::to_string(e.seq) + " is out of order");
+            } else if (e.previousHash != previousHash) {
+                found.add(e.seq, "audit entry " + std::to_string(e.seq) +
+                                     " does not follow the entry before it (its link to the previous hash is broken)");
+            }
+            expectedSeq = e.seq + 1;
+            previousHash = e.hash;
+            if (e.hashVersion != 1 && e.hashVersion != 2) {
+                found.add(e.seq, entryName(e) + " has an unknown form " + std::to_string(e.hashVersion));
+                continue;
+            }
+            if (auditEntryHash(e) != e.hash) {
+                found.add(e.seq, entryName(e) + " was altered: its contents do not give its hash");
+                continue;
+            }
+            if (e.hashVersion == 1) {
+                // Entries from before signing may only come before the first signed entry: once the
+                // schema signs, no program writes the first form, so one after it was written by hand.
+                if (sawSigned)
+                    found.add(e.seq, entryName(e) + " is unsigned though it was made after signing began");
+            } else {
+                sawSigned = true;
+                ++result.signedEntries;
+                if (!keys.contains(e.signingKey))
+                    found.add(e.seq, entryName(e) + " is signed by a key the archive does not know (" +
+                                         e.signingKey.substr(0, 16) + "…)");
+                else if (!signatureHolds(e.signingKey, auditSignedText(e), e.signature))
+                    found.add(e.seq, entryName(e) + " does not carry a valid signature of its workstation: it "
+                                                    "was written without the workstation's key");
+            }
+            // Its recording's rows.
+            const auto it = recordings.find(e.eventId);
+            if (it == recordings.end()) {
+                found.add(e.seq, entryName(e) + " has no recording: its recording row was deleted");
+                continue;
+            }
+            Stored& st = it->second;
+            st.hasEntry = true;
+            if (e.hashVersion == 1 || e.kind == kAuditResultsChanged) continue;
+            if (st.evaluations < e.evaluationCount)
+                found.add(e.seq, entryName(e) + ": " + std::to_string(e.evaluationCount - st.evaluations) +
+                                     " of its " + std::to_string(e.evaluationCount) + " evaluation rows were deleted");
+            else if (st.evaluations > e.evaluationCount)
+                found.add(e.seq, entryName(e) + ": " + std::to_string(st.evaluations - e.evaluationCount) +
+                                     " evaluation row(s) were added to the " + std::to_string(e.evaluationCount) +
+                                     " it recorded");
+            else if (recordingContentHash(st.row, st.evaluations, st.digest) != e.contentHash)
+                found.add(e.seq, entryName(e) + ": its recording or evaluation rows were changed (a value, "
+                                                "verdict, operator or other field differs from what was recorded)");
+        }
+        if (query.lastError().isValid()) return failed("reading the audit trail", query);
+    }
+    for (const auto& [eventId, st] : recordings)
+        if (!st.hasEntry)
+            found.add(0, "the recording " + eventId + " (" + readText(st.row[2]) +
+                             ") has no audit entry: it was added behind the program's back or its entry deleted");
+
+    // Every stored image against its hash, and every recording's image present.
+    std::set<std::string> images;
+    {
+        QSqlQuery query(d.db());
+        query.setForwardOnly(true);
+        if (!query.exec("SELECT sha256, size, data FROM protocol_images")) return failed("reading the protocol images", query);
+        while (query.next()) {
+            const std::string hash = readText(query.value(0));
+            images.insert(hash);
+            std::string why;
+            const auto bytes = unpackProtocolImage(query.value(2).toByteArray(), query.value(1).toLongLong(), &why);
+            if (!bytes)
+                found.add(0, "the stored protocol image " + hash + " cannot be read back: " + why);
+            else if (sha256Hex(*bytes) != hash)
+                found.add(0, "the stored protocol image " + hash + " was replaced: its bytes do not give its hash");
+        }
+        if (query.lastError().isValid()) return failed("reading the protocol images", query);
+    }
+    for (const auto& [eventId, st] : recordings) {
+        const std::string hash = readText(st.row[3]);
+        if (!hash.empty() && !images.contains(hash))
+            found.add(0, "the protocol image " + hash + " of the recording " + eventId + " was deleted");
+    }
+
+    // This workstation's receipts of this archive: what it appended must still be there, unchanged.
+    {
+        const Receipts receipts(receiptsFile.empty() ? d.configDir / "archive-receipts.tsv" : receiptsFile);
+        std::string why;
+        const auto all = receipts.read(&why);
+        if (!all) {
+            found.add(0, "this workstation's receipts cannot be read: " + why);
+        } else {
+            std::string firstHash;
+            {
+                QSqlQuery query(d.db());
+                if (!query.exec("SELECT hash FROM audit_entries WHERE seq = 1")) return failed("reading the first entry", query);
+                if (query.next()) firstHash = readText(query.value(0));
+            }
+            std::map<std::int64_t, std::string> wanted;
+            for (const Receipt& r : *all)
+                if ((!firstHash.empty() && r.firstHash == firstHash) || r.archiveUrl == d.url.text())
+                    wanted[r.seq] = r.hash;
+            std::map<std::int64_t, std::string> stored;
+            if (!wanted.empty()) {
+                QSqlQuery query(d.db());
+                query.setForwardOnly(true);
+                if (!query.exec("SELECT seq, hash FROM audit_entries")) return failed("reading the audit trail", query);
+                while (query.next()) stored[query.value(0).toLongLong()] = readText(query.value(1));
+                if (query.lastError().isValid()) return failed("reading the audit trail", query);
+            }
+            std::int64_t beyondHead = 0, firstBeyond = 0;
+            for (const auto& [seq, hash] : wanted) {
+                ++result.receiptsChecked;
+                const auto it = stored.find(seq);
+                if (it == stored.end() && seq > result.headSeq) {
+                    if (++beyondHead == 1) firstBeyond = seq;
+                } else if (it == stored.end()) {
+                    found.add(seq, "audit entry " + std::to_string(seq) + ", which this workstation recorded, is missing");
+                } else if (it->second != hash) {
+                    found.add(seq, "audit entry " + std::to_string(seq) + " is not the one this workstation recorded (" +
+                                       hash.substr(0, 12) + "…): the chain was rebuilt or replaced from there");
+                }
+            }
+            if (beyondHead > 0)
+                found.add(firstBeyond, "the archive ends at entry " + std::to_string(result.headSeq) +
+                                           " but this workstation recorded entries up to " +
+                                           std::to_string(wanted.rbegin()->first) + " (" + std::to_string(beyondHead) +
+                                           " missing from entry " + std::to_string(firstBeyond) +
+                                           "): the newest entries were deleted or an older copy of the archive "
+                                           "was put in its place");
+        }
+    }
+
+    result.ok = found.count == 0;
+    if (result.ok) {
+        result.message = "the audit trail holds " + std::to_string(result.entries) +
+                         " entries, chained without a break; every signature, recording, evaluation and protocol "
+                         "image checked";
+    } else {
+        result.message = result.problems.front();
+        if (found.count > 1) result.message += " (and " + std::to_string(found.count - 1) + " more)";
+        if (found.count > kProblemsShown)
+            result.problems.push_back("… and " + std::to_string(found.count - kProblemsShown) + " more");
+    }
+    return result;
+}
+
+VerifyResult Archive::verifyAnchor(std::int64_t seq, std::string_view prefix) {
+    VerifyResult result;
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    if (seq < 1 || prefix.size() < 6 || prefix.size() > 64 || !std::all_of(prefix.begin(), prefix.end(), isHex)) {
+        result.message = "an anchor is an entry number and at least 6 hex digits of its hash";
+        return result;
+    }
     QSqlQuery query(m_impl->db());
-    query.setForwardOnly(true);
-    if (!query.exec(QString("SELECT ") + kAuditColumns + " FROM audit_entries ORDER BY seq")) {
-        m_impl->setError("reading the audit trail", query.lastError());
+    query.prepare("SELECT hash FROM audit_entries WHERE seq = ?");
+    query.addBindValue(QVariant::fromValue<qlonglong>(seq));
+    if (!m_impl->exec(query, "reading the audit trail")) {
         result.message = m_impl->lastError;
         return result;
     }
-    std::int64_t expectedSeq = 1;
-    std::string previousHash = s(kZeroHash);
-    while (query.next()) {
-        const AuditEntry e = auditFromQuery(query);
-        ++result.entries;
-        if (e.seq != expectedSeq) {
-            result.brokenSeq = expectedSeq;
-            result.message = e.seq > expectedSeq
-                                 ? "audit entry " + std::to_string(expectedSeq) +
-                                       (e.seq == expectedSeq + 1 ? " is missing"
-                                                                 : " to " + std::to_string(e.seq - 1) + " are missing") +
-                                       " (the chain goes on at entry " + std::to_string(e.seq) + ")"
-                                 : "audit entry " + std::to_string(e.seq) + " is out of order";
-            return result;
-        }
-        if (e.previousHash != previousHash) {
-            result.brokenSeq = e.seq;
-            result.message = "audit entry " + std::to_string(e.seq) +
-                             " does not follow the entry before it (its link to the previous hash is broken)";
-            return result;
-        }
-        if (auditEntryHash(e) != e.hash) {
-            result.brokenSeq = e.seq;
-            result.message = "audit entry " + std::to_string(e.seq) + " (" + e.kind + ", " + e.protocolPath +
-                             ") was altered: its contents do not give its hash";
-            return result;
-        }
-        previousHash = e.hash;
-        ++expectedSeq;
+    result.brokenSeq = seq;
+    if (!query.next()) {
+        result.message = "audit entry " + std::to_string(seq) + " is not in the archive";
+        return result;
+    }
+    const std::string hash = readText(query.value(0));
+    const QString wanted = QString::fromLatin1(prefix.data(), static_cast<qsizetype>(prefix.size())).toLower();
+    result.headSeq = seq;
+    result.headHash = hash;
+    if (!q(hash).startsWith(wanted)) {
+        result.message = "audit entry " + std::to_string(seq) + " has the hash " + hash + ", not " + s(wanted) +
+                         "…: the archive does not hold what was written down";
+        return result;
     }
     result.ok = true;
-    result.message = "the audit trail holds " + std::to_string(result.entries) + " entries, chained without a break";
+    result.brokenSeq = 0;
+    result.entries = 1;
+    result.message = "audit entry " + std::to_string(seq) + " has the hash written down (" + hash + ")";
     return result;
+}
+
+std::optional<AuditEntry> Archive::entryOfRecording(std::string_view eventId) {
+    m_impl->lastError.clear();
+    QSqlQuery query(m_impl->db());
+    query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE event_id = ? AND kind <> ? ORDER BY seq");
+    query.addBindValue(storedText(eventId));
+    query.addBindValue(QString::fromLatin1(kAuditResultsChanged));
+    if (!m_impl->exec(query, "reading the audit trail") || !query.next()) return std::nullopt;
+    return auditFromQuery(query);
+}
+
+std::optional<AuditEntry> Archive::latestResultsEntry(std::string_view protocolHash) {
+    m_impl->lastError.clear();
+    QSqlQuery query(m_impl->db());
+    query.prepare(QString("SELECT ") + kAuditColumns +
+                  " FROM audit_entries WHERE protocol_sha256 = ? AND kind IN (?, ?) ORDER BY seq DESC LIMIT 1");
+    query.addBindValue(storedText(protocolHash));
+    query.addBindValue(QString::fromLatin1(kAuditResultsStored));
+    query.addBindValue(QString::fromLatin1(kAuditProtocolIndexed));
+    if (!m_impl->exec(query, "reading the audit trail") || !query.next()) return std::nullopt;
+    return auditFromQuery(query);
+}
+
+std::optional<std::vector<SigningKeyRow>> Archive::signingKeys() {
+    QSqlQuery query(m_impl->db());
+    if (!query.exec("SELECT public_key, workstation, operator, registered_at FROM signing_keys ORDER BY registered_at")) {
+        m_impl->setError("reading the signing keys", query.lastError());
+        return std::nullopt;
+    }
+    std::vector<SigningKeyRow> rows;
+    while (query.next())
+        rows.push_back({readText(query.value(0)), readText(query.value(1)), readText(query.value(2)),
+                        readText(query.value(3))});
+    return rows;
+}
+
+void Archive::interrupt() {
+    Impl& d = *m_impl;
+    const std::lock_guard lock(d.interruptLock);
+    if (d.sqliteHandle) sqlite3_interrupt(d.sqliteHandle);
+    if (d.pgCancel) {
+        char why[256] = {};
+        PQcancel(d.pgCancel, why, sizeof why);
+    }
+}
+
+bool Archive::alive() {
+    QSqlQuery query(m_impl->db());
+    if (query.exec("SELECT 1") && query.next()) return true;
+    m_impl->setError("the connection to the archive", query.lastError());
+    return false;
 }
 
 // ---- protocol images ----
@@ -643,17 +1135,38 @@ std::optional<bool> Archive::hasProtocol(std::string_view hash) {
 
 // ---- recording ----
 
+bool Archive::Impl::ensureKey() {
+    if (!key) {
+        std::string why;
+        key = SigningKey::loadOrCreate(configDir, &why);
+        if (!key) {
+            lastError = "this workstation's signing key: " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Archive::Impl::insertAudit(AuditEntry& e, std::int64_t& lastSeq, std::string& lastHash) {
     e.seq = lastSeq + 1;
     e.previousHash = lastHash;
+    e.hashVersion = 2;
+    e.signingKey = key->publicKeyHex();
     e.hash = auditEntryHash(e);
+    e.signature = key->signHex(auditSignedText(e));
     QSqlQuery ins(db());
     ins.prepare("INSERT INTO audit_entries (seq, event_id, kind, protocol_path, protocol_sha256, detail, operator, "
-                "workstation, recorded_at, program_version, previous_hash, hash) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+                "workstation, recorded_at, program_version, previous_hash, hash, hash_version, content_sha256, "
+                "evaluation_count, signing_key, signature) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     ins.addBindValue(QVariant::fromValue<qlonglong>(e.seq));
     for (const std::string* f : {&e.eventId, &e.kind, &e.protocolPath, &e.protocolHash, &e.detail, &e.operatorName,
                                  &e.workstation, &e.recordedAt, &e.programVersion, &e.previousHash, &e.hash})
-        ins.addBindValue(q(*f));
+        ins.addBindValue(storedText(*f));
+    ins.addBindValue(e.hashVersion);
+    ins.addBindValue(storedText(e.contentHash));
+    ins.addBindValue(QVariant::fromValue<qlonglong>(e.evaluationCount));
+    ins.addBindValue(storedText(e.signingKey));
+    ins.addBindValue(storedText(e.signature));
     if (!exec(ins, "appending to the audit trail")) return false;
     lastSeq = e.seq;
     lastHash = e.hash;
@@ -662,25 +1175,40 @@ bool Archive::Impl::insertAudit(AuditEntry& e, std::int64_t& lastSeq, std::strin
 
 RecordOutcome Archive::record(const Recording& r) {
     Impl& d = *m_impl;
+    d.warning.clear();
     const std::string hash = r.protocolBytes.empty() ? std::string() : sha256Hex(r.protocolBytes);
     // What the rows say about the protocol comes from its bytes, as stored.
     ProtocolFacts facts;
     if (!r.protocolBytes.empty()) facts = protocolFacts(r.protocolBytes, r.protocolPath);
+    if (!d.ensureKey()) return RecordOutcome::Failed;
 
-    if (!d.begin()) return RecordOutcome::Failed;
-    const auto abort = [&]() {
-        d.rollback();
-        return RecordOutcome::Failed;
+    d.lastSqlError = QSqlError();
+    Transaction tx(d);
+    // A failure the database gave for what this recording holds would come back on every try.
+    const auto failed = [&]() {
+        return refusedForContent(d.url.engine, d.lastSqlError) ? RecordOutcome::Refused : RecordOutcome::Failed;
     };
+    if (!tx.begin(kChainLock)) return failed();
     {
         QSqlQuery seen(d.db());
         seen.prepare("SELECT 1 FROM recordings WHERE event_id = ?");
-        seen.addBindValue(q(r.eventId));
-        if (!d.exec(seen, "looking up the recording")) return abort();
-        if (seen.next()) {
-            seen.finish();
-            d.rollback();
-            return RecordOutcome::AlreadyThere;
+        seen.addBindValue(storedText(r.eventId));
+        if (!d.exec(seen, "looking up the recording")) return failed();
+        if (seen.next()) return RecordOutcome::AlreadyThere; // rolled back by the guard
+    }
+    if (!d.keyRegistered) {
+        QSqlQuery known(d.db());
+        known.prepare("SELECT 1 FROM signing_keys WHERE public_key = ?");
+        known.addBindValue(q(d.key->publicKeyHex()));
+        if (!d.exec(known, "looking up this workstation's key")) return failed();
+        if (!known.next()) {
+            QSqlQuery reg(d.db());
+            reg.prepare("INSERT INTO signing_keys (public_key, workstation, operator, registered_at) VALUES (?,?,?,?)");
+            reg.addBindValue(q(d.key->publicKeyHex()));
+            reg.addBindValue(storedText(r.workstation));
+            reg.addBindValue(storedText(r.operatorName));
+            reg.addBindValue(storedText(r.recordedAt));
+            if (!d.exec(reg, "registering this workstation's key")) return failed();
         }
     }
     if (!hash.empty()) {
@@ -690,21 +1218,17 @@ RecordOutcome Archive::record(const Recording& r) {
         img.addBindValue(q(hash));
         img.addBindValue(QVariant::fromValue<qlonglong>(static_cast<qlonglong>(r.protocolBytes.size())));
         img.addBindValue(packProtocolImage(r.protocolBytes));
-        img.addBindValue(q(r.protocolPath));
-        img.addBindValue(q(r.recordedAt));
-        if (!d.exec(img, "storing the protocol image")) return abort();
+        img.addBindValue(storedText(r.protocolPath));
+        img.addBindValue(storedText(r.recordedAt));
+        if (!d.exec(img, "storing the protocol image")) return failed();
     }
+    const std::vector<QVariant> recordingRow = recordingValues(r, hash);
     {
         QSqlQuery rec(d.db());
         rec.prepare("INSERT INTO recordings (event_id, kind, protocol_path, protocol_sha256, operator, workstation, "
                     "recorded_at, program_version, source) VALUES (?,?,?,?,?,?,?,?,?)");
-        for (const std::string* f : {&r.eventId})
-            rec.addBindValue(q(*f));
-        rec.addBindValue(QString::fromLatin1(auditKindOf(r.kind)));
-        for (const std::string* f : {&r.protocolPath, &hash, &r.operatorName, &r.workstation, &r.recordedAt,
-                                     &r.programVersion, &r.source})
-            rec.addBindValue(q(*f));
-        if (!d.exec(rec, "storing the recording")) return abort();
+        for (const QVariant& v : recordingRow) rec.addBindValue(v);
+        if (!d.exec(rec, "storing the recording")) return failed();
     }
 
     // The previous results of the same analysis, for the "changed" entry.
@@ -714,11 +1238,11 @@ RecordOutcome Archive::record(const Recording& r) {
             QSqlQuery prev(d.db());
             prev.prepare("SELECT cell_concentration, sample_concentration FROM evaluations WHERE protocol_path = ? "
                          "AND measurement_date = ? AND measurement_time = ? AND slot = ? ORDER BY id DESC LIMIT 1");
-            prev.addBindValue(q(r.protocolPath));
-            prev.addBindValue(q(facts.measurementDate));
-            prev.addBindValue(q(facts.measurementTime));
+            prev.addBindValue(storedText(r.protocolPath));
+            prev.addBindValue(storedText(facts.measurementDate));
+            prev.addBindValue(storedText(facts.measurementTime));
             prev.addBindValue(e.slot);
-            if (!d.exec(prev, "reading the previous result")) return abort();
+            if (!d.exec(prev, "reading the previous result")) return failed();
             if (prev.next()) {
                 const auto oldCell = prev.value(0);
                 const auto oldSample = prev.value(1);
@@ -734,13 +1258,18 @@ RecordOutcome Archive::record(const Recording& r) {
         }
     }
 
+    std::map<int, std::vector<QVariant>> bySlot; // the digest takes the rows in slot order, as verify reads them
     for (const protocol::StoredElementResult& e : r.results) {
+        std::vector<QVariant> values = evaluationValues(r, e, hash, facts);
         QSqlQuery ins(d.db());
         ins.prepare(QString("INSERT INTO evaluations (") + QString(kRowColumns).mid(4) +
                     ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const QVariant& v : evaluationValues(r, e, hash, facts)) ins.addBindValue(v);
-        if (!d.exec(ins, "storing an evaluation")) return abort();
+        for (const QVariant& v : values) ins.addBindValue(v);
+        if (!d.exec(ins, "storing an evaluation")) return failed();
+        bySlot[e.slot] = std::move(values);
     }
+    EvaluationDigest digest;
+    for (const auto& [slot, values] : bySlot) digest.add(values);
 
     std::int64_t lastSeq = 0;
     std::string lastHash = s(kZeroHash);
@@ -748,12 +1277,20 @@ RecordOutcome Archive::record(const Recording& r) {
         QSqlQuery last(d.db());
         if (!last.exec("SELECT seq, hash FROM audit_entries ORDER BY seq DESC LIMIT 1")) {
             d.setError("reading the end of the audit trail", last.lastError());
-            return abort();
+            return failed();
         }
         if (last.next()) {
             lastSeq = last.value(0).toLongLong();
-            lastHash = s(last.value(1).toString());
+            lastHash = readText(last.value(1));
         }
+    }
+    if (d.firstHash.empty() && lastSeq > 0) {
+        QSqlQuery first(d.db());
+        if (!first.exec("SELECT hash FROM audit_entries WHERE seq = 1")) {
+            d.setError("reading the first audit entry", first.lastError());
+            return failed();
+        }
+        if (first.next()) d.firstHash = readText(first.value(0));
     }
     AuditEntry entry;
     entry.eventId = r.eventId;
@@ -767,16 +1304,33 @@ RecordOutcome Archive::record(const Recording& r) {
     entry.workstation = r.workstation;
     entry.recordedAt = r.recordedAt;
     entry.programVersion = r.programVersion;
-    if (!d.insertAudit(entry, lastSeq, lastHash)) return abort();
+    entry.evaluationCount = digest.count();
+    entry.contentHash = recordingContentHash(recordingRow, digest.count(), digest.result());
+    std::vector<Receipt> receipts;
+    if (!d.insertAudit(entry, lastSeq, lastHash)) return failed();
+    receipts.push_back({d.url.text(), "", entry.seq, entry.hash});
     if (!changes.empty()) {
         AuditEntry changed = entry;
         changed.kind = kAuditResultsChanged;
         changed.detail.clear();
+        changed.contentHash.clear();
+        changed.evaluationCount = 0;
         for (const auto& c : changes) changed.detail += (changed.detail.empty() ? "" : "; ") + c;
-        if (!d.insertAudit(changed, lastSeq, lastHash)) return abort();
+        if (!d.insertAudit(changed, lastSeq, lastHash)) return failed();
+        receipts.push_back({d.url.text(), "", changed.seq, changed.hash});
     }
-    if (!d.commit()) return abort();
+    if (!tx.commit()) return failed();
+    d.keyRegistered = true;
+    if (d.firstHash.empty()) d.firstHash = receipts.front().seq == 1 ? receipts.front().hash : std::string();
+    for (Receipt& receipt : receipts) receipt.firstHash = d.firstHash;
+    // Stored whatever happens now; a receipt that cannot be written only means this workstation
+    // cannot later vouch for these entries.
+    std::string why;
+    if (!Receipts(d.configDir / "archive-receipts.tsv").append(receipts, &why))
+        d.warning = "the receipt of the recording could not be kept: " + why;
     return RecordOutcome::Stored;
 }
+
+const std::string& Archive::warning() const { return m_impl->warning; }
 
 } // namespace ketra::archive

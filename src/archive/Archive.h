@@ -10,6 +10,7 @@
 #include "archive/Recording.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,7 +35,14 @@ using url::writeArchiveSetting;
 enum class RecordOutcome {
     Stored,
     AlreadyThere,  // the recording's eventId was stored before (a spool sent again)
-    Failed,        // lastError() says why; nothing of it was stored
+    Failed,        // lastError() says why; nothing of it was stored; sending it again may succeed
+    Refused,       // the database refused its content (a constraint, a value it cannot store):
+                   // lastError() says why; nothing was stored, and sending it again would not help
+};
+
+enum class OpenMode {
+    CreateOrUpdate, // creates the schema on first use (and the SQLite file with its folder)
+    ExistingOnly,   // refuses a path or database that holds no archive, creating nothing
 };
 
 class Archive {
@@ -43,14 +51,19 @@ public:
     // `error`) a database it cannot reach, one written by a newer program (a higher schema
     // version), or a URL that does not parse. SQLite files are made with their folder, in WAL mode
     // with synchronous=FULL.
-    static std::unique_ptr<Archive> open(const DatabaseUrl& url, std::string* error = nullptr);
-    static std::unique_ptr<Archive> open(std::string_view url, std::string* error = nullptr);
+    static std::unique_ptr<Archive> open(const DatabaseUrl& url, std::string* error = nullptr,
+                                         OpenMode mode = OpenMode::CreateOrUpdate);
+    static std::unique_ptr<Archive> open(std::string_view url, std::string* error = nullptr,
+                                         OpenMode mode = OpenMode::CreateOrUpdate);
     ~Archive();
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
     const DatabaseUrl& url() const;
     const std::string& lastError() const;
+    // The archive's own name (a UUID made when it was created): the same database reached by
+    // another URL has the same identity, another database at the same URL has another.
+    const std::string& identity() const;
 
     std::optional<ArchiveStatus> status();
 
@@ -66,9 +79,31 @@ public:
 
     // The audit entries of one protocol, in their order.
     std::optional<std::vector<AuditEntry>> audit(const AuditFilter& filter);
-    // Checks the whole chain: each entry's hash over its fields and its predecessor's hash, the
-    // sequence without gaps. Names the first entry that does not hold.
-    VerifyResult verify();
+    // Checks everything stored: the chain (each entry's hash over its fields and its predecessor's
+    // hash, the sequence without gaps), each entry's signature under a registered key, each
+    // recording's rows against its entry (recomputed from the rows), each protocol image against its
+    // hash, rows without an entry and entries without their rows, and this workstation's receipts of
+    // the archive (a cut end, an older copy). Names every problem; brokenSeq is the first entry that
+    // does not hold. `receiptsFile` empty: the user's own (Receipts::defaultFile()).
+    VerifyResult verify(const std::filesystem::path& receiptsFile = {});
+    // Checks a paper anchor: entry `seq` exists and its hash starts with `hashPrefix` (at least 6 hex
+    // digits). The chain itself is checked by verify().
+    VerifyResult verifyAnchor(std::int64_t seq, std::string_view hashPrefix);
+
+    // The entry that records a recording (by its event id), nullopt with lastError() empty when there
+    // is none.
+    std::optional<AuditEntry> entryOfRecording(std::string_view eventId);
+    // The entry of the latest results recording of a protocol (by its bytes' hash), nullopt with
+    // lastError() empty when there is none.
+    std::optional<AuditEntry> latestResultsEntry(std::string_view protocolHash);
+    // The registered signing keys.
+    std::optional<std::vector<SigningKeyRow>> signingKeys();
+
+    // Stops the statement running now on this archive's connection; callable from any thread. The
+    // statement fails with its reason, as any failure does.
+    void interrupt();
+    // Whether the connection still answers (a quick statement); false after a dropped connection.
+    bool alive();
 
     // The protocol file's bytes stored under this hash (decompressed), nullopt when none.
     std::optional<std::vector<std::uint8_t>> protocolBytes(std::string_view hash);
@@ -78,7 +113,11 @@ public:
     // Writes the recording in one transaction: its protocol image (once per hash), one evaluation
     // row per element result, and its audit entries at the end of the chain. Several processes may
     // record at once.
+    // Each entry it appends is signed with this workstation's key (made on first use in the user's
+    // configuration and registered in the archive) and its receipt kept there.
     RecordOutcome record(const Recording& recording);
+    // What went wrong after a recording was stored (its receipt not kept); "" otherwise.
+    const std::string& warning() const;
 
     struct Impl;
 

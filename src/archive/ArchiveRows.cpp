@@ -3,6 +3,7 @@
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolRecord.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -85,17 +86,17 @@ ProtocolFacts protocolFacts(const std::vector<std::uint8_t>& bytes, const std::s
 std::vector<QVariant> evaluationValues(const Recording& r, const protocol::StoredElementResult& e,
                                        const std::string& hash, const ProtocolFacts& f) {
     return {
-        q(r.eventId),
-        q(r.protocolPath),
-        q(hash),
-        q(f.methodNumber),
-        q(f.sampleName),
-        q(f.sampleComment),
-        q(f.sampleKind),
-        q(f.measurementDate),
-        q(f.measurementTime),
-        q(f.measuredAt),
-        q(e.symbol),
+        storedText(r.eventId),
+        storedText(r.protocolPath),
+        storedText(hash),
+        storedText(f.methodNumber),
+        storedText(f.sampleName),
+        storedText(f.sampleComment),
+        storedText(f.sampleKind),
+        storedText(f.measurementDate),
+        storedText(f.measurementTime),
+        storedText(f.measuredAt),
+        storedText(e.symbol),
         e.slot,
         e.signalMode,
         optionalValue(std::optional<double>(e.cellConcentration)),
@@ -104,15 +105,15 @@ std::vector<QVariant> evaluationValues(const Recording& r, const protocol::Store
         optionalValue(e.correctedConcentration),
         optionalValue(e.halfWidth95),
         optionalValue(e.rSquared),
-        q(e.verdict),
-        q(joined(e.reasons, "\n")),
+        storedText(e.verdict),
+        storedText(joined(e.reasons, "\n")),
         e.clipped ? 1 : 0,
-        q(e.unit),
-        q(r.operatorName),
-        q(r.workstation),
-        q(r.recordedAt),
-        q(r.programVersion),
-        q(r.source),
+        storedText(e.unit),
+        storedText(r.operatorName),
+        storedText(r.workstation),
+        storedText(r.recordedAt),
+        storedText(r.programVersion),
+        storedText(r.source),
     };
 }
 
@@ -127,7 +128,7 @@ std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& v
     r.id = v[0].toLongLong(&ok);
     if (!ok) return bad("the id is not a number");
     // Text columns: anything Qt can show as text (a number typed into a text column reads too).
-    const auto text = [&](int i, std::string& out) { out = v[static_cast<std::size_t>(i)].toString().toStdString(); };
+    const auto text = [&](int i, std::string& out) { out = readText(v[static_cast<std::size_t>(i)]); };
     const auto integer = [&](int i, int& out, int lo, int hi, const char* name) {
         bool fine = false;
         const qlonglong n = v[static_cast<std::size_t>(i)].toLongLong(&fine);
@@ -274,6 +275,145 @@ std::string auditDetail(const Recording& r) {
     }
     add("источник " + r.source);
     return detail;
+}
+
+std::string csvSafeText(std::string_view text) {
+    static constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+    const bool formula = !text.empty() && (std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos ||
+                                           text.starts_with(kMinusSign));
+    return formula ? "'" + std::string(text) : std::string(text);
+}
+
+namespace {
+
+const QChar kEscape(0x10);
+
+// Length-prefixed fields, so no choice of texts can make two inputs hash alike.
+void addField(QCryptographicHash& h, const QByteArray& bytes) {
+    h.addData(QByteArray::number(bytes.size()));
+    h.addData(QByteArrayView(":"));
+    h.addData(bytes);
+}
+void addField(QCryptographicHash& h, std::string_view text) {
+    addField(h, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// How each of the 28 stored evaluation values enters the digest.
+enum class Column { Text, Integer, Real };
+constexpr Column kEvaluationColumns[28] = {
+    Column::Text, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text,
+    Column::Text, Column::Text, Column::Text, Column::Text, Column::Integer, Column::Integer, Column::Real,
+    Column::Real, Column::Real, Column::Real, Column::Real, Column::Real, Column::Text, Column::Text,
+    Column::Integer, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text};
+
+// A value in a form both engines give alike: a tag, then the text, the whole number or the
+// shortest text that reads back to the same double.
+QByteArray canonical(const QVariant& v, Column column) {
+    if (v.isNull() || !v.isValid()) return "n";
+    switch (column) {
+    case Column::Integer:
+        return "i" + QByteArray::number(v.toLongLong());
+    case Column::Real: {
+        char buf[40];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return "r" + QByteArray(buf, static_cast<qsizetype>(res.ptr - buf));
+    }
+    case Column::Text:
+        break;
+    }
+    return "t" + v.toString().toUtf8();
+}
+
+} // namespace
+
+QString storedText(std::string_view text) {
+    QString t = q(text);
+    if (!t.contains(QChar(0)) && !t.contains(kEscape)) return t;
+    QString out;
+    out.reserve(t.size() + 8);
+    for (const QChar c : t) {
+        if (c == QChar(0)) {
+            out += kEscape;
+            out += QLatin1Char('0');
+        } else if (c == kEscape) {
+            out += kEscape;
+            out += kEscape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string readText(const QVariant& stored) {
+    const QString t = stored.toString();
+    if (!t.contains(kEscape)) return t.toStdString();
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == kEscape && i + 1 < t.size() && (t[i + 1] == QLatin1Char('0') || t[i + 1] == kEscape)) {
+            out += t[i + 1] == kEscape ? kEscape : QChar(0);
+            ++i;
+        } else {
+            out += t[i];
+        }
+    }
+    return out.toStdString();
+}
+
+std::vector<QVariant> recordingValues(const Recording& r, const std::string& hash) {
+    return {storedText(r.eventId),     QString::fromLatin1(auditKindOf(r.kind)), storedText(r.protocolPath),
+            storedText(hash),          storedText(r.operatorName),              storedText(r.workstation),
+            storedText(r.recordedAt),  storedText(r.programVersion),            storedText(r.source)};
+}
+
+struct EvaluationDigest::State {
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+};
+
+EvaluationDigest::EvaluationDigest() : m_state(std::make_unique<State>()) {}
+EvaluationDigest::~EvaluationDigest() = default;
+EvaluationDigest::EvaluationDigest(EvaluationDigest&&) noexcept = default;
+EvaluationDigest& EvaluationDigest::operator=(EvaluationDigest&&) noexcept = default;
+
+void EvaluationDigest::add(const std::vector<QVariant>& row) {
+    addField(m_state->hash, QByteArray::number(static_cast<qlonglong>(row.size())));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        addField(m_state->hash, canonical(row[i], i < 28 ? kEvaluationColumns[i] : Column::Text));
+    ++m_count;
+}
+
+std::string EvaluationDigest::result() const { return m_state->hash.result().toHex().toStdString(); }
+
+std::string recordingContentHash(const std::vector<QVariant>& row, std::int64_t count, const std::string& digest) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QByteArrayView("ketra-content-2\n"));
+    addField(h, QByteArray::number(static_cast<qlonglong>(row.size())));
+    for (const QVariant& v : row) addField(h, canonical(v, Column::Text));
+    addField(h, QByteArray::number(static_cast<qlonglong>(count)));
+    addField(h, digest);
+    return h.result().toHex().toStdString();
+}
+
+std::string auditEntryHash(const AuditEntry& e) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(e.hashVersion == 1 ? QByteArrayView("ketra-audit-1\n") : QByteArrayView("ketra-audit-2\n"));
+    for (const std::string* field : {&e.previousHash, &e.eventId, &e.kind, &e.protocolPath, &e.protocolHash,
+                                     &e.detail, &e.operatorName, &e.workstation, &e.recordedAt, &e.programVersion})
+        addField(h, q(*field).toUtf8());
+    if (e.hashVersion != 1) {
+        addField(h, e.contentHash);
+        addField(h, std::to_string(e.evaluationCount));
+        addField(h, e.signingKey);
+    }
+    addField(h, std::to_string(e.seq));
+    return h.result().toHex().toStdString();
+}
+
+std::string auditSignedText(const AuditEntry& e) { return "ketra-audit-2 signed " + e.hash; }
+
+std::string anchorText(std::int64_t seq, const std::string& hash) {
+    return "Архив: запись № " + std::to_string(seq) + " · " + hash.substr(0, 6) + "…";
 }
 
 } // namespace ketra::archive

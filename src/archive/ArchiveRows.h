@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,45 @@ std::string auditDetail(const Recording& r);
 // The shortest text that reads back to the number; "-" for none.
 std::string numberText(const QVariant& value);
 
-// SHA-256 over the entry's fields and its predecessor's hash (what `hash` must hold).
+// A text field of a CSV file the archive writes, made harmless for a spreadsheet: a text that
+// starts as a formula would (=, +, -, the minus sign −, @, a tab or a carriage return) gets a
+// leading apostrophe, so it is shown as text and never run. Numbers are written as numbers, apart.
+std::string csvSafeText(std::string_view text);
+
+// SHA-256 over the entry's fields and its predecessor's hash (what `hash` must hold), in the form of
+// the entry's hashVersion.
 std::string auditEntryHash(const AuditEntry& entry);
+// What the workstation's key signs for an entry of version 2.
+std::string auditSignedText(const AuditEntry& entry);
+
+// Text as the database keeps it, alike on both engines: PostgreSQL cannot store a NUL character, so
+// NUL is written as U+0010 '0' and U+0010 itself doubled; any other text is stored unchanged.
+// readText undoes it (a lone U+0010 stays as it is).
+QString storedText(std::string_view text);
+std::string readText(const QVariant& stored);
+
+// The 9 values of a recordings row, in column order.
+std::vector<QVariant> recordingValues(const Recording& r, const std::string& hash);
+
+// The digest of a recording's evaluation rows as stored (each row's 28 values after its id, in slot
+// order), and of the whole recording: its row, the number of evaluation rows and their digest. Numbers
+// enter in their shortest exact text, so both engines give the same digest.
+class EvaluationDigest {
+public:
+    EvaluationDigest();
+    ~EvaluationDigest();
+    EvaluationDigest(EvaluationDigest&&) noexcept;
+    EvaluationDigest& operator=(EvaluationDigest&&) noexcept;
+    void add(const std::vector<QVariant>& rowValues);
+    std::int64_t count() const { return m_count; }
+    std::string result() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::int64_t m_count = 0;
+};
+std::string recordingContentHash(const std::vector<QVariant>& recordingRow, std::int64_t evaluationCount,
+                                 const std::string& evaluationDigest);
 
 } // namespace ketra::archive

@@ -9,7 +9,7 @@
 namespace ketra::archive {
 
 // The schema this program writes; a database with a higher version is refused.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // One element's result of one recording: a row per element each time results are stored.
 struct EvaluationRow {
@@ -124,7 +124,18 @@ struct AuditEntry {
     std::string programVersion;
     std::string previousHash; // hash of entry seq − 1 (64 zeros for the first)
     std::string hash;         // SHA-256 over previousHash and this entry's fields
+    // 1: the entry's own fields only (entries written before signing); 2: also what its recording
+    // stored (contentHash, evaluationCount) and the key that signs it.
+    int hashVersion = 2;
+    std::string contentHash;      // the recording's row, its evaluation rows and image hash; "" for a
+                                  // results-changed entry (its recording is covered by the entry before)
+    std::int64_t evaluationCount = 0;
+    std::string signingKey;       // public key (hex) of the workstation that appended it
+    std::string signature;        // Ed25519 over the hash, by that key
 };
+
+// Where an entry stands, for a paper record of a result ("Архив: запись № 1234 · 5f3a9c…").
+std::string anchorText(std::int64_t seq, const std::string& hash);
 
 // The entries of one protocol: those naming this path or one of these hashes.
 struct AuditFilter {
@@ -137,6 +148,19 @@ struct VerifyResult {
     std::int64_t entries = 0;     // entries checked
     std::int64_t brokenSeq = 0;   // the first entry that does not hold (0: none, or no entry to name)
     std::string message;          // what was found, naming the entry by its seq
+    std::vector<std::string> problems; // everything found, each naming its entry, row or image
+    std::int64_t headSeq = 0;     // the last entry (for a logbook); 0 for an empty trail
+    std::string headHash;
+    std::int64_t signedEntries = 0;
+    std::int64_t receiptsChecked = 0; // this workstation's receipts of this archive compared
+};
+
+// A registered signing key.
+struct SigningKeyRow {
+    std::string publicKey;
+    std::string workstation;
+    std::string operatorName;
+    std::string registeredAt;
 };
 
 struct ArchiveStatus {

@@ -131,6 +131,10 @@ IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::
                 report.error = archive.lastError();
                 return report;
             }
+            if (outcome == RecordOutcome::Refused) {
+                report.refused.push_back(file.string() + ": " + archive.lastError());
+                continue;
+            }
             ++report.recorded;
         }
         if (!options.reprocess || r.results.empty()) continue;

@@ -32,6 +32,7 @@ struct IndexReport {
     std::size_t recorded = 0;     // newly recorded
     std::size_t known = 0;        // their hash was already in the archive
     std::vector<std::string> unreadable; // "path: reason"
+    std::vector<std::string> refused;    // "path: reason": the database refused its content
     std::vector<ReprocessDifference> differences;
     std::string error; // a database error that stopped the run
     bool ok() const { return error.empty(); }

@@ -7,14 +7,43 @@
 namespace ketra::archive {
 
 std::string statusText(const RecorderState& state) {
-    if (state.reachable && state.pending == 0) return {};
-    if (state.reachable) return "Архив результатов: ждут отправки " + std::to_string(state.pending);
-    return "Архив результатов недоступен, ждут отправки: " + std::to_string(state.pending);
+    std::vector<std::string> parts;
+    if (state.unspooled > 0)
+        parts.push_back("Результаты записаны в протокол, но не в архив: " + state.spoolWriteError);
+    if (!state.spoolReadError.empty()) parts.push_back("Очередь архива не читается: " + state.spoolReadError);
+    if (!state.reachable)
+        parts.push_back("Архив результатов недоступен, ждут отправки: " + std::to_string(state.pending));
+    else if (state.pending > 0 && state.spoolReadError.empty())
+        parts.push_back("Архив результатов: ждут отправки " + std::to_string(state.pending));
+    if (state.refused > 0)
+        parts.push_back("Архив отказался принять записей: " + std::to_string(state.refused) +
+                        " (ketra-cli db status)");
+    std::string text;
+    for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
+    return text;
 }
 
-Recorder::Recorder(std::string url, std::filesystem::path spoolFile, std::string source)
-    : m_url(std::move(url)), m_spool(std::move(spoolFile)), m_source(std::move(source)) {
-    m_state.pending = m_spool.pending();
+std::optional<std::string> SpoolAlarm::messageFor(const RecorderState& state) {
+    if (state.unspooled == 0) {
+        m_raised = false;
+        return std::nullopt;
+    }
+    if (m_raised) return std::nullopt;
+    m_raised = true;
+    return "Результаты записаны в протокол, но не в архив: " + state.spoolWriteError +
+           "\n\nПрограмма будет пытаться снова, пока открыта. Если она закроется раньше, внесите протоколы в "
+           "архив командой ketra-cli db index ПАПКА.";
+}
+
+Recorder::Recorder(std::string url, std::filesystem::path spoolFile, std::string source, std::string homeUrl)
+    : m_url(std::move(url)), m_comparableUrl(comparableUrl(m_url)), m_spool(std::move(spoolFile)),
+      m_source(std::move(source)), m_homeUrl(std::move(homeUrl)) {
+    const SpoolInfo info = m_spool.inspect();
+    m_state.pending = info.lines;
+    m_state.spoolReadError = info.error;
+    m_state.refused = m_spool.refusedCount();
+    const auto known = m_spool.knownArchives();
+    if (const auto it = known.find(m_comparableUrl); it != known.end()) m_identity = it->second;
     if (m_state.pending > 0) m_submitted = 1; // what an earlier run left is sent at start
     m_thread = std::thread([this] { run(); });
 }
@@ -28,19 +57,56 @@ Recorder::~Recorder() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-bool Recorder::submit(const Recording& recording, std::string* error) {
+void Recorder::publish(const RecorderState& state) {
+    std::function<void(const RecorderState&)> callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = m_callback;
+    }
+    if (callback) callback(state);
+}
+
+bool Recorder::spoolHeld(const Recording* next, std::string* error) {
+    std::vector<Recording> batch = m_held;
+    if (next) batch.push_back(*next);
+    if (batch.empty()) return true;
     std::string why;
-    const bool appended = m_spool.append(recording, &why);
+    const bool appended = m_spool.append(batch, &why);
+    RecorderState st;
     {
         std::lock_guard lock(m_mutex);
         if (appended) {
+            for (const Recording& r : batch) m_own.insert(r.eventId);
             ++m_submitted;
-            ++m_state.pending;
+            m_state.pending += batch.size();
+            m_state.unspooled = 0;
+            m_state.spoolWriteError.clear();
+            m_held.clear();
         } else {
-            m_state.lastError = "the archive's spool cannot be written: " + why;
+            m_held = std::move(batch);
+            m_state.unspooled = m_held.size();
+            m_state.spoolWriteError = why.empty() ? "the spool could not be written" : why;
         }
+        m_state.own = m_own.size() + m_held.size();
+        st = m_state;
     }
-    if (error && !appended) *error = why;
+    if (!appended && error) *error = st.spoolWriteError;
+    publish(st);
+    return appended;
+}
+
+bool Recorder::submit(const Recording& input, std::string* error) {
+    Recording recording = input;
+    {
+        std::lock_guard lock(m_mutex);
+        if (recording.archiveUrl.empty()) recording.archiveUrl = m_comparableUrl;
+        if (recording.archiveId.empty()) recording.archiveId = m_identity;
+    }
+    bool appended = false;
+    {
+        std::lock_guard appendLock(m_appendMutex);
+        appended = spoolHeld(&recording, error);
+    }
     m_wake.notify_all();
     return appended;
 }
@@ -75,46 +141,75 @@ void Recorder::run() {
     for (;;) {
         std::uint64_t target = 0;
         bool stopping = false;
+        bool held = false;
         {
             std::unique_lock lock(m_mutex);
             const auto ready = [&] { return m_stop || m_submitted > m_tried; };
-            if (failedLast)
+            if (failedLast || m_state.unspooled > 0)
                 m_wake.wait_for(lock, m_retry, ready);
-            else
-                m_wake.wait(lock, ready);
+            else // a recording held back from the spool starts the retries
+                m_wake.wait(lock, [&] { return ready() || m_state.unspooled > 0; });
             stopping = m_stop;
             target = m_submitted;
+            held = m_state.unspooled > 0;
             // A retry with nothing new tries the spool again all the same.
-            if (!stopping && target == m_tried && !failedLast) continue;
-            if (stopping && target == m_tried && !failedLast) break;
+            if (!stopping && target == m_tried && !failedLast && !held) continue;
+            if (stopping && target == m_tried && !failedLast && !held) break;
+        }
+        if (held) {
+            std::lock_guard appendLock(m_appendMutex);
+            spoolHeld(nullptr, nullptr);
         }
         RecorderState st;
         std::string error;
         if (!archive) archive = Archive::open(m_url, &error);
+        std::set<std::string> delivered;
         if (archive) {
-            const SyncReport report = syncSpool(m_spool, *archive);
+            {
+                std::lock_guard lock(m_mutex);
+                m_identity = archive->identity();
+            }
+            SyncOptions options;
+            options.homeUrl = m_homeUrl;
+            const SyncReport report = syncSpool(m_spool, *archive, options);
+            delivered = report.delivered;
             st.sent = report.sent;
+            st.ownRefused = report.refused;
+            st.lastRefusal = report.refusal;
             st.pending = report.remaining;
+            st.forOthers = report.forOthers;
             st.reachable = report.ok();
             st.lastError = report.error;
             // A connection that failed is opened anew next time (the server may have restarted).
             if (!report.ok()) archive.reset();
         } else {
             st.reachable = false;
-            st.lastError = error;
+            st.lastError = error.empty() ? "the archive " + m_url + " could not be opened" : error;
             st.pending = m_spool.pending();
         }
-        failedLast = !st.reachable;
-        std::function<void(const RecorderState&)> callback;
+        const SpoolInfo info = m_spool.inspect();
+        st.spoolReadError = info.error;
+        // A spool that cannot be read is its own trouble, not the database's.
+        if (!info.readable() && archive) st.reachable = true;
+        const auto waiting = m_spool.eventIds();
+        st.refused = m_spool.refusedCount();
+        failedLast = !st.reachable || !info.readable();
         {
             std::lock_guard lock(m_mutex);
             m_tried = std::max(m_tried, target);
+            for (const std::string& id : delivered) m_own.erase(id);
+            // Another process sharing the spool may have sent some of ours.
+            if (waiting) std::erase_if(m_own, [&](const std::string& id) { return !waiting->contains(id); });
             st.sent += m_state.sent;
+            st.ownRefused += m_state.ownRefused;
+            if (st.lastRefusal.empty()) st.lastRefusal = m_state.lastRefusal;
+            st.unspooled = m_state.unspooled;
+            st.spoolWriteError = m_state.spoolWriteError;
+            st.own = m_own.size() + m_state.unspooled;
             m_state = st;
-            callback = m_callback;
         }
         m_done.notify_all();
-        if (callback) callback(st);
+        publish(st);
         if (stopping) break;
     }
     archive.reset();

@@ -137,6 +137,8 @@ std::string recordingToLine(const Recording& r) {
     o.insert("recordedAt", q(r.recordedAt));
     o.insert("programVersion", q(r.programVersion));
     o.insert("source", q(r.source));
+    if (!r.archiveId.empty()) o.insert("archiveId", q(r.archiveId));
+    if (!r.archiveUrl.empty()) o.insert("archiveUrl", q(r.archiveUrl));
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -172,6 +174,15 @@ std::optional<Recording> parseRecording(std::string_view line, std::string* erro
         !text("source", r.source)) {
         fail(error, "a recording with a missing or mistyped field");
         return std::nullopt;
+    }
+    for (const auto& [key, out] : {std::pair{"archiveId", &r.archiveId}, std::pair{"archiveUrl", &r.archiveUrl}}) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) continue;
+        if (!v.isString()) {
+            fail(error, "a recording with a mistyped archive");
+            return std::nullopt;
+        }
+        *out = s(v.toString());
     }
     r.curveKind = o.value("curveKind").toInt(0);
     if (r.curveKind < 0 || r.curveKind > 6) {

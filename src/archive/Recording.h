@@ -26,6 +26,10 @@ struct Recording {
     std::string recordedAt; // UTC
     std::string programVersion;
     std::string source;
+    // The archive it is meant for: its identity when the recorder knew it, and the URL it used.
+    // Both empty in lines of older programs (meant for the workspace's own choice).
+    std::string archiveId;
+    std::string archiveUrl;
 };
 
 // A recording of `event` now, by this user on this host, with the protocol file's bytes read from

@@ -100,6 +100,17 @@ Extent zoomExtent(Extent e, double percent) {
 
 Extent zoomFromBottom(Extent e, double percent) { return {e.min, e.min + (e.max - e.min) * 100.0 / percent}; }
 
+std::vector<Extent> zoomSteps(Extent from, Extent to, int steps) {
+    steps = std::max(steps, 1);
+    std::vector<Extent> out;
+    for (int i = 1; i < steps; ++i) {
+        const double t = double(i) / steps;
+        out.push_back({from.min + (to.min - from.min) * t, from.max + (to.max - from.max) * t});
+    }
+    out.push_back(to);
+    return out;
+}
+
 Extent zoomAbout(Extent e, double anchor, double factor) {
     return {anchor - (anchor - e.min) * factor, anchor + (e.max - anchor) * factor};
 }

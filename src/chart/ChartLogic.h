@@ -48,6 +48,9 @@ Extent moveExtent(Extent e, double percent);
 Extent zoomExtent(Extent e, double percent);
 // Zoom to `percent` with the lower end kept, so the baseline of the curves stays in view.
 Extent zoomFromBottom(Extent e, double percent);
+// The extents an animated zoom shows on its way from `from` to `to`, evenly spaced: `steps` of
+// them (at least one), the last being `to`.
+std::vector<Extent> zoomSteps(Extent from, Extent to, int steps);
 // Scales the extent by `factor` (below 1 magnifies) about `anchor`, which keeps its place.
 Extent zoomAbout(Extent e, double anchor, double factor);
 

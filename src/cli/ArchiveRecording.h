@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -13,15 +14,22 @@ namespace ketra::cli {
 
 // While it lives the recorder is the core's archive observer. Made with `--db URL` taken out of
 // `args`; the workspace is `--base DIR`, else the installed workspace, else the current folder.
-// Ending it sends what waits (within a limit) and says on stderr what stayed in the spool.
+// A one-off `--db` sends only what this run records; what waits for the workspace's archive stays.
 class ArchiveRecording {
 public:
     ArchiveRecording(std::string_view command, Args& args);
     ~ArchiveRecording();
+    // Sends what this run recorded (within a limit), says on stderr what did not reach the archive,
+    // and returns the command's exit code, or kExitNotArchived when a recording of this run reached
+    // neither the spool nor the archive (the results are in the protocol only).
+    int finish(int commandCode);
     ArchiveRecording(const ArchiveRecording&) = delete;
     ArchiveRecording& operator=(const ArchiveRecording&) = delete;
 
 private:
+    void printAnchor() const;
+
+    std::filesystem::path m_anchorFile; // the protocol `process` stored results in
     // Qt SQL loads its drivers as plug-ins, which needs an application object.
     std::unique_ptr<QCoreApplication> m_app;
     std::unique_ptr<archive::Recorder> m_recorder;

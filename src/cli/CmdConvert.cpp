@@ -115,9 +115,13 @@ int runConvert(const Args& input) {
         runKind = std::atoi(kindText.c_str());
         if (runKind < 1 || runKind > protocol::kCurveKinds) return fail("--kind takes a curve kind 1..6", 2);
     }
-    if (args.size() != 2) return fail("usage: ketra-cli convert IN OUT [--kind K]", 2);
+    const bool force = takeFlag(args, "--force");
+    if (args.size() != 2) return fail("usage: ketra-cli convert IN OUT [--kind K] [--force]", 2);
     const fs::path in = args[0];
     const fs::path out = args[1];
+    std::error_code ec;
+    if (!force && fs::exists(fs::symlink_status(out, ec)))
+        return fail(out.string() + " exists; pass --force to replace it");
     const std::string outExt = lowerExtension(out);
     if (outExt != ".doc" && outExt != ".new" && outExt != ".cva" && outExt != ".csv")
         return fail("cannot tell the format to write from \"" + out.string() +
@@ -144,7 +148,7 @@ int runConvert(const Args& input) {
 }
 
 CommandRegistrar reg("convert",
-                     "convert IN OUT [--kind K] protocol (.doc), image (.new), curves (.cva) or run file "
+                     "convert IN OUT [--kind K] [--force] protocol (.doc), image (.new), curves (.cva) or run file "
                      "(.dat/.izm, into kind K) to .doc/.new/.cva/.csv",
                      &runConvert);
 

@@ -1,5 +1,6 @@
 // ketra-cli db: the results archive from the command line (status, index, query, trend, control,
 // audit, verify, sync), on SQLite or PostgreSQL alike.
+#include "common/ShownNumber.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Indexer.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -46,9 +48,8 @@ std::unique_ptr<QCoreApplication> coreApplication() {
 
 std::string number(const std::optional<double>& v) {
     if (!v || !std::isfinite(*v)) return "";
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, *v);
-    return std::string(buf, res.ptr);
+    // The digits that mean something: no 17-digit tail of the binary value, no exponent.
+    return common::formatSignificant(*v, 6);
 }
 
 std::string jsonNumber(const std::optional<double>& v) {
@@ -56,7 +57,10 @@ std::string jsonNumber(const std::optional<double>& v) {
     return t.empty() ? "null" : t;
 }
 
-std::string csvField(std::string_view s) {
+// A text field, made harmless for a spreadsheet (csvSafeText) and quoted where it must be.
+std::string csvField(std::string_view text) {
+    const std::string safe = csvSafeText(text);
+    const std::string_view s = safe;
     if (s.find_first_of(",\"\n\r") == std::string_view::npos) return std::string(s);
     std::string out = "\"";
     for (char c : s) {
@@ -142,7 +146,7 @@ void printRows(const std::vector<EvaluationRow>& rows, const std::string& format
         for (const EvaluationRow& r : rows) {
             first = true;
             for (const Column& c : kColumns) {
-                o << (first ? "" : ",") << csvField(c.text(r));
+                o << (first ? "" : ",") << (c.numeric ? c.text(r) : csvField(c.text(r)));
                 first = false;
             }
             o << "\r\n";
@@ -161,6 +165,17 @@ void printRows(const std::vector<EvaluationRow>& rows, const std::string& format
         }
     }
     std::cout << o.str();
+}
+
+// The dates of --from and --to, checked alike by every command that takes them.
+bool checkDates(std::initializer_list<const std::string*> dates, std::string& error) {
+    for (const std::string* date : dates) {
+        if (!date->empty() && (date->size() < 10 || (*date)[4] != '-' || (*date)[7] != '-')) {
+            error = "dates are written 2026-10-01 (or 2026-10-01T08:00:00), not \"" + *date + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 // Options every reading command shares.
@@ -218,29 +233,25 @@ bool takeFilter(Args& args, EvaluationFilter& f, std::string& error) {
             return false;
         }
     }
-    for (const std::string* date : {&f.dateFrom, &f.dateTo}) {
-        if (!date->empty() && (date->size() < 10 || (*date)[4] != '-' || (*date)[7] != '-')) {
-            error = "dates are written 2026-10-01 (or 2026-10-01T08:00:00)";
-            return false;
-        }
-    }
-    return true;
+    return checkDates({&f.dateFrom, &f.dateTo}, error);
 }
 
-std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& workspace, std::string& origin) {
+std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& workspace, std::string& origin,
+                                     OpenMode mode) {
     std::string db;
     takeOption(args, "--db", db);
     const ChosenUrl chosen = chooseDatabaseUrl(db, workspace);
     static const char* kOrigins[] = {"--db", "KETRA_DB", "the workspace setting", "the default"};
     origin = kOrigins[static_cast<int>(chosen.origin)];
     std::string error;
-    auto archive = Archive::open(chosen.text, &error);
+    auto archive = Archive::open(chosen.text, &error, mode);
     if (!archive) fail("db: " + error);
     return archive;
 }
 
 constexpr const char* kUsage =
     "usage: db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]\n"
+    "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
     "  index DIR... [--reprocess]\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
     "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
@@ -250,16 +261,61 @@ constexpr const char* kUsage =
     "  control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]\n"
     "          [--pdf FILE] [--png FILE]";
 
+ArchiveTarget targetOf(Archive& archive, const std::filesystem::path& workspace) {
+    return {archive.identity(), comparableUrl(archive.url().text()), comparableUrl(workspaceArchiveUrl(workspace))};
+}
+
+// What waits in the spool and what was set aside, as `status` and `sync` list it; false when the
+// spool cannot be read.
+bool printSpool(const Spool& spool, const ArchiveTarget& target) {
+    const SpoolInfo info = spool.inspect();
+    bool ok = true;
+    if (!info.readable()) {
+        std::cout << "waiting in the spool: unknown: " << info.error << "\n";
+        ok = false;
+    } else {
+        std::string error;
+        const auto summary = spool.summary(target, &error);
+        if (!summary) {
+            std::cout << "waiting in the spool: unknown: " << error << "\n";
+            ok = false;
+        } else {
+            std::cout << "waiting in the spool: " << summary->forTarget << " (" << spool.file().string() << ", "
+                      << info.bytes << " bytes)\n";
+            for (const auto& [who, n] : summary->forOthers)
+                std::cout << "waiting for another archive: " << n << " for " << who << "\n";
+            if (summary->unreadable > 0)
+                std::cout << "unreadable lines in the spool: " << summary->unreadable
+                          << " (set aside into " << spool.rejectedFile().string() << " at the next sync)\n";
+        }
+    }
+    std::string error;
+    const auto refused = spool.refused(&error);
+    if (!refused) {
+        std::cout << "refused by the archive: unknown: " << error << "\n";
+        return false;
+    }
+    if (!refused->empty()) {
+        std::cout << "refused by the archive: " << refused->size() << ", kept in " << spool.refusedFile().string()
+                  << "\n";
+        for (const RefusedRecording& r : *refused)
+            std::cout << "  " << r.refusedAt << "  " << r.protocolPath << "  " << r.eventId << "  " << oneLine(r.reason)
+                      << "\n";
+    }
+    return ok;
+}
+
 int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std::string& origin) {
     const auto st = archive.status();
     if (!st) return fail("db status: " + archive.lastError());
     const Spool spool(defaultSpoolPath(workspace));
     std::cout << "archive: " << st->url << " (" << origin << ")\n"
+              << "identity: " << archive.identity() << "\n"
               << "engine: " << st->engine << ", schema version " << st->schemaVersion << "\n"
               << "evaluations: " << st->evaluations << "\nrecordings: " << st->recordings
               << "\nprotocols stored: " << st->protocols << "\naudit entries: " << st->auditEntries
-              << "\nlast recorded: " << (st->lastRecordedAt.empty() ? "-" : st->lastRecordedAt)
-              << "\nwaiting in the spool: " << spool.pending() << " (" << spool.file().string() << ")\n";
+              << "\nlast recorded: " << (st->lastRecordedAt.empty() ? "-" : st->lastRecordedAt) << "\n";
+    if (!printSpool(spool, targetOf(archive, workspace))) return fail("db status: the spool cannot be read");
     return 0;
 }
 
@@ -276,14 +332,19 @@ int dbIndex(Archive& archive, Args& args) {
     }
     const IndexReport report = indexProtocols(archive, roots, options);
     for (const auto& u : report.unreadable) std::cout << "unreadable: " << u << "\n";
+    for (const auto& u : report.refused) std::cout << "refused by the archive: " << u << "\n";
     for (const auto& d : report.differences)
         std::cout << "differs: " << d.protocolPath << " " << d.element << " (slot " << d.slot << "): stored "
                   << number(d.stored) << ", now " << (std::isfinite(d.now) ? number(d.now) : "no result") << "\n";
     std::cout << report.files << " protocol files: " << report.recorded << " recorded, " << report.known
               << " already in the archive, " << report.unreadable.size() << " unreadable";
+    if (!report.refused.empty()) std::cout << ", " << report.refused.size() << " refused";
     if (options.reprocess) std::cout << ", " << report.differences.size() << " results differ";
     std::cout << "\n";
     if (!report.ok()) return fail("db index: " + report.error);
+    if (!report.unreadable.empty() || !report.refused.empty())
+        return fail("db index: " + std::to_string(report.unreadable.size() + report.refused.size()) +
+                    " protocol files were not recorded (listed above)");
     return 0;
 }
 
@@ -317,7 +378,7 @@ bool takeTrend(Args& args, TrendRequest& t, std::string& error) {
         error = "name the sample (--sample NAME) or the method (--method N) the trend follows";
         return false;
     }
-    return true;
+    return checkDates({&t.dateFrom, &t.dateTo}, error);
 }
 
 int dbTrend(Archive& archive, Args& args) {
@@ -381,8 +442,31 @@ int dbAudit(Archive& archive, Args& args) {
     return 0;
 }
 
-int dbVerify(Archive& archive) {
+// The whole archive, or one paper anchor (--entry N --hash H). The head printed at the end is what a
+// lab writes into its logbook.
+int dbVerify(Archive& archive, Args& args) {
+    std::string entry, hash;
+    takeOption(args, "--entry", entry);
+    takeOption(args, "--hash", hash);
+    if (!args.empty()) return fail("db verify: unknown argument " + args[0], 2);
+    if (!entry.empty() || !hash.empty()) {
+        char* end = nullptr;
+        const long long seq = std::strtoll(entry.c_str(), &end, 10);
+        if (entry.empty() || hash.empty() || *end != '\0' || seq < 1)
+            return fail("db verify: --entry takes an entry number and --hash at least 6 hex digits of its hash", 2);
+        const VerifyResult v = archive.verifyAnchor(seq, hash);
+        if (!v.ok) return fail("db verify: " + v.message);
+        std::cout << v.message << "\n";
+        return 0;
+    }
     const VerifyResult v = archive.verify();
+    for (const std::string& problem : v.problems) std::cout << "problem: " << problem << "\n";
+    if (v.headSeq > 0)
+        std::cout << "head: entry " << v.headSeq << " " << v.headHash << "\n";
+    else
+        std::cout << "head: no entries\n";
+    std::cout << "checked: " << v.entries << " entries (" << v.signedEntries << " signed), " << v.receiptsChecked
+              << " receipts of this workstation\n";
     if (!v.ok) return fail("db verify: " + v.message);
     std::cout << v.message << "\n";
     return 0;
@@ -390,10 +474,15 @@ int dbVerify(Archive& archive) {
 
 int dbSync(Archive& archive, const std::filesystem::path& workspace) {
     Spool spool(defaultSpoolPath(workspace));
-    const SyncReport r = syncSpool(spool, archive);
+    SyncOptions options;
+    options.homeUrl = workspaceArchiveUrl(workspace);
+    const SyncReport r = syncSpool(spool, archive, options);
     std::cout << r.sent << " sent, " << r.alreadyThere << " were there already, " << r.remaining
-              << " still waiting, " << r.rejected << " unreadable set aside\n";
+              << " still waiting, " << r.rejected << " unreadable set aside, " << r.refused << " refused, "
+              << r.forOthers << " waiting for other archives\n";
+    const bool listed = printSpool(spool, targetOf(archive, workspace));
     if (!r.ok()) return fail("db sync: " + r.error);
+    if (!listed) return fail("db sync: the spool cannot be read");
     return 0;
 }
 
@@ -422,9 +511,11 @@ int runDb(const Args& input) {
     if (sub != "status" && sub != "index" && sub != "query" && sub != "trend" && sub != "control" &&
         sub != "audit" && sub != "verify" && sub != "sync")
         return fail(kUsage, 2);
-    if ((sub == "status" || sub == "verify" || sub == "sync" || sub == "query") && !args.empty())
+    if ((sub == "status" || sub == "sync" || sub == "query") && !args.empty())
         return fail("db " + sub + ": unknown argument " + args[0], 2);
-    auto archive = openArchive(dbArgs, workspace, origin);
+    // Only the commands that add to an archive may create one; the others refuse a path holding none.
+    const OpenMode mode = sub == "index" || sub == "sync" ? OpenMode::CreateOrUpdate : OpenMode::ExistingOnly;
+    auto archive = openArchive(dbArgs, workspace, origin, mode);
     if (!archive) return 1;
     if (sub == "status") return dbStatus(*archive, workspace, origin);
     if (sub == "index") return dbIndex(*archive, args);
@@ -437,7 +528,7 @@ int runDb(const Args& input) {
     if (sub == "trend") return dbTrend(*archive, args);
     if (sub == "control") return dbControl(*archive, args);
     if (sub == "audit") return dbAudit(*archive, args);
-    if (sub == "verify") return dbVerify(*archive);
+    if (sub == "verify") return dbVerify(*archive, args);
     return dbSync(*archive, workspace);
 }
 
@@ -461,22 +552,71 @@ ArchiveRecording::ArchiveRecording(std::string_view command, Args& args) {
         else
             workspace = std::filesystem::current_path();
     }
+    // `process FILE` prints where its results stand in the audit trail (not into JSON output).
+    if (command == "process" && std::find(args.begin(), args.end(), "--json") == args.end())
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--elements" || args[i] == "--mode" || args[i] == "--base") {
+                ++i;
+                continue;
+            }
+            if (!args[i].starts_with("--")) {
+                m_anchorFile = args[i];
+                break;
+            }
+        }
     m_app = coreApplication();
     const ChosenUrl chosen = chooseDatabaseUrl(db, workspace);
     m_recorder = std::make_unique<archive::Recorder>(chosen.text, defaultSpoolPath(workspace),
-                                                     "ketra-cli " + std::string(command));
+                                                     "ketra-cli " + std::string(command),
+                                                     workspaceArchiveUrl(workspace));
     protocol::installArchiveObserver(m_recorder.get());
 }
 
 ArchiveRecording::~ArchiveRecording() {
+    if (m_recorder) finish(0);
+}
+
+int ArchiveRecording::finish(int commandCode) {
+    if (!m_recorder) return commandCode;
     protocol::installArchiveObserver(nullptr);
-    m_recorder->flush(std::chrono::seconds(60));
+    constexpr auto kLimit = std::chrono::seconds(60);
+    const bool flushed = m_recorder->flush(kLimit);
     const archive::RecorderState st = m_recorder->state();
-    if (st.pending > 0)
-        fail("the archive " + m_recorder->url() + " was not reached (" + oneLine(st.lastError) + "): " +
-             std::to_string(st.pending) + " recordings wait in " + m_recorder->spool().file().string() +
-             " (ketra-cli db sync sends them)");
+    int code = commandCode;
+    if (st.unspooled > 0) {
+        fail("результаты записаны в протокол, но не в архив: " + oneLine(st.spoolWriteError));
+        code = commandCode == 0 ? kExitNotArchived : commandCode;
+    }
+    if (st.ownRefused > 0) {
+        fail("результаты записаны в протокол, но не в архив: " + oneLine(st.lastRefusal) + " (" +
+             std::to_string(st.ownRefused) + " set aside in " + m_recorder->spool().refusedFile().string() + ")");
+        code = commandCode == 0 ? kExitNotArchived : commandCode;
+    }
+    const std::size_t waiting = st.own - std::min(st.own, st.unspooled);
+    if (waiting > 0) {
+        std::string reason = oneLine(st.lastError);
+        if (reason.empty())
+            reason = flushed ? "no reason given"
+                             : "no answer within " + std::to_string(kLimit.count()) + " s";
+        fail("the archive " + m_recorder->url() + " was not reached (" + reason + "): " + std::to_string(waiting) +
+             " recordings wait in " + m_recorder->spool().file().string() + " (ketra-cli db sync sends them)");
+    }
+    if (!st.spoolReadError.empty()) fail(oneLine(st.spoolReadError));
+    if (waiting == 0 && st.unspooled == 0 && st.ownRefused == 0 && !m_anchorFile.empty()) printAnchor();
     m_recorder.reset();
+    return code;
+}
+
+void ArchiveRecording::printAnchor() const {
+    // The entry of the latest results recording of the file's bytes as they are now; nothing when
+    // the archive cannot say (never a guess).
+    const auto bytes = protocol::readProtocolBytes(m_anchorFile);
+    if (!bytes) return;
+    auto archive = Archive::open(m_recorder->url());
+    if (!archive) return;
+    const auto entry =
+        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
+    if (entry) std::cout << anchorText(entry->seq, entry->hash) << std::endl;
 }
 
 } // namespace ketra::cli

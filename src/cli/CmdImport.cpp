@@ -12,7 +12,9 @@ constexpr std::string_view kUsage =
     "import FILE... --out PROTOCOL --kinds sample=1+2+3,add1=4,... (--method N | --element SYMBOL:DMIN:DMAX ...) "
     "[--standard C | --standard SYMBOL=C ...] [--volumes V1,V2,V3,V4] [--cell-volume V] [--total-volume V] "
     "[--sample-amount A] [--sample-kind Жидкая|Сухая] [--potential-unit V|mV] [--current-unit A|mA|uA|nA] "
-    "[--layout columns|rows] [--base DIR] [--force] | import FILE... --list";
+    "[--layout columns|rows] [--potential-column TITLE|N] [--current-column TITLE|N] "
+    "[--pulse-current difference|forward|reverse] [--invert-current] [--common-grid] [--base DIR] [--force] "
+    "| import FILE... --list";
 
 std::optional<double> typed(const std::string& text, std::string_view option, std::string& error) {
     const auto v = common::parseTypedNumber(text);
@@ -35,6 +37,12 @@ int run(const Args& input) {
     const bool havePUnit = takeOption(args, "--potential-unit", pUnit);
     const bool haveCUnit = takeOption(args, "--current-unit", cUnit);
     const bool haveLayout = takeOption(args, "--layout", layout);
+    std::string potentialColumn, currentColumn, pulseCurrent;
+    takeOption(args, "--potential-column", potentialColumn);
+    takeOption(args, "--current-column", currentColumn);
+    const bool havePulse = takeOption(args, "--pulse-current", pulseCurrent);
+    const bool invert = takeFlag(args, "--invert-current");
+    const bool commonGrid = takeFlag(args, "--common-grid");
     std::vector<std::string> elements, standards;
     for (std::string v; takeOption(args, "--element", v);) elements.push_back(v);
     for (std::string v; takeOption(args, "--standard", v);) standards.push_back(v);
@@ -58,6 +66,14 @@ int run(const Args& input) {
         if (layout == "columns") options.layout = importer::ReadOptions::Layout::Columns;
         else if (layout == "rows") options.layout = importer::ReadOptions::Layout::Rows;
         else return fail("--layout takes columns or rows", 2);
+    }
+    options.potentialColumn = potentialColumn;
+    options.currentColumn = currentColumn;
+    if (havePulse) {
+        if (pulseCurrent == "difference") options.pulseCurrent = importer::ReadOptions::PulseCurrent::Difference;
+        else if (pulseCurrent == "forward") options.pulseCurrent = importer::ReadOptions::PulseCurrent::Forward;
+        else if (pulseCurrent == "reverse") options.pulseCurrent = importer::ReadOptions::PulseCurrent::Reverse;
+        else return fail("--pulse-current takes difference, forward or reverse", 2);
     }
     std::string error;
     for (const auto& file : args)
@@ -105,10 +121,14 @@ int run(const Args& input) {
         if (sampleKind != "Жидкая" && sampleKind != "Сухая") return fail("--sample-kind is Жидкая or Сухая", 2);
         req.sampleKind = sampleKind;
     }
-    if (!controller.write(out, force, &error)) {
+    req.invertCurrent = invert;
+    req.commonGrid = commonGrid;
+    std::vector<std::string> warnings;
+    if (!controller.write(out, force, &error, &warnings)) {
         if (error.ends_with("уже есть")) error += "; pass --force to replace it";
         return fail(oneLine(error));
     }
+    for (const auto& w : warnings) std::cerr << "Внимание: " << w << "\n";
     std::cout << "Протокол " << out << " создан из " << args.size() << " файл(ов), кривых " << controller.curveCount()
               << "\n";
     return 0;

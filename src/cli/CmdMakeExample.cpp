@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 namespace ketra::cli {
 namespace {
@@ -101,14 +102,19 @@ ProtocolRecord exampleProtocol() {
     return r;
 }
 
-int runMakeExample(const Args& args) {
-    if (args.size() != 1) return fail("usage: ketra-cli make-example OUT", 2);
+int runMakeExample(const Args& input) {
+    Args args = input;
+    const bool force = takeFlag(args, "--force");
+    if (args.size() != 1) return fail("usage: ketra-cli make-example OUT [--force]", 2);
+    std::error_code ec;
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(args[0], ec)))
+        return fail(args[0] + " exists; pass --force to replace it");
     std::string error;
     if (!protocol::writeProtocolFile(args[0], exampleProtocol(), &error)) return fail(error);
     return 0;
 }
 
-CommandRegistrar reg("make-example", "make-example OUT        write the shipped example protocol (exm.dat)",
+CommandRegistrar reg("make-example", "make-example OUT [--force]  write the shipped example protocol (exm.dat)",
                      &runMakeExample);
 
 } // namespace

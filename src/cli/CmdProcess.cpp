@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -313,6 +314,11 @@ int runProcess(const Args& input) {
         return fail("--elements takes element slots 1..5 separated by commas", 2);
 
     const std::string file = args[0];
+    // The reader takes a missing file for an empty one (a format message): say what it is.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        !std::filesystem::exists(file, ec))
+        return fail("cannot read " + file + ": no such file");
     protocol::ProtocolRecord record;
     CollectingSink sink;
     protocol::readProtocolFile(file, record, sink);

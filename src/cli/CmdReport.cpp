@@ -79,7 +79,8 @@ int runReport(const Args& argsIn) {
 
     if (!xlsx.empty()) {
         const int mode = doc.flagSum() >= 2 ? 2 : 1;
-        const auto files = report::exchangeFiles(doc.record(), request.flags, mode);
+        const report::ResultNotes notes = report::resultNotes(doc.recordAsRead());
+        const auto files = report::exchangeFiles(doc.record(), request.flags, mode, &notes);
         QTemporaryDir temp;
         if (!temp.isValid()) return fail("no temporary folder");
         const std::filesystem::path folder = temp.path().toStdString();

@@ -7,6 +7,11 @@
 namespace ketra::cli {
 
 using Args = std::vector<std::string>;
+
+// Exit codes (the README lists them): 0 done, 1 failed, 2 a usage error, 3 `db control` found a
+// point breaking a rule, and this one: the command's results were written into the protocol but
+// not into the archive (its spool could not be written, or the archive refused them).
+inline constexpr int kExitNotArchived = 4;
 // Returns the process exit code. Output goes to stdout, one-line errors to stderr.
 using CommandFn = int (*)(const Args& args);
 

@@ -120,14 +120,15 @@ int main(int argc, char** argv) {
         }
     }
     // The commands that store results or curves, or apply a method, record it in the workspace's archive.
-    constexpr std::string_view kRecordingCommands[] = {"demo", "measure", "new", "process"};
+    constexpr std::string_view kRecordingCommands[] = {"demo", "import", "measure", "new", "process"};
     std::optional<ketra::cli::ArchiveRecording> recording;
     if (std::find(std::begin(kRecordingCommands), std::end(kRecordingCommands), name) != std::end(kRecordingCommands))
         recording.emplace(name, args);
     for (const auto& c : ketra::cli::commandRegistry()) {
         if (c.name == name) {
             const auto failed = [](const std::string& text) { ketra::cli::fail(text, 1); };
-            return ketra::common::guarded(1, failed, [&] { return c.run(args); });
+            const int code = ketra::common::guarded(1, failed, [&] { return c.run(args); });
+            return recording ? recording->finish(code) : code;
         }
     }
     std::cerr << "ketra-cli: unknown command \"" << name << "\" (see ketra-cli help)" << std::endl;

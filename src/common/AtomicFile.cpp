@@ -150,7 +150,21 @@ int removeStaleTemporaries(const std::filesystem::path& folder) {
     return removed;
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+std::filesystem::path writeTargetOf(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
+        const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) return p;
+        p = target.is_absolute() ? target : (p.parent_path() / target).lexically_normal();
+    }
+    return path;
+}
+
+bool writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
+    // Through a symbolic link to its target: renaming over the link would put a file in its place.
+    const std::filesystem::path path = writeTargetOf(requested);
     auto fail = [&](const std::string& what, int err) {
         if (error) *error = what + " " + quoted(path) + ": " + errnoText(err);
         return false;

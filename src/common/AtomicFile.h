@@ -38,9 +38,14 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
 // Replaces (or creates) the file. On failure returns false, leaves any previous file intact and,
 // when `error` is given, stores a readable reason. A file without any write permission bit is
-// refused rather than replaced. Temporary files of earlier writers into the same folder that were
+// refused rather than replaced. A symbolic link is kept: the file it points to is replaced (its
+// temporary file made beside that target), as an editor writing through the link would. Temporary files of earlier writers into the same folder that were
 // left behind (named "<file>.tmpXXXXXX" and untouched for kStaleTemporaryAge) are removed first.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// The file a write to `path` replaces: `path` itself, or for a symbolic link (a chain of them)
+// the file it points to, made absolute. A link that loops is returned as it is.
+std::filesystem::path writeTargetOf(const std::filesystem::path& path);
 
 // A temporary file of this naming older than this is left over from a writer that was killed.
 inline constexpr int kStaleTemporaryMinutes = 10;

@@ -24,6 +24,14 @@ public:
         (void)detail;
         numberedMessage(number);
     }
+    // Message number n that only says a step went as planned (the port opened, a run ended): the
+    // program may show it where it does not stop the work, in its status line. A box by default.
+    virtual void notice(int number, std::string_view detail = {}) {
+        if (detail.empty())
+            numberedMessage(number);
+        else
+            numberedMessageWith(number, detail);
+    }
     // Question number n; answers 1 (yes), 2 (no) or 3 (cancel).
     virtual int question(int number) = 0;
     // Question number n that names what it asks about (a method number, a file path).
@@ -42,6 +50,10 @@ public:
         numbered.push_back(number);
         details.emplace_back(detail);
     }
+    void notice(int number, std::string_view detail = {}) override {
+        notices.push_back(number);
+        OutsideDialogs::notice(number, detail);
+    }
     int question(int number) override {
         questions.push_back(number);
         if (nextAnswer < answers.size()) return answers[nextAnswer++];
@@ -54,6 +66,7 @@ public:
     std::vector<std::string> messages;
     std::vector<int> numbered;
     std::vector<std::string> details; // details of numberedMessageWith, in order
+    std::vector<int> notices;         // numbers given as notices (also in `numbered`)
     std::vector<int> questions;
     std::vector<std::string> questionDetails; // details of questionWith, in order
     std::vector<int> answers;

@@ -5,6 +5,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ProcessingMemo.h"
 #include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
@@ -117,6 +118,7 @@ void DocumentSession::discardNoName(const std::string& path) {
     std::filesystem::remove(path, ec);
     if (ec) m_dialogs.showMessage("Файл не удален: " + path + "\n" + ec.message());
     std::filesystem::remove(protocol::staleMarkPath(path), ec);
+    std::filesystem::remove(protocol::backgroundZeroMemoPath(path), ec);
     std::string error;
     if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
         m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
@@ -174,20 +176,25 @@ DocumentWindow& DocumentSession::create() {
             std::error_code ec;
             std::filesystem::remove(protocol::staleMarkPath(path), ec);
         }
-        std::string error;
-        if (!protocol::writeProtocolFile(path, documentRecord, &error)) {
+        // A copy of an open document keeps its out-of-date mark (a copy of the main window's record
+        // has none), carried before the protocol is written.
+        const bool ofOpenDocument = std::any_of(m_windows.begin(), m_windows.end(), [&](const auto& other) {
+            return other->bound && other->documentPath == source;
+        });
+        std::string error, markError;
+        const bool written = mode == kOpenDuplicate && ofOpenDocument
+                                 ? protocol::writeProtocolCopy(source, path, documentRecord, &error, &markError)
+                                 : protocol::writeProtocolFile(path, documentRecord, &error);
+        if (!written) {
             m_dialogs.showMessage("Протокол не записан: " + path.string() + "\n" + error);
             return w;
         }
+        if (!markError.empty())
+            m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + markError);
         readProtocolFile(path, documentRecord, m_dialogs);
         if (documentRecord.status == protocol::kStatusReadFailed) return w;
         w.captionSuffix = captionSuffixOf(documentRecord);
         w.caption = name + ".doc" + w.captionSuffix;
-        // A copy of an open document keeps its out-of-date mark (a copy of the main window's record has none).
-        const bool ofOpenDocument = std::any_of(m_windows.begin(), m_windows.end(), [&](const auto& other) {
-            return other->bound && other->documentPath == source;
-        });
-        if (mode == kOpenDuplicate && ofOpenDocument) carryMark(source, path.string());
         m_main.currentPath = path.string();
         m_madeNoNames.push_back(m_main.currentPath);
         addRecent(m_main.currentPath);
@@ -317,9 +324,10 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
     if (std::filesystem::exists(*chosen, ec)) {
         // A copy onto an existing file; the window stays bound to its own file.
         if (m_dialogs.ask(1, fileNameOf(path)) != 1) return false;
-        std::string error;
-        if (protocol::writeProtocolFile(*chosen, documentRecord, &error)) {
-            carryMark(w.documentPath, path);
+        std::string error, markError;
+        if (protocol::writeProtocolCopy(w.documentPath, *chosen, documentRecord, &error, &markError)) {
+            if (!markError.empty())
+                m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + markError);
             tellSavedAs(w.documentPath, path);
             return true;
         }
@@ -327,9 +335,14 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
         return false;
     }
     const std::string old = w.documentPath;
-    rebind(w, path);
-    if (!writeDocument(w)) return false;
+    // The mark before the protocol, as writeProtocolCopy does it.
     carryMark(old, path);
+    rebind(w, path);
+    if (!writeDocument(w)) {
+        std::error_code ec;
+        if (old != path) std::filesystem::remove(protocol::staleMarkPath(path), ec);
+        return false;
+    }
     tellSavedAs(old, path);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "importer/CurveData.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,6 +85,8 @@ std::string_view formatName(Format format) {
         return "таблица DTA Gamry";
     case Format::PsSession:
         return "сеанс PalmSens (.pssession)";
+    case Format::EcLabText:
+        return "текстовый файл EC-Lab (.mpt)";
     }
     return "";
 }
@@ -145,17 +149,24 @@ std::string ReadError::text(std::string_view fileName) const {
 }
 
 std::vector<std::string_view> textLines(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.starts_with(bom)) text.remove_prefix(3);
     std::vector<std::string_view> lines;
+    auto add = [&](std::string_view line) {
+        // A line of nothing but a byte-order mark (and blanks) carries nothing: it reads as blank.
+        std::string_view rest = trim(line);
+        while (rest.starts_with(bom)) rest = trim(rest.substr(3));
+        lines.push_back(rest.empty() ? line.substr(0, 0) : line);
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' || text[i] == '\r') {
-            lines.push_back(text.substr(start, i - start));
+            add(text.substr(start, i - start));
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    if (start < text.size()) add(text.substr(start));
     return lines;
 }
 
@@ -179,6 +190,160 @@ std::vector<std::string_view> splitCells(std::string_view line, char separator, 
         start = end + 1;
     }
     return cells;
+}
+
+FlagCounts flagCounts(const Curve& curve) {
+    FlagCounts n;
+    for (const ReadingFlag f : curve.flags) {
+        if (f == ReadingFlag::Overload) ++n.overload;
+        else if (f == ReadingFlag::Underload) ++n.underload;
+        else if (f == ReadingFlag::OverloadWarning) ++n.overloadWarning;
+    }
+    return n;
+}
+
+std::string flagSummary(const FlagCounts& counts) {
+    std::string out;
+    auto add = [&](int n, const char* what) {
+        if (n == 0) return;
+        if (!out.empty()) out += ", ";
+        out += what;
+        out += ' ';
+        out += std::to_string(n);
+    };
+    add(counts.overload, "перегрузка");
+    add(counts.underload, "недогрузка");
+    add(counts.overloadWarning, "близко к перегрузке");
+    return out;
+}
+
+namespace {
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    std::string s = buf;
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+} // namespace
+
+bool MeasurementInfo::empty() const {
+    return date.empty() && time.empty() && technique.empty() && !sweepRate && !step && !pulseAmplitude &&
+           !frequency && !quietTime && !accumulationTime && !accumulationPotential;
+}
+
+std::string MeasurementInfo::text() const {
+    std::vector<std::string> parts;
+    if (!technique.empty()) parts.push_back(technique);
+    if (!date.empty() || !time.empty()) parts.push_back("снята " + date + (date.empty() || time.empty() ? "" : " ") + time);
+    if (sweepRate) parts.push_back("скорость развертки " + number(*sweepRate) + " мВ/с");
+    if (step) parts.push_back("шаг " + number(*step) + " мВ");
+    if (pulseAmplitude) parts.push_back("амплитуда импульса " + number(*pulseAmplitude) + " мВ");
+    if (frequency) parts.push_back("частота " + number(*frequency) + " Гц");
+    if (quietTime) parts.push_back("успокоение " + number(*quietTime) + " с");
+    if (accumulationTime) parts.push_back("накопление " + number(*accumulationTime) + " с");
+    if (accumulationPotential) parts.push_back("при " + number(*accumulationPotential) + " В");
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+namespace {
+
+std::string squeezeLower(std::string_view s) {
+    std::string out;
+    for (const char c : s)
+        if (!isBlank(c)) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+std::optional<std::size_t> findColumn(const std::vector<std::string_view>& titles, std::string_view wanted) {
+    const std::string key = squeezeLower(wanted);
+    if (key.empty()) return std::nullopt;
+    for (std::size_t c = 0; c < titles.size(); ++c)
+        if (squeezeLower(titles[c]) == key) return c;
+    if (key.size() <= 4 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::size_t n = std::size_t(std::stoi(key));
+        if (n >= 1 && n <= titles.size()) return n - 1;
+    }
+    return std::nullopt;
+}
+
+std::string titleList(const std::vector<std::string_view>& titles) {
+    std::string out;
+    for (std::size_t c = 0; c < titles.size() && c < 12; ++c) {
+        if (!out.empty()) out += ", ";
+        out += "«" + std::string(titles[c].substr(0, 30)) + "»";
+    }
+    if (titles.size() > 12) out += ", …";
+    return out;
+}
+
+namespace {
+
+// The runs of digits of a text, and the first word of letters.
+std::vector<int> digitRuns(std::string_view s, std::vector<std::size_t>* lengths = nullptr) {
+    std::vector<int> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            std::size_t j = i;
+            long v = 0;
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+                if (v < 100000) v = v * 10 + (s[j] - '0');
+                ++j;
+            }
+            out.push_back(int(v));
+            if (lengths) lengths->push_back(j - i);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string twoDigits(int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+std::string dateText(int day, int month, int year) {
+    if (year < 100) year += 2000;
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1900 || year > 2999) return {};
+    return twoDigits(day) + "." + twoDigits(month) + "." + std::to_string(year);
+}
+
+} // namespace
+
+std::string normalDate(std::string_view text, bool monthFirst) {
+    text = trim(text);
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    const std::string lower = squeezeLower(text.substr(0, 3));
+    for (int m = 0; m < 12; ++m)
+        if (lower == kMonths[m]) {
+            const auto d = digitRuns(text);
+            return d.size() >= 2 ? dateText(d[0], m + 1, d[1]) : std::string();
+        }
+    std::vector<std::size_t> lengths;
+    const auto d = digitRuns(text, &lengths);
+    if (d.size() < 3) return {};
+    if (lengths[0] == 4) return dateText(d[2], d[1], d[0]); // 2017-02-13
+    const bool slashes = text.find('/') != std::string_view::npos;
+    if (slashes && monthFirst) return dateText(d[1], d[0], d[2]);
+    return dateText(d[0], d[1], d[2]);
+}
+
+std::string normalTime(std::string_view text) {
+    const auto d = digitRuns(trim(text));
+    if (d.size() < 2 || d[0] > 23 || d[1] > 59 || (d.size() > 2 && d[2] > 59)) return {};
+    return twoDigits(d[0]) + ":" + twoDigits(d[1]) + ":" + twoDigits(d.size() > 2 ? d[2] : 0);
 }
 
 } // namespace ketra::importer

@@ -23,15 +23,50 @@ struct DecimalValue {
 // are allowed; nothing else. No value for anything that is not a finite number.
 std::optional<DecimalValue> parseDecimal(std::string_view cell);
 
-enum class Format { Delimited, ChiText, GamryDta, PsSession };
+enum class Format { Delimited, ChiText, GamryDta, PsSession, EcLabText };
 std::string_view formatName(Format format);
+
+// What the instrument said of a reading. An overloaded reading is a clipped one: its current is
+// not the cell's, only a bound of it.
+enum class ReadingFlag : std::uint8_t { None = 0, Overload = 1, Underload = 2, OverloadWarning = 3 };
 
 struct Curve {
     std::string label;                  // column or row title, or the block's name (UTF-8)
     std::vector<DecimalValue> potential; // in the file's potential unit
     std::vector<DecimalValue> current;   // in the file's current unit
+    std::vector<ReadingFlag> flags;      // one per point, or empty when the file flags none
     int sourceLine = 0;                  // where its first value stands
     bool pointPerLine = true;            // point i stands on line sourceLine + i (a column of a table)
+
+    ReadingFlag flag(std::size_t point) const { return point < flags.size() ? flags[point] : ReadingFlag::None; }
+};
+
+struct FlagCounts {
+    int overload = 0;
+    int underload = 0;
+    int overloadWarning = 0;
+    int total() const { return overload + underload + overloadWarning; }
+};
+FlagCounts flagCounts(const Curve& curve);
+// "перегрузка 3, недогрузка 2, близко к перегрузке 1" (only the kinds there are); empty for none.
+std::string flagSummary(const FlagCounts& counts);
+
+// The measurement's own parameters, as far as the file's header gives them; no value where it
+// gives none.
+struct MeasurementInfo {
+    std::string date;                            // "dd.MM.yyyy"
+    std::string time;                            // "HH:mm:ss"
+    std::string technique;                       // as the file names it
+    std::optional<double> sweepRate;             // mV/s
+    std::optional<double> step;                  // mV
+    std::optional<double> pulseAmplitude;        // mV
+    std::optional<double> frequency;             // Hz
+    std::optional<double> quietTime;             // s
+    std::optional<double> accumulationTime;      // s
+    std::optional<double> accumulationPotential; // V
+    bool empty() const;
+    // "дата 13.02.2017 15:54:01, скорость развертки 50 мВ/с, шаг 5 мВ, …" (UTF-8).
+    std::string text() const;
 };
 
 // A unit as a power of ten of volts or amperes: V 0, mV -3; A 0, mA -3, µA -6, nA -9.
@@ -52,6 +87,13 @@ struct ReadOptions {
     std::optional<Unit> potentialUnit;
     std::optional<Unit> currentUnit;
     enum class Layout { Auto, Columns, Rows } layout = Layout::Auto;
+    // The columns of the potential and of the current: a title (without regard to case and blanks)
+    // or a number from 1. Empty: found by their titles.
+    std::string potentialColumn;
+    std::string currentColumn;
+    // The current of a pulse table (square wave, differential pulse): the difference of the forward
+    // and the reverse current, or either of them.
+    enum class PulseCurrent { Difference, Forward, Reverse } pulseCurrent = PulseCurrent::Difference;
 };
 
 struct CurveFile {
@@ -64,6 +106,8 @@ struct CurveFile {
     bool potentialUnitFromFile = false;
     bool currentUnitFromFile = false;
     std::vector<Curve> curves;
+    MeasurementInfo info;
+    std::vector<std::string> columnTitles; // of the table the curves came from, for choosing columns
 };
 
 // Where a file went wrong: 1-based line and column (0 when the fault is the file as a whole).
@@ -81,10 +125,23 @@ struct ReadResult {
     explicit operator bool() const { return file.has_value(); }
 };
 
-// Lines of a text without their ends (LF, CR LF or CR); a UTF-8 byte-order mark is dropped.
+// Lines of a text without their ends (LF, CR LF or CR); a UTF-8 byte-order mark is dropped, at the
+// start of the text and wherever it stands alone on a line (writers of UTF-16 that end the text with one).
 std::vector<std::string_view> textLines(std::string_view text);
 // Cells of one line split at `separator`, blanks and double quotes around each cell removed.
 // `columns` gets the 1-based column (in bytes) where each cell starts.
 std::vector<std::string_view> splitCells(std::string_view line, char separator, std::vector<int>* columns = nullptr);
+
+// The column `wanted` names among `titles`: its title (without regard to case and blanks) or its
+// number from 1. No value when none matches.
+std::optional<std::size_t> findColumn(const std::vector<std::string_view>& titles, std::string_view wanted);
+// "«E/V», «I/A», «T/s»": the titles for a message.
+std::string titleList(const std::vector<std::string_view>& titles);
+
+// A date as "dd.MM.yyyy" from the forms instruments write: "13.02.2017", "2017-02-13", "2/13/2017"
+// (month first when the slashes say so), "04/05/2022", "Nov. 3, 2026"; empty when it is none of them.
+std::string normalDate(std::string_view text, bool monthFirst);
+// A time as "HH:mm:ss" from "9:23:57", "09:23:57.813"; empty when it is not one.
+std::string normalTime(std::string_view text);
 
 } // namespace ketra::importer

@@ -1,5 +1,7 @@
 #include "importer/ImportController.h"
 
+#include "protocol/ArchiveEvents.h"
+
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "methods/MethodLibrary.h"
@@ -123,7 +125,8 @@ BuildResult ImportController::build() const {
     return buildProtocol(m_files, req);
 }
 
-bool ImportController::write(const std::filesystem::path& out, bool replace, std::string* error) const {
+bool ImportController::write(const std::filesystem::path& out, bool replace, std::string* error,
+                             std::vector<std::string>* warnings) const {
     std::error_code ec;
     if (!replace && std::filesystem::exists(out, ec)) {
         if (error) *error = "файл " + out.string() + " уже есть";
@@ -134,11 +137,25 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
         if (error) *error = built.error;
         return false;
     }
+    if (warnings) *warnings = built.warnings;
     std::string why;
     if (!protocol::writeProtocolFile(out, *built.record, &why)) {
         if (error) *error = "протокол " + out.string() + " не записан: " + why;
         return false;
     }
+    // The archive hears of the imported curves as of measured ones, and of the method they follow.
+    std::string sources;
+    for (const auto& f : m_files) sources += (sources.empty() ? "" : ", ") + f.name + " (SHA-256 " + f.sha256 + ")";
+    for (int k = 0; k < protocol::kCurveKinds; ++k) {
+        if (m_request.kinds[std::size_t(k)].empty()) continue;
+        protocol::ArchiveEvent event;
+        event.kind = protocol::ArchiveEventKind::CurveStored;
+        event.protocolPath = out;
+        event.curveKind = k + 1;
+        event.detail = "импорт: " + sources;
+        protocol::notifyArchive(event);
+    }
+    if (!m_request.methodNumber.empty()) protocol::notifyMethodApplied(out, m_request.methodNumber);
     return true;
 }
 
@@ -150,6 +167,7 @@ std::string ImportController::listing() const {
                ", потенциал в " + f.potentialUnit.name + (f.potentialUnitFromFile ? " (из файла)" : " (задан)") +
                ", ток в " + f.currentUnit.name + (f.currentUnitFromFile ? " (из файла)" : " (задан)") +
                ", SHA-256 " + f.sha256 + "\n";
+        if (!f.info.empty()) out += "  параметры: " + f.info.text() + "\n";
         for (const auto& c : f.curves) {
             ++number;
             const double p0 = c.potential.front().scaled(0), p1 = c.potential.back().scaled(0);
@@ -160,7 +178,10 @@ std::string ImportController::listing() const {
             }
             out += "  " + std::to_string(number) + ". " + c.label + ": точек " + std::to_string(c.potential.size()) +
                    ", от " + common::formatFixed(p0 * 1000, 0, 1) + " до " + common::formatFixed(p1 * 1000, 0, 1) +
-                   " мВ, ток от " + shortNumber(lo) + " до " + shortNumber(hi) + " А\n";
+                   " мВ, ток от " + shortNumber(lo) + " до " + shortNumber(hi) + " А";
+            const std::string flags = flagSummary(flagCounts(c));
+            if (!flags.empty()) out += "; отмечено прибором: " + flags;
+            out += "\n";
         }
     }
     return out;

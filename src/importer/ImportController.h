@@ -51,9 +51,12 @@ public:
     BuildResult build() const;
     // Builds and writes the protocol atomically. An existing file is replaced only with `replace`.
     // On failure nothing is written and `error` says why.
-    bool write(const std::filesystem::path& out, bool replace, std::string* error) const;
+    // `warnings` gets what the build warns of (downward peaks, too few significant digits).
+    bool write(const std::filesystem::path& out, bool replace, std::string* error,
+               std::vector<std::string>* warnings = nullptr) const;
 
-    // What the files hold: format, curves, points, potential span, units (UTF-8, one line a curve).
+    // What the files hold: format, curves, points, potential span, units, the readings the
+    // instrument flagged and the measurement's parameters (UTF-8, one line a curve).
     std::string listing() const;
 
 private:

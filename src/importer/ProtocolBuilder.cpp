@@ -5,12 +5,18 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+#include "processing/ClippedPeaks.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace ketra::importer {
+
+using processing::kFullScaleCurrent;
+
+// The widest potential a curve may hold, volts.
+constexpr double kMaxPotential = 100;
 
 namespace {
 
@@ -114,6 +120,7 @@ namespace {
 struct Working {
     std::vector<double> potential; // volts
     std::vector<double> current;   // relative units
+    std::vector<char> overloaded;  // the instrument flagged the reading as overloaded
 };
 
 // +1 rising, -1 falling; 0 (and the 0-based point where it turns) when the potentials do not run
@@ -128,16 +135,76 @@ int direction(const std::vector<double>& p, std::size_t& turn) {
     return dir;
 }
 
-double interpolate(const std::vector<double>& x, const std::vector<double>& y, double at) {
-    // x runs one way; find the segment holding `at`.
+// The current of `w` at potential `at` by linear interpolation, and whether a reading it leans on
+// is an overloaded one (an interpolated value between a clipped reading and a good one is no
+// better than the clipped one).
+std::pair<double, bool> interpolate(const Working& w, double at) {
+    const auto& x = w.potential;
     const bool rising = x.back() > x.front();
     std::size_t hi = 1;
     while (hi + 1 < x.size() && (rising ? x[hi] < at : x[hi] > at)) ++hi;
     const std::size_t lo = hi - 1;
     const double span = x[hi] - x[lo];
-    if (span == 0) return y[lo];
-    const double t = (at - x[lo]) / span;
-    return y[lo] + t * (y[hi] - y[lo]);
+    const double t = span == 0 ? 0 : std::clamp((at - x[lo]) / span, 0.0, 1.0);
+    const bool over = (t < 1 && w.overloaded[lo]) || (t > 0 && w.overloaded[hi]);
+    return {w.current[lo] + t * (w.current[hi] - w.current[lo]), over};
+}
+
+// A potential grid: its first and last potential (volts) and its number of points.
+struct Grid {
+    double first = 0;
+    double last = 0;
+    std::size_t count = 0;
+    double step() const { return count > 1 ? std::fabs(last - first) / double(count - 1) : 0; }
+};
+
+std::string mv(double volts) { return common::formatFixed(volts * 1000, 0, 1); }
+
+std::string gridText(const Grid& g) {
+    return "от " + mv(g.first) + " до " + mv(g.last) + " мВ, " + std::to_string(g.count) + " точек, шаг " +
+           common::formatFixed(g.step() * 1000, 0, 2) + " мВ";
+}
+
+// Two curves on one grid: as many points, each within a quarter step of the other's.
+bool sameGrid(const Working& a, const Working& b) {
+    if (a.potential.size() != b.potential.size()) return false;
+    const double step = std::fabs(a.potential.back() - a.potential.front()) / double(a.potential.size() - 1);
+    for (std::size_t j = 0; j < a.potential.size(); ++j)
+        if (std::fabs(a.potential[j] - b.potential[j]) > step / 4) return false;
+    return true;
+}
+
+// The protocol stores potentials to the millivolt: a curve whose neighbouring potentials round to
+// the same millivolt would be stored as a staircase of zero steps.
+bool zeroStepsAtOneMillivolt(const std::vector<double>& p) {
+    for (std::size_t j = 1; j < p.size(); ++j)
+        if (std::llround(p[j] * 1000) == std::llround(p[j - 1] * 1000)) return true;
+    return false;
+}
+
+// A grid of whole millivolts inside [lo, hi] (volts) in the sweep's direction: the step a whole
+// number of millivolts, at least `minStep` and wide enough for the protocol's 501 points.
+std::vector<double> wholeMillivoltGrid(double lo, double hi, double minStepMv, int dir) {
+    const long long a = static_cast<long long>(std::ceil(lo * 1000 - 1e-6));
+    const long long b = static_cast<long long>(std::floor(hi * 1000 + 1e-6));
+    long long step = std::max<long long>(1, static_cast<long long>(std::ceil(minStepMv - 1e-6)));
+    if (b > a) step = std::max(step, (b - a + protocol::kPoints - 2) / (protocol::kPoints - 1));
+    std::vector<double> out;
+    if (b <= a) return out;
+    for (long long v = a; v <= b; v += step) out.push_back(double(v) / 1000);
+    if (dir < 0) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+Working resample(const Working& w, const std::vector<double>& grid) {
+    Working out;
+    for (const double at : grid) {
+        const auto [value, over] = interpolate(w, at);
+        out.potential.push_back(at);
+        out.current.push_back(value);
+        out.overloaded.push_back(over ? 1 : 0);
+    }
+    return out;
 }
 
 // Elements and additions data into `r`: the number of element slots in use, 0 (and `error`) when
@@ -263,17 +330,22 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     }
 
     // The power of ten: the highest current of all curves used, in amperes, brought below the top.
+    // Overloaded readings are left out: their value is a bound, and they go to the top of the scale.
     double highest = 0;
     for (const auto& list : kinds)
-        for (int n : list)
-            for (const DecimalValue& v : curves[std::size_t(n - 1)]->current) highest = std::max(highest, std::fabs(v.scaled(0)));
-    if (!(highest > 0) || !std::isfinite(highest)) return fail("все токи выбранных кривых равны нулю");
+        for (int n : list) {
+            const Curve& c = *curves[std::size_t(n - 1)];
+            for (std::size_t j = 0; j < c.current.size(); ++j)
+                if (c.flag(j) != ReadingFlag::Overload) highest = std::max(highest, std::fabs(c.current[j].scaled(0)));
+        }
+    if (!(highest > 0) || !std::isfinite(highest)) return fail("все токи выбранных кривых равны нулю или с перегрузкой");
     int exponent = 2 - int(std::floor(std::log10(highest)));
     while (highest * std::pow(10.0, exponent) >= kHighestTop) --exponent;
     while (highest * std::pow(10.0, exponent) < kLowestTop) ++exponent;
     out.currentExponent = exponent;
 
     std::vector<std::string> comments;
+    std::vector<std::string> later; // what follows the lines that matter most
     for (const CurveFile& f : files)
         comments.push_back("Импорт: " + f.name + " (" + std::string(formatName(f.format)) + "), SHA-256 " + f.sha256);
     // The units of the files the curves come from, each named once.
@@ -285,22 +357,37 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     comments.push_back("Токи: в файле " + (units.empty() ? std::string("A") : units) +
                        ", в протоколе ток в А, умноженный на 1E" + (exponent >= 0 ? "+" : "") +
                        std::to_string(exponent) + " (относительные единицы)");
+    if (req.invertCurrent)
+        comments.push_back("Знак тока обращён по указанию пользователя (ток × -1): пики направлены вверх");
 
-    // Each kind: replicates averaged point by point, then at most 501 points.
+    // Each kind: replicates averaged point by point.
     int sweep = 0;
-    Working sample;
+    std::array<Working, protocol::kCurveKinds> work;
     for (int k = 1; k <= lastKind; ++k) {
         const auto& list = kinds[std::size_t(k - 1)];
         if (list.empty()) continue;
-        Working w;
+        Working& w = work[std::size_t(k - 1)];
+        FlagCounts flags;
         for (std::size_t rep = 0; rep < list.size(); ++rep) {
             const Curve& c = *curves[std::size_t(list[rep] - 1)];
             const std::string name = "кривая №" + std::to_string(list[rep]) + " «" + c.label + "»";
+            const FlagCounts f = flagCounts(c);
+            flags.overload += f.overload;
+            flags.underload += f.underload;
+            flags.overloadWarning += f.overloadWarning;
             std::vector<double> p(c.potential.size()), i(c.current.size());
+            std::vector<char> over(c.potential.size());
             for (std::size_t j = 0; j < p.size(); ++j) {
                 p[j] = c.potential[j].scaled(0);
-                i[j] = c.current[j].scaled(exponent);
+                i[j] = c.current[j].scaled(exponent) * (req.invertCurrent ? -1 : 1);
+                over[j] = c.flag(j) == ReadingFlag::Overload ? 1 : 0;
             }
+            // Voltammetry lies within volts: a potential beyond the bound is a misread unit or a
+            // damaged file, and would not fit the millivolt grids below.
+            for (std::size_t j = 0; j < p.size(); ++j)
+                if (!(std::fabs(p[j]) <= kMaxPotential))
+                    return fail(name + ": потенциал точки " + std::to_string(j + 1) + " (" + fixed(p[j], 3) +
+                                " В) за пределами ±" + fixed(kMaxPotential, 0) + " В: проверьте единицу потенциала");
             std::size_t turn = 0;
             const int dir = direction(p, turn);
             if (dir == 0)
@@ -312,6 +399,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             if (rep == 0) {
                 w.potential = p;
                 w.current = i;
+                w.overloaded = over;
                 continue;
             }
             if (p.size() != w.potential.size())
@@ -323,46 +411,166 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
                     return fail(name + ": точка " + std::to_string(j + 1) + " снята при другом потенциале, чем в первом повторе " +
                                 kindTitle(k));
                 w.current[j] += i[j];
+                w.overloaded[j] = char(w.overloaded[j] | over[j]);
             }
         }
         if (list.size() > 1) {
             for (double& v : w.current) v /= double(list.size());
             std::string numbers;
             for (int n : list) numbers += (numbers.empty() ? "" : "+") + std::to_string(n);
-            comments.push_back(kindTitle(k) + ": среднее " + std::to_string(list.size()) + " повторов (кривые " +
-                               numbers + ")");
+            later.push_back(kindTitle(k) + ": среднее " + std::to_string(list.size()) + " повторов (кривые " +
+                            numbers + ")");
         }
-        if (w.potential.size() > std::size_t(protocol::kPoints)) {
-            Working even;
-            const double p0 = w.potential.front(), p1 = w.potential.back();
-            for (int j = 0; j < protocol::kPoints; ++j) {
-                const double at = j == protocol::kPoints - 1 ? p1 : p0 + (p1 - p0) * j / (protocol::kPoints - 1);
-                even.potential.push_back(at);
-                even.current.push_back(interpolate(w.potential, w.current, at));
-            }
-            comments.push_back(kindTitle(k) + ": " + std::to_string(w.potential.size()) +
-                               " точек приведены к 501 на равномерной сетке потенциалов (линейная интерполяция)");
-            w = std::move(even);
+        if (flags.total() > 0) {
+            std::string line = kindTitle(k) + ": показания, отмеченные прибором: " + flagSummary(flags);
+            if (flags.overload > 0)
+                line += "; перегруженные записаны на верх шкалы (" + fixed(kFullScaleCurrent, 0) +
+                        "), как срезанные: пик в их окне обработка отмечает «срезан», его результат недостоверен";
+            comments.push_back(line);
         }
-        if (k == 2) sample = w;
+    }
+
+    // One potential grid for all kinds: the processing compares the kinds point by point.
+    const Working& sampleWork = work[1];
+    int differing = 0;
+    for (int k = 1; k <= lastKind; ++k)
+        if (k != 2 && differing == 0 && !work[std::size_t(k - 1)].potential.empty() &&
+            !sameGrid(work[std::size_t(k - 1)], sampleWork))
+            differing = k;
+    auto gridOf = [](const Working& w) { return Grid{w.potential.front(), w.potential.back(), w.potential.size()}; };
+    std::vector<double> grid;
+    if (differing != 0) {
+        if (!req.commonGrid)
+            return fail("кривые " + kindTitle(differing) + " и " + kindTitle(2) + " сняты на разных сетках потенциалов: " +
+                        kindTitle(differing) + " — " + gridText(gridOf(work[std::size_t(differing - 1)])) + "; " +
+                        kindTitle(2) + " — " + gridText(gridOf(sampleWork)) +
+                        ". Общая сетка (--common-grid, «Общая сетка потенциалов») приведёт все кривые к их общему диапазону");
+        double lo = -1e300, hi = 1e300, stepMv = 0;
+        for (int k = 1; k <= lastKind; ++k) {
+            const Working& w = work[std::size_t(k - 1)];
+            if (w.potential.empty()) continue;
+            lo = std::max(lo, std::min(w.potential.front(), w.potential.back()));
+            hi = std::min(hi, std::max(w.potential.front(), w.potential.back()));
+            stepMv = std::max(stepMv, gridOf(w).step() * 1000);
+        }
+        grid = wholeMillivoltGrid(lo, hi, stepMv, sweep);
+        if (grid.size() < 3)
+            return fail("у кривых нет общего диапазона потенциалов хотя бы в три точки целых милливольт");
+        comments.push_back("Общая сетка: все кривые приведены к общему диапазону от " + mv(grid.front()) + " до " +
+                           mv(grid.back()) + " мВ, " + std::to_string(grid.size()) +
+                           " точек с шагом в целых мВ (линейная интерполяция)");
+    } else if (sampleWork.potential.size() > std::size_t(protocol::kPoints) || zeroStepsAtOneMillivolt(sampleWork.potential)) {
+        const Grid g = gridOf(sampleWork);
+        grid = wholeMillivoltGrid(std::min(g.first, g.last), std::max(g.first, g.last), g.step() * 1000, sweep);
+        if (grid.size() < 3) return fail("кривые короче трёх милливольт: протокол хранит потенциал с точностью 1 мВ");
+        later.push_back("Кривые (" + gridText(g) + ") приведены к " + std::to_string(grid.size()) +
+                        " точкам на сетке целых милливольт с шагом " + mv(std::fabs(grid[1] - grid[0])) +
+                        " мВ (линейная интерполяция): протокол хранит 501 точку и потенциал с точностью 1 мВ");
+    }
+    if (!grid.empty())
+        for (auto& w : work)
+            if (!w.potential.empty()) w = resample(w, grid);
+    const Working& sample = work[1];
+
+    // Points past the end of a curve stay 0 V and 0: the protocol's mark of points not recorded,
+    // which the chart and the smoothing skip. The peak search reads a curve only up to where it
+    // leaves an element's range, so every range must lie inside the sweep: a range reaching past
+    // the curve's end would take those empty points for data.
+    const double sweepLo = std::min(sample.potential.front(), sample.potential.back());
+    const double sweepHi = std::max(sample.potential.front(), sample.potential.back());
+    for (int e = 1; e <= elementCount; ++e)
+        if (r.rangeMin(e) < sweepLo - 5e-4 || r.rangeMax(e) > sweepHi + 5e-4)
+            return fail("диапазон элемента " + r.elementSymbol(e).utf8() + " (от " + fixed(r.rangeMin(e), 3) + " до " +
+                        fixed(r.rangeMax(e), 3) + " В) выходит за развёртку кривых (от " + fixed(sweepLo, 3) + " до " +
+                        fixed(sweepHi, 3) + " В): за концом кривой данных нет");
+
+    std::vector<std::string> warnings;
+    // Processing looks for maxima: a sample whose largest excursion from the straight line between
+    // its ends points down has its peaks upside down.
+    {
+        const std::size_t n = sample.current.size();
+        double up = 0, down = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (sample.overloaded[j]) continue;
+            const double base = sample.current.front() + (sample.current.back() - sample.current.front()) * double(j) / double(n - 1);
+            up = std::max(up, sample.current[j] - base);
+            down = std::max(down, base - sample.current[j]);
+        }
+        if (down > up)
+            warnings.push_back(
+                "Пики пробы направлены вниз: наибольшее отклонение от базовой линии " + fixed(-down, 3) +
+                " против " + fixed(up, 3) + " вверх, а обработка ищет максимумы. " +
+                (req.invertCurrent ? std::string("Знак тока уже обращён (--invert-current, «Обратить знак тока»): "
+                                                 "проверьте, нужно ли это")
+                                   : std::string("Если ток записан с обратным знаком, включите «Обратить знак тока» "
+                                                 "(--invert-current)")));
+    }
+    // The protocol keeps three decimals of the relative units: a curve far below the highest one
+    // keeps few significant digits.
+    for (int k = 1; k <= lastKind; ++k) {
+        const Working& w = work[std::size_t(k - 1)];
+        if (w.current.empty()) continue;
+        double top = 0;
+        for (std::size_t j = 0; j < w.current.size(); ++j)
+            if (!w.overloaded[j]) top = std::max(top, std::fabs(w.current[j]));
+        if (top < 0.1)
+            warnings.push_back(kindTitle(k) + ": наибольший ток " + fixed(top, 4) + " отн. ед. — при общем множителе 1E" +
+                               (exponent >= 0 ? "+" : "") + std::to_string(exponent) +
+                               " у кривой в протоколе меньше трёх значащих цифр (ток хранится с тремя знаками после запятой)");
+    }
+
+    for (int k = 1; k <= lastKind; ++k) {
+        const Working& w = work[std::size_t(k - 1)];
         for (std::size_t j = 0; j < w.potential.size(); ++j) {
             r.potential(k, int(j) + 1) = w.potential[j];
-            r.current(k, int(j) + 1) = w.current[j];
+            r.current(k, int(j) + 1) = w.overloaded[j] ? kFullScaleCurrent : w.current[j];
         }
     }
     if (kinds[0].empty()) {
-        const double lowest = *std::min_element(sample.current.begin(), sample.current.end());
+        double lowest = 0;
+        bool any = false;
+        for (std::size_t j = 0; j < sample.current.size(); ++j)
+            if (!sample.overloaded[j] && (!any || sample.current[j] < lowest)) {
+                lowest = sample.current[j];
+                any = true;
+            }
         for (std::size_t j = 0; j < sample.potential.size(); ++j) {
             r.potential(1, int(j) + 1) = sample.potential[j];
             r.current(1, int(j) + 1) = lowest;
         }
-        comments.push_back("Фон не измерялся: вместо него ровная линия на уровне наименьшего тока пробы (" +
-                           fixed(lowest, 3) + ")");
+        later.push_back("Фон не измерялся: вместо него ровная линия на уровне наименьшего тока пробы (" +
+                        fixed(lowest, 3) + ")");
     }
 
+    // The measurement's own parameters: those the protocol has a field for go there, the rest
+    // into the comment. They come from the file of the first sample curve.
+    const MeasurementInfo& info = [&]() -> const MeasurementInfo& {
+        int n = kinds[1].front();
+        for (const auto& f : files) {
+            if (n <= int(f.curves.size())) return f.info;
+            n -= int(f.curves.size());
+        }
+        return files.front().info;
+    }();
+    if (!info.date.empty()) r.measurementDate.assignUtf8(info.date);
+    if (!info.time.empty()) r.measurementTime.assignUtf8(info.time);
+    if (info.sweepRate) r.sweepRate = *info.sweepRate;
+    if (info.pulseAmplitude) r.acAmplitude = *info.pulseAmplitude;
+    if (info.accumulationTime) r.accumulationTime = *info.accumulationTime;
+    // Processing reads a potential of exactly 0 among a curve's first points as not yet recorded and
+    // puts the accumulation potential there: the file's own value goes in only when no such point is
+    // a real 0 V reading (it is in the comment either way).
+    bool zeroAtStart = false;
+    for (std::size_t j = 0; j < sample.potential.size() && j < 9; ++j) zeroAtStart = zeroAtStart || sample.potential[j] == 0;
+    r.accumulationPotential = info.accumulationPotential && !zeroAtStart ? *info.accumulationPotential
+                                                                          : sample.potential.front();
+    for (const CurveFile& f : files)
+        if (!f.info.empty()) comments.push_back("Параметры измерения (" + f.name + "): " + f.info.text());
+
+    for (const auto& w : warnings) comments.push_back("Внимание: " + w);
+    comments.insert(comments.end(), later.begin(), later.end());
     r.sweepDirection = sweep > 0 ? "[+]" : "[-]";
-    r.accumulationPotential = sample.potential.front();
-    r.sweepAmplitude = std::fabs(sample.potential.back() - sample.potential.front());
+    r.sweepAmplitude = sweepHi - sweepLo;
     r.curveCount = std::uint8_t(lastKind);
     if (comments.size() > std::size_t(protocol::kCommentLines)) {
         comments.resize(protocol::kCommentLines);
@@ -370,6 +578,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     }
     for (std::size_t i = 0; i < comments.size(); ++i) r.commentLines[i].assignUtf8(comments[i]);
     r.status = protocol::kStatusAccepted;
+    out.warnings = std::move(warnings);
     out.record = std::move(record);
     return out;
 }

@@ -54,8 +54,18 @@ struct ImportRequest {
     std::optional<double> totalVolume;  // mineralised sample with the background electrolyte, cm³
     std::optional<double> sampleAmount; // initial volume (liquid) or mass (dry)
     std::string sampleKind = "Жидкая";
+    // Currents times -1 (cathodic curves, or files saved with the other sign), said in the comment.
+    bool invertCurrent = false;
+    // Curves of different kinds on different potential grids are resampled onto their common
+    // range, instead of being refused.
+    bool commonGrid = false;
 };
 
+// Readings the instrument flagged as overloaded are written at the top of the analyser's scale, as
+// the analyser's own cut curves are: processing then flags a peak whose window holds one "clipped"
+// and its result not valid. Kinds must share one potential grid (or be resampled onto a common one
+// when asked); a resampling grid lies on whole millivolts, the protocol's resolution.
+//
 // The currents of a protocol are the analyser's relative units: the highest imported current is
 // brought by a power of ten between these bounds, well below the top of the scale (2048).
 inline constexpr double kLowestTop = 100;
@@ -65,6 +75,7 @@ struct BuildResult {
     std::unique_ptr<protocol::ProtocolRecord> record; // none on failure
     std::string error;                                // Russian
     int currentExponent = 0;                          // stored current = current in A × 10^this
+    std::vector<std::string> warnings;                // what the user must see before trusting it (Russian)
 };
 
 // Every curve of the files in their order (numbered from 1).

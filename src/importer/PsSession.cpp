@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -320,6 +321,73 @@ std::optional<Unit> axisUnit(const Json& array, F unitOf, bool current) {
     return std::nullopt;
 }
 
+// "KEY=value" of the method text a measurement carries.
+std::optional<std::string> methodValue(std::string_view method, std::string_view key) {
+    std::size_t pos = 0;
+    while (pos < method.size()) {
+        std::size_t end = method.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = method.size();
+        const std::string_view line = method.substr(pos, end - pos);
+        if (line.size() > key.size() && line.starts_with(key) && line[key.size()] == '=')
+            return std::string(line.substr(key.size() + 1));
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> methodNumber(std::string_view method, std::string_view key) {
+    const auto v = methodValue(method, key);
+    if (!v) return std::nullopt;
+    const auto d = parseDecimal(*v);
+    if (!d) return std::nullopt;
+    return d->scaled(0);
+}
+
+// .NET ticks (100 ns since 0001-01-01) as a date and a time of day.
+void ticksToDate(long long ticks, MeasurementInfo& info) {
+    if (ticks <= 0) return;
+    const long long seconds = ticks / 10000000;
+    long long days = seconds / 86400 - 719162; // days since 1970-01-01
+    const long long inDay = seconds % 86400;
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long doe = days - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = int(doy - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04lld", day, month, year);
+    info.date = buf;
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", inDay / 3600, inDay / 60 % 60, inDay % 60);
+    info.time = buf;
+}
+
+MeasurementInfo measurementInfo(const Json& m) {
+    MeasurementInfo info;
+    if (const Json* t = m.member("title"); t && t->kind == Json::Kind::String) info.technique = t->text;
+    if (const Json* ts = m.member("timestamp"); ts && ts->kind == Json::Kind::Number && ts->text.size() < 20 &&
+                                                std::all_of(ts->text.begin(), ts->text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        ticksToDate(std::stoll(ts->text), info);
+    const Json* method = m.member("method");
+    if (!method || method->kind != Json::Kind::String) return info;
+    const std::string_view text = method->text;
+    auto mv = [](std::optional<double> v) { return v ? std::optional<double>(*v * 1000) : std::nullopt; };
+    info.sweepRate = mv(methodNumber(text, "SCAN_RATE"));
+    info.step = mv(methodNumber(text, "E_STEP"));
+    info.pulseAmplitude = mv(methodNumber(text, "E_AMP"));
+    if (!info.pulseAmplitude) info.pulseAmplitude = mv(methodNumber(text, "E_PULSE"));
+    info.frequency = methodNumber(text, "FREQ");
+    info.quietTime = methodNumber(text, "T_EQUIL");
+    if (const auto t = methodNumber(text, "T_DEP"); t && *t > 0) {
+        info.accumulationTime = t;
+        info.accumulationPotential = methodNumber(text, "E_DEP");
+    }
+    return info;
+}
+
 } // namespace
 
 ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
@@ -358,7 +426,17 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
                           (title && title->kind == Json::Kind::String ? title->text : "кривая");
             curve.sourceLine = place(text, c.offset).first;
             curve.pointPerLine = false;
+            bool flagged = false;
             for (std::size_t i = 0; i < xs->items.size(); ++i) {
+                // The reading's status: 0 fine, 1 overload, 2 underload, 3 close to overload.
+                ReadingFlag flag = ReadingFlag::None;
+                if (const Json* st = ys->items[i].member("s"); st && st->kind == Json::Kind::Number) {
+                    if (st->text == "1") flag = ReadingFlag::Overload;
+                    else if (st->text == "2") flag = ReadingFlag::Underload;
+                    else if (st->text == "3") flag = ReadingFlag::OverloadWarning;
+                }
+                curve.flags.push_back(flag);
+                flagged = flagged || flag != ReadingFlag::None;
                 for (const auto& [array, list, unit] :
                      {std::tuple{&xs->items[i], &curve.potential, *pu}, std::tuple{&ys->items[i], &curve.current, *cu}}) {
                     const Json* v = array->member("v");
@@ -370,10 +448,12 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
                     list->push_back(std::move(*d));
                 }
             }
+            if (!flagged) curve.flags.clear();
             if (curve.potential.size() < 3) return failureAt(text, c.offset, "в кривой меньше трёх точек");
             if (file.curves.empty()) {
                 file.potentialUnit = *pu;
                 file.currentUnit = *cu;
+                file.info = measurementInfo(m);
             }
             file.curves.push_back(std::move(curve));
         }

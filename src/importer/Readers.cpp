@@ -30,6 +30,12 @@ bool allNumbers(const std::vector<std::string_view>& cells, std::size_t from) {
     return true;
 }
 
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
 bool blankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -44,11 +50,13 @@ DecimalValue inBaseUnit(DecimalValue v, const Unit& unit) {
 // `width` cells, all numbers; the rows after a blank line must be blank too.
 struct Rows {
     std::vector<std::vector<DecimalValue>> cells;
+    std::vector<std::vector<char>> present; // a cell left empty where `allowEmpty` lets it be
     std::vector<int> lineNumbers;
 };
 
 std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, std::size_t first, char separator,
-                                  std::size_t width, Rows& out) {
+                                  std::size_t width, const std::vector<bool>& numeric, Rows& out,
+                                  bool allowEmpty = false) {
     std::size_t i = first;
     for (; i < lines.size() && !blankLine(lines[i]); ++i) {
         const auto cells = splitCells(lines[i], separator);
@@ -57,20 +65,37 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
             return ReadError{lineNo, int(std::min(cells.size(), width)) + 1,
                              "в строке " + std::to_string(cells.size()) + " ячеек, а в таблице " +
                                  std::to_string(width)};
-        std::vector<DecimalValue> row;
-        row.reserve(width);
+        std::vector<DecimalValue> row(width);
+        std::vector<char> present(width, 1);
         for (std::size_t c = 0; c < width; ++c) {
+            if (!numeric[c]) continue;
+            if (allowEmpty && cells[c].empty()) {
+                present[c] = 0;
+                continue;
+            }
             auto v = parseDecimal(cells[c]);
             if (!v) return ReadError{lineNo, int(c) + 1, "не число: " + inQuotes(cells[c])};
-            row.push_back(std::move(*v));
+            row[c] = std::move(*v);
         }
         out.cells.push_back(std::move(row));
+        out.present.push_back(std::move(present));
         out.lineNumbers.push_back(lineNo);
     }
-    for (; i < lines.size(); ++i)
-        if (!blankLine(lines[i]))
-            return ReadError{int(i) + 1, 1, "после пустой строки таблица продолжается: " + inQuotes(lines[i])};
     if (out.cells.empty()) return ReadError{int(first) + 1, 1, "в таблице нет ни одной строки чисел"};
+    const std::size_t end = i;
+    for (; i < lines.size(); ++i)
+        if (!blankLine(lines[i])) {
+            // Something after the table: a second table (three or more rows of cells), or lines
+            // that belong to none.
+            int rowsAfter = 0;
+            for (std::size_t k = i; k < lines.size(); ++k)
+                if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
+            if (rowsAfter >= 3)
+                return ReadError{int(i) + 1, 1,
+                                 "в файле вторая таблица (первая — строки " + std::to_string(first + 1) + "–" +
+                                     std::to_string(end) + "): читается одна таблица на файл, разделите его"};
+            return ReadError{int(i) + 1, 1, "после пустой строки таблица продолжается: " + inQuotes(lines[i])};
+        }
     return std::nullopt;
 }
 
@@ -80,43 +105,179 @@ std::optional<ReadError> checkCurve(const Curve& c) {
     return std::nullopt;
 }
 
+// The potential column and the current columns of a table under `titles` (empty titles when it
+// has none). The user's choice first; else the one column whose title names a potential unit
+// (several such are a question only the user can answer) and every column whose title names a
+// current unit; a table whose titles name no units is the potential in the first column and a
+// current in each other.
+struct ColumnChoice {
+    std::size_t potential = 0;
+    std::vector<std::size_t> currents;
+    // Pairs of a potential and a current column, one curve each ("V, µA, V, µA": the scans of a
+    // CSV export side by side); empty when all curves share the potential column.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+};
+
+std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& titles, const ReadOptions& options,
+                                          int titleLine, ReadError& error) {
+    ColumnChoice out;
+    const std::size_t width = titles.size();
+    if (!options.potentialColumn.empty()) {
+        const auto c = findColumn(titles, options.potentialColumn);
+        if (!c) {
+            error = ReadError{titleLine, 1, "столбца потенциала " + inQuotes(options.potentialColumn) +
+                                                " нет; столбцы таблицы: " + titleList(titles)};
+            return std::nullopt;
+        }
+        out.potential = *c;
+    } else {
+        std::vector<std::size_t> named;
+        for (std::size_t c = 0; c < width; ++c)
+            if (potentialUnitInTitle(titles[c])) named.push_back(c);
+        // Potential and current columns taking turns: a curve in each pair.
+        bool alternate = options.currentColumn.empty() && width >= 4 && width % 2 == 0;
+        for (std::size_t c = 0; alternate && c < width; c += 2)
+            alternate = potentialUnitInTitle(titles[c]) && currentUnitInTitle(titles[c + 1]) &&
+                        !potentialUnitInTitle(titles[c + 1]);
+        if (alternate) {
+            for (std::size_t c = 0; c < width; c += 2) out.pairs.emplace_back(c, c + 1);
+            return out;
+        }
+        if (named.size() > 1) {
+            error = ReadError{titleLine, int(named[1]) + 1,
+                              "потенциал в нескольких столбцах (" + inQuotes(titles[named[0]]) + ", " +
+                                  inQuotes(titles[named[1]]) + "): выберите столбец потенциала (--potential-column)"};
+            return std::nullopt;
+        }
+        out.potential = named.empty() ? 0 : named[0];
+    }
+    if (!options.currentColumn.empty()) {
+        const auto c = findColumn(titles, options.currentColumn);
+        if (!c) {
+            error = ReadError{titleLine, 1, "столбца тока " + inQuotes(options.currentColumn) +
+                                                " нет; столбцы таблицы: " + titleList(titles)};
+            return std::nullopt;
+        }
+        if (*c == out.potential) {
+            error = ReadError{titleLine, int(*c) + 1, "один и тот же столбец выбран и потенциалом, и током"};
+            return std::nullopt;
+        }
+        out.currents.push_back(*c);
+        return out;
+    }
+    for (std::size_t c = 0; c < width; ++c)
+        if (c != out.potential && currentUnitInTitle(titles[c])) out.currents.push_back(c);
+    if (out.currents.empty())
+        for (std::size_t c = 0; c < width; ++c)
+            if (c != out.potential) out.currents.push_back(c);
+    return out;
+}
+
+// The name a line above a table's titles gives the curve of `column` ("Cyclic Voltammetry: CV i vs E
+// Scan 1" over "V, µA"); empty when there is none.
+std::string labelAbove(const std::vector<std::string_view>& lines, std::size_t headerLine, std::size_t column,
+                       char separator) {
+    for (std::size_t up = 1; up <= 2 && up <= headerLine; ++up) {
+        const auto above = splitCells(lines[headerLine - up], separator);
+        if (column < above.size() && !above[column].empty() && !above[column].ends_with(":") &&
+            !parseDecimal(above[column]))
+            return std::string(above[column]);
+    }
+    return {};
+}
+
+// Curves in pairs of columns. A scan shorter than the others ends in empty cells; its label is the
+// title a line above the units names it by, where there is one.
+ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t headerLine,
+                         const std::vector<std::string_view>& titles, const Rows& rows, const ColumnChoice& choice,
+                         char separator, Format format) {
+    CurveFile file;
+    file.format = format;
+    file.potentialUnitFromFile = file.currentUnitFromFile = true;
+    for (const auto t : titles) file.columnTitles.emplace_back(t);
+    for (const auto& [pc, cc] : choice.pairs) {
+        const Unit pu = *potentialUnitInTitle(titles[pc]);
+        const Unit cu = *currentUnitInTitle(titles[cc]);
+        if (file.curves.empty()) {
+            file.potentialUnit = pu;
+            file.currentUnit = cu;
+        }
+        Curve curve;
+        curve.label = labelAbove(lines, headerLine, pc, separator);
+        if (curve.label.empty())
+            curve.label = std::string(titles[cc]) + " (столбцы " + std::to_string(pc + 1) + "–" + std::to_string(cc + 1) + ")";
+        curve.sourceLine = rows.lineNumbers.front();
+        bool ended = false;
+        for (std::size_t r = 0; r < rows.cells.size(); ++r) {
+            const bool here = rows.present[r][pc] && rows.present[r][cc];
+            if (!here && (rows.present[r][pc] || rows.present[r][cc]))
+                return failure(rows.lineNumbers[r], int(rows.present[r][pc] ? cc : pc) + 1,
+                               "у точки кривой " + inQuotes(curve.label) + " нет " + (rows.present[r][pc] ? "тока" : "потенциала"));
+            if (!here) {
+                ended = true;
+                continue;
+            }
+            if (ended)
+                return failure(rows.lineNumbers[r], int(pc) + 1,
+                               "кривая " + inQuotes(curve.label) + " продолжается после пустых ячеек");
+            curve.potential.push_back(inBaseUnit(rows.cells[r][pc], pu));
+            curve.current.push_back(inBaseUnit(rows.cells[r][cc], cu));
+        }
+        if (auto e = checkCurve(curve)) return failure(e->line, int(cc) + 1, e->message);
+        file.curves.push_back(std::move(curve));
+    }
+    ReadResult r;
+    r.file = std::move(file);
+    return r;
+}
+
 ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t headerLine, bool haveHeader,
                         std::size_t dataLine, char separator, const ReadOptions& options, Format format) {
     std::vector<std::string_view> titles;
     if (haveHeader) titles = splitCells(lines[headerLine], separator);
     // The titles, where there are any, say how many columns the table has.
     const std::size_t width = haveHeader ? titles.size() : splitCells(lines[dataLine], separator).size();
-    if (width < 2)
-        return failure(int(haveHeader ? headerLine : dataLine) + 1, 1, "в таблице нет столбца тока");
+    const int titleLine = int(haveHeader ? headerLine : dataLine) + 1;
+    if (width < 2) return failure(titleLine, 1, "в таблице нет столбца тока");
     titles.resize(width);
+    ReadError why;
+    const auto choice = chooseColumns(titles, options, titleLine, why);
+    if (!choice) return failure(why.line, why.column, why.message);
+    std::vector<bool> numeric(width, false);
+    numeric[choice->potential] = true;
+    for (std::size_t c : choice->currents) numeric[c] = true;
+    for (const auto& [p, c] : choice->pairs) numeric[p] = numeric[c] = true;
     Rows rows;
-    if (auto e = readRows(lines, dataLine, separator, width, rows)) return failure(e->line, e->column, e->message);
+    if (auto e = readRows(lines, dataLine, separator, width, numeric, rows, !choice->pairs.empty()))
+        return failure(e->line, e->column, e->message);
+    if (!choice->pairs.empty()) return pairedColumns(lines, headerLine, titles, rows, *choice, separator, format);
 
     CurveFile file;
     file.format = format;
-    auto pu = potentialUnitInTitle(titles[0]);
+    for (const auto t : titles) file.columnTitles.emplace_back(t);
+    const std::size_t pc = choice->potential;
+    auto pu = potentialUnitInTitle(titles[pc]);
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
-    if (!pu)
-        return failure(int(haveHeader ? headerLine : dataLine) + 1, 1,
-                       "единица потенциала не названа в заголовке (V или mV): укажите её");
+    if (!pu) return failure(titleLine, int(pc) + 1, "единица потенциала не названа в заголовке (V или mV): укажите её");
     file.potentialUnit = *pu;
-    for (std::size_t c = 1; c < width; ++c) {
+    for (const std::size_t c : choice->currents) {
         auto cu = currentUnitInTitle(titles[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
-        if (!cu)
-            return failure(int(haveHeader ? headerLine : dataLine) + 1, int(c) + 1,
-                           "единица тока не названа в заголовке (A, mA, µA, nA): укажите её");
-        if (c == 1) {
+        if (!cu) return failure(titleLine, int(c) + 1, "единица тока не названа в заголовке (A, mA, µA, nA): укажите её");
+        if (file.curves.empty()) {
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
         }
         Curve curve;
         curve.label = titles[c].empty() ? "Столбец " + std::to_string(c + 1) : std::string(titles[c]);
+        // A title that is only a unit ("µA"): the name above it, where a line gives one.
+        if (haveHeader && currentUnit(titles[c]) && choice->currents.size() == 1)
+            if (auto above = labelAbove(lines, headerLine, pc, separator); !above.empty()) curve.label = above;
         curve.sourceLine = rows.lineNumbers.front();
         for (const auto& row : rows.cells) {
-            curve.potential.push_back(inBaseUnit(row[0], *pu));
+            curve.potential.push_back(inBaseUnit(row[pc], *pu));
             curve.current.push_back(inBaseUnit(row[c], *cu));
         }
         if (auto e = checkCurve(curve)) return failure(e->line, int(c) + 1, e->message);
@@ -127,19 +288,31 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     return r;
 }
 
+// How many cells at the start of a row are labels, not numbers.
+std::size_t leadingLabels(const std::vector<std::string_view>& cells) {
+    std::size_t n = 0;
+    while (n < cells.size() && !parseDecimal(cells[n])) ++n;
+    return n;
+}
+
+// The most label columns a one-curve-per-row table has before its potentials.
+constexpr std::size_t kMaxLabelColumns = 3;
+
 ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t headerLine, char separator,
                      const ReadOptions& options) {
     const auto header = splitCells(lines[headerLine], separator);
-    const std::size_t labelColumns = parseDecimal(header[0]) ? 0 : 1;
+    // The label columns: the cells before the first potential of the header row.
+    const std::size_t labels = std::min(leadingLabels(header), kMaxLabelColumns);
     CurveFile file;
-    auto pu = labelColumns ? potentialUnitInTitle(header[0]) : std::nullopt;
+    std::optional<Unit> pu;
+    for (std::size_t c = 0; c < labels && !pu; ++c) pu = potentialUnitInTitle(header[c]);
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
     if (!pu)
         return failure(int(headerLine) + 1, 1, "единица потенциала не названа в заголовке (V или mV): укажите её");
     file.potentialUnit = *pu;
     std::vector<DecimalValue> potentials;
-    for (std::size_t c = labelColumns; c < header.size(); ++c) {
+    for (std::size_t c = labels; c < header.size(); ++c) {
         auto v = parseDecimal(header[c]);
         if (!v) return failure(int(headerLine) + 1, int(c) + 1, "не число: " + inQuotes(header[c]));
         potentials.push_back(inBaseUnit(*v, *pu));
@@ -153,10 +326,13 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
                            "в строке " + std::to_string(cells.size()) + " ячеек, а в строке потенциалов " +
                                std::to_string(header.size()));
         Curve curve;
-        curve.label = labelColumns ? std::string(cells[0]) : "Строка " + std::to_string(lineNo);
+        for (std::size_t c = 0; c < labels; ++c)
+            if (!cells[c].empty()) curve.label += (curve.label.empty() ? "" : " / ") + std::string(cells[c]);
+        if (curve.label.empty()) curve.label = "Строка " + std::to_string(lineNo);
         curve.sourceLine = lineNo;
         curve.pointPerLine = false;
-        auto cu = labelColumns ? currentUnitInTitle(cells[0]) : std::nullopt;
+        std::optional<Unit> cu;
+        for (std::size_t c = 0; c < labels && !cu; ++c) cu = currentUnitInTitle(cells[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
         if (!cu) return failure(lineNo, 1, "единица тока не названа (A, mA, µA, nA): укажите её");
@@ -164,7 +340,7 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
         }
-        for (std::size_t c = labelColumns; c < cells.size(); ++c) {
+        for (std::size_t c = labels; c < cells.size(); ++c) {
             auto v = parseDecimal(cells[c]);
             if (!v) return failure(lineNo, int(c) + 1, "не число: " + inQuotes(cells[c]));
             curve.current.push_back(inBaseUnit(*v, *cu));
@@ -173,19 +349,56 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
         if (auto e = checkCurve(curve)) return failure(e->line, 0, e->message);
         file.curves.push_back(std::move(curve));
     }
+    const std::size_t end = i;
     for (; i < lines.size(); ++i)
-        if (!blankLine(lines[i]))
+        if (!blankLine(lines[i])) {
+            int rowsAfter = 0;
+            for (std::size_t k = i; k < lines.size(); ++k)
+                if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
+            if (rowsAfter >= 3)
+                return failure(int(i) + 1, 1,
+                               "в файле вторая таблица (первая — строки " + std::to_string(headerLine + 1) + "–" +
+                                   std::to_string(end) + "): читается одна таблица на файл, разделите его");
             return failure(int(i) + 1, 1, "после пустой строки таблица продолжается: " + inQuotes(lines[i]));
+        }
     if (file.curves.empty()) return failure(int(headerLine) + 2, 1, "под строкой потенциалов нет ни одной кривой");
     ReadResult r;
     r.file = std::move(file);
     return r;
 }
 
-// A line a table could start on: two or more cells, numbers from the second on.
+// A line a table could start on: two or more cells, numbers after at most three labels.
 bool tableLine(std::string_view line, char separator) {
     const auto cells = splitCells(line, separator);
-    return cells.size() >= 2 && allNumbers(cells, 1);
+    if (cells.size() < 2) return false;
+    const std::size_t lead = leadingLabels(cells);
+    return lead <= kMaxLabelColumns && lead < cells.size() && allNumbers(cells, lead);
+}
+
+// "Date and time measurement:,2017-02-13 15:54:01" above a table (the CSV export of PalmSens
+// software), or "Date: 13.02.2017" of a lab's own sheet.
+void tableHeaderInfo(const std::vector<std::string_view>& lines, std::size_t end, MeasurementInfo& info) {
+    // The measurement's own date before the file's ("Date and time measurement:" after "Date and time:").
+    for (const bool measurementOnly : {true, false}) {
+    for (std::size_t i = 0; i < end && i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon > 40) continue;
+        std::string key;
+        for (const char c : line.substr(0, colon)) key += char(std::tolower(static_cast<unsigned char>(c)));
+        if (key.find("date") == std::string::npos && key.find("дата") == std::string::npos) continue;
+        if (measurementOnly && key.find("measurement") == std::string::npos && key.find("измерени") == std::string::npos)
+            continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ',' || value.front() == ';' || value.front() == '\t' ||
+                                  value.front() == ' ' || value.front() == '"'))
+            value.remove_prefix(1);
+        const std::size_t blank = value.find_first_of(" T");
+        info.date = normalDate(value.substr(0, blank), false);
+        if (blank != std::string_view::npos) info.time = normalTime(value.substr(blank + 1));
+        return;
+    }
+    }
 }
 
 } // namespace
@@ -203,15 +416,20 @@ ReadResult readDelimited(std::string_view text, const ReadOptions& options) {
                                   !parseDecimal(splitCells(lines[next], separator)[0]);
         bool rows = options.layout == ReadOptions::Layout::Rows;
         if (options.layout == ReadOptions::Layout::Auto) rows = !firstIsNumber && nextLabelled;
-        if (rows) return rowsTable(lines, d, separator, options);
-        if (!firstIsNumber) {
+        ReadResult r;
+        if (rows) {
+            r = rowsTable(lines, d, separator, options);
+        } else if (!firstIsNumber) {
             // Titles that are numbers after the first ("E/V; 1; 2; 3"): this line is the header.
             if (d + 1 >= lines.size() || blankLine(lines[d + 1]))
                 return failure(int(d) + 2, 1, "под заголовком таблицы нет ни одной строки чисел");
-            return columnsTable(lines, d, true, d + 1, separator, options, Format::Delimited);
+            r = columnsTable(lines, d, true, d + 1, separator, options, Format::Delimited);
+        } else {
+            const bool haveHeader = d > 0 && splitCells(lines[d - 1], separator).size() == cells.size();
+            r = columnsTable(lines, d - (haveHeader ? 1 : 0), haveHeader, d, separator, options, Format::Delimited);
         }
-        const bool haveHeader = d > 0 && splitCells(lines[d - 1], separator).size() == cells.size();
-        return columnsTable(lines, d - (haveHeader ? 1 : 0), haveHeader, d, separator, options, Format::Delimited);
+        if (r.file) tableHeaderInfo(lines, d, r.file->info);
+        return r;
     }
     return failure(0, 0, "в файле нет таблицы чисел (столбцы через запятую, точку с запятой или табуляцию)");
 }
@@ -242,12 +460,152 @@ ReadResult readChiText(std::string_view text, const ReadOptions& options) {
     std::vector<std::string_view> shifted(lines.begin(), lines.end());
     shifted[data - 1] = lines[header];
     auto r = columnsTable(shifted, data - 1, true, data, ',', fixed, Format::ChiText);
-    if (r.file) r.file->format = Format::ChiText;
+    if (!r.file) return r;
+    r.file->format = Format::ChiText;
+    // The header: the date and time on the first line, the technique on the second, then
+    // "Name (unit) = value" lines.
+    MeasurementInfo& info = r.file->info;
+    if (!lines.empty()) {
+        const std::string_view first = lines[0];
+        const std::size_t colon = first.find(':');
+        if (colon != std::string_view::npos && colon >= 2) {
+            std::size_t timeStart = first.find_last_of(' ', colon);
+            timeStart = timeStart == std::string_view::npos ? 0 : timeStart + 1;
+            info.date = normalDate(first.substr(0, timeStart), true);
+            info.time = normalTime(first.substr(timeStart));
+        }
+    }
+    if (lines.size() > 1 && lines[1].find('=') == std::string_view::npos) info.technique = std::string(lines[1]);
+    for (std::size_t i = 0; i < header; ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t eq = line.find(" = ");
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, eq);
+        const auto v = parseDecimal(line.substr(eq + 3));
+        if (!v) continue;
+        const double value = v->scaled(0);
+        if (key == "Scan Rate (V/s)") info.sweepRate = value * 1000;
+        else if (key == "Incr E (V)" || (key == "Sample Interval (V)" && !info.step)) info.step = value * 1000;
+        else if (key == "Amplitude (V)") info.pulseAmplitude = value * 1000;
+        else if (key == "Frequency (Hz)") info.frequency = value;
+        else if (key == "Quiet Time (sec)") info.quietTime = value;
+        else if ((key.starts_with("Deposit") || key.starts_with("Accum")) && key.ends_with("(sec)")) info.accumulationTime = value;
+        else if ((key.starts_with("Deposit") || key.starts_with("Accum")) && key.ends_with("(V)")) info.accumulationPotential = value;
+    }
     return r;
 }
 
+ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
+    const auto lines = textLines(text);
+    if (lines.empty() || !lines[0].starts_with("EC-Lab ASCII FILE"))
+        return failure(1, 1, "файл не начинается строкой «EC-Lab ASCII FILE»");
+    // "Nb header lines : 62": the table's titles stand on the last of them.
+    std::size_t headerLines = 0;
+    if (lines.size() > 1 && lines[1].starts_with("Nb header lines")) {
+        const std::size_t colon = lines[1].find(':');
+        const auto n = colon == std::string_view::npos ? std::nullopt : parseDecimal(lines[1].substr(colon + 1));
+        if (n && n->exponent == 0 && n->mantissa.find('.') == std::string::npos && n->mantissa.size() < 6 &&
+            n->mantissa[0] != '-')
+            headerLines = std::size_t(std::stoul(n->mantissa));
+    }
+    if (headerLines < 2 || headerLines > lines.size())
+        return failure(2, 1, "нет верного числа строк заголовка («Nb header lines : N», N не больше строк файла)");
+    const std::size_t titleLine = headerLines - 1;
+    const auto titles = splitCells(lines[titleLine], '\t');
+    ReadOptions chosen = options;
+    chosen.potentialUnit.reset();
+    chosen.currentUnit.reset();
+    if (chosen.potentialColumn.empty()) {
+        // The working electrode's potential; "control/V" is what was applied, not what was measured.
+        if (findColumn(titles, "Ewe/V")) chosen.potentialColumn = "Ewe/V";
+        else if (findColumn(titles, "Ewe/mV")) chosen.potentialColumn = "Ewe/mV";
+    }
+    if (chosen.currentColumn.empty())
+        for (const char* name : {"<I>/mA", "I/mA", "<I>/µA", "I/µA", "<I>/A", "I/A"})
+            if (findColumn(titles, name)) {
+                chosen.currentColumn = name;
+                break;
+            }
+    if (chosen.potentialColumn.empty() || chosen.currentColumn.empty())
+        return failure(int(titleLine) + 1, 1,
+                       std::string("нет столбца ") + (chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»") +
+                           ": выберите столбцы потенциала и тока; столбцы таблицы: " + titleList(titles));
+    auto r = columnsTable(lines, titleLine, true, titleLine + 1, '\t', chosen, Format::EcLabText);
+    if (!r.file) return r;
+    MeasurementInfo& info = r.file->info;
+    if (lines.size() > 3 && !lines[3].empty() && lines[3].find(':') == std::string_view::npos)
+        info.technique = std::string(lines[3]);
+    std::optional<double> rate;
+    std::string rateUnit;
+    for (std::size_t i = 2; i < titleLine; ++i) {
+        const std::string_view line = lines[i];
+        if (line.starts_with("Acquisition started on :")) {
+            // "04/05/2022 09:23:57.813": month first, as the software writes it.
+            const std::string_view value = line.substr(24);
+            const std::size_t blank = value.find_first_not_of(' ');
+            const std::string_view rest = blank == std::string_view::npos ? std::string_view() : value.substr(blank);
+            const std::size_t sep = rest.find(' ');
+            info.date = normalDate(rest.substr(0, sep), true);
+            if (sep != std::string_view::npos) info.time = normalTime(rest.substr(sep + 1));
+        }
+        // Technique parameters: a name, blanks to column 20, the value.
+        auto value = [&](std::string_view name) -> std::optional<DecimalValue> {
+            if (!line.starts_with(name) || line.size() <= name.size() || line[name.size()] != ' ') return std::nullopt;
+            return parseDecimal(line.substr(name.size()));
+        };
+        if (auto v = value("dE/dt")) rate = v->scaled(0);
+        if (line.starts_with("dE/dt unit")) rateUnit = std::string(trimmed(line.substr(10)));
+        if (auto v = value("Pulse Height (mV)")) info.pulseAmplitude = v->scaled(0);
+        if (auto v = value("Step Height (mV)")) info.step = v->scaled(0);
+        if (auto v = value("Frequency (Hz)")) info.frequency = v->scaled(0);
+    }
+    if (rate && (rateUnit == "mV/s" || rateUnit.empty())) info.sweepRate = rate;
+    else if (rate && rateUnit == "V/s") info.sweepRate = *rate * 1000;
+    return r;
+}
+
+namespace {
+
+// A Gamry "Over" cell: '.' for each kind of overload that did not happen, a letter for one that
+// did. Every letter but 'a' concerns the cell's potential or current: the reading is then an
+// overloaded (clipped) one. 'a' is the auxiliary A/D channel, which voltammetry does not record:
+// files mark it on every reading when nothing is plugged in, and it says nothing of the current.
+ReadingFlag gamryOverFlag(std::string_view cell) {
+    for (const char c : cell)
+        if (c != '.' && c != 'a' && c != ' ') return ReadingFlag::Overload;
+    return ReadingFlag::None;
+}
+
+// A Gamry header line "KEY\tQUANT\t5,00000E+001\t&Scan Rate (mV/s)": the value, with the unit the
+// label names.
+std::optional<double> gamryQuantity(const std::vector<std::string_view>& cells) {
+    if (cells.size() < 3) return std::nullopt;
+    const auto v = parseDecimal(cells[2]);
+    if (!v) return std::nullopt;
+    return v->scaled(0);
+}
+
+void gamryHeaderLine(const std::vector<std::string_view>& cells, MeasurementInfo& info) {
+    if (cells.size() < 3) return;
+    const std::string_view key = cells[0];
+    if (key == "DATE") info.date = normalDate(cells[2], true);
+    else if (key == "TIME") info.time = normalTime(cells[2]);
+    else if (key == "TITLE" && cells.size() >= 3) info.technique = std::string(cells[2]);
+    else if (key == "SCANRATE") info.sweepRate = gamryQuantity(cells);
+    else if (key == "STEPSIZE") info.step = gamryQuantity(cells);
+    else if (key == "PULSESIZE" || key == "PULSEAMP") info.pulseAmplitude = gamryQuantity(cells);
+    else if (key == "FREQUENCY") info.frequency = gamryQuantity(cells);
+    else if (key == "EQDELAY") info.quietTime = gamryQuantity(cells);
+    else if (key == "DEPOSIT" && cells.size() >= 5 && cells[2] == "T") {
+        // "DEPOSIT\tTWOPARAM\tT\t6,00000E+001\t-1,10000E+000\tDeposition\tTime(s)\tE(V)"
+        if (const auto t = parseDecimal(cells[3])) info.accumulationTime = t->scaled(0);
+        if (const auto e = parseDecimal(cells[4])) info.accumulationPotential = e->scaled(0);
+    }
+}
+
+} // namespace
+
 ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
-    (void)options;
     const auto lines = textLines(text);
     std::size_t first = 0;
     while (first < lines.size() && blankLine(lines[first])) ++first;
@@ -256,57 +614,99 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
     CurveFile file;
     file.format = Format::GamryDta;
     file.potentialUnitFromFile = file.currentUnitFromFile = true;
+    // The potential and current columns of a table, by their names: a sweep ("Vf" against "Im") or
+    // a pulse table ("Vstep" against "Idif", or "Ifwd" or "Irev" as the options say).
+    const char* pulseCurrent = options.pulseCurrent == ReadOptions::PulseCurrent::Forward ? "Ifwd"
+                               : options.pulseCurrent == ReadOptions::PulseCurrent::Reverse ? "Irev"
+                                                                                             : "Idif";
+    int tablesSkipped = 0;
+    int skippedLine = 0;
+    std::string skippedWhy;
     for (std::size_t i = first + 1; i < lines.size(); ++i) {
         const auto key = splitCells(lines[i], '\t');
+        if (!lines[i].starts_with('\t')) gamryHeaderLine(key, file.info);
+        // Every "NAME\tTABLE" block, whatever its name ("CURVE1", "CURVE", "CURVE GENERATOR").
+        if (lines[i].starts_with('\t') || key.size() < 2 || key[1] != "TABLE") continue;
         const std::string_view name = key[0];
-        const bool curveBlock = name.starts_with("CURVE") &&
-                                std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!curveBlock || key.size() < 2 || key[1] != "TABLE") continue;
         const int keyLine = int(i) + 1;
-        if (i + 2 >= lines.size()) return failure(keyLine, 1, "у блока " + inQuotes(name) + " нет строк заголовка и единиц");
+        if (i + 2 >= lines.size()) return failure(keyLine, 1, "у таблицы " + inQuotes(name) + " нет строк заголовка и единиц");
         const auto names = splitCells(lines[i + 1], '\t');
         const auto units = splitCells(lines[i + 2], '\t');
-        const auto vf = std::find(names.begin(), names.end(), std::string_view("Vf"));
-        const auto im = std::find(names.begin(), names.end(), std::string_view("Im"));
-        if (vf == names.end() || im == names.end())
-            return failure(keyLine + 1, 1, "в заголовке блока " + inQuotes(name) + " нет столбцов Vf и Im");
-        const std::size_t vCol = std::size_t(vf - names.begin()), iCol = std::size_t(im - names.begin());
+        std::optional<std::size_t> vCol, iCol;
+        const bool pulse = findColumn(names, "Vstep") && findColumn(names, "Idif");
+        if (!options.potentialColumn.empty()) vCol = findColumn(names, options.potentialColumn);
+        else vCol = findColumn(names, pulse ? "Vstep" : "Vf");
+        if (!options.currentColumn.empty()) iCol = findColumn(names, options.currentColumn);
+        else iCol = findColumn(names, pulse ? pulseCurrent : "Im");
+        std::size_t j = i + 3;
+        while (j < lines.size() && lines[j].starts_with('\t')) ++j;
+        if (!vCol || !iCol) {
+            // A table of something else (open-circuit potential against time, the generator's
+            // own table): skipped, and said so when no curve is found.
+            const bool chosen = !options.potentialColumn.empty() || !options.currentColumn.empty();
+            if (chosen)
+                return failure(keyLine + 1, 1,
+                               "в таблице " + inQuotes(name) + " нет столбца " +
+                                   inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
+                                                  : (options.currentColumn.empty() ? "Im" : options.currentColumn)) +
+                                   "; её столбцы: " + titleList(names));
+            if (tablesSkipped++ == 0) {
+                skippedLine = keyLine + 1;
+                skippedWhy = "в таблице " + inQuotes(name) + " нет пары столбцов потенциала и тока (Vf и Im или " +
+                             "Vstep и Idif); её столбцы: " + titleList(names);
+            }
+            i = j - 1;
+            continue;
+        }
         if (units.size() != names.size())
             return failure(keyLine + 2, int(std::min(units.size(), names.size())) + 1,
                            "в строке единиц " + std::to_string(units.size()) + " ячеек, а столбцов " +
                                std::to_string(names.size()));
-        const std::string_view vUnitText = units[vCol].substr(0, units[vCol].find(' '));
+        const std::string_view vUnitText = units[*vCol].substr(0, units[*vCol].find(' '));
         const auto pu = potentialUnit(vUnitText);
-        if (!pu) return failure(keyLine + 2, int(vCol) + 1, "единица потенциала " + inQuotes(units[vCol]) + " не V и не mV");
-        const auto cu = currentUnit(units[iCol]);
-        if (!cu) return failure(keyLine + 2, int(iCol) + 1, "единица тока " + inQuotes(units[iCol]) + " не A, mA, µA или nA");
+        if (!pu) return failure(keyLine + 2, int(*vCol) + 1, "единица потенциала " + inQuotes(units[*vCol]) + " не V и не mV");
+        const auto cu = currentUnit(units[*iCol]);
+        if (!cu) return failure(keyLine + 2, int(*iCol) + 1, "единица тока " + inQuotes(units[*iCol]) + " не A, mA, µA или nA");
+        const auto overCol = findColumn(names, "Over");
         if (file.curves.empty()) {
             file.potentialUnit = *pu;
             file.currentUnit = *cu;
+            for (const auto t : names) file.columnTitles.emplace_back(t);
         }
         Curve curve;
-        curve.label = std::string(name);
+        curve.label = std::string(name) + (pulse ? " (" + std::string(names[*iCol]) + ")" : std::string());
         curve.sourceLine = keyLine + 3;
-        std::size_t j = i + 3;
-        for (; j < lines.size() && lines[j].starts_with('\t'); ++j) {
-            const auto cells = splitCells(lines[j], '\t');
-            const int lineNo = int(j) + 1;
+        bool flagged = false;
+        for (std::size_t k = i + 3; k < j; ++k) {
+            const auto cells = splitCells(lines[k], '\t');
+            const int lineNo = int(k) + 1;
             if (cells.size() != names.size())
                 return failure(lineNo, int(std::min(cells.size(), names.size())) + 1,
                                "в строке " + std::to_string(cells.size()) + " ячеек, а столбцов " +
                                    std::to_string(names.size()));
-            auto v = parseDecimal(cells[vCol]);
-            if (!v) return failure(lineNo, int(vCol) + 1, "не число: " + inQuotes(cells[vCol]));
-            auto a = parseDecimal(cells[iCol]);
-            if (!a) return failure(lineNo, int(iCol) + 1, "не число: " + inQuotes(cells[iCol]));
+            auto v = parseDecimal(cells[*vCol]);
+            if (!v) return failure(lineNo, int(*vCol) + 1, "не число: " + inQuotes(cells[*vCol]));
+            auto a = parseDecimal(cells[*iCol]);
+            if (!a) return failure(lineNo, int(*iCol) + 1, "не число: " + inQuotes(cells[*iCol]));
             curve.potential.push_back(inBaseUnit(*v, *pu));
             curve.current.push_back(inBaseUnit(*a, *cu));
+            const ReadingFlag flag = overCol ? gamryOverFlag(cells[*overCol]) : ReadingFlag::None;
+            curve.flags.push_back(flag);
+            flagged = flagged || flag != ReadingFlag::None;
         }
+        if (!flagged) curve.flags.clear();
         if (auto e = checkCurve(curve)) return failure(keyLine, 1, e->message);
         file.curves.push_back(std::move(curve));
         i = j - 1;
     }
-    if (file.curves.empty()) return failure(0, 0, "в файле нет блока кривой «CURVE … TABLE»");
+    if (file.curves.empty()) {
+        if (tablesSkipped > 0)
+            return failure(skippedLine, 1,
+                           skippedWhy + (tablesSkipped > 1 ? " (и так во всех " + std::to_string(tablesSkipped) + " таблицах)"
+                                                           : std::string()) +
+                               "; выберите столбцы потенциала и тока");
+        return failure(0, 0, "в файле нет ни одной таблицы кривой («CURVE… TABLE»)");
+    }
     ReadResult r;
     r.file = std::move(file);
     return r;
@@ -319,6 +719,7 @@ Format detectFormat(std::string_view text) {
     std::size_t first = 0;
     while (first < lines.size() && blankLine(lines[first])) ++first;
     if (first < lines.size() && splitCells(lines[first], '\t')[0] == "EXPLAIN") return Format::GamryDta;
+    if (first < lines.size() && lines[first].starts_with("EC-Lab ASCII FILE")) return Format::EcLabText;
     bool initE = false;
     for (const auto line : lines) {
         if (line.starts_with("Init E")) initE = true;
@@ -376,6 +777,9 @@ ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const R
         break;
     case Format::ChiText:
         r = readChiText(text, options);
+        break;
+    case Format::EcLabText:
+        r = readEcLabText(text, options);
         break;
     case Format::Delimited:
         r = readDelimited(text, options);

@@ -3,6 +3,6 @@
 ketra_add_library(ketra_importer CORE
     SOURCES CurveData.cpp Readers.cpp PsSession.cpp Sha256.cpp ProtocolBuilder.cpp ImportController.cpp
     PUBLIC ketra_protocol ketra_common
-    PRIVATE ketra_methods)
+    PRIVATE ketra_methods ketra_processing)
 
 include(${CMAKE_CURRENT_LIST_DIR}/windows/targets.cmake)

@@ -329,7 +329,7 @@ void MeasurementRun::reportIoError(const std::string& what) {
 bool MeasurementRun::writeProtocol() {
     // A stored curve (measured, or averaged from runs loaded out of the buffer) is another curve than
     // the results of the protocol were processed on.
-    const auto done = protocol::writeEditedProtocol(m_protocolFile, m_record);
+    const auto done = protocol::writeEditedProtocol(m_protocolFile, m_record, protocol::kCurvesMeasured);
     if (!done.written) {
         reportIoError(done.error);
         return false;
@@ -375,7 +375,7 @@ bool MeasurementRun::enterMeasurementMode() {
     if (connected()) {
         prepareParameters();
     } else if (m_link.open(m_port)) {
-        m_dialogs.numberedMessageWith(39, common::formatInt(m_port));
+        m_dialogs.notice(39, common::formatInt(m_port));
         moveTo(RunPhase::Idle);
         prepareParameters();
     } else {
@@ -700,9 +700,7 @@ void MeasurementRun::tick() {
 
     // 6. Elapsed time and progress.
     m_elapsed = elapsedNow();
-    const std::int64_t secs = m_elapsed / 1000;
-    m_view.statusFieldChanged(StatusField::Time,
-                              common::formatInt((secs / 60) % 60) + ":" + common::formatInt(secs % 60));
+    m_view.statusFieldChanged(StatusField::Time, runTimerText(m_elapsed));
     if (m_bounds.t4 > 0) m_view.progressChanged(int(m_elapsed * 100 / m_bounds.t4));
 
     // 7. Stages. A boundary counts once passed, so a stage of no length or one passed within a
@@ -864,6 +862,12 @@ void MeasurementRun::giveUp(LineFault fault, const std::string& text) {
     }
 }
 
+std::string runTimerText(std::int64_t elapsedMs) {
+    const std::int64_t secs = std::max<std::int64_t>(elapsedMs, 0) / 1000;
+    const std::int64_t seconds = secs % 60;
+    return common::formatInt((secs / 60) % 60) + (seconds < 10 ? ":0" : ":") + common::formatInt(seconds);
+}
+
 void MeasurementRun::warnAboutRun() {
     const std::string kind = m_kind >= 1 && m_kind <= 6 ? std::string(protocol::curveKindName(m_kind)) + ": " : "";
     if (const int damaged = m_link.damagedRecords(); damaged > 0)
@@ -903,7 +907,7 @@ void MeasurementRun::takeInstrumentData() {
         return;
     }
     m_view.measurementModeEntered();
-    m_dialogs.numberedMessage(43);
+    m_dialogs.notice(43);
     MeasurementParameters& p = m_params;
     p.np = m_list[2] >= 0 ? 1 : -1;
     p.pn = m_list[1] / 1000.0;

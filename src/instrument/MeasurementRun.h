@@ -83,6 +83,9 @@ inline constexpr int kParameterCount = 11;
 
 enum class StatusField { Kind, Action, Count, Time, Current, Potential, Values };
 
+// The run timer of the status bar: minutes within the hour, then the seconds in two digits ("2:08").
+std::string runTimerText(std::int64_t elapsedMs);
+
 struct SeriesPoint {
     double potentialMv = 0;
     double current = 0;
@@ -320,6 +323,7 @@ private:
     void finishRun();
     bool storeCurve(const std::array<double, kCurvePoints>& current,
                     const std::array<double, kCurvePoints>& potential);
+    void endOfRunMessage(int number);
     void afterStore();
     void nextCycleStep();
     void endOfRunControls();

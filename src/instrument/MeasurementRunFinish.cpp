@@ -4,6 +4,7 @@
 #include "instrument/MeasurementRun.h"
 
 #include "common/NumberFormat.h"
+#include "protocol/TopOfScale.h"
 #include "protocol/WorkingFiles.h"
 
 #include <QTimer>
@@ -129,9 +130,18 @@ void MeasurementRun::endOfRunControls() {
     m_view.progressChanged(0);
 }
 
+void MeasurementRun::endOfRunMessage(int number) {
+    // A curve cut at the top of the scale is a run gone wrong: a box says so and which range to take.
+    // A run that went as planned only tells the status line.
+    if (protocol::curveReachesTopOfScale(m_record, m_kind))
+        m_dialogs.numberedMessageWith(number, protocol::topOfScaleAdvice(m_kind, m_params.range));
+    else
+        m_dialogs.notice(number);
+}
+
 void MeasurementRun::afterStore() {
     if (m_cycles == 1) {
-        m_dialogs.numberedMessage(47);
+        endOfRunMessage(47);
         m_view.chartRescaled();
         endOfRunControls();
         return;
@@ -147,7 +157,7 @@ void MeasurementRun::nextCycleStep() {
         startRunOfKind(m_kind, StartPurpose::NextCycle);
         return;
     }
-    m_dialogs.numberedMessage(49);
+    endOfRunMessage(49);
     m_cyclesDone = true;
     m_cycleCounter = 0;
     endOfRunControls();

@@ -1,4 +1,5 @@
 #include "processing/ProcessingSession.h"
+#include "protocol/ProcessingMemo.h"
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
@@ -57,6 +58,12 @@ ProcessingSession::ProcessingSession(protocol::ProtocolRecord record, common::Ou
     loadElement(1);
 }
 
+void ProcessingSession::setProtocolPath(std::filesystem::path path) {
+    m_protocolPath = std::move(path);
+    m_zeroRemembered = protocol::backgroundZeroRemembered(m_protocolPath);
+    m_backgroundZeroed = m_zeroRemembered;
+}
+
 void ProcessingSession::start(int processingKind, const std::array<bool, 5>& selected) {
     m_processingKind = processingKind;
     m_selected = selected;
@@ -64,7 +71,7 @@ void ProcessingSession::start(int processingKind, const std::array<bool, 5>& sel
         std::string why;
         if (!ClearElementFiles(*m_programDir, &why)) m_writeError = why;
     }
-    m_backgroundZeroed = false;
+    m_backgroundZeroed = m_zeroRemembered;
     m_peakMessages = false;
     m_lastElement = 0;
     m_signalMode = kSignalHeight;
@@ -98,6 +105,12 @@ void ProcessingSession::setSignalMode(int mode) {
 
 void ProcessingSession::setBackgroundZeroed(bool on) {
     m_backgroundZeroed = on;
+    // Chosen once, it holds for the protocol: the next element and the next processing start so.
+    if (on != m_zeroRemembered) {
+        m_zeroRemembered = on;
+        std::string why;
+        if (!protocol::rememberBackgroundZero(m_protocolPath, on, &why)) m_writeError = why;
+    }
     if (on) m_currentKind = 2;
     selectKind(1);
 }
@@ -106,7 +119,7 @@ void ProcessingSession::selectElement(int element) {
     if (element < 1 || element > protocol::kElements) return;
     m_shownFile.reset();
     if (m_programDir) m_shownFile = ReadElementFile(*m_programDir, element);
-    m_backgroundZeroed = false;
+    m_backgroundZeroed = m_zeroRemembered;
     m_record.processingMode = kSignalHeight;
     m_marks.markCount = 0;
     // Everything computed for the previous element goes, not only heights and areas: a computation

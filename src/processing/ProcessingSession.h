@@ -61,7 +61,8 @@ public:
 
     // Storing writes the protocol to this file (when set) and, with a program directory, first to
     // \Base_Pr\Base\Current.DOC; the element result files live there too.
-    void setProtocolPath(std::filesystem::path path) { m_protocolPath = std::move(path); }
+    // The protocol file the results go to; "\"Фон\" = 0" chosen for it before is taken up again.
+    void setProtocolPath(std::filesystem::path path);
     void setProgramDir(std::filesystem::path dir) { m_programDir = std::move(dir); }
 
     // The reset of opening the window for `kind` (1 one element, 2 selected, 3 all) and the selected
@@ -151,6 +152,7 @@ private:
     protocol::ProtocolRecord m_record;
     common::OutsideDialogs* m_dialogs = nullptr;
     std::filesystem::path m_protocolPath;
+    bool m_zeroRemembered = false; // "\"Фон\" = 0" chosen for this protocol: each element starts so
     std::optional<std::filesystem::path> m_programDir;
 
     int m_processingKind = kOneElement;

@@ -34,7 +34,8 @@ std::string ResultQuality::verdictText() const {
     case Verdict::Reliable:
         return std::string(kVerdictReliable);
     case Verdict::Check:
-        return std::string(kVerdictCheck) + ": " + joined;
+        // A clipped peak makes the result wrong, not merely doubtful.
+        return std::string(clipped ? kResultNotValid : kVerdictCheck) + ": " + joined;
     case Verdict::None:
         break;
     }
@@ -161,7 +162,7 @@ ResultQuality assessResult(const QualityInput& in) {
 
     for (int k = 1; k <= last; ++k)
         q.clipped = q.clipped || in.clipped[std::size_t(k)];
-    if (q.clipped) q.reasons.push_back("пик обрезан");
+    if (q.clipped) q.reasons.push_back(std::string(kPeakClipped));
     q.reasons.insert(q.reasons.end(), missing.begin(), missing.end());
     if (b < 0) q.reasons.push_back("сигнал не растёт с добавками");
     if (const std::string why = impossibleConcentration(q.cellConcentration); !why.empty())
@@ -197,6 +198,10 @@ ResultQuality assessResult(const QualityInput& in) {
             // subtracted signal, evenly; about the subtracted value that spread has a variance of
             // a third of its square.
             blankVariance += in.blankSignal * in.blankSignal / 3;
+        }
+        if (q.hasWithoutBlank && q.cellWithoutBlank != 0)
+            q.blankShift = (q.cellConcentration - q.cellWithoutBlank) / q.cellWithoutBlank;
+        if (q.blankIndistinct && std::fabs(q.blankShift) > kMaxIndistinctBlankShift) {
             std::string reason = "фон: пик не отличим от шума (вычтено " + signalText(in.blankSignal);
             if (q.hasWithoutBlank)
                 reason += ", без вычитания " + formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank
@@ -210,7 +215,10 @@ ResultQuality assessResult(const QualityInput& in) {
             const double tolerance = kBlankShiftShare * in.sampleHalfBase;
             if (tolerance > 0 && std::fabs(in.blankPotential - in.samplePotential) > tolerance) {
                 q.blankShifted = true;
-                q.reasons.push_back("фон: пик при другом потенциале (" +
+                // A bump of the noise lies anywhere in the range; only a real peak elsewhere is
+                // another substance's, taken off the element's wrongly.
+                if (!q.blankIndistinct)
+                    q.reasons.push_back("фон: пик при другом потенциале (" +
                                     common::formatFixed(in.blankPotential, 0, 3) + " В, у пробы " +
                                     common::formatFixed(in.samplePotential, 0, 3) + " В)");
             }
@@ -375,16 +383,30 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
         in.blankSignal = signal(1);
     }
     ResultQuality q = assessResult(in);
-    // A curve measured again after the results were stored: they no longer belong to the curves.
-    if (protocol::resultsOutOfDate(record, e)) {
-        q.reasons.insert(q.reasons.begin(), std::string(protocol::kResultsOutOfDate));
+    // A curve measured again, or an input of the calculation changed, after the results were stored:
+    // they no longer belong to the protocol.
+    if (const unsigned causes = protocol::outOfDateCauses(record, e); causes != 0) {
+        q.outOfDate = true;
+        q.reasons.insert(q.reasons.begin(), protocol::outOfDateReason(causes));
         if (q.verdict == Verdict::Reliable) q.verdict = Verdict::Check;
     }
     return q;
 }
 
+bool storedResultClipped(const protocol::ProtocolRecord& record, int e) {
+    if (e < 1 || e > protocol::kElements) return false;
+    const bool area = record.processingMode == kSignalArea;
+    const auto signal = [&](int kind) { return area ? record.peakArea(e, kind) : record.peakHeight(e, kind); };
+    const int last = std::min<int>(record.curveCount, protocol::kCurveKinds);
+    // The background counts only when something of it was subtracted.
+    for (int k = signal(1) == 0 ? 2 : 1; k <= last; ++k)
+        if (curveClippedInRange(record, e, k)) return true;
+    return false;
+}
+
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int e, double concentration) {
     if (protocol::resultsOutOfDate(record, e)) return "результат устарел";
+    if (storedResultClipped(record, e)) return std::string(kResultNotValid) + ": " + std::string(kPeakClipped);
     const std::string impossible = impossibleConcentration(concentration);
     return impossible.empty() ? impossible : "результат невозможен: " + impossible;
 }
@@ -420,7 +442,7 @@ std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string
         lines.push_back(verdict);
         return lines;
     }
-    lines.push_back(std::string(kVerdictCheck) + ": " + q.reasons.front());
+    lines.push_back(std::string(q.clipped ? kResultNotValid : kVerdictCheck) + ": " + q.reasons.front());
     for (std::size_t i = 1; i < q.reasons.size(); ++i) {
         if (lines.size() < maxLines)
             lines.push_back(q.reasons[i]);

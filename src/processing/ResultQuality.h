@@ -42,6 +42,11 @@ inline constexpr double kConfidenceLevel = 0.95;
 // little above three: the automatic search takes the largest bump of the range, and on noise alone
 // that bump already reaches about three standard deviations.
 inline constexpr double kBlankNoiseFactor = 4.0;
+// A background peak within its noise is taken off like any other: the automatic search finds such a
+// bump on every clean background, and the interval carries its uncertainty. It is named only when
+// taking it off moves the result by more than this share: then the sample's own peak is not much
+// above the noise either, and the result rests on it.
+inline constexpr double kMaxIndistinctBlankShift = 0.2;
 // The offset the marks on a noisy curve share across the curves, as a share of one signal's noise.
 inline constexpr double kMarkOffsetShare = 0.8;
 // The peak height read on noise of standard deviation s scatters by about this many s: the top and
@@ -55,6 +60,9 @@ enum class Verdict { None, Reliable, Check };
 
 inline constexpr std::string_view kVerdictReliable = "надёжно";
 inline constexpr std::string_view kVerdictCheck = "проверьте";
+// Said instead of kVerdictCheck when a peak the result rests on is clipped: the result is wrong.
+inline constexpr std::string_view kResultNotValid = "результат недействителен";
+inline constexpr std::string_view kPeakClipped = "пик обрезан";
 
 // One processed addition (curve kind 3..6) against the fitted line.
 struct AdditionCheck {
@@ -93,13 +101,16 @@ struct ResultQuality {
     double cellHalfWidth = 0;   // 95 % half-width, cell concentration
     double sampleHalfWidth = 0; // the same in the sample (× sampleFactor)
     std::vector<AdditionCheck> additions;
-    bool clipped = false;
+    bool clipped = false;   // a peak it rests on is clipped: the result is not valid
+    bool outOfDate = false; // the stored result was overtaken (assessStoredResult; the first reason says how)
     // The subtracted background (all 0 / false when it was zeroed or has no peak).
     bool blankSubtracted = false;
     double blankSignal = 0;      // the height or area taken off every curve
     double blankNoise = 0;       // standard uncertainty of that signal (noise, replicate spread)
     bool blankIndistinct = false; // below kBlankNoiseFactor × its noise
-    bool blankShifted = false;    // its top lies at another potential than the sample's
+    double blankShift = 0;        // (result − result without it) / result without it; 0 unknown
+    bool blankShifted = false;    // its top lies at another potential than the sample's (named when
+                                  // the peak is not indistinct)
     double blankPotential = 0;    // volts, when the marks are known
     double samplePotential = 0;
     bool hasWithoutBlank = false; // the result with nothing subtracted
@@ -114,7 +125,8 @@ struct ResultQuality {
     Verdict verdict = Verdict::None;
     std::vector<std::string> reasons; // UTF-8, e.g. "добавка 3 вне линии", "пик обрезан", "R² 0.962"
 
-    // "надёжно", "проверьте: <reason>; <reason>", or the reason there is no result.
+    // "надёжно", "проверьте: <reason>; <reason>" ("результат недействителен: пик обрезан; ..." for a
+    // clipped peak), or the reason there is no result.
     std::string verdictText() const;
 };
 
@@ -163,10 +175,15 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int ele
 // "концентрация равна нулю", "концентрация не определена" (not a finite number).
 std::string impossibleConcentration(double value);
 
+// A curve element `element`'s stored result rests on reaches the top of the scale in its range (the
+// background only when its signal was subtracted).
+bool storedResultClipped(const protocol::ProtocolRecord& record, int element);
+
 // Why element `element`'s stored result, whose concentration is `concentration`, is no result to
-// print as one, in the words the processing window uses: "результат устарел" when its curves were
-// measured or edited after it was stored, "результат невозможен: <why>" for a concentration that
-// cannot be (impossibleConcentration), "" when it stands.
+// print as one, in the words the processing window uses: "результат устарел" when its curves or the
+// inputs of its calculation changed after it was stored, "результат недействителен: пик обрезан"
+// when a peak it rests on is clipped, "результат невозможен: <why>" for a concentration that cannot
+// be (impossibleConcentration), "" when it stands.
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int element, double concentration);
 
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.

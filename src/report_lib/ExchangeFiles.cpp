@@ -42,6 +42,9 @@ constexpr Group kGroups[kParameterGroups] = {
     {"18.Параметр №18 Коэффициент усиления", " Ky "},
 };
 constexpr Group kDryGroup18 = {"17.Параметр №17 Масса навестки сухого вещества", " Масса навески "};
+// After the twenty, when the assessment of the results goes with them.
+constexpr Group kVerdictGroup = {"19.Параметр №19 Оценка", " Оценка "};
+constexpr int kConcentrationGroup = 2;
 
 std::string cp(std::string_view utf8) {
     return common::utf8ToCp1251(utf8);
@@ -52,6 +55,7 @@ bool isLiquid(const ProtocolRecord& r) {
 }
 
 Group group(const ProtocolRecord& r, int g) {
+    if (g == kParameterGroups) return kVerdictGroup;
     return g == 18 && !isLiquid(r) ? kDryGroup18 : kGroups[g];
 }
 
@@ -68,9 +72,11 @@ std::string fileName(const ProtocolRecord& r) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The twenty values of one element, Windows-1251.
-std::array<std::string, kParameterGroups> column(const ProtocolRecord& r, int e) {
-    std::array<std::string, kParameterGroups> v;
+using Column = std::array<std::string, kParameterGroups + 1>;
+
+// The twenty values of one element (and its verdict with `note`), Windows-1251.
+Column column(const ProtocolRecord& r, int e, const ResultNote* note) {
+    Column v;
     const int mode = r.processingMode;
     v[0] = fileName(r);
     v[1] = trimmed(r.elementSymbol(e).view());
@@ -95,18 +101,25 @@ std::array<std::string, kParameterGroups> column(const ProtocolRecord& r, int e)
     v[17] = generalFormat5(r.totalSampleVolume);
     v[18] = generalFormat5(r.initialAmount);
     v[19] = generalFormat5(r.gain);
+    if (note != nullptr) {
+        if (!note->problem.empty()) {
+            std::string& c = v[kConcentrationGroup];
+            c += (c.empty() ? "" : " ") + ("(" + cp(note->problem) + ")");
+        }
+        v[kParameterGroups] = cp(note->verdict);
+    }
     return v;
 }
 
-std::string tableFile(const ProtocolRecord& r, int rows) {
+std::string tableFile(const ProtocolRecord& r, int rows, int groups) {
     common::TextWriter w;
     w.line(cp("1.Количество параметров"));
-    w.line("20");
+    w.integer(groups);
     w.line();
     w.line(cp("2.Количество строк"));
     w.integer(rows);
     w.line();
-    for (int n = 1; n <= kParameterGroups; ++n) {
+    for (int n = 1; n <= groups; ++n) {
         w.line(std::to_string(n + 2) + cp(".Параметр №") + std::to_string(n));
         w.line(cp(group(r, n - 1).heading));
         w.line();
@@ -148,16 +161,19 @@ std::string generalFormat5(double v) {
     return trimZeros(buf);
 }
 
-ExchangeFiles exchangeFiles(const ProtocolRecord& r, const std::array<std::uint8_t, 5>& flags, int mode) {
+ExchangeFiles exchangeFiles(const ProtocolRecord& r, const std::array<std::uint8_t, 5>& flags, int mode,
+                            const ResultNotes* notes) {
     ExchangeFiles out;
-    std::vector<std::array<std::string, kParameterGroups>> columns;
+    const int groups = kParameterGroups + (notes != nullptr ? 1 : 0);
+    const auto noteOf = [&](int e) { return notes != nullptr ? &(*notes)[std::size_t(e - 1)] : nullptr; };
+    std::vector<Column> columns;
     if (mode == 1) {
         const int e = r.currentElement >= 1 && r.currentElement <= protocol::kElements ? r.currentElement : 1;
-        columns.push_back(column(r, e));
+        columns.push_back(column(r, e, noteOf(e)));
     } else {
         for (int e = 1; e <= protocol::kElements; ++e) {
             if (flags[e - 1] != 1) continue;
-            columns.push_back(column(r, e));
+            columns.push_back(column(r, e, noteOf(e)));
             if (columns.size() > 1) {
                 auto& c = columns.back();
                 c[0].clear();
@@ -167,14 +183,14 @@ ExchangeFiles exchangeFiles(const ProtocolRecord& r, const std::array<std::uint8
         }
     }
     common::TextWriter w;
-    for (int g = 0; g < kParameterGroups; ++g) {
+    for (int g = 0; g < groups; ++g) {
         w.line(cp(group(r, g).label));
         for (const auto& c : columns)
             w.line(c[g]);
         w.line();
     }
     out.results = w.take();
-    out.table = tableFile(r, static_cast<int>(columns.size()));
+    out.table = tableFile(r, static_cast<int>(columns.size()), groups);
     return out;
 }
 

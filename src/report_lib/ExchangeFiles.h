@@ -23,9 +23,20 @@ struct ExchangeFiles {
     std::string table;   // sv_Tab_CRT.dat
 };
 
-// Mode 1 describes the record's current element, mode 2 every element whose flag is 1.
+// How far an element's stored result stands, for the reader of the files (UTF-8): `problem` says why
+// it is no result ("результат устарел", "результат недействителен: пик обрезан", "результат
+// невозможен: ..."; empty when it stands), `verdict` the assessment ("надёжно", "проверьте: ...").
+struct ResultNote {
+    std::string problem;
+    std::string verdict;
+};
+using ResultNotes = std::array<ResultNote, 5>; // [element - 1]
+
+// Mode 1 describes the record's current element, mode 2 every element whose flag is 1. With `notes`
+// a concentration that is no result carries its problem after the number (so it is never taken for
+// a plain number), and a last group "19.Параметр №19 Оценка" holds each element's verdict.
 ExchangeFiles exchangeFiles(const protocol::ProtocolRecord& record, const std::array<std::uint8_t, 5>& flags,
-                            int mode);
+                            int mode, const ResultNotes* notes = nullptr);
 
 // Writes both files into the mode's folder, each replaced atomically. Returns the messages of the
 // files that could not be written ("Ошибка при записи файла ..."); empty when both were written.

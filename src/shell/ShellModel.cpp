@@ -442,6 +442,12 @@ bool ShellModel::checked(Cmd cmd) const {
         return m_moveRangesWithReper;
     case Cmd::AnimatedZoom:
         return m_animatedZoom;
+    case Cmd::ToggleAllKinds:
+        // Ticked while the active document shows all of its curves.
+        for (const auto& w : m_session.windows())
+            if (w->id == m_activeId && w->bound)
+                return m_session.documentRecord.curveCount > 0 && m_session.allKindsShown(*w);
+        return false;
     default:
         return false;
     }

@@ -129,6 +129,14 @@ void QtDialogs::message(int number, std::string_view text) {
     box.exec();
 }
 
+void QtDialogs::notice(int number, std::string_view detail) {
+    if (!m_noticeLine) {
+        message(number, detail);
+        return;
+    }
+    m_noticeLine(qs(messages::composeMessage(number, detail)));
+}
+
 int QtDialogs::ask(int number, std::string_view text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(messages::composeQuestion(number, text)),
                     QMessageBox::NoButton, m_parent);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 class QDateTime;
@@ -30,6 +31,9 @@ class KETRA_UI_EXPORT QtDialogs : public dialogs::Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
+    // Where notices go instead of a box (the main window's status line); none: a box.
+    void setNoticeLine(std::function<void(const QString&)> line) { m_noticeLine = std::move(line); }
+    void notice(int number, std::string_view detail = {}) override;
 
     void showMessage(std::string_view text) override;
     void message(int number, std::string_view text) override;
@@ -48,6 +52,7 @@ public:
 
 private:
     QWidget* m_parent;
+    std::function<void(const QString&)> m_noticeLine;
 };
 
 // The help page of a topic: <programDir>/Base_Pr/Help/topic<N>.htm (Windows-1251 HTML), or

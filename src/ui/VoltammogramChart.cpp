@@ -231,6 +231,8 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     m_band = new QRubberBand(QRubberBand::Rectangle, m_plot);
     m_band->hide();
 
+    m_zoomTimer.setSingleShot(true);
+    connect(&m_zoomTimer, &QTimer::timeout, this, &VoltammogramChart::showZoomFrame);
     m_markTimer.setSingleShot(true);
     m_markTimer.setInterval(10);
     connect(&m_markTimer, &QTimer::timeout, this, &VoltammogramChart::placeMarks);
@@ -336,11 +338,32 @@ void VoltammogramChart::rescale() {
 }
 
 void VoltammogramChart::zoom(double percent) {
-    const chart::Extent x = chart::zoomExtent(potentialAxis(), percent);
-    const chart::Extent y = chart::zoomFromBottom(currentAxis(), percent);
+    // A zoom pressed during an animation starts from where the animation would have ended.
+    const chart::Extent fromX = m_zoomFrames.empty() ? potentialAxis() : m_zoomFrames.back().first;
+    const chart::Extent fromY = m_zoomFrames.empty() ? currentAxis() : m_zoomFrames.back().second;
+    const chart::Extent x = chart::zoomExtent(fromX, percent);
+    const chart::Extent y = chart::zoomFromBottom(fromY, percent);
+    m_zoomTimer.stop();
+    m_zoomFrames.clear();
+    const int steps = m_animatedZoom ? kAnimatedZoomSteps : 1;
+    const auto xs = chart::zoomSteps(potentialAxis(), x, steps);
+    const auto ys = chart::zoomSteps(currentAxis(), y, steps);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        m_zoomFrames.emplace_back(xs[i], ys[i]);
+    showZoomFrame();
+}
+
+void VoltammogramChart::showZoomFrame() {
+    if (m_zoomFrames.empty()) return;
+    const auto [x, y] = m_zoomFrames.front();
+    m_zoomFrames.erase(m_zoomFrames.begin());
     m_plot->xAxis->setRange(x.min, x.max);
     m_plot->yAxis->setRange(y.min, y.max);
     m_plot->replot();
+    if (!m_zoomFrames.empty()) {
+        m_zoomTimer.start(kAnimatedZoomStepMs);
+        return;
+    }
     m_markTimer.stop();
     placeMarks();
 }

@@ -66,7 +66,11 @@ public:
     void moveView(Qt::Orientation orientation, double percent);
     void set3D(bool on);
     bool is3D() const { return m_3d; }
+    // "Анимационная Лупа": the magnifier goes to its new view in three steps a moment apart.
     void setAnimatedZoom(bool on) { m_animatedZoom = on; }
+    bool animatedZoom() const { return m_animatedZoom; }
+    static constexpr int kAnimatedZoomSteps = 3;
+    static constexpr int kAnimatedZoomStepMs = 60;
     void setCrossOff(bool off);
     void setCrossColour(const QColor& c) { m_crossColour = c; }
     QColor crossColour() const { return m_crossColour; }
@@ -161,6 +165,9 @@ private:
     bool m_3d = false;
     int m_depth = 20;
     bool m_animatedZoom = false;
+    std::vector<std::pair<chart::Extent, chart::Extent>> m_zoomFrames; // potential, current; still to show
+    QTimer m_zoomTimer;
+    void showZoomFrame();
     bool m_crossOff = false;
     QColor m_crossColour = Qt::gray;
     int m_reperDisplay = 1;

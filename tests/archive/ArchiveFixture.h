@@ -31,6 +31,8 @@ class TestDatabase {
 public:
     explicit TestDatabase(archive::Engine engine) : m_engine(engine) {
         coreApplication();
+        // A workstation of its own: its signing key and receipts in the test's folder.
+        ::setenv("KETRA_CONFIG_DIR", (m_dir / "config").c_str(), 1);
         if (engine == archive::Engine::SQLite) {
             m_url = "sqlite:" + (m_dir / "Base_Pr" / "archive.sqlite").string();
             return;
@@ -52,6 +54,7 @@ public:
 
     const std::string& url() const { return m_url; }
     const std::filesystem::path& dir() const { return m_dir.path(); }
+    std::filesystem::path configDir() const { return m_dir / "config"; }
     bool ready() const { return !m_url.empty(); }
 
     // Runs raw SQL on the archive's database from a connection of its own (to play the intruder
@@ -59,6 +62,24 @@ public:
     bool exec(const std::string& sql) {
         const auto url = archive::parseDatabaseUrl(m_url);
         return url && run(*url, sql);
+    }
+
+    // Puts the database out of reach of every connection, and back (SQLite: a folder in the file's
+    // place; PostgreSQL: connections refused). No connection of the test may be open to it.
+    bool setReachable(bool reachable) {
+        if (m_engine == archive::Engine::PostgreSQL)
+            return adminExec("ALTER DATABASE " + m_name + " ALLOW_CONNECTIONS " + (reachable ? "true" : "false"));
+        const auto file = m_dir.path() / "Base_Pr" / "archive.sqlite";
+        const auto away = m_dir.path() / "Base_Pr" / "archive.sqlite.away";
+        std::error_code ec;
+        if (reachable) {
+            std::filesystem::remove(file, ec);
+            std::filesystem::rename(away, file, ec);
+        } else {
+            std::filesystem::rename(file, away, ec);
+            if (!ec) std::filesystem::create_directory(file, ec);
+        }
+        return !ec;
     }
 
 private:

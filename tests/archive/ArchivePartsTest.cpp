@@ -43,10 +43,15 @@ TEST(DatabaseUrlTest, ReadsWhatItShouldAndRefusesTheRest) {
         {"postgresql://lab@db/ketra dbname=other", nullptr, "letters, digits"},
         {"postgresql://la'b@db/ketra", nullptr, "letters, digits"},
         {"sqlite:/a\nb", nullptr, "control characters"},
+        // A password typed where none belongs is never echoed.
+        {"mysql://lab:hunter2@x/y", nullptr, "unknown database URL \"mysql://lab:***@x/y\""},
+        {"postgresql://lab@db/ketra?password=hunter2", nullptr, "unknown option \"password=***\""},
+        {"postgresql://lab:hunter2@db/ketra", nullptr, "holds a password"},
     };
     for (const Case& c : cases) {
         std::string error;
         const auto url = parseDatabaseUrl(c.text, &error);
+        EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
         if (c.again) {
             ASSERT_TRUE(url) << c.text << ": " << error;
             EXPECT_EQ(url->text(), c.again);
@@ -55,6 +60,18 @@ TEST(DatabaseUrlTest, ReadsWhatItShouldAndRefusesTheRest) {
             EXPECT_NE(error.find(c.says), std::string::npos) << c.text << ": " << error;
         }
     }
+}
+
+TEST(CsvSafeTextTest, TextsThatStartAsAFormulaGetAnApostrophe) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"=1+2", "'=1+2"},         {"+7", "'+7"},           {"-A1", "'-A1"},
+        {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"},         {"\rx", "'\rx"},
+        {"\xE2\x88\x92" "1", "'\xE2\x88\x92" "1"},
+        // Plain texts, and a formula sign inside a text, stay as they are.
+        {"Вода", "Вода"},          {"a=b", "a=b"},          {"", ""},
+        {"\xE2\x80\x94", "\xE2\x80\x94"}, // a dash is no minus sign
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(csvSafeText(in), out) << in;
 }
 
 TEST(DatabaseUrlTest, CommandLineThenEnvironmentThenWorkspaceThenDefault) {

@@ -1,6 +1,7 @@
 // The archive on each engine: what a recording leaves, every filter, the audit chain and its check,
 // the schema guard, trends, and the spool when the database is out of reach.
 #include "ArchiveFixture.h"
+#include "TestRecordings.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Recorder.h"
@@ -20,63 +21,6 @@ namespace ketra::archive {
 namespace {
 
 using test::TestDatabase;
-
-struct ElementSpec {
-    std::string symbol;
-    int slot;
-    double cell;
-    std::optional<double> sample;
-    std::string verdict;
-    std::vector<std::string> reasons = {};
-    bool clipped = false;
-};
-
-std::string newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
-
-// A recording of a protocol measured at `date` `time` with method `method`, as the processing tells it.
-Recording recordingOf(const std::string& path, const std::string& date, const std::string& time,
-                      const std::string& method, const std::vector<ElementSpec>& elements,
-                      const std::string& workstation = "ws-a") {
-    auto record = std::make_unique<protocol::ProtocolRecord>();
-    record->measurementDate.assignUtf8(date);
-    record->measurementTime.assignUtf8(time);
-    record->methodNumber.assignUtf8(method);
-    record->sampleKind.assignUtf8("Жидкая");
-    record->commentLines[0].assignUtf8("партия 12");
-    record->commentLines[2].assignUtf8("проверка");
-    Recording r;
-    r.eventId = newId();
-    r.kind = protocol::ArchiveEventKind::ResultsStored;
-    r.protocolPath = path;
-    r.detail = "Все пики";
-    for (const auto& e : elements) {
-        protocol::StoredElementResult s;
-        s.slot = e.slot;
-        s.symbol = e.symbol;
-        s.cellConcentration = e.cell;
-        s.sampleConcentration = e.sample;
-        s.pi = 1.5;
-        s.correctedConcentration = e.sample ? std::optional<double>(*e.sample * 0.99) : std::nullopt;
-        s.halfWidth95 = e.sample ? std::optional<double>(0.0004) : std::nullopt;
-        s.rSquared = 0.9995;
-        s.verdict = e.verdict;
-        s.reasons = e.reasons;
-        s.clipped = e.clipped;
-        s.unit = " мг/Дм3";
-        // Each result also in the protocol, so two recordings of other values differ in bytes.
-        record->resultSymbols[std::size_t(e.slot - 1)] = e.symbol;
-        record->concByHeight[std::size_t(e.slot - 1)] = e.cell;
-        r.results.push_back(s);
-    }
-    const std::string text = protocol::protocolFileText(*record);
-    r.protocolBytes.assign(text.begin(), text.end());
-    r.operatorName = "лаборант";
-    r.workstation = workstation;
-    r.recordedAt = "2026-12-13T10:00:00.000Z";
-    r.programVersion = "4.4";
-    r.source = "ketra-cli process";
-    return r;
-}
 
 class ArchiveEngines : public ::testing::TestWithParam<Engine> {
 protected:
@@ -263,7 +207,7 @@ TEST_P(ArchiveEngines, VerifyNamesTheFirstAlteredOrRemovedEntry) {
              e.detail = "Pb = 0.001";
              return "UPDATE audit_entries SET detail = 'Pb = 0.001', hash = '" + auditEntryHash(e) + "' WHERE seq = 2";
          },
-         3, "audit entry 3 does not follow the entry before it"},
+         2, "audit entry 2 (results-stored, /lab/1.doc) does not carry a valid signature"},
         {"entry removed", fixed("DELETE FROM audit_entries WHERE seq = 2"), 2, "audit entry 2 is missing"},
         {"last entry's time changed", fixed("UPDATE audit_entries SET recorded_at = '2020-01-01' WHERE seq = 3"), 3,
          "audit entry 3 (results-stored, /lab/2.doc) was altered"},
@@ -331,13 +275,12 @@ TEST_P(ArchiveEngines, TrendTakesTheLatestResultOfEachAnalysisInTimeOrder) {
 // A database out of reach: the recordings wait in the spool, in order, and go once it is back;
 // sending them again stores nothing twice.
 TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
-    const std::string unreachable = GetParam() == Engine::SQLite
-                                        ? "sqlite:/proc/ketra-no-such-folder/archive.sqlite"
-                                        : "postgresql://ketra@127.0.0.1:1/nothing";
+    m_archive.reset();
+    ASSERT_TRUE(m_db->setReachable(false));
     const auto spoolFile = m_db->dir() / "Base_Pr" / "archive-spool.jsonl";
     std::vector<Recording> made;
     {
-        Recorder recorder(unreachable, spoolFile, "test");
+        Recorder recorder(m_db->url(), spoolFile, "test");
         for (int i = 0; i < 3; ++i) {
             made.push_back(recordingOf("/lab/s" + std::to_string(i) + ".doc", "01.10.2026", "09:00:00", "1",
                                        {{"Pb", 3, 0.01 + i, 0.02, "надёжно"}}));
@@ -350,6 +293,10 @@ TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
         EXPECT_FALSE(st.lastError.empty());
         EXPECT_EQ(statusText(st), "Архив результатов недоступен, ждут отправки: 3");
     }
+    ASSERT_TRUE(m_db->setReachable(true));
+    std::string error;
+    m_archive = Archive::open(m_db->url(), &error);
+    ASSERT_TRUE(m_archive) << error;
     // A write cut short by a crash leaves a broken last line: it is set aside, not sent, not blocking.
     {
         std::ofstream out(spoolFile, std::ios::app);

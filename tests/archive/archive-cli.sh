@@ -7,6 +7,8 @@
 #  - postgresql: the server stopped in the middle: what is processed meanwhile waits in the spool,
 #    and `db sync` sends it once the server is back;
 #  - processes killed while recording leave the archive whole;
+#  - `process` prints the entry its results got, `db verify` prints the chain's head, and a paper
+#    anchor (entry and the first digits of its hash) is checked by `db verify --entry --hash`;
 #  - an audit entry changed behind the program's back makes `db verify` fail naming it (sqlite).
 # Exit 77 (skipped) when no PostgreSQL server can be started.
 set -euo pipefail
@@ -57,18 +59,32 @@ print(len(rows) - len({(r["protocolPath"], r["recordedAt"]) for r in rows}))')
 for ws in a b; do [ ! -s "$work/$ws/Base_Pr/archive-spool.jsonl" ] || fail "workstation $ws left a spool"; done
 echo "two workstations: $rows Pb results, each once; the audit chain holds"
 
+# The anchor of a result: printed by process, found again by verify --entry --hash.
+"$cli" make-example "$work/a/anchor.doc" >/dev/null
+line=$(cd "$work/a" && "$cli" process anchor.doc | grep "^Архив: запись № ") || fail "process printed no entry"
+seq=$(echo "$line" | sed -E 's/^Архив: запись № ([0-9]+) · ([0-9a-f]{6})…$/\1/')
+short=$(echo "$line" | sed -E 's/^Архив: запись № ([0-9]+) · ([0-9a-f]{6})…$/\2/')
+[ -n "$seq" ] && [ "$seq" != "$line" ] || fail "the entry line does not read: $line"
+head=$("$cli" db verify | grep "^head: entry ") || fail "verify printed no head"
+echo "$head" | grep -Eq "^head: entry $seq [0-9a-f]{64}$" || fail "the head is not the entry just made: $head / $line"
+"$cli" db verify --entry "$seq" --hash "$short" >/dev/null || fail "the anchor $seq $short is not confirmed"
+wrong=$(printf '%06x' $(( (16#$short + 1) % 16777216 )))
+if "$cli" db verify --entry "$seq" --hash "$wrong" >/dev/null 2>&1; then fail "a wrong anchor was confirmed"; fi
+echo "anchor: $line, $head"
+
 # Indexing a folder: once, however often.
 mkdir -p "$work/old/sub"
 for i in 1 2 3; do "$cli" make-example "$work/old/sub/o$i.doc" >/dev/null; done
 "$cli" make-example "$work/old/other.DOC" >/dev/null
 echo "not a protocol" >"$work/old/broken.doc"
-out=$("$cli" db index "$work/old" --base "$work/a")
+# The unreadable file makes each run exit with 1, after it went on past it.
+out=$("$cli" db index "$work/old" --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out"
 # The four example files have the same bytes: one is recorded, the others are known by their hash.
 echo "$out" | grep -q "5 protocol files: 1 recorded, 3 already in the archive, 1 unreadable" || fail "first index"
-out=$("$cli" db index "$work/old" --base "$work/a")
+out=$("$cli" db index "$work/old" --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out" | grep -q "5 protocol files: 0 recorded, 4 already in the archive, 1 unreadable" || fail "second index"
-out=$("$cli" db index "$work/old" --reprocess --base "$work/a")
+out=$("$cli" db index "$work/old" --reprocess --base "$work/a") && fail "db index passed over an unreadable file"
 echo "$out" | grep -q "0 results differ" || fail "reprocessing the example changed its results: $out"
 
 # Killed while recording: the archive stays whole and its chain holds; what was told to it is in

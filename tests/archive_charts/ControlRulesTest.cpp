@@ -44,6 +44,9 @@ TEST(ControlLimits, RefusedWithAReasonWhenTheReferenceCannotGiveThem) {
         {"empty", {}},
         {"one point", {3.0}},
         {"no spread", {2.5, 2.5, 2.5}},
+        // The same protocol value reached by two computations: a spread of 4e-17, no real one.
+        {"rounding noise only", {0.1 + 0.2, 0.3, 0.3, 0.30000000000000004}},
+        {"the same to the protocol's digits", {0.0123451, 0.0123454, 0.0123449}},
         {"not a number", {1.0, NAN, 2.0}},
         {"infinite", {1.0, INFINITY}},
     };
@@ -52,6 +55,11 @@ TEST(ControlLimits, RefusedWithAReasonWhenTheReferenceCannotGiveThem) {
         EXPECT_FALSE(referenceLimits(c.values, &why)) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
     }
+    // The smallest spread a protocol can show is a real one.
+    std::string why;
+    const auto limits = referenceLimits(std::vector<double>{0.012345, 0.012346, 0.012345}, &why);
+    ASSERT_TRUE(limits) << why;
+    EXPECT_GT(limits->s, 1e-7);
 }
 
 TEST(RunRules, EachRuleMarksTheSeriesAtItsKnownPoints) {

@@ -7,6 +7,8 @@
 
 #include "archive/Recording.h"
 #include "archive/charts/ArchiveCharts.h"
+#include "archive/windows/ArchiveExport.h"
+#include "archive/windows/ArchiveThread.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "archive/windows/StoredProtocol.h"
 #include "support/EventLoop.h"
@@ -27,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 
 namespace kt = ketra::testing;
@@ -375,6 +380,62 @@ TEST_F(GeneratedArchiveWindow, CancelStopsWaitingAndTheNextSearchWorks) {
     EXPECT_EQ(find(), expected([](int, int e) { return e == 4; }));
 }
 
+// The chosen result's place in the audit trail, for a paper record, as the archive has it.
+TEST_F(GeneratedArchiveWindow, AChosenResultShowsItsAuditEntry) {
+    type("sample", QStringLiteral("КО-1"));
+    ASSERT_GT(find(), 0);
+    QLabel* anchor = child<QLabel>("anchor");
+    EXPECT_EQ(anchor->text(), QString());
+    chooseRow(1);
+    ASSERT_TRUE(waitUntil([&] { return !anchor->text().isEmpty(); })) << "no entry shown";
+    auto archive = Archive::open(generatedUrl());
+    ASSERT_TRUE(archive);
+    const auto entry = archive->entryOfRecording(window->model().rowAt(1)->eventId);
+    ASSERT_TRUE(entry) << archive->lastError();
+    EXPECT_EQ(anchor->text().toStdString(), anchorText(entry->seq, entry->hash));
+    EXPECT_TRUE(anchor->text().startsWith(QStringLiteral("Архив: запись № "))) << anchor->text().toStdString();
+}
+
+// A statement stopped from another thread ends at once with its reason, and the connection serves
+// the next one; the archive window's "Отмена" does this through its thread.
+TEST(ArchiveInterrupt, AStoppedStatementEndsWithItsReasonAndTheNextOneRuns) {
+    ASSERT_TRUE(std::filesystem::exists(KETRA_GENERATED_ARCHIVE)) << "archive_generate has not run";
+    auto archive = Archive::open(generatedUrl());
+    ASSERT_TRUE(archive);
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        while (!done.load()) {
+            archive->interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const VerifyResult stopped = archive->verify();
+    done = true;
+    stopper.join();
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_NE(stopped.message.find("interrupted"), std::string::npos) << stopped.message;
+    EXPECT_GT(archive->count({}).value_or(0), 0) << archive->lastError();
+
+    // Through the window's thread: the job running when it is cancelled is stopped.
+    ArchiveThread thread(generatedUrl());
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto message = std::make_shared<std::string>();
+    const auto ticket = thread.run<int>(
+        [=](Archive* a, const std::string& openError) {
+            started->store(true);
+            *message = a ? a->verify().message : openError;
+            finished->store(true);
+            return 0;
+        },
+        [](int) {});
+    ASSERT_TRUE(waitUntil([&] { return started->load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    thread.cancel(ticket);
+    ASSERT_TRUE(waitUntil([&] { return finished->load(); }, 60000));
+    EXPECT_NE(message->find("interrupted"), std::string::npos) << *message;
+}
+
 namespace {
 
 // An archive of its own with one protocol file on disk, recorded once.
@@ -472,6 +533,81 @@ TEST(ArchiveWindowFiles, AnArchiveThatCannotBeOpenedIsSaidInTheStatus) {
     EXPECT_FALSE(window.model().error().isEmpty());
     EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("status"))->text().indexOf(QStringLiteral("Запрос к архиву не выполнен")), -1);
     EXPECT_EQ(window.model().rowCount(), 0);
+}
+
+// The stored data handed out as files go into a folder only their user can enter, whatever was
+// there before: a folder open to others is closed, a link or a file in its place is refused.
+TEST(ArchiveWindowFiles, StoredCopiesGoIntoAFolderOnlyTheirUserCanEnter) {
+    kt::TempDir dir;
+    const std::vector<std::uint8_t> bytes = kt::protocolBytesOf(3);
+    const std::string hash = sha256Hex(bytes);
+    const auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    std::string error;
+    const auto made = writeStoredCopy(dir / "new", "/lab/Вода.doc", hash, bytes, &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(modeOf(dir / "new"), 0700u);
+    EXPECT_EQ(modeOf(*made), 0400u);
+
+    std::filesystem::create_directories(dir / "open");
+    ::chmod((dir / "open").c_str(), 0777);
+    ASSERT_TRUE(writeStoredCopy(dir / "open", "/lab/Вода.doc", hash, bytes, &error)) << error;
+    EXPECT_EQ(modeOf(dir / "open"), 0700u);
+
+    std::filesystem::create_directories(dir / "elsewhere");
+    std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "link");
+    std::ofstream(dir / "file") << "x";
+    for (const char* name : {"link", "file"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(writeStoredCopy(dir / name, "/lab/Вода.doc", hash, bytes, &error));
+        EXPECT_NE(error.find((dir / name).string()), std::string::npos) << error;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+    // Another user's folder (root can make one to try).
+    std::filesystem::create_directories(dir / "theirs");
+    if (::chown((dir / "theirs").c_str(), 65534, 65534) == 0) {
+        EXPECT_FALSE(writeStoredCopy(dir / "theirs", "/lab/Вода.doc", hash, bytes, &error));
+        EXPECT_NE(error.find("другому пользователю"), std::string::npos) << error;
+    }
+}
+
+// Texts that a spreadsheet would take for a formula are written as text in the CSV export; numbers,
+// negative ones too, stay numbers.
+TEST(ArchiveWindowFiles, TheCsvExportNeverWritesAFormula) {
+    SmallArchive archive;
+    std::string error;
+    auto a = Archive::open(archive.url, &error);
+    ASSERT_TRUE(a) << error;
+    Recording r;
+    r.eventId = "formulas";
+    r.protocolPath = archive.file.string();
+    r.protocolBytes = archive.bytes;
+    r.operatorName = "=HYPERLINK(\"http://x\")";
+    r.workstation = "@SUM(A1)";
+    r.source = "+cmd";
+    r.programVersion = "\xE2\x88\x92" "1";
+    r.recordedAt = "2026-03-02T10:00:00.000Z";
+    ketra::protocol::StoredElementResult res;
+    res.slot = 2;
+    res.symbol = "Pb";
+    res.cellConcentration = -0.5;
+    res.unit = "\tмг";
+    res.verdict = "-";
+    r.results.push_back(res);
+    ASSERT_EQ(a->record(r), RecordOutcome::Stored) << a->lastError();
+    EvaluationFilter f;
+    f.element = "Pb";
+    const auto out = archive.dir / "export.csv";
+    const ExportResult done = exportCsv(*a, f, out);
+    ASSERT_TRUE(done.ok) << done.error;
+    std::ifstream in(out, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string field : {"\"'=HYPERLINK(\"\"http://x\"\")\"", ";'@SUM(A1);", ";'+cmd;",
+                                    ";'\xE2\x88\x92" "1;", ";'\tмг;", ";'-;", ";-0,5;"})
+        EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

@@ -78,6 +78,10 @@ TEST(ChartCli, WrongOptionsAreRefusedAndNothingIsWritten) {
         {"trend --element Pb --sample КО-1 --pdf '" + out + "' --reference-from 2026-01-01",
          "unknown argument --reference-from"},
         {"control --element Pb --pdf '" + out + "'", "name the sample"},
+        // --from and --to are checked as db query checks them: a date it refuses is refused here too.
+        {"trend --element Pb --sample КО-1 --pdf '" + out + "' --from 31.12.2023", "dates are written 2026-10-01"},
+        {"control --element Pb --sample КО-1 --pdf '" + out + "' --to 31.12.2023", "dates are written 2026-10-01"},
+        {"trend --element Pb --sample КО-1 --from 2023-12", "dates are written 2026-10-01"},
     };
     for (const auto& c : cases) {
         const auto run = runCommand(cli(c.arguments));

@@ -43,3 +43,38 @@ TEST(AtomicFile, ReplacesWholeAndKeepsTheOldFileOnFailure) {
     EXPECT_NE(error.find("missing"), std::string::npos);
     EXPECT_FALSE(readFileBytes(dir / "missing" / "b.txt").has_value());
 }
+
+// A symbolic link stays a link: the file it points to gets the bytes, relative links, chains of
+// links and a link to a file not made yet alike.
+TEST(AtomicFile, WritesThroughASymbolicLinkToItsTarget) {
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
+    fs::create_directories(dir / "store");
+    ASSERT_TRUE(writeFileAtomic(dir / "store" / "real.txt", "old"));
+    struct Case {
+        const char* name;
+        fs::path link;
+        fs::path pointsTo; // as written into the link
+        fs::path target;   // the file that must get the bytes
+    };
+    fs::create_symlink("store/real.txt", dir / "relative.txt");
+    fs::create_symlink(dir / "relative.txt", dir / "chain.txt");
+    fs::create_symlink(dir / "store" / "later.txt", dir / "dangling.txt");
+    const Case cases[] = {
+        {"relative", dir / "relative.txt", "store/real.txt", dir / "store" / "real.txt"},
+        {"chain", dir / "chain.txt", dir / "relative.txt", dir / "store" / "real.txt"},
+        {"to a file not made yet", dir / "dangling.txt", dir / "store" / "later.txt", dir / "store" / "later.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = std::string("new through ") + c.name;
+        std::string error;
+        ASSERT_TRUE(writeFileAtomic(c.link, bytes, &error)) << error;
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo);
+        EXPECT_EQ(readFileBytes(c.target).value(), bytes);
+    }
+    // A plain file is replaced as before.
+    ASSERT_TRUE(writeFileAtomic(dir / "plain.txt", "x"));
+    EXPECT_FALSE(fs::is_symlink(dir / "plain.txt"));
+}

@@ -1,4 +1,5 @@
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -90,3 +91,27 @@ TEST(TypedNumber, CommaOrPointAndTheBlanksOfAPerson) {
 
 } // namespace
 } // namespace ketra::common
+
+// What a person reads: the meaningful digits in plain notation, whatever the binary value carries.
+TEST(ShownNumber, MeaningfulDigitsWithoutExponent) {
+    struct Case {
+        double value;
+        int significant;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7.23e-05, 5, ',', "0,0000723"},
+        {0.020000000000000004, 6, '.', "0.02"},
+        {1234.5678, 6, '.', "1234.57"},
+        {123456789.0, 4, '.', "123456789"},
+        {-0.0123456, 3, ',', "-0,0123"},
+        {9.99996, 5, '.', "10"},
+        {0.0, 5, '.', "0"},
+        {-1e-20, 3, '.', "0"}, // beyond fifteen decimals: nothing, and no sign
+        {2.5, 1, '.', "3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ketra::common::formatSignificant(c.value, c.significant, c.separator), c.text) << c.value;
+    EXPECT_EQ(ketra::common::formatSignificant(std::nan(""), 5), "");
+}

@@ -154,7 +154,7 @@ TEST(CliFiles, AReadOnlyProtocolIsNeverReplaced) {
     const fs::path file = tmp / "locked.doc";
     fs::copy_file(kExample, file);
     ::chmod(file.c_str(), 0444);
-    const std::string commands[] = {"process " + q(file), "convert " + q(kExample) + " " + q(file),
+    const std::string commands[] = {"process " + q(file), "convert " + q(kExample) + " " + q(file) + " --force",
                                     "new " + q(file) + " --method 1 --force --base " + q(tmp.path())};
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -56,7 +57,7 @@ TEST(CliImport, AdditionsTableThroughImportAndProcessGivesTheConcentrationTheAdd
     const auto shown = cli("show " + q(out));
     EXPECT_NE(shown.output.find("cd_additions_uA.csv"), std::string::npos);
     EXPECT_NE(shown.output.find("Фон не измерялся"), std::string::npos);
-    EXPECT_NE(shown.output.find("801 точек приведены к 501"), std::string::npos);
+    EXPECT_NE(shown.output.find("801 точек, шаг 1.00 мВ) приведены к 401 точкам на сетке целых милливольт с шагом 2.0 мВ"), std::string::npos);
 }
 
 TEST(CliImport, TheSameCurvesAtTwoScalesGiveTheSameStoredResults) {
@@ -126,5 +127,56 @@ TEST(CliImport, BadInputIsNamedAndNothingIsWritten) {
                              "--kinds sample=1 --element Cd:-1:0 --volumes 1,2,3,4,5", "--bogus 1"}) {
         r = cli("import " + q(kFiles / "rows_A.csv") + " --out " + q(dir / "x.doc") + " " + args);
         EXPECT_EQ(r.exitCode, 2) << args << ": " << r.output;
+    }
+}
+
+namespace {
+
+// A sample and a background of one file each: a cathodic (downward) peak at -600 mV.
+void writeCathodic(const fs::path& path, int points, double stepMv) {
+    std::string text = "E/mV;I/uA\n";
+    for (int i = 0; i < points; ++i) {
+        const double e = -1000 + stepMv * i;
+        text += std::to_string(e) + ";" + std::to_string(-1 - 30 * std::exp(-std::pow((e + 600) / 25, 2))) + "\n";
+    }
+    ASSERT_TRUE(ketra::common::writeFileAtomic(path, text));
+}
+
+} // namespace
+
+// What the window offers, the command offers: a downward peak named with the option that turns it,
+// the option turning it; curves of two grids refused and, asked, put on one; a real file's flagged
+// readings and parameters in the listing.
+TEST(CliImport, PolarityGridsAndFlaggedReadingsFromTheCommandLine) {
+    ketra::testing::TempDir dir;
+    const fs::path sample = dir / "s.csv", background = dir / "b.csv", out = dir / "out.doc";
+    writeCathodic(sample, 161, 5);
+    writeCathodic(background, 101, 8);
+    const std::string base = "import " + q(sample) + " --out " + q(out) + " --kinds sample=1 --element Cd:-0.7:-0.5 --force";
+    auto r = cli(base);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Внимание: Пики пробы направлены вниз"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--invert-current"), std::string::npos) << r.output;
+    r = cli(base + " --invert-current");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("Внимание"), std::string::npos) << r.output;
+    EXPECT_NE(cli("show " + q(out)).output.find("Знак тока обращён"), std::string::npos);
+
+    const std::string two = "import " + q(sample) + " " + q(background) + " --out " + q(out) +
+                            " --kinds sample=1,background=2 --element Cd:-0.7:-0.5 --invert-current --force";
+    r = cli(two);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("разных сетках"), std::string::npos) << r.output;
+    r = cli(two + " --common-grid");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(cli("show " + q(out)).output.find("Общая сетка"), std::string::npos);
+
+    r = cli("import " + q(fs::path(KETRA_FIELD_FILES) / "gamry" / "ocvcurve_data.dta") + " --list");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("отмечено прибором: перегрузка 2"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("снята 15.08.2019"), std::string::npos) << r.output;
+    for (const char* bad : {"--pulse-current sideways", "--potential-column"}) {
+        r = cli("import " + q(sample) + " --list " + bad);
+        EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.output;
     }
 }

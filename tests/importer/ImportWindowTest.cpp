@@ -9,6 +9,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +168,73 @@ private slots:
         potential->setCurrentIndex(0);
         QVERIFY(w.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("единица потенциала")));
         QCOMPARE(controller.curveCount(), 2);
+    }
+
+    // The command's reading options are in the window: the columns picked, the readings the
+    // instrument flagged shown, the sign turned and the common grid asked for, the warning of
+    // downward peaks shown before the protocol is saved.
+    void theCommandsOptionsAreInTheWindow() {
+        testing::TempProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        importer::ImportController controller(dir.path());
+        importer::ImportWindow w(controller, dialogs, dir.path());
+        auto* status = w.findChild<QLabel*>(QStringLiteral("status"));
+
+        // Two potential columns: refused until one is picked.
+        const auto table = dir / "two_potentials.csv";
+        {
+            std::ofstream out(table);
+            out << "t/s;control/V;Ewe/V;I/uA\n";
+            for (int i = 0; i <= 100; ++i) {
+                const double e = -1.0 + 0.005 * i;
+                out << i << ";" << e << ";" << e + 0.0005 << ";" << 20 - 15 * std::exp(-std::pow((e + 0.6) / 0.03, 2)) << "\n";
+            }
+        }
+        dialogs.openPaths = {table};
+        click(w, "addFile");
+        QCOMPARE(controller.curveCount(), 0);
+        QVERIFY(status->text().contains(QStringLiteral("--potential-column")));
+        auto* potentialColumn = w.findChild<QComboBox*>(QStringLiteral("potentialColumn"));
+        potentialColumn->setCurrentText(QStringLiteral("Ewe/V"));
+        emit potentialColumn->lineEdit()->editingFinished();
+        QCOMPARE(controller.readOptions().potentialColumn, std::string("Ewe/V"));
+        dialogs.openPaths = {table};
+        click(w, "addFile");
+        QCOMPARE(controller.curveCount(), 1);
+        QCOMPARE(controller.curve(1).potential.front().scaled(0), -0.9995);
+        QVERIFY(potentialColumn->findText(QStringLiteral("control/V")) > 0); // the file's titles offered
+
+        // A real file whose instrument flagged two readings: the list says so. (The column chosen
+        // above holds for every file read, as the command's option does: back to the titles.)
+        potentialColumn->setCurrentIndex(0);
+        emit potentialColumn->activated(0);
+        QCOMPARE(controller.readOptions().potentialColumn, std::string());
+        dialogs.openPaths = {std::filesystem::path(KETRA_FIELD_FILES) / "gamry" / "ocvcurve_data.dta"};
+        click(w, "addFile");
+        auto* curves = w.findChild<QTableWidget*>(QStringLiteral("curves"));
+        QCOMPARE(curves->rowCount(), 2);
+        QCOMPARE(curves->item(1, 4)->text(), QStringLiteral("перегрузка 2"));
+        QCOMPARE(curves->item(0, 4)->text(), QString());
+
+        // The downward peak is named with the option before anything is saved.
+        w.selectCurve(1, false);
+        click(w, "kind2");
+        w.findChild<QLineEdit*>(QStringLiteral("elements"))->setText(QStringLiteral("Cd:-0,7:-0,5"));
+        dialogs.savePaths = {dir / "Base_Pr" / "down.DOC"};
+        click(w, "create");
+        QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+        QVERIFY(dialogs.boxes[0].find("--invert-current") != std::string::npos);
+
+        // The check boxes drive the same request the command's options do; turned, no warning.
+        auto* invert = w.findChild<QCheckBox*>(QStringLiteral("invertCurrent"));
+        invert->setChecked(true);
+        w.findChild<QCheckBox*>(QStringLiteral("commonGrid"))->setChecked(true);
+        QVERIFY(controller.request().invertCurrent);
+        QVERIFY(controller.request().commonGrid);
+        const auto built = controller.build();
+        QVERIFY2(built.record, built.error.c_str());
+        QVERIFY(built.warnings.empty());
+        QVERIFY(built.record->current(2, 1) < 0);
     }
 };
 

@@ -1,5 +1,6 @@
 // The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
 #include "instrument/MeasurementRun.h"
+#include "protocol/TopOfScale.h"
 #include "support/MeasurementRecord.h"
 #include "support/TempDir.h"
 #include "common/AtomicFile.h"
@@ -342,6 +343,43 @@ TEST_F(MeasurementRunTest, RunEndsOnFourthQuietTickAndIsStored) {
                                            P::Resting, P::Sweeping, P::Storing, P::Idle}));
 }
 
+// The port opened and a run that went as planned only tell the status line; a run whose curve reached
+// the top of the scale says so in the end-of-run box and names the next wider current range.
+TEST_F(MeasurementRunTest, EndOfRunMessageSaysWhenTheCurveReachedTheTopOfTheScale) {
+    ASSERT_TRUE(run->enterMeasurementMode());
+    EXPECT_EQ(count(dialogs.notices, 39), 1);
+    EXPECT_EQ(count(dialogs.notices, 43), 0); // the scripted link sends no configuration line
+    struct Case {
+        int kind;
+        float current;
+        bool clipped;
+    };
+    for (const Case c : {Case{1, 100, false}, Case{2, 2047, true}, Case{3, 1800, false}}) {
+        SCOPED_TRACE(c.kind);
+        dialogs.details.clear();
+        dialogs.notices.clear();
+        const int boxesBefore = count(dialogs.numbered, 47);
+        run->startRun(c.kind);
+        ASSERT_TRUE(run->runUnderWay());
+        sweep(300, 6, 10, c.current);
+        ASSERT_FALSE(run->runUnderWay());
+        ASSERT_TRUE(waitUntil([&] { return run->idle(); }));
+        EXPECT_EQ(count(dialogs.numbered, 47), boxesBefore + 1);
+        EXPECT_EQ(count(dialogs.notices, 47), c.clipped ? 0 : 1);
+        if (c.clipped) {
+            ASSERT_EQ(dialogs.details.size(), 1u);
+            EXPECT_EQ(dialogs.details[0], "Кривая \"Проба\" достигла верхней границы шкалы на диапазоне тока 100: "
+                                          "пики на ней обрезаны, измерьте её на диапазоне 1000.");
+        } else {
+            EXPECT_TRUE(dialogs.details.empty());
+        }
+    }
+    // On the widest range there is nothing wider to take.
+    EXPECT_EQ(protocol::topOfScaleAdvice(6, 5000),
+              "Кривая \"Добавка №4\" достигла верхней границы шкалы на диапазоне тока 5000: пики на ней "
+              "обрезаны, это самый широкий диапазон: разбавьте пробу.");
+}
+
 TEST_F(MeasurementRunTest, SustainedOverloadStopsTheRunButABriefOneOnlyLightsTheLamp) {
     ASSERT_TRUE(run->enterMeasurementMode());
     struct Case {
@@ -635,6 +673,10 @@ TEST_F(MeasurementRunTest, StagesFollowTheGivenClock) {
     EXPECT_EQ(run->phase(), RunPhase::Accumulating);
     EXPECT_EQ(view.status[StatusField::Time], "0:31");
     run->stopWithStopCommand();
+    const std::pair<std::int64_t, const char*> timer[] = {
+        {0, "0:00"}, {999, "0:00"}, {9000, "0:09"}, {128000, "2:08"}, {3599000, "59:59"}, {3600000, "0:00"}};
+    for (const auto& [ms, text] : timer)
+        EXPECT_EQ(runTimerText(ms), text) << ms;
 }
 
 } // namespace

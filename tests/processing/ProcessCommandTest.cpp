@@ -182,7 +182,7 @@ TEST_F(ProcessCommand, ClippedPeaksAreMarkedAndTheirResultsSaidInvalid) {
         ++clippedLines;
     EXPECT_EQ(clippedLines, 3u) << lead;
     EXPECT_NE(lead.find("result not valid"), std::string::npos) << lead;
-    EXPECT_NE(lead.find("verdict: проверьте: пик обрезан"), std::string::npos) << lead;
+    EXPECT_NE(lead.find("verdict: результат недействителен: пик обрезан"), std::string::npos) << lead;
     EXPECT_EQ(text.out.substr(cu).find("result not valid"), std::string::npos);
 
     const CliRun json = cli("process " + file.string() + " --json");

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 using namespace ketra::processing;
@@ -309,6 +310,34 @@ TEST(ProcessingWindowLogic, SelectNextElementWalksTheSelection) {
     EXPECT_EQ(s.SelectNextElement(), 5);
     EXPECT_EQ(s.context().name, "Bi");
     EXPECT_EQ(s.currentKind(), 1);
+}
+
+// "\"Фон\" = 0" chosen once holds for the protocol: for the next element, and when the protocol is
+// processed again; taken back, it is gone for it too. Another protocol starts with the background.
+TEST(ProcessingWindowLogic, BackgroundZeroIsRememberedForTheProtocol) {
+    const ketra::testing::TempDir tmp;
+    const fs::path file = tmp.path() / "zero.doc";
+    const ProtocolRecord rec = kt::generateProtocol(fiveElements(), {});
+    const auto opened = [&](const fs::path& path) {
+        auto s = std::make_unique<ProcessingSession>(rec);
+        s->setProtocolPath(path);
+        s->start(kSelectedElements, {true, false, true, false, false});
+        return s;
+    };
+    auto first = opened(file);
+    EXPECT_FALSE(first->backgroundZeroed());
+    first->setBackgroundZeroed(true);
+    first->selectElement(3);
+    EXPECT_TRUE(first->backgroundZeroed());
+    EXPECT_TRUE(first->lastWriteError().empty()) << first->lastWriteError();
+
+    auto again = opened(file);
+    EXPECT_TRUE(again->backgroundZeroed());
+    EXPECT_FALSE(opened(tmp.path() / "other.doc")->backgroundZeroed());
+    again->setBackgroundZeroed(false);
+    again->selectElement(3);
+    EXPECT_FALSE(again->backgroundZeroed());
+    EXPECT_FALSE(opened(file)->backgroundZeroed());
 }
 
 TEST(ElementResultFile, WrittenReadBackAndCleared) {

@@ -73,11 +73,12 @@ simulator::SimMeasurement analyserParameters(const protocol::ProtocolRecord& r) 
 }
 
 // Background, sample and four additions recorded into `r` with noise seed `seed`.
-void measureAll(protocol::ProtocolRecord& r, std::uint32_t seed) {
+void measureAll(protocol::ProtocolRecord& r, std::uint32_t seed,
+                const std::map<std::string, double>& sample = kSample) {
     const simulator::SimMeasurement m = analyserParameters(r);
     const int np = m.rateMvS < 0 ? -1 : 1;
     std::map<std::string, double> cellSample;
-    for (const auto& [sym, c] : kSample)
+    for (const auto& [sym, c] : sample)
         cellSample[sym] = c / simulator::sampleFactor(r);
     simulator::SimCell cell;
     for (int kind = 1; kind <= protocol::kCurveKinds; ++kind) {
@@ -163,11 +164,14 @@ void tallyAnalyses(int first, int count, Tally& subtracted, Tally& zeroed) {
                 if (q.blankIndistinct || q.blankShifted) ++t.blankNamed;
                 if (std::getenv("KETRA_COVERAGE_VERBOSE"))
                     std::printf("%s %s seed %d: %+.2f %% ± %.2f %% (line %.2f %%, blank %.2f %%) B %.3f u %.3f "
-                                "%s%s%s\n",
+                                "shift %+.1f %% %s%s%s\n",
                                 zero ? "zero" : "subt", sym.c_str(), seed,
                                 100 * (q.sampleConcentration - truth) / truth, 100 * q.sampleHalfWidth / truth,
                                 100 * q.lineStandardError * q.sampleFactor / truth,
                                 100 * q.offsetStandardError * q.sampleFactor / truth, q.blankSignal, q.blankNoise,
+                                q.hasWithoutBlank && q.cellWithoutBlank != 0
+                                    ? 100 * (q.cellConcentration - q.cellWithoutBlank) / q.cellWithoutBlank
+                                    : 0.0,
                                 covered ? "" : "MISS ", reliable ? "" : "check: ",
                                 reliable ? "" : q.verdictText().c_str());
             }
@@ -186,10 +190,11 @@ void checkCoverage(int analyses) {
     std::printf("background subtracted: %s\nbackground zeroed:     %s\n", subtracted.text().c_str(),
                 zeroed.text().c_str());
     // The simulated electrolyte holds none of the elements: what the search finds on the background
-    // is a bump of the noise, and the judgement says so for nearly every result; zeroed, there is
-    // nothing to judge.
+    // is a bump of the noise, and the judgement knows it for nearly every result; zeroed, there is
+    // nothing to judge. Such a bump moves these results little, so they stay "надёжно".
     EXPECT_GE(subtracted.blankNamed, subtracted.results * 9 / 10) << subtracted.text();
     EXPECT_EQ(zeroed.blankNamed, 0) << zeroed.text();
+    EXPECT_GE(subtracted.reliable, subtracted.results * 9 / 10) << subtracted.text();
     for (const Tally* t : {&subtracted, &zeroed}) {
         EXPECT_EQ(t->results, 4 * analyses);
         EXPECT_GE(t->coverage(), 0.93) << t->text();
@@ -200,6 +205,56 @@ void checkCoverage(int analyses) {
 
 TEST(QualityCoverage, IntervalCoversTheSimulatedTruth) {
     checkCoverage(analysesFromEnvironment(1000));
+}
+
+// Demo-like analyses at several concentrations with the background subtracted, as by default: a
+// clean analysis says "надёжно" on every element. A sample so dilute that its peaks hardly rise above
+// the noise leans on the noise bump found on the background: "проверьте", with the background named
+// on nearly every element (its line may be named instead, it is as noisy).
+TEST(QualityCoverage, CleanAnalysesAreReliableAndNoiseLevelOnesAreNot) {
+    struct Case {
+        const char* name;
+        double scale; // of the demo's sample
+        bool reliable;
+    };
+    const Case cases[] = {
+        {"half the demo", 0.5, true},
+        {"the demo", 1.0, true},
+        {"twice the demo", 2.0, true},
+        {"a fortieth of the demo", 0.025, false},
+    };
+    auto base = fourElementProtocol();
+    ASSERT_TRUE(base) << "no shipped method determines Zn, Cd, Pb and Cu";
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    for (const Case& c : cases) {
+        std::map<std::string, double> sample;
+        for (const auto& [sym, conc] : kSample)
+            sample[sym] = conc * c.scale;
+        auto planned = std::make_unique<protocol::ProtocolRecord>(*base);
+        simulator::planStandardAdditions(*planned, sample);
+        std::vector<int> elements;
+        for (int e = 1; e <= protocol::kElements; ++e)
+            if (sample.count(symbolOf(*planned, e))) elements.push_back(e);
+        int results = 0, backgroundNamed = 0;
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            *record = *planned;
+            measureAll(*record, seed, sample);
+            processing::ProcessingSession session(*record);
+            for (const auto& rep : session.runAutomatic(elements, processing::kSignalHeight, false)) {
+                const std::string sym = symbolOf(session.record(), rep.element);
+                const std::string verdict = rep.quality.verdictText();
+                SCOPED_TRACE(std::string(c.name) + ", " + sym + ", seed " + std::to_string(seed) + ": " + verdict);
+                ++results;
+                if (verdict.find("фон: пик не отличим от шума") != std::string::npos) ++backgroundNamed;
+                EXPECT_EQ(rep.quality.verdict, c.reliable ? processing::Verdict::Reliable : processing::Verdict::Check);
+            }
+        }
+        EXPECT_EQ(results, 3 * 4) << c.name;
+        if (c.reliable)
+            EXPECT_EQ(backgroundNamed, 0) << c.name;
+        else
+            EXPECT_GE(backgroundNamed, results * 3 / 4) << c.name;
+    }
 }
 
 } // namespace

@@ -198,7 +198,8 @@ TEST(ResultQuality, ClippedPeaksMissingPeaksAndNoLine) {
     in.clipped[4] = true;
     ResultQuality q = assessResult(in);
     EXPECT_TRUE(q.clipped);
-    EXPECT_EQ(q.verdictText(), "проверьте: пик обрезан");
+    // A clipped peak makes the result wrong, not doubtful.
+    EXPECT_EQ(q.verdictText(), "результат недействителен: пик обрезан");
 
     in = ex.input(ex.exactSignals());
     in.processed[4] = false;
@@ -325,7 +326,9 @@ TEST(ResultQuality, StoredResultOfAClippedElementAsksForACheck) {
 }
 
 // The subtracted background: a peak within its noise, a peak at another potential, and what the
-// result would be without it. Exact signals of a cell, the background taken off them.
+// result would be without it. Exact signals of a cell (the sample's is 10), the background taken off
+// them. A peak within the noise is named only when taking it off moves the result by more than a
+// fifth: a clean background always shows such a bump.
 TEST(ResultQuality, TheSubtractedBackgroundIsJudged) {
     Experiment ex;
     ex.volumes = {0.1, 0.1, 0.1, 0.1};
@@ -333,15 +336,20 @@ TEST(ResultQuality, TheSubtractedBackgroundIsJudged) {
         double blank, noise;
         bool potentials;
         double blankPotential;
-        bool indistinct, shifted;
+        bool indistinct, shifted, named;
     } cases[] = {
-        {0.5, 0.4, false, 0, true, false},    // below four standard deviations of the noise
-        {-0.5, 0.4, false, 0, true, false},   // a dip of the noise alike
-        {5.0, 0.4, false, 0, false, false},   // a real background peak
-        {5.0, 0.4, true, -0.702, false, false}, // at the sample's potential
-        {5.0, 0.4, true, -0.600, false, true},  // 0.1 V off a peak of half base 0.05 V
-        {0.5, 0.4, true, -0.600, true, true},
-        {0.5, 0.0, false, 0, false, false}, // noise unknown: nothing to judge it by
+        {0.5, 0.4, false, 0, true, false, false},   // below four standard deviations, 5 % of the result
+        {-0.5, 0.4, false, 0, true, false, false},  // a dip of the noise alike
+        {3.0, 1.0, false, 0, true, false, true},    // within its noise, yet 30 % of the result
+        {-3.0, 1.0, false, 0, true, false, true},
+        {1.8, 0.6, false, 0, true, false, false},   // 18 %: still below the share
+        {2.3, 0.6, false, 0, true, false, true},    // 23 %
+        {5.0, 0.4, false, 0, false, false, false},  // a real background peak
+        {5.0, 0.4, true, -0.702, false, false, false}, // at the sample's potential
+        {5.0, 0.4, true, -0.600, false, true, false},  // 0.1 V off a peak of half base 0.05 V
+        {0.5, 0.4, true, -0.600, true, true, false},  // a bump of the noise lies anywhere
+        {3.0, 1.0, true, -0.600, true, true, true},
+        {3.0, 0.0, false, 0, false, false, false}, // noise unknown: nothing to judge it by
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.blank << " " << c.noise << " " << c.blankPotential);
@@ -365,23 +373,23 @@ TEST(ResultQuality, TheSubtractedBackgroundIsJudged) {
         ASSERT_TRUE(q.hasWithoutBlank);
         EXPECT_NEAR(q.cellWithoutBlank, ex.c0, 1e-12);
         EXPECT_NEAR(q.sampleWithoutBlank, 2 * ex.c0, 1e-12);
-        EXPECT_EQ(q.verdict, c.indistinct || c.shifted ? Verdict::Check : Verdict::Reliable) << q.verdictText();
+        const bool otherPeak = c.shifted && !c.indistinct;
+        EXPECT_EQ(q.verdict, c.named || otherPeak ? Verdict::Check : Verdict::Reliable) << q.verdictText();
         const std::string text = q.verdictText();
-        EXPECT_EQ(text.find("фон: пик не отличим от шума (вычтено ") != std::string::npos, c.indistinct)
-            << text;
+        EXPECT_EQ(text.find("фон: пик не отличим от шума (вычтено ") != std::string::npos, c.named) << text;
         EXPECT_EQ(text.find("фон: пик при другом потенциале (-0.600 В, у пробы -0.700 В)") != std::string::npos,
-                  c.shifted)
+                  otherPeak)
             << text;
     }
     // The reason names the subtracted height and the result without it.
     auto n = ex.exactSignals();
     for (double& v : n)
-        v -= 0.5;
+        v -= 3.0;
     QualityInput in = ex.input(n);
     in.blankSubtracted = true;
-    in.blankSignal = 0.5;
-    in.signalNoise = 0.4;
-    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: фон: пик не отличим от шума (вычтено 0.500, без "
+    in.blankSignal = 3.0;
+    in.signalNoise = 1.0;
+    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: фон: пик не отличим от шума (вычтено 3.00, без "
                                               "вычитания 0.02000)");
 }
 
@@ -489,24 +497,25 @@ TEST(ResultQuality, SummaryLinesForAPage) {
     ex.volumes = {0.1, 0.1, 0.1, 0.1};
     auto n = ex.exactSignals();
     for (double& v : n)
-        v -= 0.5;
+        v -= 3.0;
     QualityInput in = ex.input(n);
     in.blankSubtracted = true;
-    in.blankSignal = 0.5;
-    in.signalNoise = 0.4;
+    in.blankSignal = 3.0;
+    in.signalNoise = 1.0;
     in.hasPeakPotentials = true;
     in.blankPotential = -0.6;
     in.samplePotential = -0.7;
     in.sampleHalfBase = 0.05;
     in.clipped[4] = true;
+    in.processed[5] = false; // addition 3 without its peak
     const ResultQuality q = assessResult(in);
-    ASSERT_EQ(q.reasons.size(), 3u);
+    ASSERT_EQ(q.reasons.size(), 3u) << q.verdictText();
     const std::string whole = qualitySummaryText(q, " мг/Дм3");
     const auto three = qualitySummaryLines(q, " мг/Дм3", 3);
     ASSERT_EQ(three.size(), 3u);
     EXPECT_TRUE(three[0].starts_with("С учётом разбавления: ")) << three[0];
-    EXPECT_TRUE(three[0].ends_with(" (P = 95 %, n = 5)")) << three[0];
-    EXPECT_EQ(three[1], "проверьте: пик обрезан");
+    EXPECT_TRUE(three[0].ends_with(" (P = 95 %, n = 4)")) << three[0];
+    EXPECT_EQ(three[1], "результат недействителен: пик обрезан");
     EXPECT_EQ(three[2], q.reasons[1] + "; " + q.reasons[2]);
     EXPECT_EQ(three[0] + "; " + three[1] + "; " + three[2], whole);
     const auto four = qualitySummaryLines(q, " мг/Дм3", 4);

@@ -315,10 +315,10 @@ void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmo
     QVERIFY(common::readFileBytes(file) == before);
     QVERIFY(!std::filesystem::exists(protocol::staleMarkPath(file)));
 
+    // Accepted in the smoothing panel, the curves are written at once: no further question.
     accept = true;
-    dialogs.answers = {1};
     w.smoothCurves();
-    QCOMPARE(dialogs.questionNumbers(), std::vector<int>{12});
+    QVERIFY(dialogs.questions.empty());
     const protocol::ProtocolRecord after = readBack(file);
     QCOMPARE(after.curveCount, original.curveCount);
     for (int k = 1; k <= 6; ++k) {
@@ -333,8 +333,8 @@ void ProcessingWindowTest::smoothingPreviewThenCancelLeavesTheFileAndAcceptedSmo
         if (protocol::hasStoredResults(after, e)) {
             ++stored;
             QVERIFY(protocol::resultsOutOfDate(file, after, e));
-            QVERIFY(processing::assessStoredResult(after, e).verdictText().find("результат устарел") !=
-                    std::string::npos);
+            QVERIFY(processing::assessStoredResult(after, e).verdictText().find(
+                        "результат устарел: кривые изменены после обработки") != std::string::npos);
         }
     QVERIFY(stored > 0);
 }
@@ -410,7 +410,18 @@ void ProcessingWindowTest::clippedPeakAndMissingPeakAreSaid() {
     QVERIFY(w.noteText().contains(QStringLiteral("\"Добавка №4\" обрезана")));
     QVERIFY(dialogs.messages.empty()); // one element: no message 54
     QVERIFY(w.qualityWarns());
-    QVERIFY2(w.qualityText().contains(QStringLiteral("проверьте")), qPrintable(w.qualityText()));
+    // Not valid, as the command-line tool says: not merely "проверьте", and not printed as a result.
+    QVERIFY2(w.qualityText().contains(QStringLiteral("результат недействителен: пик обрезан")),
+             qPrintable(w.qualityText()));
+    const auto* clippedShown = w.findChild<QLabel*>(QStringLiteral("concentration"));
+    QVERIFY(clippedShown);
+    QVERIFY(clippedShown->font().strikeOut());
+    QVERIFY(!clippedShown->font().bold());
+    // The stored result says the same when the protocol is processed again.
+    TForm_Obrabotka again(dir.path(), file, {1, {true, false, false, false, false}}, dialogs, protocolDialogs);
+    QVERIFY2(again.noteText().contains(QStringLiteral("Результат недействителен")), qPrintable(again.noteText()));
+    QVERIFY(again.findChild<QLabel*>(QStringLiteral("concentration"))->font().strikeOut());
+    QVERIFY(again.qualityText().contains(QStringLiteral("результат недействителен: пик обрезан")));
 
     // A last curve without a peak in the element's range: the window says so.
     for (int i = 1; i <= protocol::kPoints; ++i)

@@ -87,11 +87,11 @@ TEST_F(Cli, ConvertRoundTripsGiveIdenticalBytes) {
     ASSERT_TRUE(writeProtocolFile(dir / "gen.doc", fixtures::generatedRecord(77)));
     for (const fs::path& source : {kExample, dir / "gen.doc"}) {
         SCOPED_TRACE(source);
-        ASSERT_EQ(cli("convert " + q(source) + " " + q(dir / "a.doc")).code, 0);
+        ASSERT_EQ(cli("convert " + q(source) + " " + q(dir / "a.doc") + " --force").code, 0);
         EXPECT_EQ(readFileBytes(dir / "a.doc"), readFileBytes(source));
-        ASSERT_EQ(cli("convert " + q(source) + " " + q(dir / "a.NEW")).code, 0);
+        ASSERT_EQ(cli("convert " + q(source) + " " + q(dir / "a.NEW") + " --force").code, 0);
         EXPECT_EQ(readFileBytes(dir / "a.NEW")->size(), kImageSize);
-        ASSERT_EQ(cli("convert " + q(dir / "a.NEW") + " " + q(dir / "b.doc")).code, 0);
+        ASSERT_EQ(cli("convert " + q(dir / "a.NEW") + " " + q(dir / "b.doc") + " --force").code, 0);
         EXPECT_EQ(readFileBytes(dir / "b.doc"), readFileBytes(source));
     }
 }
@@ -142,7 +142,12 @@ TEST_F(Cli, MissingAndMalformedFilesFailWithOneLine) {
         {"convert " + q(dir / "short.new") + " " + q(dir / "x.doc"), "bytes"},
         {"convert " + q(kExample) + " " + q(dir / "x.txt"), "cannot tell the format"},
         {"convert " + q(kExample) + " " + q(dir / "no" / "x.doc"), "no/x.doc"},
+        {"process " + q(dir / "none.doc"), "none.doc: no such file"},
+        // An existing output is replaced only when asked, as new and import do it.
+        {"convert " + q(kExample) + " " + q(dir / "kept.doc"), "kept.doc exists; pass --force"},
+        {"make-example " + q(dir / "kept.doc"), "kept.doc exists; pass --force"},
     };
+    ASSERT_TRUE(ketra::common::writeFileAtomic(dir / "kept.doc", "earlier"));
     for (const auto& [args, text] : cases) {
         SCOPED_TRACE(args);
         const CliRun r = cli(args);
@@ -152,4 +157,6 @@ TEST_F(Cli, MissingAndMalformedFilesFailWithOneLine) {
         EXPECT_EQ(r.out.find('\r'), std::string::npos) << r.out;
     }
     EXPECT_FALSE(fs::exists(dir / "x.doc"));
+    EXPECT_FALSE(fs::exists(dir / "none.doc"));
+    EXPECT_EQ(readFileBytes(dir / "kept.doc").value(), "earlier");
 }

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ketra::protocol;
 
 namespace {
@@ -65,15 +69,21 @@ TEST(ResultFreshness, AMeasurementMarksStoredResultsUntilTheyAreStoredAgain) {
 
 TEST(ResultFreshness, MarkFileReadsBackAndRefusesOtherBytes) {
     StaleDigests d{};
-    d[0] = 0x0123456789abcdefULL;
-    d[4] = 0;
+    d[0] = StaleEntry{0x0123456789abcdefULL, kCurvesMeasured};
+    d[4] = StaleEntry{0, kCellVolumeChanged | kStandardChanged};
     const auto back = parseStaleMark(staleMarkText(d));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, d);
-    EXPECT_TRUE(parseStaleMark("KETRA-STALE-1\n3 ff\n"));
-    for (const char* bad : {"", "KETRA-STALE-2\r\n", "KETRA-STALE-1\r\n6 ff\r\n", "KETRA-STALE-1\r\n1 \r\n",
+    // A mark of the first form knew one cause: a new measurement.
+    const auto first = parseStaleMark("KETRA-STALE-1\n3 ff\n");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE((*first)[2]);
+    EXPECT_EQ(*(*first)[2], (StaleEntry{0xff, kCurvesMeasured}));
+    for (const char* bad : {"", "KETRA-STALE-3\r\n", "KETRA-STALE-1\r\n6 ff\r\n", "KETRA-STALE-1\r\n1 \r\n",
                             "KETRA-STALE-1\r\n1 xyz\r\n", "KETRA-STALE-1\r\n1 10000000000000000\r\n",
-                            "KETRA-STALE-1\r\n12 ff\r\n"})
+                            "KETRA-STALE-1\r\n12 ff\r\n", "KETRA-STALE-1\r\n1 ff 1\r\n",
+                            "KETRA-STALE-2\r\n1 ff\r\n", "KETRA-STALE-2\r\n1 ff 0\r\n",
+                            "KETRA-STALE-2\r\n1 ff 200\r\n", "KETRA-STALE-2\r\n1 ff zz\r\n"})
         EXPECT_FALSE(parseStaleMark(bad)) << bad;
     // A damaged mark marks nothing.
     ketra::testing::TempDir dir;
@@ -135,4 +145,131 @@ TEST(ResultFreshness, AnEditedProtocolThatCannotBeWrittenIsNotMarked) {
     EXPECT_FALSE(done.written);
     EXPECT_FALSE(done.error.empty());
     EXPECT_FALSE(std::filesystem::exists(staleMarkPath(file)));
+}
+
+// The mark reaches the disk before the protocol does: a program killed between the two writes
+// finds old results marked, never new curves with results shown as current. Seen as the order in
+// which the two files are renamed into place; a protocol that cannot be written leaves the mark as
+// it was.
+TEST(ResultFreshness, TheMarkIsWrittenBeforeTheProtocol) {
+    ketra::testing::TempDir dir;
+    const auto file = dir / "a.doc";
+    auto r = processed();
+    ASSERT_TRUE(writeEditedProtocol(file, r).written);
+
+    const int fd = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(::inotify_add_watch(fd, dir.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    r.current(3, 10) += 1;
+    const auto done = writeEditedProtocol(file, r);
+    ASSERT_TRUE(done.written) << done.error;
+    ASSERT_TRUE(done.curvesChanged);
+    std::vector<std::string> renamed;
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_MOVED_TO) != 0 && e->len > 0) renamed.emplace_back(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    ::close(fd);
+    EXPECT_EQ(renamed, (std::vector<std::string>{"a.doc.stale", "a.doc"}));
+    EXPECT_TRUE(resultsOutOfDate(file, r, 1));
+
+    // Edited again, but the protocol is read-only now: the mark stays what it was.
+    const auto markBefore = ketra::common::readFileBytes(staleMarkPath(file));
+    ASSERT_TRUE(markBefore);
+    ::chmod(file.c_str(), 0444);
+    r.current(3, 11) += 1;
+    r.concByHeight[0] = 0.5; // other results, another digest, were the mark rewritten
+    const auto refused = writeEditedProtocol(file, r);
+    EXPECT_FALSE(refused.written);
+    EXPECT_EQ(ketra::common::readFileBytes(staleMarkPath(file)), markBefore);
+}
+
+// Data typed after processing: an element is marked when an input of its own calculation changed,
+// with a reason that names it; a change below the written digits, or of something no calculation
+// reads, marks nothing.
+TEST(ResultFreshness, ChangedInputsMarkTheElementsTheyFeedAndSayWhatChanged) {
+    struct Case {
+        const char* name;
+        void (*edit)(ProtocolRecord&);
+        bool zn, cd;
+        const char* reason; // of the marked elements
+    };
+    const Case cases[] = {
+        {"comment", [](ProtocolRecord& r) { r.commentLines[0] = "note"; }, false, false, ""},
+        {"cell volume below the written digits", [](ProtocolRecord& r) { r.cellSampleVolume += 1e-9; }, false, false, ""},
+        {"cell volume", [](ProtocolRecord& r) { r.cellSampleVolume = 12; }, true, true,
+         "результат устарел: изменён объём пробы в ячейке после обработки"},
+        {"initial amount", [](ProtocolRecord& r) { r.initialAmount = 2; }, true, true,
+         "результат устарел: изменены объём или масса пробы после обработки"},
+        {"standard of Cd", [](ProtocolRecord& r) { r.additionConcentration(2) = 2; }, false, true,
+         "результат устарел: изменена концентрация стандарта после обработки"},
+        {"third volume of Zn", [](ProtocolRecord& r) { r.additionVolume(1, 3) = 0.05; }, true, false,
+         "результат устарел: изменены объёмы добавок после обработки"},
+        {"range of Zn", [](ProtocolRecord& r) { r.rangeMax(1) = -0.8; }, true, false,
+         "результат устарел: изменён диапазон элемента после обработки"},
+        {"standard and volume of Zn",
+         [](ProtocolRecord& r) {
+             r.additionConcentration(1) = 20;
+             r.additionVolume(1, 1) = 0.04;
+         },
+         true, false, "результат устарел: изменена концентрация стандарта, изменены объёмы добавок после обработки"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ketra::testing::TempDir dir;
+        const auto file = dir / "a.doc";
+        auto r = processed();
+        r.cellSampleVolume = 10;
+        r.initialAmount = 1;
+        r.additionConcentration(1) = 10;
+        r.additionConcentration(2) = 1;
+        for (int j = 1; j <= 4; ++j)
+            r.additionVolume(1, j) = r.additionVolume(2, j) = 0.02;
+        r.rangeMin(1) = -1.2;
+        r.rangeMax(1) = -0.9;
+        ASSERT_TRUE(writeEditedProtocol(file, r).written);
+        c.edit(r);
+        const auto done = writeEditedProtocol(file, r);
+        ASSERT_TRUE(done.written) << done.error;
+        EXPECT_FALSE(done.curvesChanged);
+        EXPECT_EQ(done.inputsChanged, c.zn || c.cd);
+        EXPECT_EQ(resultsOutOfDate(file, r, 1), c.zn);
+        EXPECT_EQ(resultsOutOfDate(file, r, 2), c.cd);
+        EXPECT_EQ(outOfDateReason(outOfDateCauses(file, r, 1)), c.zn ? c.reason : "");
+        EXPECT_EQ(outOfDateReason(outOfDateCauses(file, r, 2)), c.cd ? c.reason : "");
+    }
+}
+
+// What overtook the results adds up while they stay as they are; new results end all of it, and a
+// new measurement alone keeps its own words.
+TEST(ResultFreshness, CausesAddUpUntilTheResultsAreStoredAgain) {
+    ketra::testing::TempDir dir;
+    const auto file = dir / "a.doc";
+    auto r = processed();
+    r.cellSampleVolume = 10;
+    ASSERT_TRUE(writeProtocolFile(file, r));
+    ASSERT_TRUE(markResultsOutOfDate(file, r));
+    EXPECT_EQ(outOfDateReason(outOfDateCauses(file, r, 1)), kResultsOutOfDate);
+
+    r.current(2, 10) = 7; // edited curves
+    r.cellSampleVolume = 11;
+    ASSERT_TRUE(writeEditedProtocol(file, r).written);
+    EXPECT_EQ(outOfDateCauses(file, r, 1), kCurvesMeasured | kCurvesEdited | kCellVolumeChanged);
+    EXPECT_EQ(outOfDateReason(outOfDateCauses(file, r, 2)),
+              "результат устарел: кривые измерены заново, кривые изменены, изменён объём пробы в ячейке после "
+              "обработки");
+
+    // Zn processed anew: its mark ends; Cd keeps all of its causes through another edit of Zn alone.
+    r.concByHeight[0] = 0.02;
+    r.additionVolume(1, 1) = 0.03;
+    ASSERT_TRUE(writeEditedProtocol(file, r).written);
+    EXPECT_EQ(outOfDateCauses(file, r, 1), unsigned(kVolumesChanged));
+    r.concByHeight[0] = 0.021;
+    ASSERT_TRUE(writeProtocolFile(file, r));
+    EXPECT_EQ(outOfDateCauses(file, r, 1), 0u);
+    EXPECT_EQ(outOfDateCauses(file, r, 2), kCurvesMeasured | kCurvesEdited | kCellVolumeChanged);
+    EXPECT_EQ(outOfDateReason(0), "");
 }

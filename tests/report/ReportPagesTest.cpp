@@ -1,5 +1,6 @@
 // The report pages rendered to PDF and read back as text: what a chemist reads on paper.
 #include "ReportFixture.h"
+#include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/Version.h"
 #include "processing/ResultQuality.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -280,6 +282,105 @@ TEST(ReportPages, PeakReportPrintsOnlyAStandingResultInBold) {
             EXPECT_TRUE(kt::contains(text, c.reason)) << text;
         }
     }
+}
+
+// The summary report and the spreadsheet files tell a result that is none from one that stands, as
+// the peak report does: the table shows the word in place of the number, a line under it and a last
+// group of the files give the verdict, and the files' concentration says why beside its number.
+TEST(ReportPages, SummaryAndSpreadsheetFilesShowWhatIsNoResult) {
+    struct Case {
+        const char* name;
+        void (*change)(const std::filesystem::path& file, ProtocolRecord& stored);
+        std::string cell;    // the table's concentration cell; "" for the number
+        std::string problem; // in the files, after the number
+        std::string verdict; // how the verdict begins
+    };
+    const Case cases[] = {
+        {"processed", [](const std::filesystem::path&, ProtocolRecord&) {}, "", "", ""},
+        {"standard changed after processing",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             r.additionConcentration(1) *= 2;
+             ASSERT_TRUE(ketra::protocol::writeEditedProtocol(file, r).written);
+         },
+         "устарел", "результат устарел",
+         "проверьте: результат устарел: изменена концентрация стандарта после обработки"},
+        {"clipped sample",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             for (int i = 1; i <= ketra::protocol::kPoints; ++i)
+                 if (r.potential(2, i) >= r.rangeMin(1) && r.potential(2, i) <= r.rangeMax(1)) {
+                     r.current(2, i) = 2040;
+                     break;
+                 }
+             ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, r));
+         },
+         "пик обрезан", "результат недействителен: пик обрезан", "результат недействителен: пик обрезан"},
+        {"negative concentration",
+         [](const std::filesystem::path& file, ProtocolRecord& r) {
+             r.concByHeight[0] = -0.0042;
+             ASSERT_TRUE(ketra::protocol::writeProtocolFile(file, r));
+         },
+         "невозможен", "результат невозможен: концентрация отрицательна",
+         "результат невозможен: концентрация отрицательна"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kt::ReportDir dir("r3b");
+        const auto file = dir.protocol(true);
+        {
+            ketra::common::RecordingDialogs sink;
+            ProtocolRecord stored;
+            ketra::protocol::readProtocolFile(file, stored, sink);
+            ASSERT_NE(stored.curveCount, 0);
+            c.change(file, stored);
+        }
+        ReportDocument doc(dir.path(), kt::requestFor(file, {1, 1, 0, 0, 0}));
+        ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+        const ProtocolRecord& r = doc.record();
+        const std::string number =
+            fixedNoBlanks(r.concByHeight[0] * r.totalSampleVolume / r.initialAmount, 7, 5);
+        QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+        QPainter painter(&image);
+        PageCanvas canvas(painter);
+        std::vector<DrawnText> texts;
+        canvas.keepTexts(&texts);
+        doc.draw(3, canvas);
+        const auto drawn = [&](const std::string& t) {
+            return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& d) { return d.text == t; });
+        };
+        EXPECT_EQ(drawn(number), c.cell.empty()) << number;
+        EXPECT_TRUE(c.cell.empty() || drawn(c.cell)) << c.cell;
+        const DrawnText* verdicts = textStarting(texts, "Оценка: ");
+        ASSERT_NE(verdicts, nullptr);
+        const std::string zn = "Zn — " + (c.verdict.empty() ? std::string("надёжно") : c.verdict);
+        EXPECT_TRUE(verdicts->text.starts_with("Оценка: " + zn)) << verdicts->text;
+        EXPECT_TRUE(kt::contains(verdicts->text, "; Cd — надёжно")) << verdicts->text;
+        // The peak report drawn after it judges the same, although the curve graph has laid the
+        // potentials of the drawn record out anew.
+        const auto peakTexts = peakReportTexts(doc);
+        const DrawnText* co = textStarting(peakTexts, "Co:= ");
+        ASSERT_NE(co, nullptr);
+        EXPECT_EQ(co->text.ends_with("(" + c.problem + ")"), !c.problem.empty()) << co->text;
+
+        // Judged on the record as read: drawing the curve graph lays its potentials out anew.
+        const ResultNotes notes = resultNotes(doc.recordAsRead());
+        const auto files = exchangeFiles(doc.recordAsRead(), {1, 1, 0, 0, 0}, 2, &notes);
+        const std::string results = ketra::common::cp1251ToUtf8(files.results);
+        // Group 2 ("1.Параметр №1 Концентрация") holds Zn's value, then Cd's.
+        const std::string zincLine = "\r\n" + ketra::common::formatFixed(r.concByHeight[0] * r.totalSampleVolume /
+                                                                             r.initialAmount, 7, 6) +
+                                     (c.problem.empty() ? "" : " (" + c.problem + ")") + "\r\n";
+        EXPECT_TRUE(kt::contains(results, "1.Параметр №1 Концентрация" + zincLine)) << results;
+        EXPECT_TRUE(kt::contains(results, "19.Параметр №19 Оценка\r\n" + zn.substr(std::string("Zn — ").size())))
+            << results;
+        EXPECT_TRUE(kt::contains(ketra::common::cp1251ToUtf8(files.table), "1.Количество параметров\r\n21\r\n"));
+        EXPECT_TRUE(kt::contains(ketra::common::cp1251ToUtf8(files.table), "23.Параметр №21\r\n Оценка \r\n"));
+    }
+    // Without the notes the files keep their twenty groups.
+    kt::ReportDir dir("r3n");
+    ReportDocument doc(dir.path(), kt::requestFor(dir.protocol(true), {1, 0, 0, 0, 0}));
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    EXPECT_FALSE(kt::contains(ketra::common::cp1251ToUtf8(exchangeFiles(doc.record(), {1, 0, 0, 0, 0}, 2).results),
+                              "Оценка"));
 }
 
 TEST(ReportPages, FewCurvesGiveTheNotEnoughTexts) {

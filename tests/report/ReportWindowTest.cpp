@@ -101,6 +101,14 @@ TEST(ReportVisitTest, TabsRequisitesAndSettingsReset) {
     EXPECT_EQ(w.panelFields().fields[Requisites::Phone], "123");
     w.selectTab(2);
     EXPECT_EQ(w.printStatusText(), "Печать Протокола измерений (отчет №2)");
+
+    // The next report of the workstation starts with the requisites entered, but its own file.
+    ReportDocument next(two.dir.path(), kt::requestFor(two.file, {1, 0, 0, 0, 0}));
+    EXPECT_EQ(next.requisites().fields[Requisites::Sample], std::string(255, 'x'));
+    EXPECT_EQ(next.requisites().fields[Requisites::Phone], "123");
+    EXPECT_EQ(next.requisites().fields[Requisites::File], "");
+    // Another workstation's folder has none.
+    EXPECT_EQ(ReportDocument(one.dir.path(), kt::requestFor(one.file, {1, 0, 0, 0, 0})).requisites().fields[Requisites::Phone], "");
 }
 
 TEST(ReportVisitTest, PictureExportGoesToTheBitmapFolderAndOpens) {
@@ -235,6 +243,10 @@ TEST(ReportWindowTest, PictureExportIsOnTheVisibleToolbar) {
     }
     QAction* picture = window.action("Редактор");
     ASSERT_NE(picture, nullptr);
+    // The hint says what the button does: a PNG picture, opened by the system's picture program.
+    EXPECT_TRUE(picture->toolTip().contains("PNG")) << picture->toolTip().toStdString();
+    EXPECT_FALSE(picture->toolTip().contains("Paint"));
+    EXPECT_TRUE(picture->statusTip().contains("Base_Pr\\Base\\Bmp")) << picture->statusTip().toStdString();
     ASSERT_EQ(bar->widgetForAction(picture)->metaObject()->className(), std::string("QToolButton"));
     QTest::mouseClick(bar->widgetForAction(picture), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);

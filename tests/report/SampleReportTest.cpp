@@ -123,7 +123,7 @@ TEST(SampleReport, DeterminationsThatCannotStandAreRefusedWithTheReason) {
              for (int p = 1; p <= protocol::kPoints; ++p)
                  r.current(2, p) = 2040;
          },
-         "пик обрезан"},
+         "результат недействителен: пик обрезан"},
         {"no sample amount", [](protocol::ProtocolRecord& r, const fs::path&) { r.initialAmount = 0; },
          "концентрация в пробе не определена"},
     };

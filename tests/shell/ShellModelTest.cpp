@@ -167,6 +167,16 @@ TEST(DocumentWindows, EachActivationRereadsItsFileAndNamesItInNDoc) {
     EXPECT_EQ(shell.model.session().documentRecord.curveCount, 5);
     EXPECT_EQ(wa->shownCount, 5);
     EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, a);
+
+    // "Убрать\Показать все В/А" is ticked while the active document shows all of its curves.
+    EXPECT_TRUE(shell.model.checked(Cmd::ToggleAllKinds));
+    shell.model.session().toggleAllKinds(*wa);
+    EXPECT_EQ(wa->shownCount, 0);
+    EXPECT_FALSE(shell.model.checked(Cmd::ToggleAllKinds));
+    shell.model.session().toggleAllKinds(*wa);
+    EXPECT_TRUE(shell.model.checked(Cmd::ToggleAllKinds));
+    shell.model.session().hideLastKind(*wa);
+    EXPECT_FALSE(shell.model.checked(Cmd::ToggleAllKinds));
 }
 
 TEST(DocumentWindows, NewProtocolsAreNoNameOneAndTwoAndSavingAsksForANameThenWritesInPlace) {

@@ -567,6 +567,20 @@ void WindowsTest::aChemistCanReadTheChart() {
     chart.rescale();
     QCOMPARE(chart.currentAxis().max, chart::rescaleExtents(r).current.max);
 
+    // "Анимационная Лупа": the magnifier reaches the same view, in steps a moment apart.
+    chart.rescale();
+    chart.zoom(115);
+    const chart::Extent still = chart.potentialAxis();
+    chart.rescale();
+    const chart::Extent whole = chart.potentialAxis();
+    chart.setAnimatedZoom(true);
+    chart.zoom(115);
+    const chart::Extent firstStep = chart.potentialAxis();
+    QVERIFY(firstStep.max - firstStep.min < whole.max - whole.min);
+    QVERIFY(firstStep.max - firstStep.min > still.max - still.min);
+    QTRY_VERIFY(chart.potentialAxis() == still);
+    chart.setAnimatedZoom(false);
+
     // The magnifier keeps the baseline; the 3-D view keeps the top curve and the last kind inside.
     const double baseline = chart.currentAxis().min;
     chart.zoom(115);

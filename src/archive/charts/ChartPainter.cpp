@@ -1,6 +1,7 @@
 #include "archive/charts/ChartPainter.h"
 
 #include "common/AtomicFile.h"
+#include "common/ShownNumber.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -37,7 +38,8 @@ QFont font(double pixels, bool bold = false) {
 // Decimal comma, as the windows show numbers.
 QString number(double v, int digits = 4) {
     if (std::abs(v) < 1e-12) v = 0;
-    return QString::number(v, 'g', digits).replace(QLatin1Char('.'), QLatin1Char(','));
+    // The digits that mean something, never an exponent ("0,0000723", not "7,23e-05").
+    return QString::fromStdString(common::formatSignificant(v, digits, ','));
 }
 
 double niceStep(double range, int ticks) {

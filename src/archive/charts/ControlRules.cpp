@@ -23,6 +23,14 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
     limits.s = std::sqrt(squares / static_cast<double>(limits.n - 1));
     if (!(limits.s > 0) || !std::isfinite(limits.s))
         return refuse("в опорном периоде все результаты одинаковы: разброс равен нулю");
+    // Values that differ only beyond the digits a protocol keeps are the same result: their
+    // "spread" is rounding noise (s of 1e-19), and limits drawn from it would flag every point.
+    const double unit = std::pow(10.0, -kKeptDecimals);
+    const double first = std::round(reference.front() / unit);
+    bool differ = false;
+    for (const double v : reference) differ = differ || std::round(v / unit) != first;
+    if (!differ)
+        return refuse("в опорном периоде все результаты одинаковы в пределах знаков протокола: разброса нет");
     return limits;
 }
 

@@ -25,8 +25,11 @@ struct ControlLimits {
     double lowerAction() const { return mean - 3 * s; }
 };
 
+// Decimals of a concentration that a protocol file keeps.
+inline constexpr int kKeptDecimals = 6;
+
 // The limits of a reference period. None, with the reason in Russian, when it holds fewer than two
-// points, a value that is not finite, or no spread at all (every value the same).
+// points, a value that is not finite, or no real spread (every value the same to kKeptDecimals).
 std::optional<ControlLimits> referenceLimits(std::span<const double> reference, std::string* why = nullptr);
 
 // The rules as bits; a point carries the sum of the rules it breaks.

@@ -34,6 +34,33 @@ bool controlFree(std::string_view s) {
     return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// The text with anything that may be a password hidden: the part after ':' before '@' behind
+// "://", and the values of query options. For messages: a URL is never echoed with its secret.
+std::string masked(std::string_view text) {
+    std::string out(text);
+    if (const auto q = out.find('?'); q != std::string::npos) {
+        std::string query = out.substr(q + 1), shown;
+        out.erase(q);
+        std::size_t pos = 0;
+        while (pos <= query.size()) {
+            const auto amp = std::min(query.find('&', pos), query.size());
+            const std::string item = query.substr(pos, amp - pos);
+            const auto eq = item.find('=');
+            shown += (shown.empty() ? "" : "&") + (eq == std::string::npos ? item : item.substr(0, eq + 1) + "***");
+            pos = amp + 1;
+        }
+        out += "?" + shown;
+    }
+    const auto scheme = out.find("://");
+    const auto start = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto at = out.find('@', start);
+    if (at != std::string::npos) {
+        const auto colon = out.find(':', start);
+        if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
+    }
+    return out;
+}
+
 } // namespace
 
 std::string DatabaseUrl::text() const {
@@ -67,7 +94,7 @@ std::optional<DatabaseUrl> parseDatabaseUrl(std::string_view text, std::string* 
     for (std::string_view scheme : kPostgresSchemes)
         if (text.starts_with(scheme)) rest = text.substr(scheme.size());
     if (rest.data() == nullptr) {
-        setError(error, "unknown database URL \"" + std::string(text) +
+        setError(error, "unknown database URL \"" + masked(text) +
                             "\": use sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME?sslmode=MODE");
         return std::nullopt;
     }
@@ -117,7 +144,8 @@ std::optional<DatabaseUrl> parseDatabaseUrl(std::string_view text, std::string* 
         query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
         if (item.empty()) continue;
         if (!item.starts_with("sslmode=")) {
-            setError(error, "unknown option \"" + std::string(item) + "\" in the database URL (only sslmode)");
+            setError(error, "unknown option \"" + masked("?" + std::string(item)).substr(1) +
+                                "\" in the database URL (only sslmode)");
             return std::nullopt;
         }
         const std::string_view mode = item.substr(8);

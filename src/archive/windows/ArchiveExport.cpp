@@ -1,5 +1,6 @@
 #include "archive/windows/ArchiveExport.h"
 
+#include "archive/ArchiveRows.h"
 #include "common/AtomicFile.h"
 
 #include <QDateTime>
@@ -60,7 +61,9 @@ std::string csvField(const Field& f) {
             if (c == '.') c = ',';
         return s;
     }
-    if (const std::string* s = std::get_if<std::string>(&f)) {
+    if (const std::string* text = std::get_if<std::string>(&f)) {
+        const std::string safe = csvSafeText(*text);
+        const std::string* s = &safe;
         if (s->find_first_of(";\"\r\n") == std::string::npos) return *s;
         std::string q = "\"";
         for (char c : *s) {
@@ -133,32 +136,43 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
         result.error = "не удается создать " + out.string();
         return result;
     }
+    // The first error of any call; the workbook is closed (and its memory freed) whatever happened.
+    lxw_error failed = LXW_NO_ERROR;
+    const auto check = [&](lxw_error e) {
+        if (failed == LXW_NO_ERROR) failed = e;
+    };
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Архив");
     lxw_format* head = workbook_add_format(book);
-    format_set_bold(head);
-    format_set_text_wrap(head);
-    const QStringList headings = exportHeadings();
-    for (int c = 0; c < headings.size(); ++c) {
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headings[c].toUtf8().constData(), head);
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr);
-    }
-    worksheet_freeze_panes(sheet, 1, 0);
-    lxw_row_t row = 1;
-    const bool read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
-        lxw_col_t col = 0;
-        for (const Field& f : fields(r)) {
-            if (const double* d = std::get_if<double>(&f))
-                worksheet_write_number(sheet, row, col, *d, nullptr);
-            else if (const std::string* s = std::get_if<std::string>(&f); s != nullptr && !s->empty())
-                worksheet_write_string(sheet, row, col, s->c_str(), nullptr);
-            ++col;
+    bool read = false;
+    if (sheet == nullptr || head == nullptr) {
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    } else {
+        format_set_bold(head);
+        format_set_text_wrap(head);
+        const QStringList headings = exportHeadings();
+        for (int c = 0; c < headings.size(); ++c) {
+            check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), headings[c].toUtf8().constData(), head));
+            check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 14, nullptr));
         }
-        ++row;
-    });
-    const lxw_error err = workbook_close(book);
-    if (!read) return result;
-    if (err != LXW_NO_ERROR) {
-        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
+        worksheet_freeze_panes(sheet, 1, 0);
+        lxw_row_t row = 1;
+        read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
+            lxw_col_t col = 0;
+            for (const Field& f : fields(r)) {
+                if (const double* d = std::get_if<double>(&f))
+                    check(worksheet_write_number(sheet, row, col, *d, nullptr));
+                else if (const std::string* s = std::get_if<std::string>(&f); s != nullptr && !s->empty())
+                    check(worksheet_write_string(sheet, row, col, s->c_str(), nullptr));
+                ++col;
+            }
+            ++row;
+        });
+    }
+    const lxw_error closed = workbook_close(book);
+    if (!read && failed == LXW_NO_ERROR) return result;
+    check(closed);
+    if (failed != LXW_NO_ERROR) {
+        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
         return result;
     }
     if (!scratch.replaceTarget(&result.error)) return result;

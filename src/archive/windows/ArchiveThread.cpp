@@ -8,6 +8,7 @@ ArchiveThread::ArchiveThread(std::string url, QObject* parent) : QObject(parent)
 
 ArchiveThread::~ArchiveThread() {
     cancelAll();
+    stopRunning(0);
     {
         const std::lock_guard lock(m_lock);
         m_stopping = true;
@@ -21,7 +22,6 @@ ArchiveThread::~ArchiveThread() {
 void ArchiveThread::serve() {
     std::unique_ptr<Archive> archive;
     std::string openError;
-    bool tried = false;
     for (;;) {
         Job job;
         {
@@ -32,19 +32,34 @@ void ArchiveThread::serve() {
             m_jobs.pop_front();
         }
         if (job.cancelled->load()) continue;
-        if (!tried) {
-            tried = true;
+        // A connection the server dropped (a restart, a network cut) is opened anew; so is one that
+        // could not be opened before.
+        if (archive && !archive->alive()) archive.reset();
+        if (!archive) {
+            openError.clear();
             archive = Archive::open(m_url, &openError);
             if (!archive && openError.empty()) openError = "архив не открывается";
+        }
+        {
+            const std::lock_guard lock(m_lock);
+            m_running = archive.get();
+            m_runningTicket = job.ticket;
         }
         job.work(archive.get(), openError);
         {
             const std::lock_guard lock(m_lock);
+            m_running = nullptr;
+            m_runningTicket = 0;
             m_finished.push_back(job.ticket);
         }
         QMetaObject::invokeMethod(this, &ArchiveThread::deliver, Qt::QueuedConnection);
     }
     archive.reset();
+}
+
+void ArchiveThread::stopRunning(std::uint64_t ticket) {
+    const std::lock_guard lock(m_lock);
+    if (m_running && (ticket == 0 || ticket == m_runningTicket)) m_running->interrupt();
 }
 
 std::uint64_t ArchiveThread::post(Work work, std::function<void()> done) {
@@ -82,6 +97,7 @@ void ArchiveThread::cancel(std::uint64_t ticket) {
     if (it == m_pending.end()) return;
     it->second.cancelled->store(true);
     m_pending.erase(it);
+    stopRunning(ticket);
     if (m_pending.empty()) emit busyChanged(false);
 }
 
@@ -89,6 +105,7 @@ void ArchiveThread::cancelAll() {
     if (m_pending.empty()) return;
     for (auto& [ticket, pending] : m_pending) pending.cancelled->store(true);
     m_pending.clear();
+    stopRunning(0);
     emit busyChanged(false);
 }
 

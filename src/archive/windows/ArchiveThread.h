@@ -1,9 +1,9 @@
 #pragma once
 // The archive window's connection: the archive opened on a thread of its own, so a query on a slow
 // shared server never stops the window. Jobs run there one after another; each answer comes back on
-// the window's thread. A cancelled job is skipped if it has not started, and its answer is dropped
-// if it has (a statement already sent to the server runs to its end there; the window no longer
-// waits for it).
+// the window's thread. A cancelled job is skipped if it has not started; if it has, its statement is
+// stopped (SQLite's interrupt, PostgreSQL's cancel request) and its answer dropped. A connection
+// that was dropped is opened anew for the next job.
 #include "archive/Archive.h"
 
 #include <QObject>
@@ -61,6 +61,8 @@ private:
     void serve();
     // On this object's thread: the answers of the jobs done.
     void deliver();
+    // Stops the statement of the running job (`ticket`, or whichever runs for 0).
+    void stopRunning(std::uint64_t ticket);
 
     std::string m_url;
     // Jobs and finished tickets pass between the threads under this lock, nothing else.
@@ -69,6 +71,8 @@ private:
     std::deque<Job> m_jobs;
     std::deque<std::uint64_t> m_finished;
     bool m_stopping = false;
+    Archive* m_running = nullptr; // the archive of the job running now, to stop its statement
+    std::uint64_t m_runningTicket = 0;
     // This object's thread only.
     std::uint64_t m_next = 0;
     struct Pending {

@@ -4,11 +4,13 @@
 #include "archive/windows/ArchiveExport.h"
 #include "archive/windows/StoredProtocol.h"
 #include "dialogs/Dialogs.h"
+#include "ui/QtGuarded.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -69,7 +71,8 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     m_table->horizontalHeader()->setSortIndicator(EvaluationTableModel::Recorded, Qt::AscendingOrder);
     // Column widths from the rows on screen only: measuring more would fetch pages nobody looks at.
     m_table->horizontalHeader()->setResizeContentsPrecision(0);
-    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    ui::connectGuarded(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, m_dialogs,
+                       [this](int column, Qt::SortOrder order) {
         if (EvaluationTableModel::sortable(column)) {
             m_sortColumn = column;
             m_model->sort(column, order);
@@ -80,7 +83,10 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
         const QSignalBlocker block(header);
         header->setSortIndicator(m_sortColumn, m_model->filter().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     });
-    connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openStoredData(index.row()); });
+    ui::connectGuarded(m_table, &QTableView::doubleClicked, this, m_dialogs,
+                       [this](const QModelIndex& index) { openStoredData(index.row()); });
+    ui::connectGuarded(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, m_dialogs,
+                       [this](const QModelIndex& index) { showAnchor(index.isValid() ? index.row() : -1); });
     layout->addWidget(m_table, 1);
 
     auto* actions = new QHBoxLayout;
@@ -100,7 +106,7 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
-        connect(button, &QPushButton::clicked, this, b.run);
+        ui::connectGuarded(button, &QPushButton::clicked, this, m_dialogs, b.run);
         actions->addWidget(button);
     }
     actions->addWidget(new QLabel(QStringLiteral("тренд по"), this));
@@ -115,6 +121,11 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     statusRow->addWidget(m_status, 1);
+    // Where the chosen result stands in the audit trail, for a paper record; empty while unknown.
+    m_anchor = new QLabel(this);
+    m_anchor->setObjectName(QStringLiteral("anchor"));
+    m_anchor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusRow->addWidget(m_anchor);
     m_busy = new QProgressBar(this);
     m_busy->setRange(0, 0); // a busy mark, not a measure
     m_busy->setMaximumWidth(160);
@@ -123,7 +134,7 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setEnabled(false);
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(m_cancel, &QPushButton::clicked, this, m_dialogs, [this] {
         if (m_exportStop) m_exportStop->store(true);
         m_model->cancel();
         m_thread->cancelAll();
@@ -132,19 +143,19 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     statusRow->addWidget(m_cancel);
     layout->addLayout(statusRow);
 
-    connect(m_thread.get(), &ArchiveThread::busyChanged, this, [this](bool busy) {
+    ui::connectGuarded(m_thread.get(), &ArchiveThread::busyChanged, this, m_dialogs, [this](bool busy) {
         m_busy->setVisible(busy);
         m_cancel->setEnabled(busy);
         updateStatus();
     });
-    connect(m_model, &EvaluationTableModel::totalChanged, this, [this] { updateStatus(); });
+    ui::connectGuarded(m_model, &EvaluationTableModel::totalChanged, this, m_dialogs, [this] { updateStatus(); });
     // The columns take the width of the first page's texts once, when the first search shows it.
-    connect(m_model, &EvaluationTableModel::pageArrived, this, [this](int page) {
+    ui::connectGuarded(m_model, &EvaluationTableModel::pageArrived, this, m_dialogs, [this](int page) {
         if (page != 0 || m_columnsSized || m_model->rowCount() == 0) return;
         m_columnsSized = true;
         m_table->resizeColumnsToContents();
     });
-    connect(m_model, &EvaluationTableModel::failed, this, [this] { updateStatus(); });
+    ui::connectGuarded(m_model, &EvaluationTableModel::failed, this, m_dialogs, [this] { updateStatus(); });
     resize(1200, 700);
     loadChoices();
     applyFilter();
@@ -183,9 +194,9 @@ void ArchiveWindow::buildFilterBar(QGridLayout* grid) {
     auto* find = new QPushButton(QStringLiteral("Найти"), this);
     find->setObjectName(QStringLiteral("find"));
     find->setDefault(true);
-    connect(find, &QPushButton::clicked, this, &ArchiveWindow::applyFilter);
+    ui::connectGuarded(find, &QPushButton::clicked, this, m_dialogs, [this] { applyFilter(); });
     for (QLineEdit* e : {m_dateFrom, m_dateTo, m_sample})
-        connect(e, &QLineEdit::returnPressed, this, &ArchiveWindow::applyFilter);
+        ui::connectGuarded(e, &QLineEdit::returnPressed, this, m_dialogs, [this] { applyFilter(); });
 
     grid->addWidget(label("Элемент"), 0, 0);
     grid->addWidget(m_element, 0, 1);
@@ -268,6 +279,27 @@ void ArchiveWindow::updateStatus() {
         return;
     }
     m_status->setText(QStringLiteral("Найдено: %1").arg(m_model->total()));
+}
+
+void ArchiveWindow::showAnchor(int row) {
+    m_anchor->clear();
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) return;
+    if (m_anchorTicket != 0) m_thread->cancel(m_anchorTicket);
+    const std::string eventId = r->eventId;
+    // An archive out of reach or a recording without an entry shows nothing, never a guess.
+    m_anchorTicket = m_thread->run<std::string>(
+        [eventId](Archive* a, const std::string&) -> std::string {
+            if (a == nullptr) return {};
+            const auto entry = a->entryOfRecording(eventId);
+            return entry ? anchorText(entry->seq, entry->hash) : std::string();
+        },
+        [self = QPointer<ArchiveWindow>(this), eventId](std::string text) {
+            if (!self) return;
+            self->m_anchorTicket = 0;
+            const EvaluationRow* now = self->m_model->rowAt(self->currentRow());
+            if (now != nullptr && now->eventId == eventId) self->m_anchor->setText(qs(text));
+        });
 }
 
 int ArchiveWindow::currentRow() const {

@@ -69,6 +69,8 @@ private:
     void buildFilterBar(QGridLayout* grid);
     void loadChoices();
     void updateStatus();
+    // Shows the audit entry of the result in `row` ("Архив: запись № 1234 · 5f3a9c…").
+    void showAnchor(int row);
     void askExport(ExportFormat format);
     std::optional<TrendRequest> trendRequest(int row);
 
@@ -86,6 +88,8 @@ private:
     QComboBox* m_workstation = nullptr;
     QComboBox* m_trendBy = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_anchor = nullptr;
+    std::uint64_t m_anchorTicket = 0;
     QProgressBar* m_busy = nullptr;
     QPushButton* m_cancel = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportStop;

@@ -1,5 +1,7 @@
 #include "archive/windows/ChartWindow.h"
 
+#include "ui/QtGuarded.h"
+
 #include "archive/charts/ArchiveCharts.h"
 #include "archive/windows/EvaluationTableModel.h"
 #include "dialogs/Dialogs.h"
@@ -63,7 +65,7 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
         row->addWidget(m_referenceTo);
         auto* apply = new QPushButton(QStringLiteral("Пересчитать"), this);
         apply->setObjectName(QStringLiteral("recompute"));
-        connect(apply, &QPushButton::clicked, this, &ChartWindow::reload);
+        ui::connectGuarded(apply, &QPushButton::clicked, this, m_dialogs, [this] { reload(); });
         row->addWidget(apply);
         row->addWidget(new QLabel(QStringLiteral("(пусто: первые 20 результатов)"), this));
         row->addStretch();
@@ -78,10 +80,10 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
     auto* pdf = new QPushButton(QStringLiteral("PDF…"), this);
     auto* png = new QPushButton(QStringLiteral("PNG…"), this);
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-    connect(print, &QPushButton::clicked, this, &ChartWindow::askPrint);
-    connect(pdf, &QPushButton::clicked, this, &ChartWindow::askPdf);
-    connect(png, &QPushButton::clicked, this, &ChartWindow::askPng);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    ui::connectGuarded(print, &QPushButton::clicked, this, m_dialogs, [this] { askPrint(); });
+    ui::connectGuarded(pdf, &QPushButton::clicked, this, m_dialogs, [this] { askPdf(); });
+    ui::connectGuarded(png, &QPushButton::clicked, this, m_dialogs, [this] { askPng(); });
+    ui::connectGuarded(close, &QPushButton::clicked, this, m_dialogs, [this] { this->close(); });
     for (QPushButton* b : {print, pdf, png, close}) buttons->addWidget(b);
     layout->addLayout(buttons);
     resize(1000, 700);

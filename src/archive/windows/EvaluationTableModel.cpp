@@ -1,5 +1,7 @@
 #include "archive/windows/EvaluationTableModel.h"
 
+#include "common/ShownNumber.h"
+
 #include <QDateTime>
 
 #include <cstdlib>
@@ -31,7 +33,8 @@ QString columnTitle(int column) {
 
 QString numberText(std::optional<double> value, int digits) {
     if (!value) return {};
-    return QString::number(*value, 'g', digits).replace(QLatin1Char('.'), QLatin1Char(','));
+    // The digits that mean something, never an exponent: a person reads "0,0000723", not "7,23e-05".
+    return QString::fromStdString(common::formatSignificant(*value, digits, ','));
 }
 
 QString timeText(const std::string& isoTime) {

@@ -3,6 +3,8 @@
 #include "archive/Recording.h"
 #include "common/AtomicFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +38,7 @@ std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path
         return refuse("в архиве неверная контрольная сумма протокола");
     if (sha256Hex(bytes) != hash) return refuse("байты протокола в архиве не совпадают с его контрольной суммой");
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return refuse("не удается создать " + folder.string() + ": " + ec.message());
+    if (std::string why; !ensurePrivateFolder(folder, &why)) return refuse(why);
     // Only the file name of the stored path is used, never its folders.
     std::string stem = protocolPath.stem().string();
     if (stem.empty() || stem == "." || stem == "..") stem = "протокол";
@@ -49,8 +50,29 @@ std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path
     std::string why;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!common::writeFileAtomic(out, view, &why)) return refuse("не удается записать " + out.string() + ": " + why);
-    ::chmod(out.c_str(), 0444);
+    ::chmod(out.c_str(), 0400);
     return out;
+}
+
+bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+    auto refuse = [&](std::string why) {
+        if (error != nullptr) *error = std::move(why);
+        return false;
+    };
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return refuse("не удается создать " + folder.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    // lstat: a link put there by someone else is never followed.
+    if (::lstat(folder.c_str(), &st) != 0)
+        return refuse("не удается создать " + folder.string() + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return refuse(folder.string() + " — не папка; копии из архива туда не пишутся");
+    if (st.st_uid != ::geteuid())
+        return refuse("папка " + folder.string() + " принадлежит другому пользователю; копии из архива туда не пишутся");
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return refuse("не удается закрыть папку " + folder.string() + " от других: " + std::strerror(errno));
+    return true;
 }
 
 } // namespace ketra::archive::windows

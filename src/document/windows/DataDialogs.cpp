@@ -2,6 +2,7 @@
 
 #include "common/BasePath.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "protocol/ProtocolParameters.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtGuarded.h"
@@ -233,8 +234,10 @@ void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dia
     record = dialog.record();
     if (fileName.empty()) return;
     const auto path = common::resolveUnder(baseDir, "\\Base_Pr\\Base\\" + fileName);
-    std::string error;
-    if (!protocol::writeProtocolFile(path, record, &error)) dialogs.errorBox(error);
+    // New volumes, ranges or the like overtake results processed with the old ones.
+    const auto done = protocol::writeEditedProtocol(path, record);
+    if (!done.written) dialogs.errorBox(done.error);
+    else if (!done.markError.empty()) dialogs.errorBox(std::string(protocol::kMarkNotWritten) + done.markError);
 }
 
 TForm_Par::TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -68,14 +69,52 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     files->addWidget(m_currentUnit);
     top->addLayout(files);
 
+    // Which columns, which pulse current, the sign, the grid.
+    auto* reading = new QHBoxLayout;
+    auto columnPicker = [this](const char* name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(QString::fromUtf8(name));
+        c->setEditable(true);
+        c->addItem(QStringLiteral("по заголовкам"));
+        c->setMinimumContentsLength(12);
+        c->setToolTip(QStringLiteral("Заголовок столбца или его номер с 1; «по заголовкам» — найти по единицам в заголовках"));
+        connect(c, &QComboBox::activated, this, &ImportWindow::readingChanged);
+        connect(c->lineEdit(), &QLineEdit::editingFinished, this, &ImportWindow::readingChanged);
+        return c;
+    };
+    m_potentialColumn = columnPicker("potentialColumn");
+    m_currentColumn = columnPicker("currentColumn");
+    m_pulseCurrent = new QComboBox(this);
+    m_pulseCurrent->setObjectName(QStringLiteral("pulseCurrent"));
+    m_pulseCurrent->addItems({QStringLiteral("разность (Idif)"), QStringLiteral("прямой (Ifwd)"), QStringLiteral("обратный (Irev)")});
+    connect(m_pulseCurrent, &QComboBox::currentIndexChanged, this, &ImportWindow::readingChanged);
+    m_invertCurrent = new QCheckBox(QStringLiteral("Обратить знак тока"), this);
+    m_invertCurrent->setObjectName(QStringLiteral("invertCurrent"));
+    m_invertCurrent->setToolTip(QStringLiteral("Ток × -1: для катодных кривых и файлов, записанных с другим знаком (--invert-current)"));
+    connect(m_invertCurrent, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().invertCurrent = on; });
+    m_commonGrid = new QCheckBox(QStringLiteral("Общая сетка потенциалов"), this);
+    m_commonGrid->setObjectName(QStringLiteral("commonGrid"));
+    m_commonGrid->setToolTip(QStringLiteral("Кривые на разных сетках привести к их общему диапазону (--common-grid)"));
+    connect(m_commonGrid, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().commonGrid = on; });
+    reading->addWidget(new QLabel(QStringLiteral("Столбец потенциала:"), this));
+    reading->addWidget(m_potentialColumn);
+    reading->addWidget(new QLabel(QStringLiteral("тока:"), this));
+    reading->addWidget(m_currentColumn);
+    reading->addWidget(new QLabel(QStringLiteral("Импульсный ток:"), this));
+    reading->addWidget(m_pulseCurrent);
+    reading->addStretch();
+    reading->addWidget(m_invertCurrent);
+    reading->addWidget(m_commonGrid);
+    top->addLayout(reading);
+
     auto* split = new QSplitter(Qt::Horizontal, this);
     auto* left = new QWidget(split);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_curves = new QTableWidget(0, 4, left);
+    m_curves = new QTableWidget(0, 5, left);
     m_curves->setObjectName(QStringLiteral("curves"));
-    m_curves->setHorizontalHeaderLabels(
-        {QStringLiteral("№"), QStringLiteral("Кривая"), QStringLiteral("Файл"), QStringLiteral("Вид")});
+    m_curves->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Кривая"), QStringLiteral("Файл"),
+                                         QStringLiteral("Вид"), QStringLiteral("Отмечено прибором")});
     m_curves->verticalHeader()->hide();
     m_curves->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_curves->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -167,8 +206,8 @@ void ImportWindow::say(const QString& text, bool problem) {
 
 void ImportWindow::addFile() {
     dialogs::FileChoice choice{"Файл с кривыми", m_programDir,
-                          "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession)"
-                          "|*.csv *.txt *.dta *.DTA *.pssession"
+                          "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession *.mpt)"
+                          "|*.csv *.txt *.dta *.DTA *.pssession *.mpt"
                           "|Все файлы (*.*)|*",
                           ""};
     const auto path = m_dialogs.chooseOpenFile(choice);
@@ -178,10 +217,36 @@ void ImportWindow::addFile() {
         say(qs(error), true);
         return;
     }
-    say(QStringLiteral("Прочитан файл %1: кривых %2")
-            .arg(qs(path->filename().string()))
-            .arg(m_controller.files().back().curves.size()),
-        false);
+    const CurveFile& file = m_controller.files().back();
+    FlagCounts flags;
+    for (const Curve& c : file.curves) {
+        const FlagCounts f = flagCounts(c);
+        flags.overload += f.overload;
+        flags.underload += f.underload;
+        flags.overloadWarning += f.overloadWarning;
+    }
+    QString text = QStringLiteral("Прочитан файл %1: кривых %2").arg(qs(path->filename().string())).arg(file.curves.size());
+    if (!file.info.empty()) text += QStringLiteral("; %1").arg(qs(file.info.text()));
+    if (flags.total() > 0) text += QStringLiteral("; отмечено прибором: %1").arg(qs(flagSummary(flags)));
+    say(text, flags.overload > 0);
+    refresh();
+}
+
+void ImportWindow::readingChanged() {
+    ReadOptions& o = m_controller.readOptions();
+    auto chosen = [](QComboBox* c) {
+        const QString t = c->currentText().trimmed();
+        return t.isEmpty() || t == c->itemText(0) ? std::string() : t.toStdString();
+    };
+    const std::string p = chosen(m_potentialColumn), c = chosen(m_currentColumn);
+    const auto pulse = static_cast<ReadOptions::PulseCurrent>(m_pulseCurrent->currentIndex());
+    if (p == o.potentialColumn && c == o.currentColumn && pulse == o.pulseCurrent) return;
+    o.potentialColumn = p;
+    o.currentColumn = c;
+    o.pulseCurrent = pulse;
+    std::string error;
+    if (!m_controller.rereadFiles(&error)) say(qs(error), true);
+    else say(QStringLiteral("Файлы прочитаны заново"), false);
     refresh();
 }
 
@@ -218,15 +283,26 @@ void ImportWindow::giveKind(int kind) {
 }
 
 void ImportWindow::refresh() {
+    // The pickers offer the column titles the files' curves came from.
+    for (QComboBox* picker : {m_potentialColumn, m_currentColumn}) {
+        const QSignalBlocker quiet(picker);
+        const QString typed = picker->currentText();
+        while (picker->count() > 1) picker->removeItem(1);
+        for (const auto& f : m_controller.files())
+            for (const auto& t : f.columnTitles)
+                if (!t.empty() && picker->findText(qs(t)) < 0) picker->addItem(qs(t));
+        picker->setCurrentText(typed);
+    }
     const QSignalBlocker block(m_curves);
     m_curves->setRowCount(m_controller.curveCount());
     for (int n = 1; n <= m_controller.curveCount(); ++n) {
         const int kind = m_controller.kindOf(n);
         const QString cells[] = {QString::number(n), qs(m_controller.curve(n).label),
-                                 qs(m_controller.fileOfCurve(n).name), QString::fromUtf8(kKindCaptions[kind])};
-        for (int c = 0; c < 4; ++c) {
+                                 qs(m_controller.fileOfCurve(n).name), QString::fromUtf8(kKindCaptions[kind]),
+                                 qs(flagSummary(flagCounts(m_controller.curve(n))))};
+        for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            item->setForeground(kKindColours[kind]);
+            item->setForeground(c == 4 && flagCounts(m_controller.curve(n)).overload > 0 ? QColor(176, 0, 0) : kKindColours[kind]);
             m_curves->setItem(n - 1, c, item);
         }
     }
@@ -306,6 +382,13 @@ bool ImportWindow::createProtocol() {
     if (!built.record) {
         say(qs(built.error), true);
         return false;
+    }
+    // What the user must see before trusting the protocol: shown before it is saved.
+    if (!built.warnings.empty()) {
+        std::string text;
+        for (const auto& w : built.warnings) text += (text.empty() ? "" : "\n") + w;
+        say(qs(text), true);
+        m_dialogs.showMessage(text);
     }
     dialogs::FileChoice choice{"Сохранить протокол из импортированных кривых", m_programDir / "Base_Pr" / "Base",
                           "Протокол измерения (*.DOC)|*.DOC", "DOC"};

@@ -2,7 +2,11 @@
 // "Импорт кривых": files are added one after another, every curve is drawn, the user selects curves
 // (in the list or by clicking them on the chart) and gives them a kind with the kind buttons, names
 // the method or the elements, fills the usual additions table and creates the protocol. All of it
-// goes through the import session (importer::ImportController), as `ketra-cli import` does.
+// goes through the import session (importer::ImportController), as `ketra-cli import` does. The
+// columns of the potential and the current, the pulse table's current, the current's sign and the
+// common grid are the command's options (--potential-column, --current-column, --pulse-current,
+// --invert-current, --common-grid); the list shows the readings each curve's instrument flagged, and
+// what the build warns of is shown before the protocol is saved.
 #include "importer/ImportController.h"
 #include "dialogs/Dialogs.h"
 
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -39,6 +44,8 @@ private:
     void refresh();
     void redraw();
     void unitsChanged();
+    // The columns, the pulse current: how files are read; every file is read again.
+    void readingChanged();
     // The method or elements and the cell volume typed in the window into the request; false (and
     // the status says why) when they cannot be read.
     bool takeFields();
@@ -50,6 +57,11 @@ private:
     std::optional<std::filesystem::path> m_created;
     QComboBox* m_potentialUnit = nullptr;
     QComboBox* m_currentUnit = nullptr;
+    QComboBox* m_potentialColumn = nullptr;
+    QComboBox* m_currentColumn = nullptr;
+    QComboBox* m_pulseCurrent = nullptr;
+    QCheckBox* m_invertCurrent = nullptr;
+    QCheckBox* m_commonGrid = nullptr;
     QTableWidget* m_curves = nullptr;
     QCustomPlot* m_chart = nullptr;
     QComboBox* m_method = nullptr;

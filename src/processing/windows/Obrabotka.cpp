@@ -428,15 +428,21 @@ void TForm_Obrabotka::renderConcentration() {
         // grey, with the reason in the note.
         m_impossible = chart->points.empty() ? std::string()
                                              : impossibleConcentration(-chart->points.front().x);
+        // A result on a clipped peak is not valid either, whether just computed or stored earlier.
+        m_clippedResult = m_session->concentrationChart()
+                              ? m_session->resultClipped()
+                              : storedResultClipped(m_session->record(), m_session->currentElement());
+        const bool valid = m_impossible.empty() && !m_clippedResult;
         QFont f = m_concentrationText->font();
-        f.setBold(m_impossible.empty());
-        f.setStrikeOut(!m_impossible.empty());
+        f.setBold(valid);
+        f.setStrikeOut(!valid);
         m_concentrationText->setFont(f);
-        m_concentrationText->setStyleSheet(m_impossible.empty() ? QString() : QStringLiteral("color: #808080;"));
+        m_concentrationText->setStyleSheet(valid ? QString() : QStringLiteral("color: #808080;"));
         m_errorText->setText(qs(chart->texts.error));
         m_errorText->setVisible(chart->texts.errorVisible);
     } else {
         m_impossible.clear();
+        m_clippedResult = false;
         m_concentrationText->clear();
         m_errorText->clear();
         m_errorText->hide();
@@ -452,7 +458,7 @@ void TForm_Obrabotka::renderTexts() {
     if (m_session->marks().markCount == 3 && m_session->peakClipped(kind))
         notes << QStringLiteral("Вершина пика на кривой \"") + kindName(kind) +
                      QStringLiteral("\" обрезана по верхней границе шкалы.");
-    if (m_session->concentrationChart() && m_session->resultClipped())
+    if (m_clippedResult)
         notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
                                 "измерьте на более широком диапазоне тока.");
     if (!m_impossible.empty())
@@ -479,7 +485,7 @@ void TForm_Obrabotka::renderQuality() {
     }
     QString text = qs(qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
     if (q->hasRSquared) text += QStringLiteral("\nR² = ") + QString::number(q->rSquared, 'f', 4);
-    m_qualityWarns = q->verdict == Verdict::Check;
+    m_qualityWarns = q->verdict == Verdict::Check || q->clipped;
     m_quality->setText(text);
     m_quality->setStyleSheet(m_qualityWarns ? QStringLiteral("color: #c00000; background: #fff0f0;")
                                             : QStringLiteral("color: #105010; background: #f0fff0;"));
@@ -743,8 +749,8 @@ void TForm_Obrabotka::smoothCurves() {
     protocol::ProtocolRecord copy = m_session->record();
     copy.status = protocol::kStatusNone;
     m_protocolDialogs.Sglagivanie(fileName, copy);
+    // The smoothing panel's acceptance is the answer: the protocol is written at once.
     if (copy.status != protocol::kStatusAccepted) return;
-    if (m_dialogs.ask(12, m_path) != 1) return;
     copy.status = protocol::kStatusChangedSaved;
     // Smoothed curves are other curves: the results processed on the old ones are marked.
     const auto done = protocol::writeEditedProtocol(m_path, copy);
@@ -772,9 +778,11 @@ void TForm_Obrabotka::saveProtocolAs() {
     if (!chosen) return;
     std::error_code ec;
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, chosen->filename().string()) != 1) return;
-    std::string why;
-    if (!protocol::writeProtocolFile(*chosen, m_session->record(), &why))
+    std::string why, markWhy;
+    if (!protocol::writeProtocolCopy(m_path, *chosen, m_session->record(), &why, &markWhy))
         m_dialogs.showMessage("Протокол не записан: " + why);
+    else if (!markWhy.empty())
+        m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + markWhy);
 }
 
 } // namespace ketra::processing

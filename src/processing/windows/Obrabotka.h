@@ -143,6 +143,7 @@ private:
     QLabel* m_quality = nullptr;
     bool m_qualityWarns = false;
     std::string m_impossible; // why the concentration shown cannot be a result ("" when it can)
+    bool m_clippedResult = false; // the result shown rests on a clipped peak: not valid
     QString m_noteText;
     bool m_valueMarks = false;
     bool m_splitOnce = false;

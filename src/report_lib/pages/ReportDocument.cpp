@@ -1,10 +1,15 @@
 #include "report_lib/pages/ReportDocument.h"
 
 #include "common/CodePage.h"
+#include "common/TextWriter.h"
+#include "common/TextReader.h"
+#include "common/BasePath.h"
+#include "common/AtomicFile.h"
 #include "common/NumberFormat.h"
 #include "common/Version.h"
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
+#include "protocol/ResultFreshness.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +123,20 @@ double sampleFactor(const ProtocolRecord& r) {
 double cellConcentration(const ProtocolRecord& r, int e) {
     return r.effectiveProcessingMode() == 2 ? r.concByArea[e - 1] : r.concByHeight[e - 1];
 }
+std::string problemOf(const ProtocolRecord& r, int e) {
+    return processing::storedResultProblem(r, e, cellConcentration(r, e));
+}
+// The problem in one word for a narrow table cell: "устарел", "пик обрезан", "невозможен".
+std::string shortProblem(const std::string& problem) {
+    const std::string_view prefix = "результат ";
+    std::string_view s = problem;
+    if (s.starts_with(prefix)) s.remove_prefix(prefix.size());
+    if (s.starts_with(processing::kResultNotValid.substr(prefix.size())) && s.find(':') != std::string_view::npos)
+        s.remove_prefix(s.find(':') + 2);
+    else if (s.find(':') != std::string_view::npos)
+        s = s.substr(0, s.find(':'));
+    return std::string(s);
+}
 double storedError(const ProtocolRecord& r, int e) {
     return r.effectiveProcessingMode() == 2 ? r.errorByArea[e - 1] : r.errorByHeight[e - 1];
 }
@@ -163,8 +182,35 @@ std::string cutRequisite(std::string_view utf8Text) {
     return s.left(static_cast<qsizetype>(kRequisiteLength)).toStdString();
 }
 
+std::filesystem::path keptRequisitesPath(const std::filesystem::path& programDir) {
+    return common::resolveUnder(programDir, "\\Base_Pr\\Base\\Rekvizit.txt");
+}
+
+Requisites readKeptRequisites(const std::filesystem::path& programDir) {
+    Requisites r;
+    auto reader = common::TextReader::open(keptRequisitesPath(programDir));
+    if (!reader) return r;
+    for (int i = Requisites::Sample; i < Requisites::Count && !reader->atEnd(); ++i)
+        r.fields[std::size_t(i)] = cutRequisite(common::cp1251ToUtf8(reader->readLine()));
+    return r;
+}
+
+bool keepRequisites(const std::filesystem::path& programDir, const Requisites& requisites, std::string* error) {
+    common::TextWriter w;
+    for (int i = Requisites::Sample; i < Requisites::Count; ++i) {
+        std::string line = common::utf8ToCp1251(requisites.fields[std::size_t(i)]);
+        std::erase(line, '\r');
+        std::erase(line, '\n');
+        w.line(line);
+    }
+    const auto path = keptRequisitesPath(programDir);
+    common::ensureParentDir(path);
+    return common::writeFileAtomic(path, w.take(), error);
+}
+
 ReportDocument::ReportDocument(std::filesystem::path programDir, ReportRequest request)
-    : m_programDir(std::move(programDir)), m_request(std::move(request)) {}
+    : m_programDir(std::move(programDir)), m_request(std::move(request)),
+      m_requisites(readKeptRequisites(m_programDir)) {}
 
 ReadOutcome ReportDocument::readFresh() {
     m_record.clear();
@@ -178,6 +224,7 @@ ReadOutcome ReportDocument::reread() {
         m_record.currentElement = static_cast<std::uint8_t>(*m_elementOverride);
     else if (m_request.element >= 1 && m_request.element <= protocol::kElements)
         m_record.currentElement = static_cast<std::uint8_t>(m_request.element);
+    m_asRead = m_record;
     return outcome;
 }
 
@@ -684,7 +731,7 @@ void ReportDocument::drawResults(PageCanvas& c) {
     };
     // A stored result that is out of date or cannot be is not printed as a result: not bold, with the
     // reason beside it, as the processing window shows it.
-    const std::string problem = processing::storedResultProblem(r, e, cellConcentration(r, e));
+    const std::string problem = problemOf(m_asRead, e);
     if (!unit.empty()) {
         const std::string co = "Co:= " + fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 6) + unit;
         if (problem.empty()) {
@@ -697,7 +744,7 @@ void ReportDocument::drawResults(PageCanvas& c) {
     // The dilution-corrected value with its confidence interval and the verdict, under the graphs:
     // the value in the free corner right of the axis notes and under the result box, the verdict
     // with its reasons across the page (smaller type when a line is too long for its place).
-    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(r, e), unit, 2);
+    const auto quality = processing::qualitySummaryLines(processing::assessStoredResult(m_asRead, e), unit, 2);
     if (quality.size() == 1) {
         c.text(50, 574, quality.front(), fitted(quality.front(), 8, 534));
     } else {
@@ -783,13 +830,19 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         c.text(224 + dx, 219, head + utf8(r.elementSymbol(e).view()), f8);
         c.text(224 + dx, 231, noBlanks(utf8(r.elementLabel(e).view())), f8);
         std::string values[7];
-        values[0] = fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 5);
-        values[1] = r.curveCount <= 3 ? "---" : fixedNoBlanks(storedError(r, e), 7, 5);
+        // A result that is none (out of date, clipped, impossible) shows the word, not a number.
+        const std::string problem = problemOf(m_asRead, e);
+        values[0] = problem.empty() ? fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 5)
+                                    : shortProblem(problem);
+        values[1] = r.curveCount <= 3 || !problem.empty() ? "---" : fixedNoBlanks(storedError(r, e), 7, 5);
         values[2] = fixedNoBlanks(r.additionConcentration(e), 7, 3);
         for (int j = 1; j <= 4; ++j)
             values[2 + j] = fixedNoBlanks(r.additionVolume(e, j), 7, 3);
         for (int row = 1; row <= 7; ++row) {
-            const RFont& f = row <= 2 ? f10 : f8;
+            RFont f = row <= 2 ? f10 : f8;
+            // The column is 74 points wide.
+            for (int size = 9; c.textWidth(values[row - 1], f) > 70 && size > 5; --size)
+                f = textFont(size);
             const int x = trunc(251 - c.textWidth(values[row - 1], f) / 2 + dx);
             c.text(x, rowY(row, values[row - 1], f), values[row - 1], f);
         }
@@ -801,6 +854,21 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
             const int y = row <= 2 ? q + 43 + 20 * (row - 1) : q + 75 + 13 * (row - 3) + 7;
             c.line(246 + 74 * i, y, 256 + 74 * i, y, kBlack, 1);
         }
+    }
+    // Under the table, each element's verdict as report 2 gives it, with the reasons.
+    const ResultNotes notes = resultNotes(m_asRead);
+    std::string verdicts;
+    for (int e = 1; e <= protocol::kElements; ++e) {
+        if (!selected(e) || notes[std::size_t(e - 1)].verdict.empty()) continue;
+        const ResultNote& n = notes[std::size_t(e - 1)];
+        verdicts += (verdicts.empty() ? "" : "; ") + noBlanks(utf8(r.elementSymbol(e).view())) + " — " + n.verdict;
+    }
+    if (!verdicts.empty()) {
+        const std::string line = "Оценка: " + verdicts;
+        RFont f = textFont(8);
+        for (int size = 7; c.textWidth(line, f) > 534 && size > 5; --size)
+            f = textFont(size);
+        c.text(50, 364, line, f);
     }
 }
 
@@ -829,6 +897,22 @@ void ReportDocument::drawReport3(PageCanvas& c) {
     drawCurveGraph(c, {100, 440, W - 85, 610});
     drawShortParameterTable(c);
     drawComments(c, "4. Комментарии к измерениям", 250, 860);
+}
+
+ResultNotes resultNotes(const ProtocolRecord& r) {
+    ResultNotes notes;
+    for (int e = 1; e <= protocol::kElements; ++e) {
+        if (!protocol::hasStoredResults(r, e)) continue;
+        ResultNote& n = notes[std::size_t(e - 1)];
+        n.problem = problemOf(r, e);
+        const processing::ResultQuality q = processing::assessStoredResult(r, e);
+        n.verdict = q.verdictText();
+        // The problem goes first unless the verdict says it already; a result that is none is never
+        // called "надёжно".
+        if (!n.problem.empty() && n.verdict.find(n.problem) == std::string::npos)
+            n.verdict = q.verdict == processing::Verdict::Reliable ? n.problem : n.problem + "; " + n.verdict;
+    }
+    return notes;
 }
 
 } // namespace ketra::report

@@ -2,6 +2,7 @@
 // One visit to the reports: the request, the protocol as last read, the look settings, the
 // requisites, and the drawing of the three report pages onto a PageCanvas. The report window, the
 // printer, the PDF and picture exports and ketra-cli all draw through this class.
+#include "report_lib/ExchangeFiles.h"
 #include "report_lib/pages/PageCanvas.h"
 #include "report_lib/ReportProtocol.h"
 #include "report_lib/ReportRequest.h"
@@ -24,6 +25,14 @@ inline constexpr std::size_t kRequisiteLength = 255;
 // The first 255 characters of a typed requisite.
 std::string cutRequisite(std::string_view utf8);
 
+// The requisites a chemist typed are kept for the next reports (the sample, the analyst ...): one
+// line each in Windows-1251, after the file requisite, which belongs to each protocol.
+std::filesystem::path keptRequisitesPath(const std::filesystem::path& programDir);
+// The kept requisites, the file requisite empty; all empty when none were kept.
+Requisites readKeptRequisites(const std::filesystem::path& programDir);
+// False and `error` when the file could not be written.
+bool keepRequisites(const std::filesystem::path& programDir, const Requisites& requisites, std::string* error);
+
 class ReportDocument {
 public:
     ReportDocument(std::filesystem::path programDir, ReportRequest request);
@@ -31,6 +40,9 @@ public:
     const std::filesystem::path& programDir() const { return m_programDir; }
     const ReportRequest& request() const { return m_request; }
     const protocol::ProtocolRecord& record() const { return m_record; }
+    // The record as last read, untouched by drawing (the curve graph lays the potentials out anew in
+    // the record it draws): what a result's standing is judged on.
+    const protocol::ProtocolRecord& recordAsRead() const { return m_asRead; }
     ReportSettings& settings() { return m_settings; }
     const ReportSettings& settings() const { return m_settings; }
     Requisites& requisites() { return m_requisites; }
@@ -90,6 +102,7 @@ private:
     std::filesystem::path m_programDir;
     ReportRequest m_request;
     protocol::ProtocolRecord m_record;
+    protocol::ProtocolRecord m_asRead;
     std::string m_readProblem;
     ReportSettings m_settings;
     Requisites m_requisites;
@@ -102,6 +115,12 @@ private:
     GraphScale m_peakScale;
     GraphScale m_concScale;
 };
+
+// How each element's stored result stands, as the reports show it: the problem that keeps it from
+// being a result (out of date, clipped, impossible) and the verdict of its assessment, led by that
+// problem when the assessment does not name it (never "надёжно" beside a problem). Elements without
+// a stored result have neither.
+ResultNotes resultNotes(const protocol::ProtocolRecord& r);
 
 // The number of curves a report draws: the record's curve count, at most six.
 int measuredCurves(const protocol::ProtocolRecord& r);

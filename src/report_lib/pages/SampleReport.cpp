@@ -4,7 +4,6 @@
 #include "common/CodePage.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
-#include "processing/ClippedPeaks.h"
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ResultFreshness.h"
@@ -33,15 +32,11 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-// Why element `e`'s stored result is no determination, or "".
+// Why element `e`'s stored result is no determination, or "": what report 2 says of it (out of date,
+// clipped, impossible), or an unknown sample amount.
 std::string refusal(const protocol::ProtocolRecord& r, int e, double cell, bool hasFactor) {
     const std::string problem = processing::storedResultProblem(r, e, cell);
     if (!problem.empty()) return problem;
-    const int last = std::min<int>(r.curveCount, protocol::kCurveKinds);
-    const double background = r.effectiveProcessingMode() == 2 ? r.peakArea(e, 1) : r.peakHeight(e, 1);
-    for (int k = background == 0 ? 2 : 1; k <= last; ++k)
-        if (processing::curveClippedInRange(r, e, k))
-            return "пик обрезан: кривая " + std::to_string(k) + " достигает верха шкалы";
     if (!hasFactor) return "концентрация в пробе не определена: не задан объём или навеска пробы";
     return {};
 }

@@ -103,23 +103,34 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         result.error = "не удается создать " + out.string();
         return result;
     }
+    // The first error of any call; the workbook is closed (and its memory freed) whatever happened.
+    lxw_error failed = LXW_NO_ERROR;
+    const auto check = [&](lxw_error e) {
+        if (failed == LXW_NO_ERROR) failed = e;
+    };
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Результаты");
     lxw_format* head = workbook_add_format(book);
+    lxw_format* date = workbook_add_format(book);
+    lxw_format* time = workbook_add_format(book);
+    if (sheet == nullptr || head == nullptr || date == nullptr || time == nullptr) {
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        workbook_close(book);
+        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
+        return result;
+    }
     format_set_bold(head);
     format_set_text_wrap(head);
-    lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format* time = workbook_add_format(book);
     format_set_num_format(time, "hh:mm:ss");
 
     for (int g = 0; g < groups; ++g) {
         const std::size_t headingLine = 7 + 3 * static_cast<std::size_t>(g);
         const std::string heading = headingLine < table.size() ? trimmed(table[headingLine]) : std::string();
         const std::string label = values[static_cast<std::size_t>(g) * (rows + 2)];
-        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(),
-                               head);
-        worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(label).c_str());
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(g), static_cast<lxw_col_t>(g), 14, nullptr);
+        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(),
+                                     head));
+        check(worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(label).c_str()));
+        check(worksheet_set_column(sheet, static_cast<lxw_col_t>(g), static_cast<lxw_col_t>(g), 14, nullptr));
         for (int row = 0; row < rows; ++row) {
             const std::string text = trimmed(values[static_cast<std::size_t>(g) * (rows + 2) + 1 + row]);
             if (text.empty()) continue;
@@ -128,25 +139,25 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
             if (g == kDateGroup) {
                 if (const auto d = threeNumbers(text, '.')) {
                     lxw_datetime dt = {(*d)[2], (*d)[1], (*d)[0], 0, 0, 0};
-                    worksheet_write_datetime(sheet, r, c, &dt, date);
+                    check(worksheet_write_datetime(sheet, r, c, &dt, date));
                     continue;
                 }
             } else if (g == kTimeGroup) {
                 if (const auto t = threeNumbers(text, ':')) {
                     lxw_datetime dt = {0, 0, 0, (*t)[0], (*t)[1], static_cast<double>((*t)[2])};
-                    worksheet_write_datetime(sheet, r, c, &dt, time);
+                    check(worksheet_write_datetime(sheet, r, c, &dt, time));
                     continue;
                 }
             } else if (const auto number = common::parseReal(text)) {
-                worksheet_write_number(sheet, r, c, *number, nullptr);
+                check(worksheet_write_number(sheet, r, c, *number, nullptr));
                 continue;
             }
-            worksheet_write_string(sheet, r, c, common::cp1251ToUtf8(text).c_str(), nullptr);
+            check(worksheet_write_string(sheet, r, c, common::cp1251ToUtf8(text).c_str(), nullptr));
         }
     }
-    const lxw_error err = workbook_close(book);
-    if (err != LXW_NO_ERROR) {
-        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(err);
+    check(workbook_close(book));
+    if (failed != LXW_NO_ERROR) {
+        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
         return result;
     }
     if (!scratch.replaceTarget(&result.error)) return result;

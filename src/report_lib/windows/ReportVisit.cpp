@@ -55,6 +55,10 @@ void ReportVisit::enterRequisites() {
         f = cutRequisite(f);
     m_doc.requisites() = m_panel;
     m_panelShown = false;
+    // Kept for the next reports: the sample and the analyst seldom change between them.
+    std::string error;
+    if (!keepRequisites(m_doc.programDir(), m_doc.requisites(), &error))
+        m_dialogs.showMessage("Реквизиты не сохранены для следующих отчетов: " + error);
 }
 
 void ReportVisit::deleteRequisites() {
@@ -88,8 +92,9 @@ void ReportVisit::exportSpreadsheet() {
     if (mode != 0) {
         ReportDocument fresh(m_doc.programDir(), m_doc.request());
         fresh.readFresh();
+        const ResultNotes notes = resultNotes(fresh.recordAsRead());
         for (const auto& error : writeExchangeFiles(
-                 m_doc.programDir(), mode, exchangeFiles(fresh.record(), m_doc.request().flags, mode)))
+                 m_doc.programDir(), mode, exchangeFiles(fresh.record(), m_doc.request().flags, mode, &notes)))
             m_dialogs.showMessage(error);
     }
     const auto folder = exchangeFolder(m_doc.programDir(), mode);

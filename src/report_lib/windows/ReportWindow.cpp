@@ -95,8 +95,10 @@ ReportWindow::ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidg
     add("Отмена", "Восстановить прежние реквизиты", "Восстановить прежние реквизиты",
         [this] { undoRequisites(); });
     add("Настройка", "Вызов настройек отчета", "Вызов настройек отчета", [this] { showSettings(); });
-    add("Редактор", "Просмотр и редактирование отчета в Microsoft Paint",
-        "Просмотр и редактирование отчета в Microsoft Paint", [this] { m_visit.exportPicture(); });
+    // The page goes to a picture file that the system's picture program opens for viewing and editing.
+    add("Редактор", "Сохранить страницу отчета рисунком PNG и открыть его в программе для рисунков",
+        "Страница отчета записывается рисунком PNG в папку Base_Pr\\Base\\Bmp и открывается программой, "
+        "которая в системе открывает рисунки", [this] { m_visit.exportPicture(); });
     add("В Excel", nullptr, nullptr, [this] { m_visit.exportSpreadsheet(); });
     add("Справка", "Вызов справочника", "Вызов справочника",
         [this] { m_dialogs.showHelp(m_visit.document().programDir(), dialogs::kHelpReport); });

@@ -271,6 +271,7 @@ void TForm_main::addChildWindow(DocumentWindow* w) {
     connect(child->chart(), &ui::VoltammogramChart::markNameChanged, m_infoLine->reperName(), &QLabel::setText);
     child->chart()->setCrossOff(!m_toolPanel->crossButton()->isChecked());
     child->chart()->setMoveRangesWithReper(m_model.moveRangesWithReper());
+    child->chart()->setAnimatedZoom(m_model.animatedZoom());
     if (w->bound) child->setWindowTitle(QString::fromStdString(w->caption));
     QMdiSubWindow* sub = m_mdi->addSubWindow(child);
     ui::connectGuarded(sub, &QObject::destroyed, this, reportError(), [this, sub] {

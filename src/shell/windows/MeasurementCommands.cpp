@@ -6,6 +6,7 @@
 #include "document/windows/MeasurementPanel.h"
 #include "instrument/ZorvComm.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "shell/windows/MDIKetra.h"
 #include "simulator/windows/TrainingCellDock.h"
 #include "ui/QtGuarded.h"
@@ -181,9 +182,12 @@ void MeasurementCommands::additionsOfMeasurement() {
     r.status = protocol::kStatusNone;
     model.dialogs().additionsTable(w->documentPath, r);
     if (r.status != protocol::kStatusAccepted) return;
-    std::string error;
-    if (!protocol::writeProtocolFile(w->documentPath, r, &error))
-        model.dialogs().showMessage("Протокол не записан: " + w->documentPath + "\n" + error);
+    // New volumes or standards overtake the results processed with the old ones.
+    const auto done = protocol::writeEditedProtocol(w->documentPath, r);
+    if (!done.written)
+        model.dialogs().showMessage("Протокол не записан: " + w->documentPath + "\n" + done.error);
+    else if (!done.markError.empty())
+        model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
     if (m_main.activeChild() == c) model.session().documentRecord = r;
 }
 

@@ -5,6 +5,7 @@
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "shell/windows/MDIKetra.h"
 #include "ui/QtGuarded.h"
 
@@ -130,11 +131,14 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
     if (cmd == Cmd::Additions) model.dialogs().additionsTable(path, copy);
     else model.dialogs().comments(copy, document::fileNameOf(path));
     if (copy.status != protocol::kStatusAccepted) return;
-    std::string error;
-    if (!protocol::writeProtocolFile(path, copy, &error)) {
-        model.dialogs().showMessage("Протокол не записан: " + path + "\n" + error);
+    // New volumes or standards overtake the results processed with the old ones.
+    const auto done = protocol::writeEditedProtocol(path, copy);
+    if (!done.written) {
+        model.dialogs().showMessage("Протокол не записан: " + path + "\n" + done.error);
         return;
     }
+    if (!done.markError.empty())
+        model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
     ps->record() = copy;
     // New volumes or concentrations change the element's results: it is loaded again from the
     // protocol and processed anew.

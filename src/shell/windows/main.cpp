@@ -47,20 +47,28 @@ int main(int argc, char** argv) {
     const std::filesystem::path programDir = std::filesystem::current_path();
     ketra::shell::TForm_main window(programDir, dialogs);
     dialogs.setParent(&window);
+    // A port opened or a run ended as planned is said in the status line, not in a box to click away.
+    dialogs.setNoticeLine([&window](const QString& text) { window.statusBar()->showMessage(text, 15000); });
 
-    // Every result stored, every curve measured goes to the results archive, off this thread; while
-    // the database cannot be reached the status bar says how many recordings wait.
+    // Every result stored, every curve measured goes to the results archive, off this thread; what
+    // does not reach it (the database out of reach, the spool not writable, a recording refused) the
+    // status bar says in red until it is resolved, and a recording that cannot even be spooled is
+    // told once in a message.
     auto recorder = std::make_unique<ketra::archive::Recorder>(
-        ketra::archive::url::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir), "ketra");
+        ketra::archive::url::chooseDatabaseUrl("", programDir).text, ketra::archive::defaultSpoolPath(programDir),
+        "ketra", ketra::archive::workspaceArchiveUrl(programDir));
     auto* archiveState = new QLabel(&window);
     archiveState->setStyleSheet(QStringLiteral("color: #b00000"));
     archiveState->hide();
     window.statusBar()->addPermanentWidget(archiveState);
-    const auto showState = [archiveState](const ketra::archive::RecorderState& st) {
+    auto alarm = std::make_shared<ketra::archive::SpoolAlarm>();
+    const auto showState = [archiveState, alarm, &window](const ketra::archive::RecorderState& st) {
         const QString text = QString::fromStdString(ketra::archive::statusText(st));
         archiveState->setText(text);
         archiveState->setToolTip(QString::fromStdString(st.lastError));
         archiveState->setVisible(!text.isEmpty());
+        if (const auto message = alarm->messageFor(st))
+            QMessageBox::warning(&window, QApplication::applicationDisplayName(), QString::fromStdString(*message));
     };
     recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);

@@ -1,5 +1,7 @@
 #include "simulator/windows/TrainingCellDock.h"
 
+#include "common/ShownNumber.h"
+
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/TrainingCell.h"
 #include "ui/QtGuarded.h"
@@ -173,11 +175,13 @@ void TrainingCellDock::refresh() {
         m_contents->setText(QStringLiteral("нет имитатора"));
         return;
     }
-    QString text = QStringLiteral("Объем: %1 см3").arg(m_cell->volume(), 0, 'f', 3);
+    // Numbers as the protocol's windows show them: a decimal point and no exponent.
+    QString text = QStringLiteral("Объем: %1 см³").arg(QString::fromStdString(common::formatSignificant(m_cell->volume(), 6)));
     const auto c = m_cell->concentrations();
     if (c.empty()) text += QStringLiteral("\nтолько электролит");
     for (const auto& [symbol, value] : c)
-        text += QStringLiteral("\n%1: %2 мг/дм3").arg(QString::fromStdString(symbol)).arg(value, 0, 'g', 4);
+        text += QStringLiteral("\n%1: %2 мг/дм³")
+                    .arg(QString::fromStdString(symbol), QString::fromStdString(common::formatSignificant(value, 4)));
     m_contents->setText(text);
 }
 
