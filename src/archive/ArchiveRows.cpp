@@ -230,6 +230,8 @@ const char* auditKindOf(protocol::ArchiveEventKind kind) {
         return kAuditSavedAs;
     case protocol::ArchiveEventKind::MethodApplied:
         return kAuditMethodApplied;
+    case protocol::ArchiveEventKind::SampleResultIssued:
+        return kAuditSampleResult;
     }
     return kAuditResultsStored;
 }
@@ -268,6 +270,7 @@ std::string auditDetail(const Recording& r) {
         if (!r.previousPath.empty()) add("прежнее имя " + r.previousPath);
         break;
     case protocol::ArchiveEventKind::MethodApplied:
+    case protocol::ArchiveEventKind::SampleResultIssued:
         break;
     }
     add("источник " + r.source);

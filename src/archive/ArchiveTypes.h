@@ -109,6 +109,7 @@ inline constexpr const char* kAuditCurveDeleted = "curve-deleted";
 inline constexpr const char* kAuditSavedAs = "saved-as";
 inline constexpr const char* kAuditMethodApplied = "method-applied";
 inline constexpr const char* kAuditProtocolIndexed = "protocol-indexed";
+inline constexpr const char* kAuditSampleResult = "sample-result";
 
 struct AuditEntry {
     std::int64_t seq = 0; // 1, 2, 3 ... without gaps

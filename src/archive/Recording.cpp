@@ -33,8 +33,8 @@ std::string hostName() {
     return buf;
 }
 
-constexpr const char* kKindNames[] = {"results-stored", "curve-stored", "curve-edited",
-                                      "curve-deleted",  "saved-as",     "method-applied"};
+constexpr const char* kKindNames[] = {"results-stored", "curve-stored",   "curve-edited", "curve-deleted",
+                                      "saved-as",       "method-applied", "sample-result"};
 
 const char* kindName(protocol::ArchiveEventKind kind) { return kKindNames[static_cast<int>(kind)]; }
 

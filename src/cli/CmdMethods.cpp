@@ -4,7 +4,9 @@
 #include "cli/GuiApplication.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "common/NumberFormat.h"
 #include "editor_lib/RtfCodec.h"
+#include "methods/AccuracyNorms.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodList.h"
@@ -167,17 +169,80 @@ int deleteMethod(Args& args, const std::string& base) {
     return 0;
 }
 
+// The accuracy norms: listed without options, one range added per call, cleared per element (with
+// --element) or whole.
+int norms(Args& args, const std::string& base) {
+    const char* usage = "usage: ketra-cli methods norms N [--element SYMBOL --range FROM:TO --delta D --r R [--R RR]] "
+                        "[--clear [--element SYMBOL]] [--base DIR]";
+    std::string element, range, delta, r, reproducibility;
+    const bool hasElement = takeOption(args, "--element", element);
+    const bool hasRange = takeOption(args, "--range", range);
+    const bool hasDelta = takeOption(args, "--delta", delta);
+    const bool hasR = takeOption(args, "--r", r);
+    const bool hasRR = takeOption(args, "--R", reproducibility);
+    const bool clear = takeFlag(args, "--clear");
+    if (args.size() != 1) return fail(usage, 2);
+    const std::string number = args[0];
+    std::string error;
+    if (clear) {
+        if (hasRange || hasDelta || hasR || hasRR) return fail("methods norms: --clear takes only --element", 2);
+        const auto removed = clearNormRanges(base, number, hasElement ? element : "", &error);
+        if (!removed) return fail(error);
+        std::cout << "Удалено диапазонов: " << *removed << "\n";
+        return 0;
+    }
+    if (hasElement || hasRange || hasDelta || hasR || hasRR) {
+        if (!hasElement || !hasRange || !hasDelta || !hasR) return fail(usage, 2);
+        NormRange n;
+        n.element = element;
+        const std::size_t colon = range.find(':');
+        const auto from = common::parseTypedNumber(range.substr(0, colon));
+        const auto to = colon == std::string::npos ? std::nullopt : common::parseTypedNumber(range.substr(colon + 1));
+        if (!from || !to) return fail("methods norms: --range FROM:TO, например 0,01:1 (получено \"" + range + "\")", 2);
+        n.from = *from;
+        n.to = *to;
+        const auto d = common::parseTypedNumber(delta);
+        const auto rr = common::parseTypedNumber(r);
+        if (!d) return fail("methods norms: --delta не число: " + delta, 2);
+        if (!rr) return fail("methods norms: --r не число: " + r, 2);
+        n.delta = *d;
+        n.r = *rr;
+        if (hasRR) {
+            const auto v = common::parseTypedNumber(reproducibility);
+            if (!v) return fail("methods norms: --R не число: " + reproducibility, 2);
+            n.R = *v;
+        }
+        if (!addNormRange(base, number, n, &error)) return fail(error);
+    } else if (!readMethod(base, number, &error)) {
+        return fail(error);
+    }
+    const auto all = readAccuracyNorms(base, number, &error);
+    if (!all) return fail(error);
+    if (all->empty()) {
+        std::cout << "Показатели точности методики №" << number << " не заданы\n";
+        return 0;
+    }
+    std::cout << "Показатели точности методики №" << number << " (P = 0,95)\n"
+              << "Элемент  Диапазон  δ, %  r, %  R, %\n";
+    for (const NormRange& n : all->ranges)
+        std::cout << n.element << "  " << normNumberText(n.from) << " – " << normNumberText(n.to) << "  "
+                  << normNumberText(n.delta) << "  " << normNumberText(n.r) << "  "
+                  << (n.R ? normNumberText(*n.R) : std::string("—")) << "\n";
+    return 0;
+}
+
 int run(const Args& input) {
     Args args = input;
     std::string base = ".";
     takeOption(args, "--base", base);
-    if (args.empty()) return fail("usage: ketra-cli methods list|show|import|delete ... [--base DIR]", 2);
+    if (args.empty()) return fail("usage: ketra-cli methods list|show|import|delete|norms ... [--base DIR]", 2);
     const std::string sub = args.front();
     args.erase(args.begin());
     if (sub == "list") return list(args, base);
     if (sub == "show") return show(args, base);
     if (sub == "import") return importMethod(args, base);
     if (sub == "delete") return deleteMethod(args, base);
+    if (sub == "norms") return norms(args, base);
     if (sub == "write-shipped") {
         // Regenerates the shipped library (data/Base_Pr) with the library's own writers.
         std::string error;
@@ -190,7 +255,7 @@ int run(const Args& input) {
 
 CommandRegistrar reg("methods",
                      "methods list [--element Zn] [--json] | show N | import PARAMS.met TEXT.txt | delete N "
-                     "[--base DIR]",
+                     "| norms N [--element Zn --range FROM:TO --delta D --r R [--R RR] | --clear] [--base DIR]",
                      &run);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
+#include "methods/AccuracyNorms.h"
 #include "methods/ElementTable.h"
 #include "methods/ImportCheck.h"
 
@@ -220,6 +221,7 @@ std::optional<DeleteResult> DeleteMethod(const Path& programDir, std::string_vie
     if (!writeBytes(methodIndexPath(programDir), joinLines(keptIndex), error)) return std::nullopt;
     removeIfPresent(methodParameterPath(programDir, number));
     removeIfPresent(methodTextPath(programDir, number));
+    removeIfPresent(accuracyNormsPath(programDir, number));
     std::vector<std::string> keptElements;
     for (const auto& l : *elements)
         if (fieldNumber(elementListNumberText(l)) != n) keptElements.push_back(l);
@@ -289,6 +291,7 @@ namespace {
 struct ImportSource {
     std::string params;
     std::string text;
+    std::optional<std::string> norms; // the accuracy norms file beside the parameter file, when there is one
     MethodRecord method;
     std::vector<std::string> index;
     std::string number;
@@ -319,6 +322,16 @@ std::optional<ImportSource> readImportSource(const Path& programDir, const Path&
     }
     if (auto problem = checkImportedTextFile(*text.bytes, shown(textFile))) {
         setError(error, *problem);
+        return std::nullopt;
+    }
+    // The accuracy norms travel with the method in a file of their own beside the parameter file.
+    const Path normsFile = accuracyNormsBeside(parameterFile);
+    auto norms = common::readRegularFile(normsFile, 1 << 20);
+    if (norms) {
+        if (!parseAccuracyNorms(*norms.bytes, shown(normsFile), error)) return std::nullopt;
+        src.norms = std::move(*norms.bytes);
+    } else if (norms.failure != common::ReadFailure::Missing) {
+        setError(error, norms.reason);
         return std::nullopt;
     }
     src.params = std::move(*params.bytes);
@@ -356,6 +369,7 @@ std::optional<std::string> ImportMethod(const Path& programDir, const Path& para
     // Files first, then the lists: the index never names a method whose files are missing.
     if (!writeBytes(methodParameterPath(programDir, number), copy, error)) return std::nullopt;
     if (!writeBytes(methodTextPath(programDir, number), src->text, error)) return std::nullopt;
+    if (src->norms && !writeBytes(accuracyNormsPath(programDir, number), *src->norms, error)) return std::nullopt;
     if (!AddToMethodIndex(programDir, methodIndexLine(m), number, IndexMode::New, error)) return std::nullopt;
     const std::string entry = removeBlanks(m.mainSymbol) + "-" + m.elementName;
     if (!AddToElementList(programDir, elementListLine(entry, number), number, error)) return std::nullopt;

@@ -21,6 +21,8 @@ enum class ArchiveEventKind {
     CurveDeleted,  // a curve removed by an editing command
     SavedAs,       // the protocol saved under another name (previousPath is the old one)
     MethodApplied, // a method's parameters applied to the protocol
+    SampleResultIssued, // a sample's result from its parallel determinations (the first one's protocol;
+                        // detail: the determinations, the norms used, the check and the result)
 };
 
 // One element's stored result as the processing computed it (values the protocol file does not

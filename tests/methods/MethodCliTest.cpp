@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "methods/AccuracyNorms.h"
 #include "common/MessageSink.h"
 #include "protocol/ProtocolFile.h"
 
@@ -80,6 +81,43 @@ TEST_F(MethodCliTest, ListImportDelete) {
     EXPECT_NE(run("methods delete 1"), 0);
     EXPECT_NE(run("methods delete ../x"), 0);
     EXPECT_EQ(indexNumbers(), (std::vector<std::string>{"2", "3"}));
+}
+
+TEST_F(MethodCliTest, NormsAreEnteredOneRangeACallListedAndCleared) {
+    addMethod(sampleMethod("1", "Zn")); // elements Zn, cd, pb
+    ASSERT_EQ(run("methods norms 1"), 0) << output;
+    EXPECT_NE(output.find("не заданы"), std::string::npos) << output;
+
+    ASSERT_EQ(run("methods norms 1 --element Zn --range 0,0005:0,01 --delta 30 --r 25"), 0) << output;
+    ASSERT_EQ(run("methods norms 1 --element Zn --range 0.01:1 --delta 20 --r 18 --R 25"), 0) << output;
+    ASSERT_EQ(run("methods norms 1 --element Cd --range 0,001:0,1 --delta 25 --r 22"), 0) << output;
+    EXPECT_NE(output.find("Zn  0,0005 – 0,01  30  25  —\nZn  0,01 – 1  20  18  25\n"), std::string::npos) << output;
+
+    const std::string before = fileText(accuracyNormsPath(dir, "1"));
+    struct Refused {
+        const char* args;
+        int code;
+    } refused[] = {
+        {"methods norms 1 --element Zn --range 0,5:2 --delta 20 --r 18", 1}, // overlaps 0,01 – 1
+        {"methods norms 1 --element Zn --range 2 --delta 20 --r 18", 2},
+        {"methods norms 1 --element Zn --range 2:3 --delta x --r 18", 2},
+        {"methods norms 1 --element Zn --range 2:3 --r 18", 2},
+        {"methods norms 1 --element Hg --range 2:3 --delta 20 --r 18", 1},
+        {"methods norms 1 --clear --delta 20", 2},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(run(r.args), r.code) << r.args << "\n" << output;
+        EXPECT_EQ(fileText(accuracyNormsPath(dir, "1")), before) << r.args;
+    }
+    EXPECT_NE(run("methods norms 5"), 0) << "no such method";
+
+    ASSERT_EQ(run("methods norms 1 --clear --element zn"), 0) << output;
+    EXPECT_NE(output.find("Удалено диапазонов: 2"), std::string::npos) << output;
+    ASSERT_EQ(run("methods norms 1"), 0) << output;
+    EXPECT_NE(output.find("Cd  0,001 – 0,1  25  22"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Zn  "), std::string::npos) << output;
+    ASSERT_EQ(run("methods norms 1 --clear"), 0) << output;
+    EXPECT_FALSE(std::filesystem::exists(accuracyNormsPath(dir, "1")));
 }
 
 } // namespace

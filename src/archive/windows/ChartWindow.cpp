@@ -203,7 +203,8 @@ QString auditKindText(const std::string& kind) {
     } names[] = {{kAuditResultsStored, "результаты записаны"},   {kAuditResultsChanged, "результаты изменены"},
                  {kAuditCurveStored, "кривая измерена"},         {kAuditCurveEdited, "кривая изменена"},
                  {kAuditCurveDeleted, "кривая удалена"},         {kAuditSavedAs, "сохранён под другим именем"},
-                 {kAuditMethodApplied, "применена методика"},     {kAuditProtocolIndexed, "внесён в архив"}};
+                 {kAuditMethodApplied, "применена методика"},     {kAuditProtocolIndexed, "внесён в архив"},
+                 {kAuditSampleResult, "выдан результат пробы"}};
     for (const auto& n : names)
         if (kind == n.kind) return QString::fromUtf8(n.text);
     return qs(kind);

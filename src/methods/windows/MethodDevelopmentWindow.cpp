@@ -2,6 +2,7 @@
 
 #include "CaptionedButton.h"
 #include "common/CodePage.h"
+#include "methods/windows/AccuracyNormsWindow.h"
 #include "methods/windows/MethodWindows.h"
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
@@ -257,6 +258,14 @@ void TForm_CreatMetod::buildButtons(QVBoxLayout* v) {
                  ShowMethod("", number, w.m_dir, w.m_dialogs, &w);
          }},
         {"Текст", "Вызов текста методики из списка", [](TForm_CreatMetod& w) { w.openSelectedText(); }},
+        {"Показатели точности", "Показатели точности методики из списка",
+         [](TForm_CreatMetod& w) {
+             const std::string number = w.selectedNumber();
+             if (number.empty())
+                 w.m_dialogs.message(5, {});
+             else
+                 EditAccuracyNorms(common::cp1251ToUtf8(number), w.m_dir, w.m_dialogs, &w);
+         }},
         {"Копировать методику из списка в новую ...", "Копировать методику из списка в новую",
          [](TForm_CreatMetod& w) { w.copySelected(); }},
     };

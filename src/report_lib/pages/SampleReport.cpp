@@ -1,0 +1,339 @@
+#include "report_lib/pages/SampleReport.h"
+
+#include "common/AtomicFile.h"
+#include "common/CodePage.h"
+#include "methods/MethodLibrary.h"
+#include "methods/MethodRecord.h"
+#include "processing/ResultQuality.h"
+#include "processing/StandardAdditions.h"
+#include "protocol/ResultFreshness.h"
+#include "report_lib/ReportProtocol.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ketra::report {
+namespace {
+
+void setError(std::string* error, std::string text) {
+    if (error != nullptr) *error = std::move(text);
+}
+
+std::string trimmed(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// Why element `e`'s stored result is no determination, or "": what report 2 says of it (out of date,
+// clipped, impossible), or an unknown sample amount.
+std::string refusal(const protocol::ProtocolRecord& r, int e, double cell, bool hasFactor) {
+    const std::string problem = processing::storedResultProblem(r, e, cell);
+    if (!problem.empty()) return problem;
+    if (!hasFactor) return "концентрация в пробе не определена: не задан объём или навеска пробы";
+    return {};
+}
+
+// Four significant digits, decimal comma: a parallel value as measured, before any rounding.
+std::string measured(double v) {
+    if (v == 0 || !std::isfinite(v)) return methods::decimalText(v, 4);
+    const int e = int(std::floor(std::log10(std::fabs(v))));
+    return methods::decimalText(v, std::max(0, 3 - e));
+}
+
+} // namespace
+
+std::optional<Determination> readDetermination(const std::filesystem::path& protocol, std::string* error) {
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    std::string why;
+    const ReadOutcome outcome = readReportProtocol(protocol, *record, &why);
+    if (outcome != ReadOutcome::Ok) {
+        setError(error, protocol.string() + ": " +
+                            (why.empty() ? std::string("протокол прочитан не полностью") : why));
+        return std::nullopt;
+    }
+    const protocol::ProtocolRecord& r = *record;
+    Determination d;
+    d.protocol = protocol;
+    d.fileName = protocol.filename().string();
+    d.methodNumber = methods::removeBlanks(r.methodNumber.view());
+    d.measurementDate = trimmed(r.measurementDate.utf8());
+    d.sampleKind = trimmed(r.sampleKind.utf8());
+    double factor = 0;
+    const bool hasFactor = processing::sampleFactor(r, factor) && factor != 0;
+    for (int e = 1; e <= protocol::kElements; ++e) {
+        const std::string symbol = methods::removeBlanks(r.elementSymbol(e).utf8());
+        if (symbol.empty() || symbol == "-" || !protocol::hasStoredResults(r, e)) continue;
+        const double cell = r.effectiveProcessingMode() == 2 ? r.concByArea[std::size_t(e - 1)]
+                                                             : r.concByHeight[std::size_t(e - 1)];
+        DeterminationValue v;
+        v.element = symbol;
+        v.value = cell * factor;
+        v.refused = refusal(r, e, cell, hasFactor);
+        d.values.push_back(v);
+    }
+    return d;
+}
+
+std::filesystem::path laboratoryRequisitesPath(const std::filesystem::path& programDir) {
+    return programDir / "laboratory.txt";
+}
+
+LaboratoryRequisites readLaboratoryRequisites(const std::filesystem::path& programDir) {
+    LaboratoryRequisites lab;
+    const auto bytes = common::readRegularFile(laboratoryRequisitesPath(programDir), 64 * 1024);
+    if (!bytes) return lab;
+    std::string_view text = *bytes.bytes;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.starts_with("name=")) lab.name = trimmed(line.substr(5));
+        if (line.starts_with("accreditation=")) lab.accreditation = trimmed(line.substr(14));
+    }
+    return lab;
+}
+
+bool writeLaboratoryRequisites(const std::filesystem::path& programDir, const LaboratoryRequisites& lab,
+                               std::string* error) {
+    const auto oneLine = [](std::string s) {
+        std::replace(s.begin(), s.end(), '\r', ' ');
+        std::replace(s.begin(), s.end(), '\n', ' ');
+        return trimmed(s);
+    };
+    return common::writeFileAtomic(laboratoryRequisitesPath(programDir),
+                                   "name=" + oneLine(lab.name) + "\naccreditation=" + oneLine(lab.accreditation) +
+                                       "\n",
+                                   error);
+}
+
+bool SampleReport::anyRefused() const {
+    return std::any_of(elements.begin(), elements.end(), [](const ElementReport& e) { return e.refused(); });
+}
+
+std::optional<SampleReport> buildSampleReport(const std::filesystem::path& programDir,
+                                              std::vector<Determination> determinations, std::string* error) {
+    if (determinations.empty()) {
+        setError(error, "не названо ни одного протокола");
+        return std::nullopt;
+    }
+    SampleReport rep;
+    rep.methodNumber = determinations.front().methodNumber;
+    for (const Determination& d : determinations) {
+        if (d.methodNumber != rep.methodNumber) {
+            setError(error, "определения выполнены по разным методикам: №" + rep.methodNumber + " (" +
+                                determinations.front().fileName + ") и №" + d.methodNumber + " (" + d.fileName + ")");
+            return std::nullopt;
+        }
+    }
+    const std::string& kind = determinations.front().sampleKind;
+    rep.unit = kind.starts_with("Ж") ? "мг/дм³" : kind.starts_with("С") ? "мг/кг" : "";
+    rep.sample = std::filesystem::path(determinations.front().fileName).stem().string();
+    if (!rep.methodNumber.empty()) {
+        if (auto m = methods::readMethod(programDir, rep.methodNumber))
+            rep.methodName = trimmed(common::cp1251ToUtf8(m->name));
+        std::string why;
+        auto norms = methods::readAccuracyNorms(programDir, rep.methodNumber, &why);
+        if (!norms) {
+            setError(error, why);
+            return std::nullopt;
+        }
+        rep.norms = std::move(*norms);
+    }
+
+    // Elements in the order the protocols first name them; a value refused anywhere refuses the element.
+    for (const Determination& d : determinations) {
+        for (const DeterminationValue& v : d.values) {
+            auto it = std::find_if(rep.elements.begin(), rep.elements.end(),
+                                   [&](const ElementReport& e) { return methods::sameElement(e.result.element, v.element); });
+            if (it == rep.elements.end()) {
+                rep.elements.push_back({});
+                it = rep.elements.end() - 1;
+                it->result.element = v.element;
+            }
+            if (!v.refused.empty()) {
+                it->refusals.push_back(d.fileName + ": " + v.refused);
+                continue;
+            }
+            it->result.values.push_back(v.value);
+            it->sources.push_back(d.fileName);
+        }
+    }
+    for (ElementReport& e : rep.elements) {
+        std::vector<double> values = e.result.values;
+        e.result = methods::evaluateElement(e.result.element, values, rep.norms);
+    }
+    rep.determinations = std::move(determinations);
+    return rep;
+}
+
+std::string reportResultLine(const SampleReport& report, const ElementReport& e) {
+    if (e.refused()) return "нет результата: определение не принято";
+    const std::string unit = report.unit.empty() ? "" : " " + report.unit;
+    const methods::ElementResult& r = e.result;
+    switch (r.status) {
+    case methods::ResultStatus::Issued:
+        return r.resultText + unit + " (P = 0,95)";
+    case methods::ResultStatus::BelowRange:
+    case methods::ResultStatus::AboveRange: {
+        // "менее 0,0005 мг/дм³", "более 1 мг/дм³: разбавьте пробу"
+        std::string t = r.resultText;
+        const std::size_t colon = t.find(':');
+        if (colon == std::string::npos) return t + unit;
+        return t.substr(0, colon) + unit + t.substr(colon);
+    }
+    default:
+        return r.resultText;
+    }
+}
+
+void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
+    const auto font = [](int size, bool bold = false) {
+        RFont f;
+        f.size = size;
+        f.bold = bold ? 1 : 0;
+        return f;
+    };
+    const int left = 50;
+    const int right = kPageWidth - 40;
+    // A line too long for the page is set in smaller type rather than cut.
+    const auto line = [&](int y, const std::string& text, int size, bool bold = false, int indent = 0) {
+        const int x = left + indent;
+        RFont f = font(size, bold);
+        while (f.size > 5 && c.textWidth(text, f) > right - x)
+            --f.size;
+        c.text(x, y, text, f);
+    };
+
+    int y = 30;
+    line(y, rep.lab.name.empty() ? std::string(kLaboratoryPlaceholder) : rep.lab.name, 10, !rep.lab.name.empty());
+    y += 18;
+    line(y, rep.lab.accreditation.empty() ? std::string(kAccreditationPlaceholder)
+                                          : "Аттестат аккредитации: " + rep.lab.accreditation,
+         8);
+    y += 24;
+    c.line(left, y, right, y, kBlack, 1);
+    y += 22;
+    const RFont title = font(14, true);
+    c.text(int((kPageWidth - c.textWidth(kSampleReportTitle, title)) / 2), y, kSampleReportTitle, title);
+    y += 40;
+
+    std::vector<std::string> dates;
+    for (const Determination& d : rep.determinations)
+        if (!d.measurementDate.empty() && std::find(dates.begin(), dates.end(), d.measurementDate) == dates.end())
+            dates.push_back(d.measurementDate);
+    std::string dateText;
+    for (const std::string& d : dates)
+        dateText += (dateText.empty() ? "" : ", ") + d;
+    line(y, "Проба: " + rep.sample, 10);
+    y += 18;
+    line(y, "Методика: №" + rep.methodNumber + (rep.methodName.empty() ? "" : " " + rep.methodName), 10);
+    y += 18;
+    line(y, "Дата измерения: " + (dateText.empty() ? std::string("не указана") : dateText), 10);
+    y += 18;
+    line(y, "Дата протокола: " + rep.reportDate, 10);
+    y += 18;
+    if (rep.norms.empty()) {
+        line(y, "Показатели точности методики не заданы", 10, true);
+        y += 18;
+    }
+    y += 10;
+
+    if (rep.elements.empty()) {
+        line(y, std::string(kNoStoredResults), 10, true);
+        y += 26;
+    }
+    for (const ElementReport& e : rep.elements) {
+        const methods::ElementResult& r = e.result;
+        c.line(left, y, right, y, kBlack, 1);
+        y += 10;
+        line(y, "Элемент " + r.element, 11, true);
+        y += 20;
+        std::string values;
+        for (std::size_t i = 0; i < r.values.size(); ++i)
+            values += (i ? "; " : "") + measured(r.values[i]) + " (" + e.sources[i] + ")";
+        line(y, "Параллельные определения, " + (rep.unit.empty() ? std::string("в пробе") : rep.unit) + ": " +
+                    (values.empty() ? std::string("нет") : values),
+             9, false, 10);
+        y += 16;
+        if (r.values.size() >= 2) {
+            line(y, "Среднее X̄ = " + measured(r.mean), 9, false, 10);
+            y += 16;
+        }
+        for (const std::string& why : e.refusals) {
+            line(y, "Не принято: " + why, 9, false, 10);
+            y += 16;
+        }
+        if (!e.refused() && !r.checkText.empty()) {
+            line(y, "Проверка: " + r.checkText, 9, false, 10);
+            y += 16;
+        }
+        if (r.norm && !e.refused()) {
+            std::string norm = "Показатели точности: диапазон " + methods::normNumberText(r.norm->from) + " – " +
+                               methods::normNumberText(r.norm->to) + ", δ = " + methods::normNumberText(r.norm->delta) +
+                               " %, r = " + methods::normNumberText(r.norm->r) + " %";
+            if (r.norm->R) norm += ", R = " + methods::normNumberText(*r.norm->R) + " %";
+            line(y, norm, 9, false, 10);
+            y += 16;
+        }
+        line(y, "Результат: " + reportResultLine(rep, e), 11, e.result.issued() && !e.refused(), 10);
+        y += 26;
+    }
+
+    if (!rep.archiveEntries.empty()) {
+        c.line(left, y, right, y, kBlack, 1);
+        y += 10;
+        line(y, "Записи архива результатов:", 9, true);
+        y += 16;
+        for (const std::string& a : rep.archiveEntries) {
+            line(y, a, 8, false, 10);
+            y += 14;
+        }
+    }
+
+    const int sign = std::max(y + 40, kPageHeight - 160);
+    line(sign, "Анализ выполнил: ______________________  /______________________/", 10);
+    line(sign + 40, "Руководитель лаборатории: ______________________  /______________________/", 10);
+}
+
+bool renderSampleReport(const SampleReport& report, QPagedPaintDevice& device) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    const double s = std::min(double(device.width()) / kPageWidth, double(device.height()) / kPageHeight);
+    painter.translate((device.width() - s * kPageWidth) / 2, 0);
+    painter.scale(s, s);
+    PageCanvas canvas(painter);
+    drawSampleReport(report, canvas);
+    return painter.end();
+}
+
+bool writeSampleReportPdf(const SampleReport& report, const std::filesystem::path& out, std::string* error) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(QString::fromUtf8(kSampleReportTitle.data(), qsizetype(kSampleReportTitle.size())));
+        pdf.setResolution(600);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
+                                      QPageLayout::Millimeter));
+        if (!renderSampleReport(report, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
+            setError(error, "не удается построить PDF для " + out.string());
+            return false;
+        }
+    }
+    std::string why;
+    if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
+        return true;
+    setError(error, "не удается записать " + out.string() + ": " + why);
+    return false;
+}
+
+} // namespace ketra::report
