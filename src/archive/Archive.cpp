@@ -1074,6 +1074,16 @@ std::optional<AuditEntry> Archive::latestResultsEntry(std::string_view protocolH
     return auditFromQuery(query);
 }
 
+std::string protocolAnchor(std::string_view url, const std::filesystem::path& protocolFile) {
+    const auto bytes = protocol::readProtocolBytes(protocolFile);
+    if (!bytes) return {};
+    auto archive = Archive::open(url, nullptr, OpenMode::ExistingOnly);
+    if (!archive) return {};
+    const auto entry =
+        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
+    return entry ? anchorText(entry->seq, entry->hash) : std::string();
+}
+
 std::optional<std::vector<SigningKeyRow>> Archive::signingKeys() {
     QSqlQuery query(m_impl->db());
     if (!query.exec("SELECT public_key, workstation, operator, registered_at FROM signing_keys ORDER BY registered_at")) {

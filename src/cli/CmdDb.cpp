@@ -610,13 +610,8 @@ int ArchiveRecording::finish(int commandCode) {
 void ArchiveRecording::printAnchor() const {
     // The entry of the latest results recording of the file's bytes as they are now; nothing when
     // the archive cannot say (never a guess).
-    const auto bytes = protocol::readProtocolBytes(m_anchorFile);
-    if (!bytes) return;
-    auto archive = Archive::open(m_recorder->url());
-    if (!archive) return;
-    const auto entry =
-        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
-    if (entry) std::cout << anchorText(entry->seq, entry->hash) << std::endl;
+    const std::string anchor = protocolAnchor(m_recorder->url(), m_anchorFile);
+    if (!anchor.empty()) std::cout << anchor << std::endl;
 }
 
 } // namespace ketra::cli
