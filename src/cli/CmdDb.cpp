@@ -481,6 +481,7 @@ int dbSync(Archive& archive, const std::filesystem::path& workspace) {
               << " still waiting, " << r.rejected << " unreadable set aside, " << r.refused << " refused, "
               << r.forOthers << " waiting for other archives\n";
     const bool listed = printSpool(spool, targetOf(archive, workspace));
+    if (!r.warning.empty()) fail("db sync: " + oneLine(r.warning));
     if (!r.ok()) return fail("db sync: " + r.error);
     if (!listed) return fail("db sync: the spool cannot be read");
     return 0;
@@ -602,6 +603,8 @@ int ArchiveRecording::finish(int commandCode) {
              " recordings wait in " + m_recorder->spool().file().string() + " (ketra-cli db sync sends them)");
     }
     if (!st.spoolReadError.empty()) fail(oneLine(st.spoolReadError));
+    // Stored, but something after it went wrong (a receipt not kept): said, the exit code unchanged.
+    if (!st.warning.empty()) fail(oneLine(st.warning));
     if (waiting == 0 && st.unspooled == 0 && st.ownRefused == 0 && !m_anchorFile.empty()) printAnchor();
     m_recorder.reset();
     return code;

@@ -89,6 +89,17 @@ pdftotext "$work/changed.pdf" - | grep -q "16.03.2024" || fail "the changed copy
 [ ! -e "$work/none" ] || fail "the report created an archive"
 echo "report 2: $line for the recorded bytes, nothing for changed ones or another archive"
 
+# A receipt that cannot be kept (a folder in its place) leaves the recording stored, and is said once.
+mkdir -p "$work/noreceipt/archive-receipts.tsv"
+chmod 700 "$work/noreceipt"
+"$cli" make-example "$work/a/receipt.doc" >/dev/null
+(cd "$work/a" && KETRA_CONFIG_DIR="$work/noreceipt" "$cli" process receipt.doc >/dev/null 2>"$work/receipt.err") ||
+    fail "process failed when only its receipt could not be kept"
+said=$(grep -c "the receipt of the recording could not be kept" "$work/receipt.err" || true)
+[ "$said" -eq 1 ] || fail "the lost receipt was said $said times: $(cat "$work/receipt.err")"
+"$cli" db query --format json | grep -q "receipt.doc" || fail "the recording whose receipt was lost is not stored"
+echo "lost receipt: said once, recording stored"
+
 # Indexing a folder: once, however often.
 mkdir -p "$work/old/sub"
 for i in 1 2 3; do "$cli" make-example "$work/old/sub/o$i.doc" >/dev/null; done
