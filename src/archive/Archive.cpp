@@ -968,10 +968,24 @@ VerifyResult Archive::verify(const std::filesystem::path& receiptsFile) {
                 if (!query.exec("SELECT hash FROM audit_entries WHERE seq = 1")) return failed("reading the first entry", query);
                 if (query.next()) firstHash = readText(query.value(0));
             }
+            // A receipt that names its archive's identity is this archive's exactly when the identity
+            // is this one's; an older one is matched by the first entry's hash or the URL.
             std::map<std::int64_t, std::string> wanted;
-            for (const Receipt& r : *all)
-                if ((!firstHash.empty() && r.firstHash == firstHash) || r.archiveUrl == d.url.text())
+            std::map<std::string, std::int64_t> replaced; // another identity recorded at this URL: how many
+            for (const Receipt& r : *all) {
+                if (!r.archiveId.empty()) {
+                    if (r.archiveId == d.identity)
+                        wanted[r.seq] = r.hash;
+                    else if (r.archiveUrl == d.url.text())
+                        ++replaced[r.archiveId];
+                } else if ((!firstHash.empty() && r.firstHash == firstHash) || r.archiveUrl == d.url.text()) {
                     wanted[r.seq] = r.hash;
+                }
+            }
+            for (const auto& [other, entries] : replaced)
+                found.add(0, d.url.text() + " is another archive (" + d.identity + ") than the one this workstation "
+                             "recorded " + std::to_string(entries) + " entries into there (" + other +
+                             "): the archive was replaced or the URL now names another database");
             std::map<std::int64_t, std::string> stored;
             if (!wanted.empty()) {
                 QSqlQuery query(d.db());
@@ -1072,6 +1086,16 @@ std::optional<AuditEntry> Archive::latestResultsEntry(std::string_view protocolH
     query.addBindValue(QString::fromLatin1(kAuditProtocolIndexed));
     if (!m_impl->exec(query, "reading the audit trail") || !query.next()) return std::nullopt;
     return auditFromQuery(query);
+}
+
+std::string protocolAnchor(std::string_view url, const std::filesystem::path& protocolFile) {
+    const auto bytes = protocol::readProtocolBytes(protocolFile);
+    if (!bytes) return {};
+    auto archive = Archive::open(url, nullptr, OpenMode::ExistingOnly);
+    if (!archive) return {};
+    const auto entry =
+        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
+    return entry ? anchorText(entry->seq, entry->hash) : std::string();
 }
 
 std::optional<std::vector<SigningKeyRow>> Archive::signingKeys() {
@@ -1308,7 +1332,7 @@ RecordOutcome Archive::record(const Recording& r) {
     entry.contentHash = recordingContentHash(recordingRow, digest.count(), digest.result());
     std::vector<Receipt> receipts;
     if (!d.insertAudit(entry, lastSeq, lastHash)) return failed();
-    receipts.push_back({d.url.text(), "", entry.seq, entry.hash});
+    receipts.push_back({d.url.text(), "", entry.seq, entry.hash, d.identity});
     if (!changes.empty()) {
         AuditEntry changed = entry;
         changed.kind = kAuditResultsChanged;
@@ -1317,7 +1341,7 @@ RecordOutcome Archive::record(const Recording& r) {
         changed.evaluationCount = 0;
         for (const auto& c : changes) changed.detail += (changed.detail.empty() ? "" : "; ") + c;
         if (!d.insertAudit(changed, lastSeq, lastHash)) return failed();
-        receipts.push_back({d.url.text(), "", changed.seq, changed.hash});
+        receipts.push_back({d.url.text(), "", changed.seq, changed.hash, d.identity});
     }
     if (!tx.commit()) return failed();
     d.keyRegistered = true;

@@ -126,4 +126,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The paper anchor of a protocol file as its bytes are now: anchorText() of the latest results
+// recording of those bytes in the archive at `url`; "" when the archive cannot say (out of reach, no
+// archive there, those bytes not recorded, the file unreadable). Creates nothing.
+std::string protocolAnchor(std::string_view url, const std::filesystem::path& protocolFile);
+
 } // namespace ketra::archive

@@ -15,6 +15,7 @@ std::string statusText(const RecorderState& state) {
         parts.push_back("Архив результатов недоступен, ждут отправки: " + std::to_string(state.pending));
     else if (state.pending > 0 && state.spoolReadError.empty())
         parts.push_back("Архив результатов: ждут отправки " + std::to_string(state.pending));
+    if (!state.warning.empty()) parts.push_back("Архив результатов: " + state.warning);
     if (state.refused > 0)
         parts.push_back("Архив отказался принять записей: " + std::to_string(state.refused) +
                         " (ketra-cli db status)");
@@ -180,6 +181,7 @@ void Recorder::run() {
             st.forOthers = report.forOthers;
             st.reachable = report.ok();
             st.lastError = report.error;
+            st.warning = report.warning;
             // A connection that failed is opened anew next time (the server may have restarted).
             if (!report.ok()) archive.reset();
         } else {
@@ -203,6 +205,8 @@ void Recorder::run() {
             st.sent += m_state.sent;
             st.ownRefused += m_state.ownRefused;
             if (st.lastRefusal.empty()) st.lastRefusal = m_state.lastRefusal;
+            // A trouble after storing stands until a later recording is stored without one.
+            if (st.warning.empty() && st.sent == m_state.sent) st.warning = m_state.warning;
             st.unspooled = m_state.unspooled;
             st.spoolWriteError = m_state.spoolWriteError;
             st.own = m_own.size() + m_state.unspooled;

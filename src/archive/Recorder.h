@@ -36,6 +36,9 @@ struct RecorderState {
     std::size_t unspooled = 0;
     std::string spoolWriteError;
     std::string spoolReadError; // the spool cannot be read: its size and what to do
+    // What went wrong after a recording was stored (its receipt not kept, so this workstation cannot
+    // vouch for it later); "" once a later recording was stored without trouble.
+    std::string warning;
 };
 
 // What the main window's status bar says of the archive: "" while everything reaches it; else what

@@ -208,7 +208,9 @@ bool Receipts::append(const std::vector<Receipt>& receipts, std::string* error) 
     std::string lines;
     for (const Receipt& r : receipts) {
         // Tabs and line ends cannot occur in a URL that parses or in a hex hash.
-        lines += std::to_string(r.seq) + "\t" + r.hash + "\t" + r.firstHash + "\t" + r.archiveUrl + "\n";
+        lines += std::to_string(r.seq) + "\t" + r.hash + "\t" + r.firstHash + "\t" + r.archiveUrl;
+        if (!r.archiveId.empty()) lines += "\t" + r.archiveId;
+        lines += "\n";
     }
     const int fd = ::open(m_file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return fail(error, "cannot open " + m_file.string() + ": " + errnoText());
@@ -254,7 +256,10 @@ std::optional<std::vector<Receipt>> Receipts::read(std::string* error) const {
             from = tab + 1;
         }
         if (parts.size() != 3) continue;
-        parts.push_back(line.substr(from));
+        // The URL, then the identity when the line has one (an older line ends with the URL).
+        const std::string_view rest = line.substr(from);
+        const auto tab = rest.find('\t');
+        parts.push_back(rest.substr(0, tab));
         Receipt r;
         const std::string seqText(parts[0]);
         char* end = nullptr;
@@ -263,6 +268,7 @@ std::optional<std::vector<Receipt>> Receipts::read(std::string* error) const {
         r.hash = parts[1];
         r.firstHash = parts[2];
         r.archiveUrl = parts[3];
+        if (tab != std::string_view::npos) r.archiveId = rest.substr(tab + 1);
         out.push_back(std::move(r));
     }
     return out;

@@ -41,16 +41,21 @@ private:
 // malformed.
 bool signatureHolds(std::string_view publicKeyHex, std::string_view message, std::string_view signatureHex);
 
-// One entry this workstation appended: in which archive (its URL and the hash of its first entry,
-// so a moved SQLite file is still recognised), the entry number and its hash.
+// One entry this workstation appended: in which archive (its identity, so a moved SQLite file or a
+// server reached by another name is still recognised and another archive at the same URL is not
+// taken for it; its URL and the hash of its first entry, all that receipts written before the
+// identity was kept can be matched by), the entry number and its hash.
 struct Receipt {
     std::string archiveUrl;
     std::string firstHash;
     std::int64_t seq = 0;
     std::string hash;
+    std::string archiveId = {}; // empty in receipts written before it was kept
 };
 
-// The receipts file: one line per entry, appended and flushed to disk before append() returns.
+// The receipts file: one line per entry (number, hash, first entry's hash, URL, identity, separated
+// by tabs; the identity is missing from older lines), appended and flushed to disk before append()
+// returns.
 class Receipts {
 public:
     explicit Receipts(std::filesystem::path file);

@@ -598,6 +598,7 @@ SyncReport syncSpool(Spool& spool, Archive& archive, const SyncOptions& options)
                 report.refusal = reason;
             } else {
                 (outcome == RecordOutcome::Stored ? report.sent : report.alreadyThere) += 1;
+                if (outcome == RecordOutcome::Stored && !archive.warning().empty()) report.warning = archive.warning();
             }
             done.insert(r.eventId);
         }

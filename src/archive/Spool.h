@@ -127,6 +127,8 @@ struct SyncReport {
     std::size_t rejected = 0;      // unreadable lines set aside
     std::set<std::string> delivered; // event ids stored, found there or set aside
     std::string refusal;           // the database's reason for the last recording it refused
+    std::string warning;           // what went wrong after the last recording stored with a trouble
+                                   // (its receipt not kept: Archive::warning()); "" when none had
     std::string error;             // why sending stopped; "" when everything went
     bool ok() const { return error.empty(); }
 };

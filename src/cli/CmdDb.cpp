@@ -481,6 +481,7 @@ int dbSync(Archive& archive, const std::filesystem::path& workspace) {
               << " still waiting, " << r.rejected << " unreadable set aside, " << r.refused << " refused, "
               << r.forOthers << " waiting for other archives\n";
     const bool listed = printSpool(spool, targetOf(archive, workspace));
+    if (!r.warning.empty()) fail("db sync: " + oneLine(r.warning));
     if (!r.ok()) return fail("db sync: " + r.error);
     if (!listed) return fail("db sync: the spool cannot be read");
     return 0;
@@ -602,6 +603,8 @@ int ArchiveRecording::finish(int commandCode) {
              " recordings wait in " + m_recorder->spool().file().string() + " (ketra-cli db sync sends them)");
     }
     if (!st.spoolReadError.empty()) fail(oneLine(st.spoolReadError));
+    // Stored, but something after it went wrong (a receipt not kept): said, the exit code unchanged.
+    if (!st.warning.empty()) fail(oneLine(st.warning));
     if (waiting == 0 && st.unspooled == 0 && st.ownRefused == 0 && !m_anchorFile.empty()) printAnchor();
     m_recorder.reset();
     return code;
@@ -610,13 +613,8 @@ int ArchiveRecording::finish(int commandCode) {
 void ArchiveRecording::printAnchor() const {
     // The entry of the latest results recording of the file's bytes as they are now; nothing when
     // the archive cannot say (never a guess).
-    const auto bytes = protocol::readProtocolBytes(m_anchorFile);
-    if (!bytes) return;
-    auto archive = Archive::open(m_recorder->url());
-    if (!archive) return;
-    const auto entry =
-        archive->latestResultsEntry(sha256Hex(std::vector<std::uint8_t>(bytes.bytes->begin(), bytes.bytes->end())));
-    if (entry) std::cout << anchorText(entry->seq, entry->hash) << std::endl;
+    const std::string anchor = protocolAnchor(m_recorder->url(), m_anchorFile);
+    if (!anchor.empty()) std::cout << anchor << std::endl;
 }
 
 } // namespace ketra::cli

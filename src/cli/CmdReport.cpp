@@ -1,8 +1,10 @@
 // ketra-cli report FILE: the report pages of a protocol as a PDF or pictures, or its spreadsheet,
 // drawn by the same report library as the report window.
+#include "archive/Archive.h"
 #include "cli/Command.h"
 #include "cli/GuiApplication.h"
 #include "common/CodePage.h"
+#include "common/Installation.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/pages/ReportExport.h"
 #include "report_lib/pages/Spreadsheet.h"
@@ -45,6 +47,7 @@ int runReport(const Args& argsIn) {
     std::string xlsx;
     std::string base;
     std::string look;
+    std::string db;
     const bool hasElements = takeOption(args, "--elements", elements);
     takeOption(args, "--report", which);
     takeOption(args, "--pdf", pdf);
@@ -52,9 +55,10 @@ int runReport(const Args& argsIn) {
     takeOption(args, "--xlsx", xlsx);
     takeOption(args, "--base", base);
     takeOption(args, "--settings", look);
+    takeOption(args, "--db", db);
     if (args.size() != 1)
-        return fail("usage: report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] --pdf "
-                    "OUT | --png DIR | --xlsx OUT",
+        return fail("usage: report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] [--db URL] "
+                    "--pdf OUT | --png DIR | --xlsx OUT",
                     2);
     if (pdf.empty() + pngDir.empty() + xlsx.empty() != 2)
         return fail("give exactly one of --pdf, --png, --xlsx", 2);
@@ -63,6 +67,18 @@ int runReport(const Args& argsIn) {
     request.protocolPath = common::utf8ToCp1251(std::filesystem::absolute(args[0]).string());
     if (hasElements && !parseElements(elements, request.flags))
         return fail("--elements takes element slots 1 to 5 separated by commas", 2);
+    // Pages name the archive entry of the protocol's bytes as they are now, when the archive can say.
+    std::unique_ptr<QGuiApplication> app;
+    if (xlsx.empty()) {
+        app = guiApplication();
+        std::filesystem::path workspace = base;
+        if (workspace.empty()) {
+            std::string error;
+            const auto installed = common::installedWorkspace(&error);
+            workspace = installed && !installed->empty() ? *installed : std::filesystem::current_path();
+        }
+        request.archiveAnchor = archive::protocolAnchor(archive::chooseDatabaseUrl(db, workspace).text, args[0]);
+    }
     report::ReportDocument doc(base.empty() ? std::filesystem::current_path() : std::filesystem::path(base),
                                request);
     if (!look.empty()) {
@@ -93,7 +109,6 @@ int runReport(const Args& argsIn) {
         return 0;
     }
 
-    auto app = guiApplication();
     std::vector<report::PageSpec> pages;
     const auto all = report::visitPages(doc, hasElements);
     if (which == "all") {
@@ -126,8 +141,8 @@ int runReport(const Args& argsIn) {
 }
 
 CommandRegistrar reg("report",
-                     "report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] --pdf OUT | "
-                     "--png DIR | --xlsx OUT",
+                     "report FILE [--elements 1,2] [--report 1|2|3|all] [--settings LOOK.cfr] [--db URL] "
+                     "--pdf OUT | --png DIR | --xlsx OUT",
                      runReport);
 
 } // namespace

@@ -35,6 +35,14 @@ public:
             ++m_pos;
         return value;
     }
+    // The line after the one the last number was read from, without its line end.
+    std::string_view nextLine() {
+        if (m_pos < m_text.size()) ++m_pos; // the '\n' ending the number's line
+        std::size_t end = m_pos;
+        while (end < m_text.size() && m_text[end] != '\r' && m_text[end] != '\n')
+            ++end;
+        return m_text.substr(m_pos, end - m_pos);
+    }
 
 private:
     std::string_view m_text;
@@ -69,8 +77,9 @@ bool writeReportRequest(const std::filesystem::path& programDir, const ReportReq
     w.line(cutPath(request.protocolPath));
     for (const std::uint8_t f : request.flags)
         w.integer(f);
-    if (request.element >= 1 && request.element <= static_cast<int>(request.flags.size()))
-        w.integer(request.element);
+    const bool hasElement = request.element >= 1 && request.element <= static_cast<int>(request.flags.size());
+    if (hasElement || !request.archiveAnchor.empty()) w.integer(hasElement ? request.element : 0);
+    if (!request.archiveAnchor.empty()) w.line(common::utf8ToCp1251(request.archiveAnchor));
     return w.save(reportRequestPath(programDir), error);
 }
 
@@ -101,7 +110,10 @@ ReportRequest parseReportRequest(std::string_view text) {
         }
         f = static_cast<std::uint8_t>(*v); // one byte: the low 8 bits
     }
-    if (const auto element = flags.next(); element && *element >= 1 && *element <= 5) r.element = *element;
+    const auto element = flags.next();
+    if (!element) return r;
+    if (*element >= 1 && *element <= 5) r.element = *element;
+    r.archiveAnchor = common::cp1251ToUtf8(flags.nextLine());
     return r;
 }
 

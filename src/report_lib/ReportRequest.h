@@ -18,6 +18,10 @@ struct ReportRequest {
     // The element slot (1 to 5) the chemist has selected in the processing window: reports 1 and 2
     // describe it. 0: the element the protocol names as its current one.
     int element = 0;
+    // Where the protocol's results stand in the results archive ("Архив: запись № 1234 · 5f3a9c…",
+    // UTF-8), as the caller found it for the protocol's bytes as they are now; empty when the archive
+    // could not say. Report 2 prints it.
+    std::string archiveAnchor = {};
 
     std::filesystem::path protocolFile() const;
     friend bool operator==(const ReportRequest&, const ReportRequest&) = default;
@@ -30,7 +34,8 @@ std::filesystem::path reportRequestPath(const std::filesystem::path& programDir)
 ReportRequest defaultReportRequest(const std::filesystem::path& programDir);
 
 // Six lines: the path (cut to 255 characters), then each flag in decimal; a seventh with the
-// selected element when there is one (a reader of six lines passes over it). Atomic; on failure the
+// selected element when there is one (a reader of six lines passes over it), and an eighth with the
+// archive anchor (Windows-1251) when there is one, the seventh then 0 if no element is selected. Atomic; on failure the
 // previous file stays, false is returned and `error` (when given) says why.
 bool writeReportRequest(const std::filesystem::path& programDir, const ReportRequest& request,
                         std::string* error = nullptr);
@@ -41,7 +46,8 @@ bool writeReportPath(const std::filesystem::path& programDir, std::string_view p
 
 // The path from line 1 (at most 255 characters), then five integers, each kept as one byte. When a
 // flag is not a number or the file ends early, the flags are 1, 0, 0, 0, 0 and the path stays. An
-// element line after the flags is taken when it reads 1 to 5; anything else leaves the element 0.
+// element line after the flags is taken when it reads 1 to 5; anything else leaves the element 0. The
+// line after a numeric element line is the archive anchor.
 ReportRequest parseReportRequest(std::string_view text);
 // The default request when the file cannot be opened.
 ReportRequest readReportRequest(const std::filesystem::path& programDir);

@@ -327,6 +327,7 @@ void ShellModel::reportCommand(const std::string& protocolPath, int element) {
     request.protocolPath = common::utf8ToCp1251(protocolPath.empty() ? w->documentPath : protocolPath);
     request.flags = m_elementSelection;
     request.element = element;
+    if (hooks.archiveAnchor) request.archiveAnchor = hooks.archiveAnchor(request.protocolFile());
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
         m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);

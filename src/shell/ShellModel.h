@@ -47,6 +47,9 @@ public:
         std::function<void()> stopRun;
         // Enters or leaves the measurement link of a document (false: refused, nothing changed).
         std::function<bool(document::DocumentWindow&, bool on)> measurementLink;
+        // Where a protocol file's results stand in the results archive, for report 2 (the text
+        // "Архив: запись № … · …"); "" when the archive cannot say. Empty: the reports name none.
+        std::function<std::string(const std::filesystem::path& protocolFile)> archiveAnchor;
     };
 
     ShellModel(std::filesystem::path programDir, dialogs::Dialogs& dialogs);

@@ -8,6 +8,7 @@
 #include "archive/ArchiveRows.h"
 #include "archive/Signing.h"
 #include "archive/windows/ArchiveThread.h"
+#include "common/AtomicFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -482,6 +483,78 @@ TEST_P(Integrity, KeysReceiptsAnchorsAndLookups) {
         const VerifyResult r = archive->verifyAnchor(a.seq, a.hash);
         EXPECT_EQ(r.ok, a.holds) << a.seq << " " << a.hash << ": " << r.message;
         EXPECT_NE(r.message.find(a.says), std::string::npos) << r.message;
+    }
+}
+
+// Receipts name their archive by its identity: they are checked wherever the archive is reached
+// from (a moved file, a server by another name), older receipts without it still by the first
+// entry or the URL, and another archive at the receipts' URL is named as such.
+TEST_P(Integrity, ReceiptsFollowTheArchivesIdentity) {
+    using Fields = std::vector<std::string>; // number, hash, first entry's hash, URL[, identity]
+    struct Case {
+        const char* what;
+        std::function<void(Fields&)> receipt;  // how each receipt line is rewritten
+        std::vector<std::string> before;       // changes to the archive before it is opened again
+        std::int64_t checked;                  // receipts checked then
+        std::vector<std::string> edit;         // then this, and verify once more
+        std::string says;                      // a problem named after all that
+    };
+    const std::string cut = "DELETE FROM audit_entries WHERE seq >= 4";
+    const std::string other = "00000000-0000-4000-8000-000000000001";
+    const std::vector<Case> cases = {
+        {"receipts written before the identity was kept", [](Fields& f) { f.resize(4); }, {}, 5, {cut},
+         "the archive ends at entry 3 but this workstation recorded entries up to 5"},
+        {"the archive reached by another URL, every entry deleted",
+         [](Fields& f) {
+             f[2].clear();
+             f[3] = "sqlite:/elsewhere/moved.sqlite";
+         },
+         {}, 5, {"DELETE FROM evaluations", "DELETE FROM recordings", "DELETE FROM audit_entries"},
+         "the archive ends at entry 0 but this workstation recorded entries up to 5"},
+        {"another archive at the same URL", [](Fields&) {}, {"UPDATE archive_identity SET id = '" + other + "'"}, 0,
+         {}, " is another archive (" + other + ") than the one this workstation recorded 5 entries into there ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db(GetParam());
+        ASSERT_TRUE(db.ready());
+        std::string error;
+        auto archive = Archive::open(db.url(), &error);
+        ASSERT_TRUE(archive) << error;
+        fill(*archive);
+        const std::string identity = archive->identity();
+        const auto receiptsFile = db.configDir() / "archive-receipts.tsv";
+        const auto receipts = Receipts(receiptsFile).read();
+        ASSERT_TRUE(receipts);
+        ASSERT_EQ(receipts->size(), 5u);
+        for (const Receipt& r : *receipts) EXPECT_EQ(r.archiveId, identity);
+
+        std::string text;
+        for (const Receipt& r : *receipts) {
+            Fields f{std::to_string(r.seq), r.hash, r.firstHash, r.archiveUrl, r.archiveId};
+            c.receipt(f);
+            for (std::size_t i = 0; i < f.size(); ++i) text += (i ? "\t" : "") + f[i];
+            text += "\n";
+        }
+        ASSERT_TRUE(common::writeFileAtomic(receiptsFile, text));
+        for (const std::string& sql : c.before) ASSERT_TRUE(db.exec(sql)) << sql;
+        archive = Archive::open(db.url(), &error);
+        ASSERT_TRUE(archive) << error;
+
+        const VerifyResult first = archive->verify();
+        EXPECT_EQ(first.receiptsChecked, c.checked);
+        EXPECT_EQ(first.ok, !c.edit.empty()) << first.message; // clean unless the archive is another
+        for (const std::string& sql : c.edit) ASSERT_TRUE(db.exec(sql)) << sql;
+        const VerifyResult v = c.edit.empty() ? first : archive->verify();
+        EXPECT_FALSE(v.ok);
+        std::string all;
+        for (const auto& p : v.problems) all += p + "\n";
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+        if (!c.edit.empty()) {
+            EXPECT_EQ(all.find("is another archive"), std::string::npos) << all;
+        } else {
+            EXPECT_NE(all.find("(" + identity + "): the archive was replaced"), std::string::npos) << all;
+        }
     }
 }
 

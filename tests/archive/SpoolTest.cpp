@@ -5,6 +5,7 @@
 #include "ArchiveFixture.h"
 #include "archive/Archive.h"
 #include "archive/Recorder.h"
+#include "archive/Signing.h"
 #include "archive/Spool.h"
 #include "support/Poll.h"
 #include "support/SmallTmpfs.h"
@@ -189,9 +190,12 @@ TEST(SpoolTroubleTest, TheStatusBarSaysWhatDoesNotReachTheArchive) {
     RecorderState unspooled = away;
     unspooled.unspooled = 1;
     unspooled.spoolWriteError = "No space left on device";
+    RecorderState receiptLost;
+    receiptLost.warning = "the receipt of the recording could not be kept: disk full";
     for (const Case& c : {Case{clean, ""}, Case{waiting, "Архив результатов: ждут отправки 2"},
                           Case{away, "Архив результатов недоступен, ждут отправки: 3"},
                           Case{refused, "Архив отказался принять записей: 1 (ketra-cli db status)"},
+                          Case{receiptLost, "Архив результатов: the receipt of the recording could not be kept: disk full"},
                           Case{unspooled, "Результаты записаны в протокол, но не в архив: No space left on device; "
                                           "Архив результатов недоступен, ждут отправки: 3"}})
         EXPECT_EQ(statusText(c.state), c.text);
@@ -389,6 +393,35 @@ TEST_P(SpoolEngines, ARecordingTheDatabaseRefusesIsSetAsideAndTheRestGoOn) {
     EXPECT_EQ((*refused)[0].eventId, bad.eventId);
     EXPECT_EQ((*refused)[0].protocolPath, bad.protocolPath);
     EXPECT_NE((*refused)[0].reason.find("the lab refuses this file"), std::string::npos);
+}
+
+// A recording stored whose receipt cannot be kept is said in the recorder's state, and stays said
+// until a later recording is stored with its receipt.
+TEST_P(SpoolEngines, AReceiptThatCannotBeKeptIsSaidUntilOneIsKeptAgain) {
+    const auto receipts = m_db->configDir() / "archive-receipts.tsv";
+    ASSERT_TRUE(std::filesystem::create_directories(receipts)); // a folder where the file should be
+    const auto spoolFile = m_db->dir() / "Base_Pr" / "archive-spool.jsonl";
+    Recorder recorder(m_db->url(), spoolFile, "test");
+    ASSERT_TRUE(recorder.submit(recordingAt("/lab/a.doc")));
+    ASSERT_TRUE(recorder.flush(std::chrono::seconds(60)));
+    ASSERT_TRUE(test::pollUntil([&] { return recorder.state().own == 0; }));
+    RecorderState st = recorder.state();
+    EXPECT_EQ(rowsIn(*m_archive), 1); // stored all the same
+    EXPECT_NE(st.warning.find("the receipt of the recording could not be kept"), std::string::npos) << st.warning;
+    EXPECT_NE(st.warning.find(receipts.string()), std::string::npos) << st.warning;
+    EXPECT_EQ(statusText(st), "Архив результатов: " + st.warning);
+
+    std::filesystem::remove(receipts);
+    ASSERT_TRUE(recorder.submit(recordingAt("/lab/b.doc")));
+    ASSERT_TRUE(recorder.flush(std::chrono::seconds(60)));
+    ASSERT_TRUE(test::pollUntil([&] { return recorder.state().own == 0; }));
+    st = recorder.state();
+    EXPECT_EQ(rowsIn(*m_archive), 2);
+    EXPECT_EQ(st.warning, "");
+    EXPECT_EQ(statusText(st), "");
+    const auto kept = Receipts(receipts).read();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1u);
 }
 
 // ---- where there is no archive ----

@@ -72,6 +72,34 @@ wrong=$(printf '%06x' $(( (16#$short + 1) % 16777216 )))
 if "$cli" db verify --entry "$seq" --hash "$wrong" >/dev/null 2>&1; then fail "a wrong anchor was confirmed"; fi
 echo "anchor: $line, $head"
 
+# Report 2 names that entry for the protocol's bytes as they are now; a copy changed since, or an
+# archive that holds no such recording (none at all: nothing is created), names none.
+pdfline() { pdftotext "$1" - | tr -s ' ' | grep -c "^Архив: запись № " || true; }
+(cd "$work/a" && "$cli" report anchor.doc --report 2 --pdf "$work/anchor.pdf" >/dev/null) || fail "report of anchor.doc"
+pdftotext "$work/anchor.pdf" - | tr -s ' ' | grep -qxF "$line" || fail "report 2 does not name $line"
+[ "$(pdfline "$work/anchor.pdf")" -eq 1 ] || fail "report 2 names more than its entry"
+sed '15s/^15\.03\.2024/16.03.2024/' "$work/a/anchor.doc" >"$work/a/changed.doc"
+cmp -s "$work/a/anchor.doc" "$work/a/changed.doc" && fail "the copy was not changed"
+(cd "$work/a" && "$cli" report changed.doc --report 2 --pdf "$work/changed.pdf" >/dev/null) || fail "report of changed.doc"
+pdftotext "$work/changed.pdf" - | grep -q "16.03.2024" || fail "the changed copy was not reported"
+[ "$(pdfline "$work/changed.pdf")" -eq 0 ] || fail "report 2 names an entry for bytes the archive never got"
+"$cli" report "$work/a/anchor.doc" --report 2 --db "sqlite:$work/none/archive.sqlite" --pdf "$work/none.pdf" >/dev/null ||
+    fail "report with an archive that is not there"
+[ "$(pdfline "$work/none.pdf")" -eq 0 ] || fail "report 2 names an entry of an archive that is not there"
+[ ! -e "$work/none" ] || fail "the report created an archive"
+echo "report 2: $line for the recorded bytes, nothing for changed ones or another archive"
+
+# A receipt that cannot be kept (a folder in its place) leaves the recording stored, and is said once.
+mkdir -p "$work/noreceipt/archive-receipts.tsv"
+chmod 700 "$work/noreceipt"
+"$cli" make-example "$work/a/receipt.doc" >/dev/null
+(cd "$work/a" && KETRA_CONFIG_DIR="$work/noreceipt" "$cli" process receipt.doc >/dev/null 2>"$work/receipt.err") ||
+    fail "process failed when only its receipt could not be kept"
+said=$(grep -c "the receipt of the recording could not be kept" "$work/receipt.err" || true)
+[ "$said" -eq 1 ] || fail "the lost receipt was said $said times: $(cat "$work/receipt.err")"
+"$cli" db query --format json | grep -q "receipt.doc" || fail "the recording whose receipt was lost is not stored"
+echo "lost receipt: said once, recording stored"
+
 # Indexing a folder: once, however often.
 mkdir -p "$work/old/sub"
 for i in 1 2 3; do "$cli" make-example "$work/old/sub/o$i.doc" >/dev/null; done

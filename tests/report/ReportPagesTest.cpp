@@ -222,6 +222,35 @@ const DrawnText* textStarting(const std::vector<DrawnText>& texts, std::string_v
     return nullptr;
 }
 
+// Report 2 prints the archive anchor the request carries, and none when it carries none; the other
+// reports never do.
+TEST(ReportPages, PeakReportNamesTheArchiveEntryItWasGiven) {
+    kt::ReportDir dir("r2a");
+    const auto file = dir.protocol(true);
+    const std::string anchor = "Архив: запись № 1234 · 5f3a9c…";
+    for (const std::string& given : {anchor, std::string()}) {
+        ReportRequest request = kt::requestFor(file, {1, 0, 0, 0, 0});
+        request.archiveAnchor = given;
+        ReportDocument doc(dir.path(), request);
+        ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+        const auto texts = peakReportTexts(doc);
+        const DrawnText* shown = textStarting(texts, "Архив:");
+        if (given.empty()) {
+            EXPECT_EQ(shown, nullptr);
+        } else {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->text, anchor);
+        }
+        const std::string pdf = squeezed(pdfOf(doc, {{1}, {2, 1}, {3}}, dir.path() / "r2a.pdf"));
+        // On report 2 alone: once in the three pages, or not at all.
+        std::size_t times = 0;
+        for (std::size_t at = pdf.find("Архив:"); at != std::string::npos; at = pdf.find("Архив:", at + 1))
+            ++times;
+        EXPECT_EQ(times, given.empty() ? 0u : 1u) << pdf;
+        EXPECT_EQ(kt::contains(pdf, "Архив: запись № 1234 · 5f3a9c"), !given.empty()) << pdf;
+    }
+}
+
 // A result that is out of date or cannot be is not printed as one: the concentration and the error
 // lose their bold type and the concentration says why, as in the processing window.
 TEST(ReportPages, PeakReportPrintsOnlyAStandingResultInBold) {

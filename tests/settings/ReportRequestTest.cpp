@@ -90,6 +90,58 @@ TEST(ReportRequest, SelectedElementLineFollowsTheFlags) {
         EXPECT_EQ(parseReportRequest(c.text).element, c.element) << c.text;
 }
 
+// The archive anchor goes on the line after the element (0 when none is selected), in Windows-1251;
+// a request without it names none.
+TEST(ReportRequest, ArchiveAnchorLineFollowsTheElement) {
+    const std::string anchor = "Архив: запись № 1234 · 5f3a9c…";
+    const std::string anchor1251 = ketra::common::utf8ToCp1251(anchor);
+    ASSERT_EQ(ketra::common::cp1251ToUtf8(anchor1251), anchor);
+    const struct {
+        int element;
+        const char* lines; // after the path
+    } written[] = {
+        {0, "\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"},
+        {3, "\r\n1\r\n0\r\n0\r\n0\r\n0\r\n3\r\n"},
+    };
+    for (const auto& c : written) {
+        TestDir dir("ndoc_anchor");
+        ReportRequest r;
+        r.protocolPath = "/w/a.doc";
+        r.element = c.element;
+        r.archiveAnchor = anchor;
+        ASSERT_TRUE(writeReportRequest(dir.path(), r));
+        EXPECT_EQ(readFileBytes(dir.base() / "Base" / "NDoc.txt").value(),
+                  "/w/a.doc" + std::string(c.lines) + anchor1251 + "\r\n");
+        EXPECT_EQ(readReportRequest(dir.path()), r) << c.element;
+    }
+
+    const struct {
+        std::string text;
+        int element;
+        std::string anchor;
+    } cases[] = {
+        {"p\r\n1\r\n0\r\n0\r\n0\r\n0\r\n", 0, ""},
+        {"p\r\n1\r\n0\r\n0\r\n0\r\n0\r\n2\r\n", 2, ""},
+        {"p\r\n1\r\n0\r\n0\r\n0\r\n0\r\n2\r\n" + anchor1251, 2, anchor},   // no line end
+        {"p\n1\n0\n0\n0\n0\n0\n" + anchor1251 + "\nmore\n", 0, anchor},         // one line only
+        {"p\r\n1\r\nx\r\n0\r\n0\r\n0\r\n0\r\n" + anchor1251 + "\r\n", 0, ""}, // bad flags
+    };
+    for (const auto& c : cases) {
+        const ReportRequest r = parseReportRequest(c.text);
+        EXPECT_EQ(r.element, c.element) << c.text;
+        EXPECT_EQ(r.archiveAnchor, c.anchor) << c.text;
+    }
+
+    // The path line a document window writes leaves no anchor of an earlier request behind.
+    TestDir dir("ndoc_anchor_path");
+    ReportRequest r;
+    r.protocolPath = "/w/a.doc";
+    r.archiveAnchor = anchor;
+    ASSERT_TRUE(writeReportRequest(dir.path(), r));
+    ASSERT_TRUE(writeReportPath(dir.path(), "/w/a.doc"));
+    EXPECT_EQ(readReportRequest(dir.path()).archiveAnchor, "");
+}
+
 TEST(ReportRequest, LongPathIsCutTo255OnWritingAndReading) {
     const std::string longPath = "/" + std::string(299, 'z');
     EXPECT_EQ(parseReportRequest(longPath + "\r\n1\r\n0\r\n0\r\n0\r\n1\r\n").protocolPath,

@@ -641,6 +641,28 @@ TEST(PluginBinding, MissingLibraryGivesTheExactErrorText) {
     EXPECT_EQ(report::readReportRequest(dir.path()).protocolPath, a);
 }
 
+// The report request carries what the archive says of the protocol being reported, asked of the
+// file the request names; without an archive to ask, none.
+TEST(PluginBinding, ReportRequestCarriesTheArchiveAnchorOfItsProtocol) {
+    ProgramDir dir;
+    const auto a = dir.writeProtocol("a.doc", sampleRecord(1));
+    Shell shell(dir);
+    shell.open(a);
+    shell.model.reportCommand();
+    EXPECT_EQ(report::readReportRequest(dir.path()).archiveAnchor, "");
+
+    std::vector<std::filesystem::path> asked;
+    shell.model.hooks.archiveAnchor = [&asked](const std::filesystem::path& file) {
+        asked.push_back(file);
+        return std::string("Архив: запись № 7 · abcdef…");
+    };
+    shell.model.reportCommand();
+    EXPECT_EQ(asked, (std::vector<std::filesystem::path>{a}));
+    const report::ReportRequest request = report::readReportRequest(dir.path());
+    EXPECT_EQ(request.protocolPath, a);
+    EXPECT_EQ(request.archiveAnchor, "Архив: запись № 7 · abcdef…");
+}
+
 TEST(PluginBinding, LoadsByAbsolutePathPassesShortStringsAndReportsAMissingExport) {
     ProgramDir dir;
     const auto dllDir = dir.path() / "Base_Pr" / "DLLKTR";

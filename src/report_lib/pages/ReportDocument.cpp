@@ -780,6 +780,8 @@ void ReportDocument::drawReport2(PageCanvas& c) {
     drawResults(c);
     drawParameterTable(c, 590);
     drawComments(c, "3.  Комментарии к измерениям ", 150, 850);
+    // The paper anchor of the result: the entry the archive holds for these bytes, as the caller found it.
+    if (!m_request.archiveAnchor.empty()) c.text(50, 1100, m_request.archiveAnchor, textFont(8));
 }
 
 // ---- report 3 ----

@@ -1,5 +1,6 @@
 // The program: the main window over the program directory, which is the current directory, or for
 // an installed program the user's own workspace.
+#include "archive/Archive.h"
 #include "archive/url/DatabaseUrl.h"
 #include "archive/Recorder.h"
 #include "common/Installation.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);
     });
     ketra::protocol::installArchiveObserver(recorder.get());
+    // Report 2 names the archive entry of the protocol's bytes as they are now.
+    window.model().hooks.archiveAnchor = [url = recorder->url()](const std::filesystem::path& file) {
+        return ketra::archive::protocolAnchor(url, file);
+    };
 
     window.showMaximized();
     const int code = app.exec();
