@@ -507,8 +507,12 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
     case 2:
         if (previous >= 1) m_view.kindCurveVisible(previous, true);
         if (kindChanges) {
+            // One run is the curve stored for its kind already: only several runs lose an average.
+            int runsHeld = 0;
+            for (int i = 1; i <= std::min(m_runNumber, kRunSlots); ++i)
+                if (!m_series[std::size_t(i - 1)].empty()) ++runsHeld;
             forgetRuns();
-            if (previous >= 1)
+            if (previous >= 1 && runsHeld > 1)
                 m_view.runWarning("измерения вида " + kindFieldText(previous) +
                                   " не усреднены; они остались в буфере (Правка → Буфер)");
         }

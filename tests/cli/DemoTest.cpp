@@ -60,6 +60,8 @@ TEST(Demo, FindsTheSimulatedSampleAgain) {
 
     const auto r = runTool(std::string(KETRA_CLI) + " demo --base " + ws.string() + " --speed 400,0");
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    // One run a kind is the stored curve itself: nothing is left unaveraged, so nothing is said.
+    EXPECT_EQ(r.output.find("не усреднены"), std::string::npos) << r.output;
     const auto rows = tableRows(r.output);
     ASSERT_EQ(rows.size(), 4u) << r.output;
     for (const char* symbol : {"Zn", "Cd", "Pb", "Cu"}) {
