@@ -8,6 +8,7 @@
 #include "document/windows/ChildMDI.h"
 #include "document/windows/DataDialogs.h"
 #include "messages/MessageTexts.h"
+#include "AllElementsDialogs.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProtocolDialogs.h"
 #include "shell/windows/MDIKetra.h"
@@ -31,20 +32,7 @@ namespace ketra::shell {
 
 namespace {
 
-// Every element of the protocol, the whole processing.
-class AllElements : public processing::ProtocolDialogs {
-public:
-    bool Vid_Obrabotki(const std::string& path, const protocol::ProtocolRecord& record,
-                       processing::ProcessingChoice& choice) override {
-        processing::ProcessingKindDialog d(path, record);
-        d.setKind(3);
-        if (!d.okButton()->isEnabled()) return false;
-        choice = d.choice();
-        return true;
-    }
-    void Sglagivanie(const std::string&, protocol::ProtocolRecord&) override {}
-    void VDiap(const std::string&, protocol::ProtocolRecord&) override {}
-};
+using ketra::testing::AllElements;
 
 std::string copyExample(const testing::ProgramDir& dir, const std::string& name) {
     const auto path = dir.base() / name;

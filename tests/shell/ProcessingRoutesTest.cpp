@@ -3,6 +3,7 @@
 #include "Fixture.h"
 
 #include "common/CodePage.h"
+#include "AllElementsDialogs.h"
 #include "processing/windows/Obrabotka.h"
 #include "processing/windows/ProcessingPanel.h"
 #include "processing/windows/ProtocolDialogs.h"
@@ -20,20 +21,7 @@ namespace ketra::shell {
 
 namespace {
 
-// Every element of the protocol, the whole processing.
-class AllElements : public processing::ProtocolDialogs {
-public:
-    bool Vid_Obrabotki(const std::string& path, const protocol::ProtocolRecord& record,
-                       processing::ProcessingChoice& choice) override {
-        processing::ProcessingKindDialog d(path, record);
-        d.setKind(3);
-        if (!d.okButton()->isEnabled()) return false;
-        choice = d.choice();
-        return true;
-    }
-    void Sglagivanie(const std::string&, protocol::ProtocolRecord&) override {}
-    void VDiap(const std::string&, protocol::ProtocolRecord&) override {}
-};
+using ketra::testing::AllElements;
 
 } // namespace
 
