@@ -90,8 +90,10 @@ std::optional<NormRange> overlappingRange(const AccuracyNorms& norms, const Norm
 }
 
 std::string normNumberText(double v) {
-    char buf[64];
+    // Room for any finite double written out in full (the largest has 309 digits before the point).
+    char buf[512];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc()) return "nan"; // never for a finite number; the reader refuses it
     std::string s(buf, res.ptr);
     std::replace(s.begin(), s.end(), '.', ',');
     return s;
