@@ -84,6 +84,8 @@ ketra_layer(services importer LINKS protocol methods processing common NOTE "cur
 
 ketra_layer(application shell LINKS document settings_lib report_lib plugins)
 ketra_layer(application archive_charts LINKS archive Qt6::Gui NOTE "control charts and their drawing")
+ketra_layer(application archive_results LINKS archive report_lib_pages methods protocol common Qt6::Gui
+                                           NOTE "a sample's result from its parallel determinations")
 
 ketra_layer(widgets ui LINKS dialogs messages chart settings_lib protocol
                              Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6 NOTE "shared library")
@@ -95,7 +97,7 @@ ketra_layer(windows simulator_windows LINKS ui simulator)
 ketra_layer(windows settings_lib_windows LINKS ui settings_lib)
 ketra_layer(windows editor_lib_windows LINKS ui editor_lib)
 ketra_layer(windows report_lib_windows LINKS ui report_lib_pages dialogs plugins Qt6::PrintSupport)
-ketra_layer(windows archive_windows LINKS ui archive archive_charts Qt6::Widgets Qt6::PrintSupport
+ketra_layer(windows archive_windows LINKS ui archive archive_charts archive_results Qt6::Widgets Qt6::PrintSupport
                                            PkgConfig::XLSXWRITER)
 ketra_layer(windows importer_windows LINKS ui importer document)
 
@@ -104,7 +106,8 @@ ketra_layer(main-window shell_windows LINKS shell ui instrument document_windows
 
 ketra_layer(programs ketra FOLDER shell/windows LINKS shell_windows simulator archive)
 ketra_layer(programs ketra-cli FOLDER cli LINKS instrument simulator processing methods settings_lib messages
-                                                report_lib_pages editor_lib archive archive_charts importer)
+                                                report_lib_pages editor_lib archive archive_charts archive_results
+                                                importer)
 ketra_layer(programs Dravix FOLDER exchange_lib LINKS exchange_lib simulator instrument_serial protocol common
             NOTE "libDravix.so, its own copy of these")
 ketra_layer(programs Tunvik FOLDER settings_lib/windows LINKS settings_lib_windows plugins NOTE "Tunvik.so")

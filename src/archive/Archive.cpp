@@ -755,6 +755,20 @@ std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter)
     return entries;
 }
 
+std::optional<std::vector<AuditEntry>> Archive::auditOfKind(std::string_view kind) {
+    QSqlQuery query(m_impl->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE kind = ? ORDER BY seq")) {
+        m_impl->setError("preparing the audit query", query.lastError());
+        return std::nullopt;
+    }
+    query.addBindValue(storedText(kind));
+    if (!m_impl->exec(query, "reading the audit trail")) return std::nullopt;
+    std::vector<AuditEntry> entries;
+    while (query.next()) entries.push_back(auditFromQuery(query));
+    return entries;
+}
+
 namespace {
 
 // What verify gathers: every problem, in the order found, the first entry named.

@@ -79,6 +79,8 @@ public:
 
     // The audit entries of one protocol, in their order.
     std::optional<std::vector<AuditEntry>> audit(const AuditFilter& filter);
+    // The audit entries of one kind (kAudit*), in their order: the sample results issued, for one.
+    std::optional<std::vector<AuditEntry>> auditOfKind(std::string_view kind);
     // Checks everything stored: the chain (each entry's hash over its fields and its predecessor's
     // hash, the sequence without gaps), each entry's signature under a registered key, each
     // recording's rows against its entry (recomputed from the rows), each protocol image against its

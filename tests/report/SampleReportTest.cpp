@@ -157,16 +157,35 @@ TEST(SampleReport, DeterminationsThatCannotStandAreRefusedWithTheReason) {
     }
 }
 
-TEST(SampleReport, DeterminationsOfDifferentMethodsAreNoSample) {
+TEST(SampleReport, DeterminationsOfDifferentMethodsOrSamplesOrOneAnalysisTwiceAreNoSample) {
     kt::ReportDir dir("methods");
-    const auto a = determination(dir, "a.doc", 0.0410, 0.0272);
-    auto other = *readDetermination(determination(dir, "b.doc", 0.0446, 0.0276));
-    other.methodNumber = "2";
+    const auto a = *readDetermination(determination(dir, "a.doc", 0.0410, 0.0272));
+    const auto b = *readDetermination(determination(dir, "b.doc", 0.0446, 0.0276));
     std::string error;
-    EXPECT_FALSE(buildSampleReport(dir.path(), {*readDetermination(a), other}, &error));
-    EXPECT_TRUE(kt::contains(error, "разным методикам")) << error;
+    ASSERT_TRUE(buildSampleReport(dir.path(), {a, b}, &error)) << error;
+
+    auto otherMethod = b;
+    otherMethod.methodNumber = "2";
+    auto otherKind = b;
+    otherKind.sampleKind = "Твердая";
+    const struct {
+        const char* what;
+        std::vector<Determination> chosen;
+        const char* says;
+    } cases[] = {
+        {"methods", {a, otherMethod}, "определения выполнены по разным методикам: №1 (a.doc) и №2 (b.doc)"},
+        {"kinds", {a, otherKind}, "определения выполнены на пробах разного вида: «Жидкая» (a.doc) и «Твердая» (b.doc)"},
+        {"one analysis twice", {a, b, a}, "определение a.doc (измерено "},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(buildSampleReport(dir.path(), c.chosen, &error)) << c.what;
+        EXPECT_TRUE(kt::contains(error, c.says)) << c.what << ": " << error;
+    }
+    EXPECT_TRUE(kt::contains(error, "выбрано дважды")) << error;
+
     // Without a norms file the sample still gets its values, and says no norms are set.
-    auto rep = buildSampleReport(dir.path(), {*readDetermination(a), *readDetermination(a)}, &error);
+    auto rep = buildSampleReport(dir.path(), {a, b}, &error);
     ASSERT_TRUE(rep) << error;
     EXPECT_TRUE(rep->norms.empty());
     EXPECT_EQ(elementOf(*rep, "Zn")->result.status, methods::ResultStatus::NoNorms);

@@ -3,5 +3,5 @@
 ketra_add_library(ketra_archive_windows AUTOMOC
     SOURCES ArchiveThread.cpp EvaluationTableModel.cpp ArchiveExport.cpp StoredProtocol.cpp ChartWindow.cpp
             ArchiveWindow.cpp
-    PUBLIC ketra_ui ketra_archive ketra_archive_charts Qt6::Widgets Qt6::PrintSupport
+    PUBLIC ketra_ui ketra_archive ketra_archive_charts ketra_archive_results Qt6::Widgets Qt6::PrintSupport
     PRIVATE PkgConfig::XLSXWRITER)

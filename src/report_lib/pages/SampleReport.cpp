@@ -7,6 +7,7 @@
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ResultFreshness.h"
+#include "protocol/ProtocolFile.h"
 #include "report_lib/ReportProtocol.h"
 
 #include <QBuffer>
@@ -50,21 +51,15 @@ std::string measured(double v) {
 
 } // namespace
 
-std::optional<Determination> readDetermination(const std::filesystem::path& protocol, std::string* error) {
-    auto record = std::make_unique<protocol::ProtocolRecord>();
-    std::string why;
-    const ReadOutcome outcome = readReportProtocol(protocol, *record, &why);
-    if (outcome != ReadOutcome::Ok) {
-        setError(error, protocol.string() + ": " +
-                            (why.empty() ? std::string("протокол прочитан не полностью") : why));
-        return std::nullopt;
-    }
-    const protocol::ProtocolRecord& r = *record;
+namespace {
+
+Determination determinationOf(const protocol::ProtocolRecord& r, const std::filesystem::path& protocol) {
     Determination d;
     d.protocol = protocol;
     d.fileName = protocol.filename().string();
     d.methodNumber = methods::removeBlanks(r.methodNumber.view());
     d.measurementDate = trimmed(r.measurementDate.utf8());
+    d.measurementTime = trimmed(r.measurementTime.utf8());
     d.sampleKind = trimmed(r.sampleKind.utf8());
     double factor = 0;
     const bool hasFactor = processing::sampleFactor(r, factor) && factor != 0;
@@ -80,6 +75,35 @@ std::optional<Determination> readDetermination(const std::filesystem::path& prot
         d.values.push_back(v);
     }
     return d;
+}
+
+} // namespace
+
+std::optional<Determination> readDetermination(const std::filesystem::path& protocol, std::string* error) {
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    std::string why;
+    const ReadOutcome outcome = readReportProtocol(protocol, *record, &why);
+    if (outcome != ReadOutcome::Ok) {
+        setError(error, protocol.string() + ": " +
+                            (why.empty() ? std::string("протокол прочитан не полностью") : why));
+        return std::nullopt;
+    }
+    return determinationOf(*record, protocol);
+}
+
+std::optional<Determination> readStoredDetermination(std::string bytes, const std::filesystem::path& protocol,
+                                                     std::string* error) {
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    // The name it was stored under: a mark of results out of date beside that file, where it is on
+    // this computer, still counts.
+    record->filePath.assign(common::utf8ToCp1251(protocol.string()));
+    std::string problem;
+    if (protocol::readProtocolTextUnchecked(std::move(bytes), *record, &problem) != protocol::UncheckedRead::Ok) {
+        setError(error, protocol.filename().string() + " (копия в архиве): " +
+                            (problem.empty() ? std::string("протокол прочитан не полностью") : problem));
+        return std::nullopt;
+    }
+    return determinationOf(*record, protocol);
 }
 
 std::filesystem::path laboratoryRequisitesPath(const std::filesystem::path& programDir) {
@@ -133,7 +157,27 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
             return std::nullopt;
         }
     }
-    const std::string& kind = determinations.front().sampleKind;
+    const Determination& first = determinations.front();
+    for (std::size_t i = 1; i < determinations.size(); ++i) {
+        const Determination& d = determinations[i];
+        if (d.sampleKind != first.sampleKind) {
+            setError(error, "определения выполнены на пробах разного вида: «" + first.sampleKind + "» (" +
+                                first.fileName + ") и «" + d.sampleKind + "» (" + d.fileName + ")");
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < i; ++k) {
+            const Determination& o = determinations[k];
+            // One analysis named twice (or stored twice) is one determination, not two parallel ones.
+            if (o.fileName == d.fileName && o.measurementDate == d.measurementDate &&
+                o.measurementTime == d.measurementTime) {
+                setError(error, "определение " + d.fileName + " (измерено " + d.measurementDate +
+                                    (d.measurementTime.empty() ? "" : " " + d.measurementTime) +
+                                    ") выбрано дважды: параллельные определения — разные измерения");
+                return std::nullopt;
+            }
+        }
+    }
+    const std::string& kind = first.sampleKind;
     rep.unit = kind.starts_with("Ж") ? "мг/дм³" : kind.starts_with("С") ? "мг/кг" : "";
     rep.sample = std::filesystem::path(determinations.front().fileName).stem().string();
     if (!rep.methodNumber.empty()) {
@@ -149,7 +193,8 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
     }
 
     // Elements in the order the protocols first name them; a value refused anywhere refuses the element.
-    for (const Determination& d : determinations) {
+    for (std::size_t index = 0; index < determinations.size(); ++index) {
+        const Determination& d = determinations[index];
         for (const DeterminationValue& v : d.values) {
             auto it = std::find_if(rep.elements.begin(), rep.elements.end(),
                                    [&](const ElementReport& e) { return methods::sameElement(e.result.element, v.element); });
@@ -164,6 +209,7 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
             }
             it->result.values.push_back(v.value);
             it->sources.push_back(d.fileName);
+            it->from.push_back(index);
         }
     }
     for (ElementReport& e : rep.elements) {

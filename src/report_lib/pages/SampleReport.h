@@ -29,6 +29,7 @@ struct Determination {
     std::string fileName;        // without its folder
     std::string methodNumber;    // blanks removed
     std::string measurementDate; // as the protocol keeps it
+    std::string measurementTime;
     std::string sampleKind;      // UTF-8
     std::vector<DeterminationValue> values; // the elements with stored results, in slot order
 };
@@ -36,6 +37,9 @@ struct Determination {
 // Reads a protocol as the reports read it. No value (and `error`) for a file that cannot be read
 // whole.
 std::optional<Determination> readDetermination(const std::filesystem::path& protocol, std::string* error = nullptr);
+// Reads the bytes of a protocol as the archive stored them under the name `protocol`.
+std::optional<Determination> readStoredDetermination(std::string bytes, const std::filesystem::path& protocol,
+                                                     std::string* error = nullptr);
 
 // The laboratory's requisites printed at the top of the test report, kept in "laboratory.txt" in
 // the program directory (UTF-8, "name=" and "accreditation=" lines). Empty until set: the report
@@ -56,6 +60,7 @@ inline constexpr std::string_view kAccreditationPlaceholder =
 struct ElementReport {
     methods::ElementResult result;
     std::vector<std::string> sources;  // the protocol file of each value, in the same order
+    std::vector<std::size_t> from;     // the determination (its index) of each value
     std::vector<std::string> refusals; // "<file>: <reason>" for each determination refused
     bool refused() const { return !refusals.empty(); }
 };
