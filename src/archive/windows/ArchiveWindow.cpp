@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ketra::archive::windows {
 namespace {
 
@@ -62,7 +64,8 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     m_table->setObjectName(QStringLiteral("evaluations"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows: the parallel determinations of a sample are chosen together.
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -100,6 +103,7 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
         {"Тренд", "trend", [this] { showTrend(currentRow()); }},
         {"Контрольная карта", "control", [this] { showControlChart(currentRow()); }},
         {"Журнал изменений", "audit", [this] { showAudit(currentRow()); }},
+        {"Результат пробы…", "sampleResult", [this] { showSampleResult(selectedRows()); }},
         {"Экспорт CSV…", "exportCsv", [this] { askExport(ExportFormat::Csv); }},
         {"Экспорт XLSX…", "exportXlsx", [this] { askExport(ExportFormat::Xlsx); }},
     };
@@ -438,6 +442,34 @@ AuditWindow* ArchiveWindow::showAudit(int row) {
     filter.protocolPath = r->protocolPath;
     filter.protocolHashes = {r->protocolHash};
     auto* w = new AuditWindow(filter, *m_thread, this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    return w;
+}
+
+std::vector<int> ArchiveWindow::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : m_table->selectionModel()->selectedRows()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+SampleResultWindow* ArchiveWindow::showSampleResult(const std::vector<int>& rows) {
+    std::vector<StoredChoice> chosen;
+    for (const int row : rows) {
+        const EvaluationRow* r = m_model->rowAt(row);
+        if (r == nullptr) continue;
+        // The rows of one protocol (one per element) are one determination.
+        const bool known = std::any_of(chosen.begin(), chosen.end(),
+                                       [&](const StoredChoice& c) { return c.protocolHash == r->protocolHash; });
+        if (!known) chosen.push_back({r->protocolPath, r->protocolHash});
+    }
+    if (chosen.size() < 2) {
+        m_dialogs.showMessage("Выберите в таблице строки параллельных определений одной пробы: "
+                              "не менее двух протоколов");
+        return nullptr;
+    }
+    auto* w = new SampleResultWindow(std::move(chosen), programDir, *m_thread, m_dialogs, this);
     w->setWindowFlag(Qt::Window);
     w->show();
     return w;

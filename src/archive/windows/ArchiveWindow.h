@@ -3,12 +3,14 @@
 // hundred thousand rows (a page at a time, each asked off the window's thread, with a busy mark and
 // a cancel button), its filters, the export of the filtered rows to CSV and XLSX, and from the
 // chosen row: its stored raw data as a read-only document, the protocol file itself after its
-// checksum is compared, a trend, a control chart and the protocol's audit trail. Everything is read
-// through the archive's queries.
+// checksum is compared, a trend, a control chart and the protocol's audit trail; from the rows of a
+// sample's parallel determinations, the sample's result. Everything is read through the archive's
+// queries.
 #include "archive/windows/ArchiveExport.h"
 #include "archive/windows/ArchiveThread.h"
 #include "archive/windows/ChartWindow.h"
 #include "archive/windows/EvaluationTableModel.h"
+#include "archive/windows/SampleResultWindow.h"
 
 #include <QWidget>
 
@@ -37,6 +39,9 @@ public:
 
     // Opens a protocol file as a document (the main window sets it; a test records the paths).
     std::function<void(const std::filesystem::path&)> openDocument;
+    // The program directory: the method library (accuracy norms) and the laboratory's requisites of
+    // the sample results.
+    std::filesystem::path programDir = ".";
 
     EvaluationTableModel& model() { return *m_model; }
     QTableView& table() { return *m_table; }
@@ -59,6 +64,11 @@ public:
     ChartWindow* showTrend(int row);
     ChartWindow* showControlChart(int row);
     AuditWindow* showAudit(int row);
+    // The rows chosen in the table, in their order.
+    std::vector<int> selectedRows() const;
+    // "Результат пробы…": the result of the sample whose parallel determinations are the protocols
+    // of these rows (each protocol image once); nullptr after saying that fewer than two were chosen.
+    SampleResultWindow* showSampleResult(const std::vector<int>& rows);
 
 signals:
     // A stored copy or the file was handed to openDocument.

@@ -84,6 +84,7 @@ void DataCommands::showArchive() {
         const std::string url = archive::url::chooseDatabaseUrl({}, model.programDir()).text;
         m_archive = new archive::windows::ArchiveWindow(url, model.dialogs(), &m_main);
         m_archive->setAttribute(Qt::WA_DeleteOnClose);
+        m_archive->programDir = model.programDir();
         m_archive->openDocument = [this](const std::filesystem::path& path) {
             m_main.addChildWindow(m_main.model().openFile(path));
             m_main.raise();
