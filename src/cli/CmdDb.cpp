@@ -250,7 +250,7 @@ std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& wo
 }
 
 constexpr const char* kUsage =
-    "usage: db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]\n"
+    "usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] [--base DIR]\n"
     "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
     "  index DIR... [--reprocess]\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
@@ -259,7 +259,8 @@ constexpr const char* kUsage =
     "[--format text|csv|json]\n"
     "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]\n"
     "  control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]\n"
-    "          [--pdf FILE] [--png FILE]";
+    "          [--pdf FILE] [--png FILE]\n"
+    "  repeatability --method N --element Zn [--from DATE] [--to DATE] [--pdf FILE] [--png FILE]";
 
 ArchiveTarget targetOf(Archive& archive, const std::filesystem::path& workspace) {
     return {archive.identity(), comparableUrl(archive.url().text()), comparableUrl(workspaceArchiveUrl(workspace))};
@@ -510,7 +511,7 @@ int runDb(const Args& input) {
     Args dbArgs;
     if (takeOption(args, "--db", db)) dbArgs = {"--db", db};
     if (sub != "status" && sub != "index" && sub != "query" && sub != "trend" && sub != "control" &&
-        sub != "audit" && sub != "verify" && sub != "sync")
+        sub != "repeatability" && sub != "audit" && sub != "verify" && sub != "sync")
         return fail(kUsage, 2);
     if ((sub == "status" || sub == "sync" || sub == "query") && !args.empty())
         return fail("db " + sub + ": unknown argument " + args[0], 2);
@@ -528,13 +529,15 @@ int runDb(const Args& input) {
     }
     if (sub == "trend") return dbTrend(*archive, args);
     if (sub == "control") return dbControl(*archive, args);
+    if (sub == "repeatability") return drawRepeatability(*archive, args);
     if (sub == "audit") return dbAudit(*archive, args);
     if (sub == "verify") return dbVerify(*archive, args);
     return dbSync(*archive, workspace);
 }
 
 CommandRegistrar reg("db",
-                     "db status|index DIR...|query|trend|control|audit FILE|verify|sync [--db URL] [--base DIR]  "
+                     "db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] "
+                     "[--base DIR]  "
                      "the results archive",
                      &runDb);
 

@@ -1,6 +1,7 @@
 // The chart files of `ketra-cli db trend` and `ketra-cli db control` (see cli/DbCharts.h).
 #include "archive/charts/ArchiveCharts.h"
 #include "archive/charts/ChartPainter.h"
+#include "archive/charts/Repeatability.h"
 #include "cli/DbCharts.h"
 #include "cli/GuiApplication.h"
 
@@ -100,6 +101,60 @@ int drawChartFiles(DbChart kind, archive::Archive& archive, const archive::Trend
     std::cout << "\n";
     // A control chart whose points break a rule exits with 3, for a nightly job to notice.
     return kind == DbChart::Control && marked > 0 ? 3 : 0;
+}
+
+int drawRepeatability(archive::Archive& archive, Args& args) {
+    archive::charts::RepeatabilityRequest request;
+    std::string pdf, png;
+    takeOption(args, "--method", request.method);
+    takeOption(args, "--element", request.element);
+    takeOption(args, "--from", request.dateFrom);
+    takeOption(args, "--to", request.dateTo);
+    takeOption(args, "--pdf", pdf);
+    takeOption(args, "--png", png);
+    if (!args.empty()) return fail("db repeatability: unknown argument " + args[0], 2);
+    if (request.method.empty() || request.element.empty())
+        return fail("db repeatability: name the method (--method N) and the element (--element Zn)", 2);
+    for (const std::string* d : {&request.dateFrom, &request.dateTo})
+        if (!d->empty() && !archive::charts::parseChartDate(*d).isValid())
+            return fail("db repeatability: --from and --to take dates as 2026-01-31 or 31.01.2026", 2);
+    const bool files = !pdf.empty() || !png.empty();
+    const auto app = files ? guiApplication() : nullptr;
+    std::string error;
+    const auto chart = archive::charts::readRepeatabilityChart(archive, request, &error);
+    if (!chart) return fail("db repeatability: " + error);
+    std::size_t aboveAction = 0;
+    std::size_t marked = 0;
+    for (unsigned m : chart->marks) {
+        marked += m != 0 ? 1 : 0;
+        aboveAction += (m & archive::charts::kAboveAction) != 0 ? 1 : 0;
+    }
+    if (files) {
+        const archive::charts::ChartDrawing drawing = archive::charts::repeatabilityDrawing(*chart);
+        if (!pdf.empty() && !archive::charts::writeChartPdf(drawing, chart->title, pdf, &error)) return fail(error);
+        if (!png.empty() && !archive::charts::writeChartPng(drawing, png, &error)) return fail(error);
+        std::cout << chart->points.size() << " pairs, " << marked << " above a limit, " << aboveAction
+                  << " above the action limit";
+        for (const std::string* f : {&pdf, &png})
+            if (!f->empty()) std::cout << "; " << *f;
+        std::cout << "\n";
+    } else {
+        for (std::size_t i = 0; i < chart->points.size(); ++i) {
+            const auto& p = chart->points[i];
+            const auto& l = p.limits;
+            std::cout << p.when.toString(Qt::ISODate).toStdString() << "  " << p.label.toStdString() << "  "
+                      << numberText(p.x1) << " " << numberText(p.x2) << "  r_k " << numberText(p.range)
+                      << " %  (r " << numberText(l.r) << " %: centre " << numberText(l.centre) << ", warning "
+                      << numberText(l.warning) << ", action " << numberText(l.action) << ")"
+                      << (chart->marks[i] != 0 ? "  " + archive::charts::repeatabilityMarkText(chart->marks[i])
+                                               : std::string())
+                      << "\n";
+        }
+        if (chart->resultsWithoutNorms > 0)
+            std::cout << chart->resultsWithoutNorms << " results without accuracy norms left out\n";
+        std::cout << (aboveAction == 0 ? "in control" : "out of control") << "\n";
+    }
+    return aboveAction > 0 ? 3 : 0;
 }
 
 } // namespace ketra::cli
