@@ -102,6 +102,7 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
         {"Файл протокола", "openFile", [this] { openProtocolFile(currentRow()); }},
         {"Тренд", "trend", [this] { showTrend(currentRow()); }},
         {"Контрольная карта", "control", [this] { showControlChart(currentRow()); }},
+        {"Повторяемость", "repeatability", [this] { showRepeatability(currentRow()); }},
         {"Журнал изменений", "audit", [this] { showAudit(currentRow()); }},
         {"Результат пробы…", "sampleResult", [this] { showSampleResult(selectedRows()); }},
         {"Экспорт CSV…", "exportCsv", [this] { askExport(ExportFormat::Csv); }},
@@ -427,6 +428,27 @@ ChartWindow* ArchiveWindow::showControlChart(int row) {
     const auto request = trendRequest(row);
     if (!request) return nullptr;
     auto* w = new ChartWindow(ChartWindow::Kind::Control, *request, *m_thread, m_dialogs, this);
+    w->setWindowFlag(Qt::Window);
+    w->show();
+    return w;
+}
+
+ChartWindow* ArchiveWindow::showRepeatability(int row) {
+    const EvaluationRow* r = m_model->rowAt(row);
+    if (r == nullptr) {
+        m_dialogs.showMessage("Выберите в таблице результат: его элемент и методика зададут контроль повторяемости");
+        return nullptr;
+    }
+    charts::RepeatabilityRequest request;
+    request.element = r->element;
+    request.method = r->methodNumber;
+    const EvaluationFilter& f = m_model->filter();
+    // The period of the filter, when it is one of recording, is that of the results issued.
+    if (f.dateField == DateField::Recorded) {
+        request.dateFrom = f.dateFrom;
+        request.dateTo = f.dateTo;
+    }
+    auto* w = new ChartWindow(std::move(request), *m_thread, m_dialogs, this);
     w->setWindowFlag(Qt::Window);
     w->show();
     return w;

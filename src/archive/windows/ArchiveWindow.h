@@ -63,6 +63,8 @@ public:
     void openProtocolFile(int row);
     ChartWindow* showTrend(int row);
     ChartWindow* showControlChart(int row);
+    // The control of repeatability of the row's element and method.
+    ChartWindow* showRepeatability(int row);
     AuditWindow* showAudit(int row);
     // The rows chosen in the table, in their order.
     std::vector<int> selectedRows() const;

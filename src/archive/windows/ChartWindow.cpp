@@ -71,6 +71,21 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
         row->addStretch();
         layout->addLayout(row);
     }
+    buildButtons(layout);
+    reload();
+}
+
+ChartWindow::ChartWindow(charts::RepeatabilityRequest request, ArchiveThread& thread, dialogs::Dialogs& dialogs,
+                         QWidget* parent)
+    : QDialog(parent), m_kind(Kind::Repeatability), m_thread(thread), m_dialogs(dialogs),
+      m_repeatabilityRequest(std::move(request)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(title());
+    buildButtons(new QVBoxLayout(this));
+    reload();
+}
+
+void ChartWindow::buildButtons(QVBoxLayout* layout) {
     m_view = new ChartView(this);
     layout->addWidget(m_view, 1);
     auto* buttons = new QHBoxLayout;
@@ -87,15 +102,48 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
     for (QPushButton* b : {print, pdf, png, close}) buttons->addWidget(b);
     layout->addLayout(buttons);
     resize(1000, 700);
-    reload();
 }
 
 QString ChartWindow::title() const {
+    if (m_kind == Kind::Repeatability)
+        return QStringLiteral("Контроль повторяемости: ") + qs(m_repeatabilityRequest.element);
     return (m_kind == Kind::Trend ? QStringLiteral("Тренд: ") : QStringLiteral("Контрольная карта: ")) +
            qs(m_request.element);
 }
 
+void ChartWindow::reloadRepeatability() {
+    using Answer = std::pair<std::optional<std::vector<AuditEntry>>, std::string>;
+    m_thread.run<Answer>(
+        [](Archive* a, const std::string& openError) -> Answer {
+            if (a == nullptr) return {std::nullopt, openError};
+            auto entries = a->auditOfKind(kAuditSampleResult);
+            std::string error = entries ? std::string() : a->lastError();
+            return {std::move(entries), std::move(error)};
+        },
+        [self = QPointer<ChartWindow>(this)](Answer answer) {
+            if (!self) return;
+            if (!answer.first) {
+                self->m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                return;
+            }
+            self->m_repeatability = charts::makeRepeatabilityChart(self->m_repeatabilityRequest, *answer.first);
+            self->m_view->setDrawing(charts::repeatabilityDrawing(self->m_repeatability));
+            std::size_t marked = 0;
+            for (unsigned m : self->m_repeatability.marks) marked += m != 0 ? 1 : 0;
+            self->m_status->setText(QStringLiteral("Пар параллельных определений: %1, за пределами: %2")
+                                        .arg(self->m_repeatability.points.size())
+                                        .arg(marked));
+            self->m_loaded = true;
+            emit self->chartLoaded();
+        });
+}
+
 void ChartWindow::reload() {
+    if (m_kind == Kind::Repeatability) {
+        m_status->setText(QStringLiteral("Запрос к архиву…"));
+        reloadRepeatability();
+        return;
+    }
     m_status->setText(QStringLiteral("Запрос к архиву…"));
     QDateTime from;
     QDateTime to;

@@ -1,8 +1,9 @@
 #pragma once
-// A trend or a control chart of the archive in a window: drawn by ChartPainter as on paper, printed
+// A trend, a control chart or the control of repeatability of the archive in a window: drawn by ChartPainter as on paper, printed
 // and written to PDF or PNG from the same drawing. The control chart's reference period is chosen
 // here (the first twenty results until another period is given).
 #include "archive/charts/ChartPainter.h"
+#include "archive/charts/Repeatability.h"
 #include "archive/windows/ArchiveThread.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@ class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace ketra::dialogs {
 class Dialogs;
@@ -38,8 +40,11 @@ private:
 class ChartWindow : public QDialog {
     Q_OBJECT
 public:
-    enum class Kind { Trend, Control };
+    enum class Kind { Trend, Control, Repeatability };
     ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread, dialogs::Dialogs& dialogs, QWidget* parent = nullptr);
+    // The control of repeatability of an element of a method (the pairs of the sample results issued).
+    ChartWindow(charts::RepeatabilityRequest request, ArchiveThread& thread, dialogs::Dialogs& dialogs,
+                QWidget* parent = nullptr);
 
     Kind kind() const { return m_kind; }
     const TrendRequest& request() const { return m_request; }
@@ -48,6 +53,7 @@ public:
     bool loaded() const { return m_loaded; }
     const charts::TrendChart& trend() const { return m_trend; }
     const charts::ControlChart& control() const { return m_control; }
+    const charts::RepeatabilityChart& repeatability() const { return m_repeatability; }
     charts::ChartDrawing drawing() const { return m_view->drawing(); }
 
     // Writes what is shown; false after saying why.
@@ -65,6 +71,9 @@ private:
     void askPng();
     void askPrint();
     QString title() const;
+    // The chart view, the status and the buttons under what `layout` holds.
+    void buildButtons(QVBoxLayout* layout);
+    void reloadRepeatability();
 
     Kind m_kind;
     TrendRequest m_request;
@@ -77,6 +86,8 @@ private:
     bool m_loaded = false;
     charts::TrendChart m_trend;
     charts::ControlChart m_control;
+    charts::RepeatabilityRequest m_repeatabilityRequest;
+    charts::RepeatabilityChart m_repeatability;
 };
 
 // The audit trail of one protocol in its order.
