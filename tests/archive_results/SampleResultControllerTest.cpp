@@ -223,3 +223,60 @@ TEST(SampleResultController, TheIssuedResultIsTracedAndRecordedWithItsImageAndNo
     EXPECT_EQ(stored->size(), 2u);
     EXPECT_TRUE(a->verify().ok) << a->verify().message;
 }
+
+TEST(SampleResultController, TheArchiveRefusesADeterminationWhoseCurvesChangedAfterItsResults) {
+    const struct {
+        const char* what;
+        bool curveAfterResults;
+    } cases[] = {{"curve edited before the results were stored", false},
+                 {"curve edited after the results were stored", true}};
+    for (const auto& c : cases) {
+        kt::ReportDir dir("overtaken");
+        kt::writeNorms(dir.path());
+        const fs::path fa = kt::determination(dir, "o-a.doc", 0.0410, 0.0272);
+        const fs::path fb = kt::determination(dir, "o-b.doc", 0.0446, 0.0276);
+        std::string error;
+        auto a = archive::Archive::open("sqlite:" + (dir.path() / "archive.sqlite").string(), &error);
+        ASSERT_TRUE(a) << error;
+        const auto curveEdited = [&](const std::string& at) {
+            archive::Recording r;
+            r.eventId = "curve-" + at;
+            r.kind = protocol::ArchiveEventKind::CurveEdited;
+            r.curveKind = 1;
+            r.protocolPath = fb.string();
+            r.protocolBytes = kt::bytesOf(fb);
+            r.recordedAt = at;
+            ASSERT_EQ(a->record(r), archive::RecordOutcome::Stored) << a->lastError();
+        };
+        kt::recordResults(*a, fa, 0.0410, 0.0272, "2026-12-14T09:00:00.000Z");
+        if (!c.curveAfterResults) curveEdited("2026-12-14T09:10:00.000Z");
+        kt::recordResults(*a, fb, 0.0446, 0.0276, "2026-12-14T09:30:00.000Z");
+        if (c.curveAfterResults) curveEdited("2026-12-14T09:40:00.000Z");
+        // The file is not on this workstation: only the archive can tell.
+        const Image ia = imageOf(fa), ib = imageOf(fb);
+        fs::remove(fa);
+        fs::remove(fb);
+
+        SampleResultController controller(dir.path());
+        ASSERT_TRUE(addImage(controller, ia, &error) && addImage(controller, ib, &error)) << error;
+        ASSERT_TRUE(controller.evaluate(&error)) << error;
+        EXPECT_EQ(controller.refusal(), "") << c.what; // before the archive is asked
+        ASSERT_TRUE(controller.trace(*a, &error)) << error;
+        const report::ElementReport* zn = elementOf(controller.report(), "Zn");
+        ASSERT_NE(zn, nullptr);
+        if (!c.curveAfterResults) {
+            EXPECT_TRUE(zn->refusals.empty()) << c.what << ": " << zn->refusals.front();
+            EXPECT_EQ(controller.refusal(), "") << c.what;
+            EXPECT_EQ(controller.report().archiveEntries.size(), 2u);
+            continue;
+        }
+        ASSERT_EQ(zn->refusals.size(), 1u) << c.what;
+        EXPECT_TRUE(kt::contains(zn->refusals[0], "o-b.doc: результат устарел: кривые протокола изменены после "
+                                                  "записи результата в архив (Архив: запись № 3 · "))
+            << zn->refusals[0];
+        EXPECT_EQ(controller.chosen()[0].overtaken, "");
+        EXPECT_NE(controller.refusal(), "");
+        // The report still lists the archive's rows of both.
+        EXPECT_EQ(controller.report().archiveEntries.size(), 2u);
+    }
+}

@@ -90,6 +90,7 @@ bool SampleResultController::addFile(const std::filesystem::path& protocol, std:
     m_chosen.push_back(std::move(c));
     m_determinations.push_back(std::move(*d));
     m_report.reset();
+    m_traced = false;
     return true;
 }
 
@@ -109,6 +110,7 @@ bool SampleResultController::addStored(const std::string& protocolPath, const st
     m_chosen.push_back(std::move(c));
     m_determinations.push_back(std::move(*d));
     m_report.reset();
+    m_traced = false;
     return true;
 }
 
@@ -121,6 +123,7 @@ bool SampleResultController::evaluate(std::string* error) {
                                    : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     rep->lab = report::readLaboratoryRequisites(m_programDir);
     m_report = std::move(*rep);
+    if (m_traced) listArchiveEntries();
     return true;
 }
 
@@ -135,9 +138,12 @@ void SampleResultController::setReportDate(const std::string& date) {
 }
 
 bool SampleResultController::trace(Archive& archive, std::string* error) {
-    for (ChosenProtocol& c : m_chosen) {
+    bool overtaken = false;
+    for (std::size_t i = 0; i < m_chosen.size(); ++i) {
+        ChosenProtocol& c = m_chosen[i];
         c.eventIds.clear();
         c.rowIds.clear();
+        c.overtaken.clear();
         if (c.hash.empty()) continue;
         EvaluationFilter f;
         f.protocolHash = c.hash;
@@ -151,19 +157,53 @@ bool SampleResultController::trace(Archive& archive, std::string* error) {
             if (std::find(c.eventIds.begin(), c.eventIds.end(), row.eventId) == c.eventIds.end())
                 c.eventIds.push_back(row.eventId);
         }
-    }
-    if (m_report) {
-        m_report->archiveEntries.clear();
-        for (std::size_t i = 0; i < m_chosen.size() && i < m_report->determinations.size(); ++i) {
-            std::string ids;
-            for (std::int64_t id : m_chosen[i].rowIds)
-                ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-            m_report->archiveEntries.push_back(m_report->determinations[i].fileName + ": " +
-                                               (ids.empty() ? "в архиве нет" : "записи № " + ids) + ", SHA-256 " +
-                                               m_chosen[i].hash.substr(0, 16) + "…");
+        // The curves of that protocol changed after these results were recorded.
+        const auto latest = archive.latestResultsEntry(c.hash);
+        if (!latest) {
+            if (!archive.lastError().empty()) {
+                setError(error, archive.lastError());
+                return false;
+            }
+            continue;
         }
+        AuditFilter trailOf;
+        trailOf.protocolPath = latest->protocolPath;
+        const auto trail = archive.audit(trailOf);
+        if (!trail) {
+            setError(error, archive.lastError());
+            return false;
+        }
+        for (const AuditEntry& e : *trail) {
+            const bool curveChanged = e.kind == kAuditCurveStored || e.kind == kAuditCurveEdited ||
+                                      e.kind == kAuditCurveDeleted;
+            if (e.seq > latest->seq && curveChanged && e.protocolPath == latest->protocolPath) {
+                c.overtaken = "результат устарел: кривые протокола изменены после записи результата в архив (" +
+                              anchorText(e.seq, e.hash) + ")";
+                break;
+            }
+        }
+        if (c.overtaken.empty() || i >= m_determinations.size()) continue;
+        for (report::DeterminationValue& v : m_determinations[i].values)
+            if (v.refused.empty()) v.refused = c.overtaken;
+        overtaken = true;
     }
+    m_traced = true;
+    if (!m_report) return true;
+    if (overtaken) return evaluate(error);
+    listArchiveEntries();
     return true;
+}
+
+void SampleResultController::listArchiveEntries() {
+    m_report->archiveEntries.clear();
+    for (std::size_t i = 0; i < m_chosen.size() && i < m_report->determinations.size(); ++i) {
+        std::string ids;
+        for (std::int64_t id : m_chosen[i].rowIds)
+            ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        m_report->archiveEntries.push_back(m_report->determinations[i].fileName + ": " +
+                                           (ids.empty() ? "в архиве нет" : "записи № " + ids) + ", SHA-256 " +
+                                           m_chosen[i].hash.substr(0, 16) + "…");
+    }
 }
 
 std::vector<std::string> SampleResultController::refusedLines() const {

@@ -30,6 +30,9 @@ struct ChosenProtocol {
     std::vector<std::uint8_t> image; // the stored bytes; empty for a file read from disk
     std::vector<std::string> eventIds; // the recordings that hold these bytes (after trace)
     std::vector<std::int64_t> rowIds;  // their evaluation rows
+    // Why the archive holds these results as overtaken (a curve of the protocol measured, edited or
+    // deleted after they were recorded); "" when it does not (after trace).
+    std::string overtaken;
 };
 
 class SampleResultController {
@@ -56,7 +59,9 @@ public:
     void setReportDate(const std::string& date);
 
     // Asks the archive for the rows of each determination (by its bytes' hash) and lists them on the
-    // report ("a.doc: записи № 12, 13, SHA-256 …").
+    // report ("a.doc: записи № 12, 13, SHA-256 …"). A determination whose protocol had a curve
+    // measured, edited or deleted after its results were recorded is refused as out of date, as the
+    // mark beside the file refuses it where the file is: the archive says it on every workstation.
     bool trace(Archive& archive, std::string* error = nullptr);
 
     // Why no report may be issued: "" when it may (every determination stands).
@@ -91,6 +96,8 @@ private:
     std::optional<report::SampleReport> m_report;
     std::optional<std::string> m_sample;
     std::optional<std::string> m_reportDate;
+    bool m_traced = false;
+    void listArchiveEntries();
 };
 
 // "issued", "two-more-needed" ... as the JSON and the recording name a status and a check.
