@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace ketra::archive::charts {
@@ -97,7 +98,9 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
             const QJsonValue norm = element[QStringLiteral("norm")];
             if (values.size() != 2 && values.size() != 4) continue;
             const double r = norm.toObject()[QStringLiteral("r")].toDouble(0);
-            if (!norm.isObject() || !(r > 0)) {
+            const RepeatabilityLimits limits = repeatabilityLimits(r);
+            // An r no limits can be drawn from (none, not above 0, beyond what a double holds).
+            if (!norm.isObject() || !(limits.centre > 0) || !std::isfinite(limits.action)) {
                 ++chart.resultsWithoutNorms;
                 continue;
             }
@@ -105,7 +108,8 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
                 const double x1 = values[first].toDouble(NAN);
                 const double x2 = values[first + 1].toDouble(NAN);
                 const double mean = (x1 + x2) / 2;
-                if (!std::isfinite(x1) || !std::isfinite(x2) || !(mean > 0)) continue;
+                const double range = std::fabs(x1 - x2) / mean * 100;
+                if (!std::isfinite(x1) || !std::isfinite(x2) || !(mean > 0) || !std::isfinite(range)) continue;
                 // The same two protocols give one pair, whichever results name them.
                 if (sources.size() == values.size()) {
                     std::string a = sources[first].toString().toStdString();
@@ -117,8 +121,8 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
                 p.when = when;
                 p.x1 = x1;
                 p.x2 = x2;
-                p.range = std::fabs(x1 - x2) / mean * 100;
-                p.limits = repeatabilityLimits(r);
+                p.range = range;
+                p.limits = limits;
                 p.label = sample;
                 chart.points.push_back(std::move(p));
             }
@@ -190,7 +194,7 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     }
     double hi = 0;
     for (const RepeatabilityPoint& pt : chart.points) hi = std::max({hi, pt.range, pt.limits.action});
-    hi = hi > 0 ? hi * 1.12 : 1;
+    hi = hi > 0 ? std::min(hi * 1.12, std::numeric_limits<double>::max()) : 1;
     const auto yOf = [&](double v) { return plot.bottom() - v / hi * plot.height(); };
     const std::size_t n = chart.points.size();
     const auto xOf = [&](double i) { return plot.left() + (i + 0.5) / static_cast<double>(n) * plot.width(); };
@@ -205,7 +209,8 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
             step = m * magnitude;
             break;
         }
-    for (double v = 0; v <= hi + step * 1e-9; v += step) {
+    for (int k = 0; k <= 12 && k * step <= hi * (1 + 1e-9); ++k) {
+        const double v = k * step;
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
         p.setPen(kAxis);
