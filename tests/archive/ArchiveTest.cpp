@@ -186,6 +186,36 @@ TEST_P(ArchiveEngines, NewResultsOfAnAnalysisAreLoggedWithOldAndNewValues) {
     EXPECT_EQ(v.entries, 4);
 }
 
+// The entries of one kind, in their order, with their details as stored: the sample results issued
+// are read back this way for the control of repeatability.
+TEST_P(ArchiveEngines, EntriesOfOneKindComeInTheirOrder) {
+    record(recordingOf("/lab/a.doc", "01.10.2026", "09:00:00", "1", {{"Zn", 1, 0.02, 0.041, "надёжно"}}));
+    const auto issued = [&](const std::string& sample) {
+        Recording r = recordingOf("/lab/a.doc", "01.10.2026", "09:00:00", "1", {});
+        r.kind = protocol::ArchiveEventKind::SampleResultIssued;
+        r.results.clear();
+        r.detail = "{\"sample\": \"" + sample + "\", \"method\": \"1\"}";
+        record(r);
+    };
+    issued("Вода 17");
+    record(recordingOf("/lab/b.doc", "01.10.2026", "10:00:00", "1", {{"Zn", 1, 0.02, 0.0446, "надёжно"}}));
+    issued("Вода 18");
+    const auto results = m_archive->auditOfKind(kAuditSampleResult);
+    ASSERT_TRUE(results) << m_archive->lastError();
+    ASSERT_EQ(results->size(), 2u);
+    EXPECT_EQ((*results)[0].seq, 2);
+    EXPECT_EQ((*results)[1].seq, 4);
+    EXPECT_EQ((*results)[0].detail.rfind("{\"sample\": \"Вода 17\", \"method\": \"1\"}; источник", 0), 0u)
+        << (*results)[0].detail;
+    EXPECT_EQ((*results)[1].kind, kAuditSampleResult);
+    const auto stored = m_archive->auditOfKind(kAuditResultsStored);
+    ASSERT_TRUE(stored) << m_archive->lastError();
+    EXPECT_EQ(stored->size(), 2u);
+    const auto none = m_archive->auditOfKind(kAuditCurveDeleted);
+    ASSERT_TRUE(none) << m_archive->lastError();
+    EXPECT_TRUE(none->empty());
+}
+
 // Editing the trail behind the program's back is found and the entry named: a changed field, a
 // changed field with its hash made anew, a removed entry.
 TEST_P(ArchiveEngines, VerifyNamesTheFirstAlteredOrRemovedEntry) {
