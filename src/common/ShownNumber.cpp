@@ -13,11 +13,15 @@ namespace {
 
 std::atomic<char> g_screenSeparator{','};
 
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
-char screenSeparator() { return g_screenSeparator.load(std::memory_order_relaxed); }
+char screenSeparator() {
+    return g_screenSeparator.load(std::memory_order_relaxed);
+}
 
 void setScreenSeparator(char separator) {
     if (separator == ',' || separator == '.') g_screenSeparator.store(separator, std::memory_order_relaxed);
@@ -64,8 +68,8 @@ std::string screenNumbersInText(std::string_view text) {
         }
         // A token of digits and points; a letter or an underscore glued to its front makes it part of
         // a name ("El1.dat", "x2.5").
-        const bool glued = i > 0 && (std::isalpha(static_cast<unsigned char>(out[i - 1])) || out[i - 1] == '_' ||
-                                     out[i - 1] == '.');
+        const bool glued = i > 0 && (std::isalpha(static_cast<unsigned char>(out[i - 1])) ||
+                                     out[i - 1] == '_' || out[i - 1] == '.');
         std::size_t end = i;
         int points = 0;
         std::size_t point = 0;
@@ -82,7 +86,8 @@ std::string screenNumbersInText(std::string_view text) {
             --last;
             if (point == last) --points;
         }
-        const bool gluedBehind = end < n && (std::isalpha(static_cast<unsigned char>(out[end])) || out[end] == '_');
+        const bool gluedBehind =
+            end < n && (std::isalpha(static_cast<unsigned char>(out[end])) || out[end] == '_');
         if (!glued && !gluedBehind && points == 1 && point > i && point + 1 < last) out[point] = separator;
         i = end;
     }

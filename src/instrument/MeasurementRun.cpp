@@ -163,7 +163,8 @@ bool readDirection(Params& p, std::string_view text) {
 
 template <double Params::*Field, int Width> std::string fixedLabel(const Params& p) {
     std::string text = common::formatFixed(p.*Field, Width, 3);
-    if (const auto point = text.find('.'); point != std::string::npos) text[point] = common::screenSeparator();
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text[point] = common::screenSeparator();
     return text;
 }
 
@@ -782,8 +783,7 @@ void MeasurementRun::drawLive() {
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
     m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::screenFixed(lastPoint.current, 1));
-    m_view.statusFieldChanged(StatusField::Potential,
-                              "Up: " + common::screenFixed(lastPoint.potentialMv, 1));
+    m_view.statusFieldChanged(StatusField::Potential, "Up: " + common::screenFixed(lastPoint.potentialMv, 1));
     m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
 }
 

@@ -23,7 +23,8 @@ std::string shown(double v) {
 }
 
 AccuracyNormsEditor::Row rowOf(const NormRange& r) {
-    return {r.element, shown(r.from), shown(r.to), shown(r.delta), shown(r.r), r.R ? shown(*r.R) : std::string()};
+    return {r.element,      shown(r.from), shown(r.to),
+            shown(r.delta), shown(r.r),    r.R ? shown(*r.R) : std::string()};
 }
 
 } // namespace

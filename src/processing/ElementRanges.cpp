@@ -12,7 +12,9 @@ namespace ketra::processing {
 
 namespace {
 
-std::string volts(double v) { return common::screenFixed(v, 3); }
+std::string volts(double v) {
+    return common::screenFixed(v, 3);
+}
 
 } // namespace
 

@@ -101,12 +101,10 @@ ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode,
     ResultTexts t;
     const double c = results.cellConcentration(kind, mode);
     t.concentration = "Концентрация " + common::cp1251ToUtf8(elementNameCp1251) +
-                      " в пробе: = " + common::screenFixed(c * factor, 4) +
-                      std::string(unit);
+                      " в пробе: = " + common::screenFixed(c * factor, 4) + std::string(unit);
     t.errorVisible = kind >= 4;
     if (t.errorVisible)
-        t.error = "Погрешность измерения Пи: = " +
-                  common::screenFixed(results.error(kind, mode), 3) + " %";
+        t.error = "Погрешность измерения Пи: = " + common::screenFixed(results.error(kind, mode), 3) + " %";
     return t;
 }
 

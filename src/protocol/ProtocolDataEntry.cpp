@@ -25,7 +25,8 @@ std::string shortest(double v) {
     char buf[400]; // the widest double written out in full
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
-    if (const auto point = text.find('.'); point != std::string::npos) text[point] = common::screenSeparator();
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text[point] = common::screenSeparator();
     return text;
 }
 

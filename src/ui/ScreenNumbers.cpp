@@ -11,7 +11,8 @@
 namespace ketra::ui {
 
 QLocale screenLocale() {
-    QLocale locale = common::screenSeparator() == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+    QLocale locale =
+        common::screenSeparator() == ',' ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return locale;
 }
@@ -20,15 +21,21 @@ void useScreenNumbers(QCustomPlot* plot) {
     if (plot != nullptr) plot->setLocale(screenLocale());
 }
 
-QString screenFixed(double value, int decimals) { return qs(common::screenFixed(value, decimals)); }
+QString screenFixed(double value, int decimals) {
+    return qs(common::screenFixed(value, decimals));
+}
 
 QString screenSignificant(double value, int significant) {
     return qs(common::screenSignificant(value, significant));
 }
 
-QString screenNumbersInText(std::string_view utf8) { return qs(common::screenNumbersInText(utf8)); }
+QString screenNumbersInText(std::string_view utf8) {
+    return qs(common::screenNumbersInText(utf8));
+}
 
-ScreenNumberBox::ScreenNumberBox(QWidget* parent) : QDoubleSpinBox(parent) { setLocale(screenLocale()); }
+ScreenNumberBox::ScreenNumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
+    setLocale(screenLocale());
+}
 
 QString ScreenNumberBox::bare(const QString& text) const {
     QString t = text;
@@ -37,7 +44,9 @@ QString ScreenNumberBox::bare(const QString& text) const {
     return t.trimmed();
 }
 
-QString ScreenNumberBox::textFromValue(double value) const { return screenFixed(value, decimals()); }
+QString ScreenNumberBox::textFromValue(double value) const {
+    return screenFixed(value, decimals());
+}
 
 double ScreenNumberBox::valueFromText(const QString& text) const {
     const std::optional<double> v = common::parseTypedNumber(bare(text).toStdString());

@@ -172,9 +172,9 @@ TEST(ShownNumber, NumbersInTextTakeTheScreenSeparator) {
         {"шаг 0.50 от ожидаемого.", "шаг 0,50 от ожидаемого."}, // the full stop is not a separator
         {"равно 5.", "равно 5."},
         {"измерено 14.12.2026 в 12:08", "измерено 14.12.2026 в 12:08"}, // a date
-        {"Ketra 4.4.1", "Ketra 4.4.1"},                                  // a version
-        {"Base_Pr/Bufer/buf_1.dat", "Base_Pr/Bufer/buf_1.dat"},          // a file name
-        {"El1.dat и x2.5", "El1.dat и x2.5"},                            // names with digits
+        {"Ketra 4.4.1", "Ketra 4.4.1"},                                 // a version
+        {"Base_Pr/Bufer/buf_1.dat", "Base_Pr/Bufer/buf_1.dat"},         // a file name
+        {"El1.dat и x2.5", "El1.dat и x2.5"},                           // names with digits
         {"\"Доб.№1\"", "\"Доб.№1\""},
         {"1.5e-05", "1.5e-05"}, // an exponent is not a plain number: left as it is
         {".5 и 5.", ".5 и 5."},

@@ -147,7 +147,8 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     // Every number the window shows has the decimal comma: the result, its error, the verdict with
     // its interval and R², the peak's height, the value marks and the axis numbers of the
     // concentration chart.
-    for (const QString& text : {w->concentrationText(), w->errorText(), w->qualityText(), w->indicatorText()}) {
+    for (const QString& text :
+         {w->concentrationText(), w->errorText(), w->qualityText(), w->indicatorText()}) {
         QVERIFY2(QRegularExpression(QStringLiteral("\\d,\\d")).match(text).hasMatch(), qPrintable(text));
         QVERIFY2(!QRegularExpression(QStringLiteral("\\d\\.\\d")).match(text).hasMatch(), qPrintable(text));
     }
@@ -584,7 +585,8 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
         w.restorePeak();
         w.processCurrentCurve();
         const auto value = [](const QString& text) {
-            return common::parseTypedNumber(text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toStdString())
+            return common::parseTypedNumber(
+                       text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toStdString())
                 .value_or(0);
         };
         QVERIFY2(value(concentration[4]) > 0.001, qPrintable(concentration[4]));

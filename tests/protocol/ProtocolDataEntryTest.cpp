@@ -195,9 +195,9 @@ TEST(OneParameterEntry, CodesAndValues) {
         char code;
         const char* typed;
         const char* label; // null: refused
-    } cases[] = {{'1', "-1,4", "-1,4"}, {'1', "-3.5", nullptr}, {'2', "0", nullptr}, {'2', "1.5", "1,5"},
-                 {'3', "0", nullptr},   {'3', "50,5", "50,5"},  {'4', "0,1", "0,1"},  {'5', "-1", nullptr},
-                 {'7', "60", "60"},      {'8', "-5", nullptr},  {'8', "", nullptr},   {'9', "16", "16"},
+    } cases[] = {{'1', "-1,4", "-1,4"},  {'1', "-3.5", nullptr}, {'2', "0", nullptr}, {'2', "1.5", "1,5"},
+                 {'3', "0", nullptr},    {'3', "50,5", "50,5"},  {'4', "0,1", "0,1"}, {'5', "-1", nullptr},
+                 {'7', "60", "60"},      {'8', "-5", nullptr},   {'8', "", nullptr},  {'9', "16", "16"},
                  {'9', "3601", nullptr}, {'6', "1", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.code) + " " + c.typed);

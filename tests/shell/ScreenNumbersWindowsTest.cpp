@@ -97,7 +97,8 @@ void ScreenNumbersWindowsTest::parameterEntryShowsCommasAndTheProtocolKeepsItsPo
     QString shownVolume;
     enterParameters(record, dialogs, [&](document::TForm_LVpar* entry) {
         for (int row : {4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15}) {
-            QVERIFY2(entry->value(row).contains(QLatin1Char(',')) && !entry->value(row).contains(QLatin1Char('.')),
+            QVERIFY2(entry->value(row).contains(QLatin1Char(',')) &&
+                         !entry->value(row).contains(QLatin1Char('.')),
                      qPrintable(QStringLiteral("%1: %2").arg(row).arg(entry->value(row))));
         }
         shownVolume = entry->value(kCellVolumeRow);
@@ -131,7 +132,8 @@ void ScreenNumbersWindowsTest::parameterEntryShowsCommasAndTheProtocolKeepsItsPo
     // One switch: with the point the same entry shows points, and writes the same bytes.
     SeparatorFor point('.');
     enterParameters(record, dialogs, [&](document::TForm_LVpar* entry) {
-        QCOMPARE(entry->value(kCellVolumeRow), QString(shownVolume).replace(QLatin1Char(','), QLatin1Char('.')));
+        QCOMPARE(entry->value(kCellVolumeRow),
+                 QString(shownVolume).replace(QLatin1Char(','), QLatin1Char('.')));
     });
     QVERIFY(common::readFileBytes(file) == before);
 }
@@ -199,10 +201,12 @@ void ScreenNumbersWindowsTest::numberBoxesShowTheSwitchAndTakeBoth() {
     box.setDecimals(2);
     box.setRange(0, 100);
     const std::pair<const char*, QValidator::State> typed[] = {
-        {"12,25", QValidator::Acceptable},  {"12.25", QValidator::Acceptable}, {"0,", QValidator::Intermediate},
-        {",", QValidator::Intermediate},    {"", QValidator::Intermediate},    {"250,5", QValidator::Intermediate},
-        {"1,234", QValidator::Invalid},     {"1,2,3", QValidator::Invalid},    {"1.2.3", QValidator::Invalid},
-        {"1,2,", QValidator::Invalid},      {"abc", QValidator::Invalid},
+        {"12,25", QValidator::Acceptable}, {"12.25", QValidator::Acceptable},
+        {"0,", QValidator::Intermediate},  {",", QValidator::Intermediate},
+        {"", QValidator::Intermediate},    {"250,5", QValidator::Intermediate},
+        {"1,234", QValidator::Invalid},    {"1,2,3", QValidator::Invalid},
+        {"1.2.3", QValidator::Invalid},    {"1,2,", QValidator::Invalid},
+        {"abc", QValidator::Invalid},
     };
     for (const auto& [text, state] : typed) {
         QString input = QString::fromLatin1(text);

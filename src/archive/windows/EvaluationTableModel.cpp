@@ -131,7 +131,8 @@ QVariant EvaluationTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole && index.column() == Verdict && !r->reasons.empty()) {
         QStringList reasons;
-        for (const auto& reason : r->reasons) reasons << qs(common::screenNumbersInText(reason));
+        for (const auto& reason : r->reasons)
+            reasons << qs(common::screenNumbersInText(reason));
         return reasons.join(QLatin1Char('\n'));
     }
     if (role == Qt::ToolTipRole && index.column() == Protocol) return qs(r->protocolHash);

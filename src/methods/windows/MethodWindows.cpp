@@ -7,8 +7,8 @@
 #include "methods/windows/PeriodicTableWindow.h"
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
-#include "ui/ScreenNumbers.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -487,7 +487,8 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     // The parameters as the windows show numbers (the file keeps the point).
     for (int line = 2; line <= 31; ++line)
         m_table->setItem(line + 1, 1,
-                         new QTableWidgetItem(ui::screenNumbersInText(common::cp1251ToUtf8(lines[std::size_t(line - 1)]))));
+                         new QTableWidgetItem(
+                             ui::screenNumbersInText(common::cp1251ToUtf8(lines[std::size_t(line - 1)]))));
     auto nb = [&](int line) { return value(line).remove(QLatin1Char(' ')); };
     QString nm = QStringLiteral("  №") + qs(number) + QStringLiteral("  ") + nb(3) + QStringLiteral(" - ") +
                  nb(2) + QStringLiteral(" ");

@@ -488,8 +488,8 @@ void TForm_Obrabotka::renderQuality() {
         return;
     }
     // The verdict's reasons are worded once, in the notation the archive stores.
-    QString text =
-        ui::screenNumbersInText(qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
+    QString text = ui::screenNumbersInText(
+        qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
     if (q->hasRSquared) text += QStringLiteral("\nR² = ") + ui::screenFixed(q->rSquared, 4);
     m_qualityWarns = q->verdict == Verdict::Check || q->clipped;
     m_quality->setText(text);
@@ -707,7 +707,8 @@ void TForm_Obrabotka::crossHair(const QPoint& pos) {
     m_crossH->end->setCoords(xr.upper, y);
     m_crossV->setVisible(true);
     m_crossH->setVisible(true);
-    m_cross->setText(QStringLiteral("I,U:=") + ui::screenFixed(y, 2) + QStringLiteral("   ") + ui::screenFixed(x, 3));
+    m_cross->setText(QStringLiteral("I,U:=") + ui::screenFixed(y, 2) + QStringLiteral("   ") +
+                     ui::screenFixed(x, 3));
     m_raw->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -304,8 +304,9 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
     }
     v->addLayout(grid);
     if (const auto s = sweepExtent(record))
-        v->addWidget(new QLabel(
-            QStringLiteral("Развертка: от %1 до %2 В").arg(ui::screenFixed(s->low, 3), ui::screenFixed(s->high, 3)), this));
+        v->addWidget(new QLabel(QStringLiteral("Развертка: от %1 до %2 В")
+                                    .arg(ui::screenFixed(s->low, 3), ui::screenFixed(s->high, 3)),
+                                this));
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

@@ -40,7 +40,8 @@ QString compositionText(const std::vector<std::pair<const char*, double>>& items
 }
 
 QString compositionProblem() {
-    return QStringLiteral("Состав пробы не понят: ожидается ") + compositionText({{"Zn", 0.05}, {"Cd", 0.002}});
+    return QStringLiteral("Состав пробы не понят: ожидается ") +
+           compositionText({{"Zn", 0.05}, {"Cd", 0.002}});
 }
 
 } // namespace
@@ -63,7 +64,8 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     auto* sf = new QFormLayout(sample);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     sf->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    m_sample = new QLineEdit(compositionText({{"Zn", 0.05}, {"Cd", 0.002}, {"Pb", 0.01}, {"Cu", 0.02}}), sample);
+    m_sample =
+        new QLineEdit(compositionText({{"Zn", 0.05}, {"Cd", 0.002}, {"Pb", 0.01}, {"Cu", 0.02}}), sample);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: ") +
                          compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
