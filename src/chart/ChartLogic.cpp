@@ -1,5 +1,7 @@
 #include "chart/ChartLogic.h"
 
+#include "common/ShownNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -186,9 +188,9 @@ std::string formatPicture(double value, std::string_view picture) {
         }
         intPart = g;
     }
+    const bool zero = (intPart + frac).find_first_not_of("0 ") == std::string::npos;
     std::string out = intPart;
-    if (!frac.empty()) out += "." + frac;
-    const bool zero = out.find_first_not_of("0. ") == std::string::npos;
+    if (!frac.empty()) out += common::screenSeparator() + frac;
     if (value < 0 && !zero) out = "-" + out;
     return out;
 }

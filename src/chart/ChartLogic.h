@@ -73,7 +73,8 @@ bool markInside(double px, double plotLeft, double plotRight);
 // potential and, when `moveRanges`, shifts both range bounds by the drag distance.
 void finishReperDrag(protocol::ProtocolRecord& record, int e, double potentialMv, double dragStartMv, bool moveRanges);
 
-// Formats a number with a picture such as "#,##0.###" (grouping by blanks, point as separator).
+// Formats a number for the screen with a picture such as "#,##0.###" (grouping by blanks, the
+// screen's decimal separator, common::screenSeparator).
 std::string formatPicture(double value, std::string_view picture);
 
 } // namespace ketra::chart

@@ -3,6 +3,7 @@
 #include "common/Guarded.h"
 #include "common/Installation.h"
 #include "common/RuntimeDir.h"
+#include "common/ShownNumber.h"
 #include "common/Version.h"
 #include "simulator/SimulatorBackend.h"
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     // Before any Qt object: Qt's warning about a missing runtime folder is not the user's business.
     ketra::common::provideRuntimeDir();
     ketra::simulator::registerSimulatorBackend();
+    // A terminal listing, not a window: the numbers the controllers word keep the point.
+    ketra::common::setScreenSeparator('.');
     if (argc < 2 || std::string_view(argv[1]) == "help" || isHelp(argv[1])) {
         // `ketra-cli help COMMAND`: that command's usage.
         if (argc == 3 && std::string_view(argv[1]) == "help") {

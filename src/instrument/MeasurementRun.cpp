@@ -4,6 +4,7 @@
 #include "common/BasePath.h"
 #include "common/Guarded.h"
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 #include "instrument/ZorvComm.h"
@@ -33,13 +34,11 @@ int directionOf(const protocol::ProtocolRecord& r) {
     return r.sweepDirection.str().find('-') != std::string::npos ? -1 : 1;
 }
 
+// A label's value as the panel shows it (the screen's separator) or as a person types it.
 std::optional<double> parseNumber(std::string_view t) {
     if (t.empty()) return std::nullopt;
     if (t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return common::parseTypedNumber(t);
 }
 
 std::string kindFieldText(int kind) {
@@ -163,7 +162,10 @@ bool readDirection(Params& p, std::string_view text) {
 }
 
 template <double Params::*Field, int Width> std::string fixedLabel(const Params& p) {
-    return common::formatFixed(p.*Field, Width, 3);
+    std::string text = common::formatFixed(p.*Field, Width, 3);
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text[point] = common::screenSeparator();
+    return text;
 }
 
 std::string directionText(int np) {
@@ -780,9 +782,8 @@ void MeasurementRun::drawLive() {
     m_view.runSeriesChanged(m_runNumber, series);
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
-    m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::formatFixed(lastPoint.current, 0, 1));
-    m_view.statusFieldChanged(StatusField::Potential,
-                              "Up: " + common::formatFixed(lastPoint.potentialMv, 0, 1));
+    m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::screenFixed(lastPoint.current, 1));
+    m_view.statusFieldChanged(StatusField::Potential, "Up: " + common::screenFixed(lastPoint.potentialMv, 1));
     m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
 }
 

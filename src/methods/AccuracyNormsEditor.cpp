@@ -2,8 +2,11 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+
+#include <algorithm>
 
 namespace ketra::methods {
 namespace {
@@ -12,9 +15,16 @@ void setError(std::string* error, std::string text) {
     if (error != nullptr) *error = std::move(text);
 }
 
+// A value in the table with the screen's separator (the norms file has its own, the comma).
+std::string shown(double v) {
+    std::string text = normNumberText(v);
+    std::replace(text.begin(), text.end(), ',', common::screenSeparator());
+    return text;
+}
+
 AccuracyNormsEditor::Row rowOf(const NormRange& r) {
-    return {r.element, normNumberText(r.from), normNumberText(r.to), normNumberText(r.delta), normNumberText(r.r),
-            r.R ? normNumberText(*r.R) : std::string()};
+    return {r.element,      shown(r.from), shown(r.to),
+            shown(r.delta), shown(r.r),    r.R ? shown(*r.R) : std::string()};
 }
 
 } // namespace

@@ -54,6 +54,13 @@ std::array<MethodDevelopment::GridRow, 10> MethodDevelopment::defaultGrid() {
     return g;
 }
 
+std::string fileNumberText(std::string_view typed) {
+    std::string text(typed);
+    const auto comma = text.find(',');
+    if (comma != std::string::npos && common::parseTypedNumber(text)) text[comma] = '.';
+    return text;
+}
+
 std::string MethodDevelopment::parameterRowLabel(int row) {
     return std::to_string(row) + " " + cp(kRowLabelsUtf8[row - 1][0]) + " - \"" +
            cp(kRowLabelsUtf8[row - 1][1]) + "\"";
@@ -222,7 +229,8 @@ bool MethodDevelopment::changePv(int tab, std::string_view text) {
     return changeRange(tab, text, 2);
 }
 
-bool MethodDevelopment::changeRange(int tab, std::string_view text, int which) {
+bool MethodDevelopment::changeRange(int tab, std::string_view typed, int which) {
+    const std::string text = fileNumberText(typed);
     if (!readNumber(text)) return false;
     Slot& s = m_slots[std::size_t(tab)];
     const std::string value = cut15(text);

@@ -14,6 +14,10 @@
 
 namespace ketra::methods {
 
+// A number as a person typed it ("0,150" or "0.150") in the point notation of the method files
+// ("0.150"); any other text unchanged.
+std::string fileNumberText(std::string_view typed);
+
 inline constexpr int kSlots = 5;
 inline constexpr int kGridColumns = 5;
 
@@ -55,7 +59,8 @@ public:
     // The parameter grid: 10 rows (header and rows 1..9) of 5 cells; only column 4 (values) is edited.
     using GridRow = std::array<std::string, kGridColumns>;
     const std::array<GridRow, 10>& grid() const { return m_grid; }
-    void setParameterValue(int row, std::string text) { m_grid[std::size_t(row)][4] = std::move(text); }
+    // A value as typed; a number typed with a decimal comma is kept with the point of the method files.
+    void setParameterValue(int row, std::string text) { m_grid[std::size_t(row)][4] = fileNumberText(text); }
     const std::string& parameterValue(int row) const { return m_grid[std::size_t(row)][4]; }
     // The label message 19 shows for row 1..9: number, blank, symbol, " - ", name in double quotes.
     static std::string parameterRowLabel(int row);

@@ -1,6 +1,7 @@
 #include "processing/ElementRanges.h"
 
 #include "common/CodePage.h"
+#include "common/ShownNumber.h"
 #include "processing/PeakDetection.h"
 
 #include <algorithm>
@@ -12,9 +13,7 @@ namespace ketra::processing {
 namespace {
 
 std::string volts(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
-    return buf;
+    return common::screenFixed(v, 3);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,7 @@ std::string sampleUnit(std::string_view sampleKindCp1251, std::string_view previ
 }
 
 std::string peakIndicatorText(double signal) {
-    return "Н\\S пика:= " + withoutBlanks(common::formatFixed(signal, 5, 2));
+    return "Н\\S пика:= " + common::screenFixed(signal, 2);
 }
 
 ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode, double factor,
@@ -100,12 +101,10 @@ ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode,
     ResultTexts t;
     const double c = results.cellConcentration(kind, mode);
     t.concentration = "Концентрация " + common::cp1251ToUtf8(elementNameCp1251) +
-                      " в пробе: = " + withoutBlanks(common::formatFixed(c * factor, 7, 4)) +
-                      std::string(unit);
+                      " в пробе: = " + common::screenFixed(c * factor, 4) + std::string(unit);
     t.errorVisible = kind >= 4;
     if (t.errorVisible)
-        t.error = "Погрешность измерения Пи: = " +
-                  withoutBlanks(common::formatFixed(results.error(kind, mode), 6, 3)) + " %";
+        t.error = "Погрешность измерения Пи: = " + common::screenFixed(results.error(kind, mode), 3) + " %";
     return t;
 }
 

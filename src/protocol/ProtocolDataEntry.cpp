@@ -1,6 +1,7 @@
 #include "protocol/ProtocolDataEntry.h"
 
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 #include "common/TextReader.h"
 #include "protocol/ProtocolParameters.h"
 #include "protocol/ResultFreshness.h"
@@ -19,10 +20,14 @@ std::string noBlanks(std::string_view text) {
     return out;
 }
 
+// The shortest text of the value, with the screen's separator: these texts are read in the dialogs.
 std::string shortest(double v) {
     char buf[400]; // the widest double written out in full
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
+    std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text[point] = common::screenSeparator();
+    return text;
 }
 
 // The analyser's and the cell's bounds. Potentials stay within the analyser's ±3 V; times within an
@@ -196,7 +201,7 @@ std::string entryCaption(const protocol::ProtocolRecord& r) {
 }
 
 std::string entryNumber(double v) {
-    return noBlanks(common::formatFixed(v, 0, 3));
+    return common::screenFixed(v, 3);
 }
 
 EntryValues entryValues(const protocol::ProtocolRecord& r, std::string_view date, std::string_view time) {
@@ -319,9 +324,9 @@ std::vector<AdditionRow> additionRows(const protocol::ProtocolRecord& r) {
         const std::string symbol = noBlanks(r.elementSymbol(e).utf8());
         if (symbol.empty()) continue;
         AdditionRow row{e, symbol, {}};
-        row.cells[0] = noBlanks(common::formatFixed(r.additionConcentration(e), 0, 4));
+        row.cells[0] = common::screenFixed(r.additionConcentration(e), 4);
         for (int j = 1; j <= 4; ++j)
-            row.cells[std::size_t(j)] = noBlanks(common::formatFixed(r.additionVolume(e, j), 0, 4));
+            row.cells[std::size_t(j)] = common::screenFixed(r.additionVolume(e, j), 4);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -378,8 +383,8 @@ std::vector<std::array<std::string, 3>> pointTableRows(const protocol::ProtocolR
     if (kind < 1 || kind > protocol::kCurveKinds) return rows;
     rows.reserve(protocol::kPoints);
     for (int i = 1; i <= protocol::kPoints; ++i)
-        rows.push_back({common::formatInt(i), noBlanks(common::formatFixed(r.potential(kind, i), 0, 4)),
-                        noBlanks(common::formatFixed(r.current(kind, i), 0, 3))});
+        rows.push_back({common::formatInt(i), common::screenFixed(r.potential(kind, i), 4),
+                        common::screenFixed(r.current(kind, i), 3)});
     return rows;
 }
 

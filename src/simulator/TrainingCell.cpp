@@ -1,8 +1,11 @@
 #include "simulator/TrainingCell.h"
 
 #include "common/CodePage.h"
+#include "common/NumberFormat.h"
 #include "common/TextReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace ketra::simulator {
@@ -69,17 +72,31 @@ void setCellForKind(serial::TrainingCell& cell, const protocol::ProtocolRecord& 
 }
 
 bool parseConcentrations(const std::string& text, std::map<std::string, double>& out) {
+    // An item ends at a semicolon, or at a comma that an element's symbol follows: the comma inside
+    // "Zn=0,05" is the value's decimal separator.
+    auto itemEnd = [&text](std::size_t from) {
+        for (std::size_t i = from; i < text.size(); ++i) {
+            if (text[i] == ';') return i;
+            if (text[i] != ',') continue;
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == ' ')
+                ++next;
+            if (next < text.size() && std::isalpha(static_cast<unsigned char>(text[next]))) return i;
+        }
+        return text.size();
+    };
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t comma = text.find(',', pos);
-        if (comma == std::string::npos) comma = text.size();
-        const std::string item = text.substr(pos, comma - pos);
+        const std::size_t end = itemEnd(pos);
+        std::string item = text.substr(pos, end - pos);
+        item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
+        pos = end + 1;
+        if (item.empty() && pos >= text.size() && end < text.size()) break; // "Zn=0,05;" ends the list
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos || eq == 0) return false;
-        const auto v = common::parseReal(item.substr(eq + 1));
+        const auto v = common::parseTypedNumber(item.substr(eq + 1));
         if (!v || *v < 0) return false;
         out[item.substr(0, eq)] = *v;
-        pos = comma + 1;
     }
     return true;
 }

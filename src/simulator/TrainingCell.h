@@ -28,7 +28,9 @@ inline constexpr double kPlannedAdditionVolume = 0.02; // cm3, as a micropipette
 void planStandardAdditions(protocol::ProtocolRecord& record, const std::map<std::string, double>& sample,
                            double additionVolume = kPlannedAdditionVolume);
 
-// "Zn=0.05,Cd=0.002" -> concentrations (not negative); false on bad text. An empty text gives none.
+// "Zn=0.05,Cd=0.002" or, with decimal commas, "Zn=0,05; Cd=0,002" -> concentrations (not negative):
+// items apart by a semicolon or by a comma before an element's symbol, values as typed (a comma or a
+// point); false on bad text. An empty text gives none.
 bool parseConcentrations(const std::string& text, std::map<std::string, double>& out);
 
 } // namespace ketra::simulator

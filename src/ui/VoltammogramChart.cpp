@@ -2,6 +2,7 @@
 
 #include "ui/ChartLegend.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <qcustomplot.h>
 
@@ -122,6 +123,7 @@ std::optional<QPainter::CompositionMode> compositionModeFor(int rasterMode) {
 }
 
 VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(new QCustomPlot(this)) {
+    useScreenNumbers(m_plot);
     m_plot->setGeometry(rect());
     m_plot->setCursor(Qt::CrossCursor);
     m_plot->setMouseTracking(true);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 
 using namespace ketra::common;
 
@@ -114,4 +115,73 @@ TEST(ShownNumber, MeaningfulDigitsWithoutExponent) {
     for (const Case& c : cases)
         EXPECT_EQ(ketra::common::formatSignificant(c.value, c.significant, c.separator), c.text) << c.value;
     EXPECT_EQ(ketra::common::formatSignificant(std::nan(""), 5), "");
+}
+
+namespace {
+// Sets the screen's separator for one test and puts the one before back.
+struct SeparatorFor {
+    explicit SeparatorFor(char c) : before(screenSeparator()) { setScreenSeparator(c); }
+    ~SeparatorFor() { setScreenSeparator(before); }
+    char before;
+};
+} // namespace
+
+// One switch decides the separator of every number on screen; the comma unless a program says
+// otherwise, and only a comma or a point is taken.
+TEST(ShownNumber, ScreenSeparatorIsOneSwitch) {
+    EXPECT_EQ(screenSeparator(), ',');
+    struct Case {
+        char separator;
+        double value;
+        int decimals, significant;
+        const char* fixed;
+        const char* significantText;
+    };
+    const Case cases[] = {
+        {',', 0.15, 3, 4, "0,150", "0,15"},
+        {'.', 0.15, 3, 4, "0.150", "0.15"},
+        {',', -0.0004, 3, 3, "-0,000", "-0,0004"}, // the sign of a value rounded to zero, as in the files
+        {',', 12.0, 0, 6, "12", "12"},             // no separator without decimals
+        {',', 7.23e-05, 7, 3, "0,0000723", "0,0000723"},
+        {',', 0.020000000000000004, 4, 6, "0,0200", "0,02"},
+        {',', 1234.5678, 1, 6, "1234,6", "1234,57"},
+    };
+    for (const Case& c : cases) {
+        SeparatorFor s(c.separator);
+        EXPECT_EQ(screenFixed(c.value, c.decimals), c.fixed) << c.value;
+        EXPECT_EQ(screenSignificant(c.value, c.significant), c.significantText) << c.value;
+    }
+    {
+        SeparatorFor s(';'); // refused: the comma stays
+        EXPECT_EQ(screenSeparator(), ',');
+    }
+    // What a field shows is read back as the same value.
+    for (char separator : {',', '.'}) {
+        SeparatorFor s(separator);
+        for (double v : {0.15, -2.5, 1000.125, 0.0001})
+            EXPECT_EQ(parseTypedNumber(screenFixed(v, 4)), v) << screenFixed(v, 4);
+    }
+}
+
+// Texts that quote stored numbers: the point of a decimal number changes, nothing else does.
+TEST(ShownNumber, NumbersInTextTakeTheScreenSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"R² 0.950", "R² 0,950"},
+        {"пик при -0.512 В, у пробы -0.498 В)", "пик при -0,512 В, у пробы -0,498 В)"},
+        {"12.3 ± 0.45 мг/дм³", "12,3 ± 0,45 мг/дм³"},
+        {"шаг 0.50 от ожидаемого.", "шаг 0,50 от ожидаемого."}, // the full stop is not a separator
+        {"равно 5.", "равно 5."},
+        {"измерено 14.12.2026 в 12:08", "измерено 14.12.2026 в 12:08"}, // a date
+        {"Ketra 4.4.1", "Ketra 4.4.1"},                                 // a version
+        {"Base_Pr/Bufer/buf_1.dat", "Base_Pr/Bufer/buf_1.dat"},         // a file name
+        {"El1.dat и x2.5", "El1.dat и x2.5"},                           // names with digits
+        {"\"Доб.№1\"", "\"Доб.№1\""},
+        {"1.5e-05", "1.5e-05"}, // an exponent is not a plain number: left as it is
+        {".5 и 5.", ".5 и 5."},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(screenNumbersInText(in), out) << in;
+    SeparatorFor point('.');
+    EXPECT_EQ(screenNumbersInText("R² 0.950"), "R² 0.950");
 }

@@ -67,6 +67,6 @@ TEST(WireOrder, TheFirstValueOfARecordIsTheCurrent) {
     ASSERT_EQ(view.drawn.size(), 1u);
     EXPECT_EQ(view.drawn[0].current, 123.0);
     EXPECT_EQ(view.drawn[0].potentialMv, -456.0);
-    EXPECT_EQ(view.currentText, "Ток: 123.0");
+    EXPECT_EQ(view.currentText, "Ток: 123,0"); // the status line has the screen's decimal comma
     run.leaveMeasurementMode();
 }

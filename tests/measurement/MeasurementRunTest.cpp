@@ -201,8 +201,9 @@ TEST_F(MeasurementRunTest, EnteringWithoutPortFileCreatesItWithPort2AndPreparesP
     EXPECT_EQ(run->bounds().t2, 60000);
     EXPECT_EQ(run->bounds().t3, 76000);
     EXPECT_EQ(run->bounds().t4, 86000);
-    EXPECT_EQ(view.labels[0], "Pн = -0.200");
-    EXPECT_EQ(view.labels[5], "Tо =  30.000"); // Tо has a field of 7
+    // The labels show the screen's decimal comma (the list sent and Prov.dat keep the point).
+    EXPECT_EQ(view.labels[0], "Pн = -0,200");
+    EXPECT_EQ(view.labels[5], "Tо =  30,000"); // Tо has a field of 7
     EXPECT_EQ(view.labels[8], "Нр = [-]");
     EXPECT_EQ(view.labels[9], "Дт = 100");
     auto prov = common::readFileBytes(dir.path() / "Base_Pr" / "Prov.dat");
@@ -261,10 +262,17 @@ TEST_F(MeasurementRunTest, EditingParametersRecomputesTheirEntriesAndWritesThePr
     const auto block = run->rangeGainBlock();
     EXPECT_FALSE(run->editParameter(ParameterId::Range, "50"));
     EXPECT_FALSE(run->editParameter(ParameterId::Gain, "3"));
-    EXPECT_FALSE(run->editParameter(ParameterId::Pn, "-0,5"));
+    EXPECT_FALSE(run->editParameter(ParameterId::Pn, "-0,5,1"));
     EXPECT_FALSE(run->editParameter(ParameterId::Np, "?"));
     EXPECT_EQ(run->instrumentParameters(), before);
     EXPECT_EQ(run->rangeGainBlock(), block);
+
+    // A label reads back as it shows (with the decimal comma), and a typed point is taken too.
+    ASSERT_TRUE(run->editParameter(ParameterId::Pn, labelValueText("Pн = -0,500")));
+    EXPECT_EQ(record.accumulationPotential, -0.5);
+    EXPECT_EQ(view.labels[0], "Pн = -0,500");
+    ASSERT_TRUE(run->editParameter(ParameterId::Pn, "-0.25"));
+    EXPECT_EQ(record.accumulationPotential, -0.25);
 
     protocol::ProtocolRecord onDisk;
     protocol::readProtocolFile(protocolFile, onDisk, dialogs);

@@ -115,6 +115,33 @@ TEST_F(MethodDevelopmentTest, ParameterChecks) {
     EXPECT_EQ(dev.resultFlag(), 7);
 }
 
+// A value typed with a decimal comma is taken and kept in the point notation of the method files;
+// a text that is no number keeps its comma and is refused as before.
+TEST_F(MethodDevelopmentTest, TypedCommasAreKeptWithThePoint) {
+    common::RecordingDialogs dialogs;
+    MethodDevelopment dev(dir);
+    ASSERT_EQ(dev.open("Zn", "", dialogs), MethodDevelopment::OpenResult::Opened);
+    ASSERT_TRUE(dev.changeDmin(0, "-0,9"));
+    ASSERT_TRUE(dev.changeDmax(0, "-0.5"));
+    EXPECT_EQ(dev.tabView(0).dmin, "-0.9");
+    EXPECT_EQ(dev.tabView(2).pv, "-0.700");
+    ASSERT_TRUE(dev.changePv(0, " -0,75"));
+    EXPECT_EQ(dev.tabView(0).pv, " -0.75");
+    EXPECT_FALSE(dev.changeDmin(0, "-0,9,1"));
+    EXPECT_EQ(dev.tabView(0).dmin, "-0.9");
+
+    const std::pair<const char*, const char*> typed[] = {
+        {"-1,300", "-1.300"}, {" 0,02 ", " 0.02 "}, {"60", "60"}, {"1,2,3", "1,2,3"}, {"6O", "6O"}};
+    for (const auto& [in, kept] : typed) {
+        dev.setParameterValue(1, in);
+        EXPECT_EQ(dev.parameterValue(1), kept) << in;
+    }
+    dev.setParameterValue(1, "-1,300");
+    EXPECT_EQ(dev.firstRejectedParameterRow(), 0);
+    dev.setParameterValue(1, "1,2,3");
+    EXPECT_EQ(dev.firstRejectedParameterRow(), 1);
+}
+
 TEST_F(MethodDevelopmentTest, EditingAndDevelopingFromABase) {
     MethodRecord base = sampleMethod("7", "Zn");
     base.range(1, 2) = "-0.65"; // not the middle of the range: must survive opening

@@ -60,21 +60,23 @@ void MethodDevelopmentWindowTest::developingIronFromTheTableWritesTheMethod() {
             auto* name = w->findChild<QLineEdit*>(QStringLiteral("Ed_NameMetodika"));
             name->setText(QStringLiteral("Железо в воде"));
             emit name->textEdited(name->text());
-            type(w->field(QStringLiteral("Edit_Dmin")), QStringLiteral("-0.9"));
+            // Typed with a comma or a point, shown with the comma (the method file gets the point).
+            type(w->field(QStringLiteral("Edit_Dmin")), QStringLiteral("-0,9"));
             type(w->field(QStringLiteral("Edit_Dmax")), QStringLiteral("-0.5"));
-            QCOMPARE(w->field(QStringLiteral("Edit_Pv"))->text(), QStringLiteral("-0.700"));
+            QCOMPARE(w->field(QStringLiteral("Edit_Pv"))->text(), QStringLiteral("-0,700"));
+            QCOMPARE(w->field(QStringLiteral("Edit_Dmax"))->text(), QStringLiteral("-0,5"));
             // Not a number: beep, the field shows the kept value.
             type(w->field(QStringLiteral("Edit_Dmax")), QStringLiteral("x"));
-            QCOMPARE(w->field(QStringLiteral("Edit_Dmax"))->text(), QStringLiteral("-0.5"));
+            QCOMPARE(w->field(QStringLiteral("Edit_Dmax"))->text(), QStringLiteral("-0,5"));
             // Accompanying element 1 is cadmium; its range is no longer shared with iron.
             w->tabs()->setCurrentIndex(1);
-            QCOMPARE(w->field(QStringLiteral("Edit_Dmin"))->text(), QStringLiteral("-0.9"));
+            QCOMPARE(w->field(QStringLiteral("Edit_Dmin"))->text(), QStringLiteral("-0,9"));
             type(w->field(QStringLiteral("Edit_Zn")), QStringLiteral("Cd"));
             QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Lb_NameElement"))->text().trimmed(),
                      QStringLiteral("Кадмий"));
             type(w->field(QStringLiteral("Edit_Dmin")), QStringLiteral("-0.8"));
             w->tabs()->setCurrentIndex(0);
-            QCOMPARE(w->field(QStringLiteral("Edit_Dmin"))->text(), QStringLiteral("-0.9"));
+            QCOMPARE(w->field(QStringLiteral("Edit_Dmin"))->text(), QStringLiteral("-0,9"));
 
             // The current range is chosen from its list, which shows on the cell only while it is used.
             QTableWidget* grid = w->parameterGrid();
@@ -102,7 +104,7 @@ void MethodDevelopmentWindowTest::developingIronFromTheTableWritesTheMethod() {
             QVERIFY(w->isVisible());
             QVERIFY(!std::filesystem::exists(methods::methodTextPath(lib.path(), "7")));
 
-            w->parameterGrid()->item(1, 4)->setText(QStringLiteral("-1.2"));
+            w->parameterGrid()->item(1, 4)->setText(QStringLiteral("-1,2"));
             if (const QByteArray shot = qgetenv("KETRA_SCREENSHOT"); !shot.isEmpty())
                 QVERIFY(w->grab().save(QString::fromLocal8Bit(shot)));
             dialogs.answers = {1, 1}; // write it; open the text editor

@@ -3,6 +3,7 @@
 #include "methods/windows/PeriodicTableWindow.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "common/ShownNumber.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/windows/MethodImportWindow.h"
@@ -109,7 +110,7 @@ void PeriodicTableWindowTest::lookUpOnlyPointsAndCancels() {
     QVERIFY(table.button(QStringLiteral("Ok"))->toolTip().startsWith(QStringLiteral("Таблица открыта для просмотра")));
     // Pointing: the hint, and with continuous display the element's labels.
     table.pointAt(centre("Fe").x(), centre("Fe").y());
-    QCOMPARE(table.picture()->toolTip(), QStringLiteral("Fe-Железо Масса:55.8400  №:26"));
+    QCOMPARE(table.picture()->toolTip(), QStringLiteral("Fe-Железо Масса:55,8400  №:26"));
     QVERIFY(!table.elementShown());
     table.continuousBox()->setChecked(true);
     table.pointAt(centre("Fe").x(), centre("Fe").y());
@@ -205,8 +206,13 @@ void PeriodicTableWindowTest::theLoaderShowsTheMethodBeforeItIsImported() {
         QVERIFY(w->warningLabel()->text().contains(QStringLiteral("с тем же названием: № 1")));
         QVERIFY(w->elementTable()->item(0, 0)->text().startsWith(
             QString::fromStdString(methods::removeBlanks(shipped.mainSymbol)) + QStringLiteral(" - ")));
-        QCOMPARE(w->elementTable()->item(0, 1)->text().toStdString(), methods::removeBlanks(shipped.range(1, 0)));
-        QCOMPARE(w->parameterTable()->item(0, 3)->text().toStdString(), methods::trimBoth(shipped.parameters[0]));
+        // The method's numbers with the screen's comma (its files keep the point).
+        QCOMPARE(shipped.range(1, 0).find('.') != std::string::npos, true);
+        QCOMPARE(w->elementTable()->item(0, 1)->text().toStdString(),
+                 common::screenNumbersInText(methods::removeBlanks(shipped.range(1, 0))));
+        QVERIFY(w->elementTable()->item(0, 1)->text().contains(QLatin1Char(',')));
+        QCOMPARE(w->parameterTable()->item(0, 3)->text().toStdString(),
+                 common::screenNumbersInText(methods::trimBoth(shipped.parameters[0])));
         QCOMPARE(w->parameterTable()->item(5, 0)->text(), QStringLiteral("Dт"));
         QVERIFY(!w->textView()->toPlainText().trimmed().isEmpty());
         if (const QByteArray shot = qgetenv("KETRA_SCREENSHOT"); !shot.isEmpty())

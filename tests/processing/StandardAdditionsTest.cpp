@@ -48,7 +48,7 @@ TEST(ComputeConcentration, SingleAdditionExample) {
     EXPECT_NEAR(f.r.singleEstimate[3], 0.01, 1e-15);
     EXPECT_NEAR(f.r.cellByHeight[3], 0.01, 1e-15);
     EXPECT_EQ(f.r.cellByArea[3], 0.0);
-    EXPECT_EQ(out.chart.texts.concentration, "Концентрация Cd в пробе: = 0.0100 мг/Дм3");
+    EXPECT_EQ(out.chart.texts.concentration, "Концентрация Cd в пробе: = 0,0100 мг/Дм3");
     EXPECT_FALSE(out.chart.texts.errorVisible);
 }
 
@@ -69,9 +69,9 @@ TEST(ComputeConcentration, AdditionsOnAnExactLineGiveZeroError) {
     }
     for (int k = 4; k <= 6; ++k)
         EXPECT_NEAR(f.r.errorByHeight[k], 0.0, 1e-6) << k;
-    EXPECT_EQ(out.chart.texts.concentration, "Концентрация Cd в пробе: = 0.0400 мг/Дм3");
+    EXPECT_EQ(out.chart.texts.concentration, "Концентрация Cd в пробе: = 0,0400 мг/Дм3");
     EXPECT_TRUE(out.chart.texts.errorVisible);
-    EXPECT_EQ(out.chart.texts.error, "Погрешность измерения Пи: = 0.000 %");
+    EXPECT_EQ(out.chart.texts.error, "Погрешность измерения Пи: = 0,000 %");
     // The fitted line at the last addition and the chart built on it.
     EXPECT_NEAR(f.r.fittedSignal, h[6] - 5, 1e-6);
     const double c = f.r.cellByHeight[6], added = f.r.currentAdded, b = c + added;
@@ -161,8 +161,8 @@ TEST(ResultTexts, UnitFollowsTheSampleKindAndIndicatorIsCompact) {
     EXPECT_EQ(sampleUnit(kDry, "x"), " мг/КГ"); // blanks removed before the first character is taken
     EXPECT_EQ(sampleUnit("Other", " мг/КГ"), " мг/КГ");
     EXPECT_EQ(sampleUnit("", ""), "");
-    EXPECT_EQ(peakIndicatorText(3.14159), "Н\\S пика:= 3.14");
-    EXPECT_EQ(peakIndicatorText(-123.456), "Н\\S пика:= -123.46");
+    EXPECT_EQ(peakIndicatorText(3.14159), "Н\\S пика:= 3,14");
+    EXPECT_EQ(peakIndicatorText(-123.456), "Н\\S пика:= -123,46");
 }
 
 TEST(PeakHeightAndArea, FromMarksAndWindow) {

@@ -3,6 +3,7 @@
 #include "support/RunCommand.h"
 
 #include "common/AtomicFile.h"
+#include "common/NumberFormat.h"
 #include "document/windows/ChildMDI.h"
 #include "support/ScriptedDialogs.h"
 #include "processing/ElementResultFile.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -142,6 +144,24 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
              qPrintable(w->qualityText()));
     QVERIFY(w->qualityText().contains(QStringLiteral("R² = ")));
+    // Every number the window shows has the decimal comma: the result, its error, the verdict with
+    // its interval and R², the peak's height, the value marks and the axis numbers of the
+    // concentration chart.
+    for (const QString& text :
+         {w->concentrationText(), w->errorText(), w->qualityText(), w->indicatorText()}) {
+        QVERIFY2(QRegularExpression(QStringLiteral("\\d,\\d")).match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(!QRegularExpression(QStringLiteral("\\d\\.\\d")).match(text).hasMatch(), qPrintable(text));
+    }
+    {
+        auto* konc = w->findChild<QCustomPlot*>(QStringLiteral("Chart_Konc"));
+        QVERIFY(konc != nullptr);
+        konc->replot();
+        QStringList ticks;
+        for (const QString& t : konc->xAxis->tickVectorLabels())
+            ticks << t;
+        const QString all = ticks.join(QLatin1Char(' '));
+        QVERIFY2(all.contains(QLatin1Char(',')) && !all.contains(QLatin1Char('.')), qPrintable(all));
+    }
     // The processed peak stays readable: no point of it lies under the legend.
     QCustomPlot* peak = w->processedChart();
     for (auto it = peak->graph(0)->data()->constBegin(); it != peak->graph(0)->data()->constEnd(); ++it) {
@@ -167,8 +187,9 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     main.elementSwitch()->radio(1)->click();
     QCOMPARE(w->session()->currentElement(), 1);
     QCOMPARE(w->elementLabelText(), QStringLiteral("Оэ - Zn"));
+    // The same number: with the point in the terminal, with the comma in the window.
     QVERIFY(run.output.find("in sample:  0.0144 мг/Дм3") != std::string::npos);
-    QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0.0144 мг/Дм3"));
+    QCOMPARE(w->concentrationText(), QStringLiteral("Концентрация Zn в пробе: = 0,0144 мг/Дм3"));
     // The quality of the stored result, as the protocol holds it.
     QVERIFY(w->qualityText().contains(QStringLiteral("мг/Дм3")));
 
@@ -564,7 +585,9 @@ void ProcessingWindowTest::eachElementShowsItsOwnStoredResultOnItsLastCurve() {
         w.restorePeak();
         w.processCurrentCurve();
         const auto value = [](const QString& text) {
-            return text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toDouble();
+            return common::parseTypedNumber(
+                       text.section(QStringLiteral("= "), 1).section(' ', 0, 0).toStdString())
+                .value_or(0);
         };
         QVERIFY2(value(concentration[4]) > 0.001, qPrintable(concentration[4]));
         QVERIFY2(std::fabs(value(w.concentrationText()) - value(concentration[4])) <= 0.00011,

@@ -33,9 +33,9 @@ TEST(ParameterEntry, FillsTheValueColumnAndTheTexts) {
     EXPECT_EQ(v[0], "d");
     EXPECT_EQ(v[1], "t");
     EXPECT_EQ(v[2], "Жидкая");
-    EXPECT_EQ(v[3], "-1.500"); // three decimals, no blanks
+    EXPECT_EQ(v[3], "-1,500"); // three decimals, no blanks, the screen's comma
     EXPECT_EQ(v[11], "[+]");
-    EXPECT_EQ(v[14], "4.000");
+    EXPECT_EQ(v[14], "4,000");
     EXPECT_EQ(entryCaption(r), "Ввод параметров (Методика №12 для элемента : Zn-Цинк СЭ: Cd Pb  )");
     EXPECT_EQ(entryHeading(""), " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
     EXPECT_EQ(entryHeading("a.doc").substr(entryHeading("").size()), "Файл: a.doc");
@@ -190,14 +190,14 @@ TEST(OneParameterEntry, CodesAndValues) {
     EXPECT_EQ(findOneParameter('k')->items.size(), 3u);
     EXPECT_EQ(findOneParameter('1')->text, "Потенциал накопления");
     EXPECT_EQ(findOneParameter('x'), nullptr);
-    // The label takes the number with a point, which the measurement reads back.
+    // The label shows the number with the screen's comma, which the measurement reads back.
     const struct {
         char code;
         const char* typed;
         const char* label; // null: refused
-    } cases[] = {{'1', "-1,4", "-1.4"}, {'1', "-3.5", nullptr}, {'2', "0", nullptr}, {'2', "1,5", "1.5"},
-                 {'3', "0", nullptr},   {'3', "50,5", "50.5"},  {'4', "0,1", "0.1"},  {'5', "-1", nullptr},
-                 {'7', "60", "60"},      {'8', "-5", nullptr},  {'8', "", nullptr},   {'9', "16", "16"},
+    } cases[] = {{'1', "-1,4", "-1,4"},  {'1', "-3.5", nullptr}, {'2', "0", nullptr}, {'2', "1.5", "1,5"},
+                 {'3', "0", nullptr},    {'3', "50,5", "50,5"},  {'4', "0,1", "0,1"}, {'5', "-1", nullptr},
+                 {'7', "60", "60"},      {'8', "-5", nullptr},   {'8', "", nullptr},  {'9', "16", "16"},
                  {'9', "3601", nullptr}, {'6', "1", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.code) + " " + c.typed);
@@ -235,8 +235,8 @@ TEST(AdditionsTable, RowsPerElementAndAllOrNothingStore) {
     auto rows = additionRows(r);
     ASSERT_EQ(rows.size(), 2u); // slots with a symbol
     EXPECT_EQ(rows[0].symbol, "Zn");
-    EXPECT_EQ(rows[0].cells[0], "1.5000");
-    EXPECT_EQ(rows[0].cells[2], "0.0200");
+    EXPECT_EQ(rows[0].cells[0], "1,5000");
+    EXPECT_EQ(rows[0].cells[2], "0,0200");
     rows[1].cells = {"0.5", "0.01", "0.01", "0.02", "0.02"};
     rows[0].cells[4] = "-0.1";
     const auto bad = storeAdditions(rows, r);
@@ -305,11 +305,11 @@ TEST(PointTableAndComments, TextsOfTheRecord) {
     const auto rows = pointTableRows(r, 2);
     ASSERT_EQ(rows.size(), 501u);
     EXPECT_EQ(rows[500][0], "501");
-    EXPECT_EQ(rows[500][1], "-0.2500");
-    EXPECT_EQ(rows[500][2], "12.500");
+    EXPECT_EQ(rows[500][1], "-0,2500");
+    EXPECT_EQ(rows[500][2], "12,500");
     EXPECT_TRUE(pointTableRows(r, 7).empty());
     const std::string text = pointTableText(r, 2);
-    EXPECT_NE(text.find("501\t-0.2500\t12.500\n"), std::string::npos);
+    EXPECT_NE(text.find("501\t-0,2500\t12,500\n"), std::string::npos);
 
     auto lines = commentLines(r);
     EXPECT_FALSE(storeCommentLines(lines, r));

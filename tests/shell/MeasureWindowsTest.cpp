@@ -143,13 +143,13 @@ void MeasureWindowsTest::startChoiceOneMakesANoNameProtocolFromTheChosenMethod()
     });
     whenShown<document::TForm_LVpar>([&](document::TForm_LVpar* entry) {
         entrySeen = true;
-        QCOMPARE(entry->value(15), QStringLiteral("4.000")); // the gain the new protocol starts with
+        QCOMPARE(entry->value(15), QStringLiteral("4,000")); // the gain the new protocol starts with
         // Today's date and time in the protocols' own forms, whatever the machine's locale.
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$")).match(entry->value(1)).hasMatch(),
                  qPrintable(entry->value(1)));
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(entry->value(2)).hasMatch(),
                  qPrintable(entry->value(2)));
-        QCOMPARE(entry->value(4), QStringLiteral("-1.000"));
+        QCOMPARE(entry->value(4), QStringLiteral("-1,000"));
         // A value outside its range: message 19 names the parameter and its range, the dialog stays.
         entry->setValue(5, QStringLiteral("-5"));
         entry->ok();
@@ -298,7 +298,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     auto* panel = window.measurementPanel();
     QVERIFY(panel->isVisible());
     QVERIFY(window.trainingCell()->isVisible());
-    QVERIFY(panel->parameterLabel(instrument::ParameterId::Tn)->text().contains(QStringLiteral("10.000")));
+    QVERIFY(panel->parameterLabel(instrument::ParameterId::Tn)->text().contains(QStringLiteral("10,000")));
 
     // A sweep rate of 0 would never end a sweep: no run starts, and the reason is given.
     clickZone(panel, 1);

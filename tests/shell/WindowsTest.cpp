@@ -260,7 +260,7 @@ void WindowsTest::designFieldsReachTheChart() {
     QVector<QString> labels;
     chart.plot()->yAxis->ticker()->generate(QCPRange(1000, 3000), QLocale(), QLatin1Char('f'), 0, ticks, nullptr,
                                             &labels);
-    QVERIFY(labels.contains(QStringLiteral("2 000.00")));
+    QVERIFY(labels.contains(QStringLiteral("2 000,00")));
 }
 
 void WindowsTest::draggingTheMainReperMovesItsRangeAndWritesOnRelease() {

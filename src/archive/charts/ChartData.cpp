@@ -1,5 +1,7 @@
 #include "archive/charts/ChartData.h"
 
+#include "common/ShownNumber.h"
+
 #include <algorithm>
 
 namespace ketra::archive::charts {
@@ -47,7 +49,7 @@ std::vector<QString> markedPointLines(const ControlChart& chart) {
         lines.push_back(QStringLiteral("№%1  %2  %3  %4")
                             .arg(i + 1)
                             .arg(p.when.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
-                            .arg(QString::number(p.value, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(',')))
+                            .arg(QString::fromStdString(common::screenSignificant(p.value, 6)))
                             .arg(QString::fromStdString(runRuleText(chart.marks[i]))));
     }
     return lines;

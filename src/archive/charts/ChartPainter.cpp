@@ -35,11 +35,11 @@ QFont font(double pixels, bool bold = false) {
     return f;
 }
 
-// Decimal comma, as the windows show numbers.
+// The separator of the windows.
 QString number(double v, int digits = 4) {
     if (std::abs(v) < 1e-12) v = 0;
     // The digits that mean something, never an exponent ("0,0000723", not "7,23e-05").
-    return QString::fromStdString(common::formatSignificant(v, digits, ','));
+    return QString::fromStdString(common::screenSignificant(v, digits));
 }
 
 double niceStep(double range, int ticks) {

@@ -4,6 +4,7 @@
 
 #include "archive/charts/ArchiveCharts.h"
 #include "archive/windows/EvaluationTableModel.h"
+#include "common/ShownNumber.h"
 #include "dialogs/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -300,9 +301,10 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
             m_table->setRowCount(static_cast<int>(entries.size()));
             for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
                 const AuditEntry& e = entries[static_cast<std::size_t>(i)];
-                const QString cells[] = {QString::number(e.seq), timeText(e.recordedAt), auditKindText(e.kind),
-                                         qs(e.detail), qs(e.operatorName), qs(e.workstation), qs(e.protocolPath),
-                                         qs(e.hash.substr(0, 16))};
+                const QString cells[] = {QString::number(e.seq), timeText(e.recordedAt),
+                                         auditKindText(e.kind),  qs(common::screenNumbersInText(e.detail)),
+                                         qs(e.operatorName),     qs(e.workstation),
+                                         qs(e.protocolPath),     qs(e.hash.substr(0, 16))};
                 for (int c = 0; c < 8; ++c) m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
             }
             // Every column but the details as wide as its heading and texts; the details take the rest.

@@ -34,7 +34,7 @@ QString columnTitle(int column) {
 QString numberText(std::optional<double> value, int digits) {
     if (!value) return {};
     // The digits that mean something, never an exponent: a person reads "0,0000723", not "7,23e-05".
-    return QString::fromStdString(common::formatSignificant(*value, digits, ','));
+    return QString::fromStdString(common::screenSignificant(*value, digits));
 }
 
 QString timeText(const std::string& isoTime) {
@@ -131,7 +131,8 @@ QVariant EvaluationTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole && index.column() == Verdict && !r->reasons.empty()) {
         QStringList reasons;
-        for (const auto& reason : r->reasons) reasons << qs(reason);
+        for (const auto& reason : r->reasons)
+            reasons << qs(common::screenNumbersInText(reason));
         return reasons.join(QLatin1Char('\n'));
     }
     if (role == Qt::ToolTipRole && index.column() == Protocol) return qs(r->protocolHash);

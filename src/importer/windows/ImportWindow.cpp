@@ -1,7 +1,9 @@
 #include "importer/windows/ImportWindow.h"
 
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <qcustomplot.h>
 
@@ -135,6 +137,7 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     m_chart = new QCustomPlot(split);
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setMinimumSize(420, 300);
+    ui::useScreenNumbers(m_chart);
     m_chart->xAxis->setLabel(QStringLiteral("Потенциал, мВ"));
     m_chart->yAxis->setLabel(QStringLiteral("Ток, А"));
     m_chart->setInteraction(QCP::iSelectPlottables, true);
@@ -191,16 +194,18 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     if (const int at = m_method->findData(qs(req.methodNumber)); at > 0) m_method->setCurrentIndex(at);
     QStringList named;
     for (const auto& e : req.elements)
-        named << qs(e.symbol + ":" + common::formatFixed(e.rangeMin, 0, 3) + ":" + common::formatFixed(e.rangeMax, 0, 3));
+        named << qs(e.symbol) + QLatin1Char(':') + ui::screenFixed(e.rangeMin, 3) + QLatin1Char(':') +
+                     ui::screenFixed(e.rangeMax, 3);
     m_elements->setText(named.join(QStringLiteral("; ")));
-    if (req.cellVolume) m_cellVolume->setText(qs(common::formatFixed(*req.cellVolume, 0, 3)));
+    if (req.cellVolume) m_cellVolume->setText(ui::screenFixed(*req.cellVolume, 3));
     say(QStringLiteral("Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"), false);
     resize(1100, 700);
     refresh();
 }
 
 void ImportWindow::say(const QString& text, bool problem) {
-    m_status->setText(text);
+    // The reading and building texts quote numbers in the point notation of the protocol's comments.
+    m_status->setText(ui::screenNumbersInText(text.toStdString()));
     m_status->setStyleSheet(problem ? QStringLiteral("color: #b00000") : QString());
 }
 
@@ -388,7 +393,7 @@ bool ImportWindow::createProtocol() {
         std::string text;
         for (const auto& w : built.warnings) text += (text.empty() ? "" : "\n") + w;
         say(qs(text), true);
-        m_dialogs.showMessage(text);
+        m_dialogs.showMessage(common::screenNumbersInText(text));
     }
     dialogs::FileChoice choice{"Сохранить протокол из импортированных кривых", m_programDir / "Base_Pr" / "Base",
                           "Протокол измерения (*.DOC)|*.DOC", "DOC"};

@@ -6,6 +6,7 @@
 #include "methods/windows/MethodWindows.h"
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,10 @@ constexpr int kHelpDevelopment = 4;
 
 QString fromCp(std::string_view cp) {
     return QString::fromStdString(common::cp1251ToUtf8(cp));
+}
+// A value of the method, kept with the point of its file, as the window shows numbers.
+QString shownValue(std::string_view cp) {
+    return ui::screenNumbersInText(common::cp1251ToUtf8(cp));
 }
 std::string toCp(const QString& s) {
     return common::utf8ToCp1251(s.toStdString());
@@ -336,7 +341,8 @@ void TForm_CreatMetod::fillParameters() {
     const auto& grid = m_dev.grid();
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < kGridColumns; ++c) {
-            auto* item = new QTableWidgetItem(fromCp(grid[std::size_t(r)][std::size_t(c)]));
+            const std::string& cell = grid[std::size_t(r)][std::size_t(c)];
+            auto* item = new QTableWidgetItem(r > 0 && c == 4 ? shownValue(cell) : fromCp(cell));
             if (r == 0 || c != 4) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (r == 0 || c == 0) item->setBackground(palette().button());
             m_params->setItem(r, c, item);
@@ -363,7 +369,7 @@ void TForm_CreatMetod::showTab(int tab) {
     m_slotName->setText(fromCp(view.elementName));
     const std::string texts[4] = {view.symbol, view.dmin, view.dmax, view.pv};
     for (int i = 0; i < 4; ++i)
-        m_fields[i]->setText(fromCp(texts[i]));
+        m_fields[i]->setText(i == 0 ? fromCp(texts[i]) : shownValue(texts[i]));
 }
 
 void TForm_CreatMetod::fieldEdited(int which) {
@@ -371,7 +377,7 @@ void TForm_CreatMetod::fieldEdited(int which) {
     const std::string text = toCp(m_fields[which]->text());
     const MethodDevelopment::TabView before = m_dev.tabView(tab);
     const std::string shown[4] = {before.symbol, before.dmin, before.dmax, before.pv};
-    if (text == shown[which]) return;
+    if (m_fields[which]->text() == (which == 0 ? fromCp(shown[which]) : shownValue(shown[which]))) return;
     bool accepted = true;
     switch (which) {
     case 0:

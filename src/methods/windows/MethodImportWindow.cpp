@@ -5,6 +5,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodDevelopment.h"
 #include "ui/QtGuarded.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -125,7 +126,9 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
         if (s == 1) caption += QStringLiteral("  (основной)");
         m_elements->setItem(row, 0, new QTableWidgetItem(caption));
         for (int k = 0; k < 3; ++k)
-            m_elements->setItem(row, k + 1, new QTableWidgetItem(fromCp(removeBlanks(m.range(s, k)))));
+            m_elements->setItem(row, k + 1,
+                                new QTableWidgetItem(ui::screenNumbersInText(
+                                    common::cp1251ToUtf8(removeBlanks(m.range(s, k))))));
     }
     m_elements->setColumnWidth(0, 200);
     fitHeight(m_elements);
@@ -144,7 +147,9 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
         const auto& row = grid[std::size_t(r)];
         for (int c = 1; c <= 3; ++c)
             m_parameters->setItem(r - 1, c - 1, new QTableWidgetItem(fromCp(trimBoth(row[std::size_t(c)]))));
-        m_parameters->setItem(r - 1, 3, new QTableWidgetItem(fromCp(trimBoth(m.parameters[std::size_t(r - 1)]))));
+        m_parameters->setItem(r - 1, 3,
+                              new QTableWidgetItem(ui::screenNumbersInText(
+                                  common::cp1251ToUtf8(trimBoth(m.parameters[std::size_t(r - 1)])))));
     }
     m_parameters->setColumnWidth(0, 70);
     m_parameters->setColumnWidth(1, 290);

@@ -8,6 +8,7 @@
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -483,8 +484,11 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     m_table->setItem(1, 1, new QTableWidgetItem(value(1)));
     m_table->setItem(2, 1, new QTableWidgetItem(value(33)));
     m_table->item(2, 1)->setToolTip(value(33));
+    // The parameters as the windows show numbers (the file keeps the point).
     for (int line = 2; line <= 31; ++line)
-        m_table->setItem(line + 1, 1, new QTableWidgetItem(value(line)));
+        m_table->setItem(line + 1, 1,
+                         new QTableWidgetItem(
+                             ui::screenNumbersInText(common::cp1251ToUtf8(lines[std::size_t(line - 1)]))));
     auto nb = [&](int line) { return value(line).remove(QLatin1Char(' ')); };
     QString nm = QStringLiteral("  №") + qs(number) + QStringLiteral("  ") + nb(3) + QStringLiteral(" - ") +
                  nb(2) + QStringLiteral(" ");

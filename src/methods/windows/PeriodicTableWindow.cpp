@@ -11,6 +11,7 @@
 #include "methods/windows/MethodWindows.h"
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -191,7 +192,7 @@ void TForm_Tab_Mendel::showElement(int position) {
     const Element& e = elementAt(position);
     m_symbol->setText(fromCp(e.symbol));
     m_name->setText(fromCp(trimBoth(e.name)));
-    m_mass->setText(fromCp(e.mass));
+    m_mass->setText(ui::screenNumbersInText(common::cp1251ToUtf8(e.mass)));
     m_number->setText(QString::number(e.number));
     for (QLabel* l : {m_symbol, m_name, m_mass, m_number})
         l->show();
@@ -211,7 +212,7 @@ void TForm_Tab_Mendel::pointAt(int x, int y) {
         return;
     }
     m_picture->setCursor(Qt::PointingHandCursor);
-    const QString hint = fromCp(elementHintText(hit.position));
+    const QString hint = ui::screenNumbersInText(common::cp1251ToUtf8(elementHintText(hit.position)));
     m_picture->setToolTip(hint);
     if (m_picture->isVisible()) QToolTip::showText(m_picture->mapToGlobal(QPoint(x, y)), hint, m_picture);
     if (m_chooser.continuousDisplay()) showElement(hit.position);

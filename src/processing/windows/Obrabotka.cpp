@@ -10,6 +10,7 @@
 #include "protocol/ResultFreshness.h"
 #include "ui/ChartLegend.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <qcustomplot.h>
 
@@ -169,6 +170,8 @@ void TForm_Obrabotka::buildUi() {
     m_raw->setObjectName(QStringLiteral("Chart_PIK"));
     m_processed = new QCustomPlot(m_pages);
     m_processed->setObjectName(QStringLiteral("Chart_ObrPIK"));
+    ui::useScreenNumbers(m_raw);
+    ui::useScreenNumbers(m_processed);
     m_pages->addWidget(m_raw);
     m_pages->addWidget(m_processed);
     lv->addWidget(m_pages, 1);
@@ -184,6 +187,7 @@ void TForm_Obrabotka::buildUi() {
     rv->setContentsMargins(0, 0, 0, 0);
     m_concentration = new QCustomPlot(m_right);
     m_concentration->setObjectName(QStringLiteral("Chart_Konc"));
+    ui::useScreenNumbers(m_concentration);
     rv->addWidget(m_concentration, 1);
     m_concentrationText = new QLabel(m_right);
     m_concentrationText->setObjectName(QStringLiteral("concentration"));
@@ -418,7 +422,7 @@ void TForm_Obrabotka::renderConcentration() {
                 auto* t = new QCPItemText(c);
                 t->position->setCoords(p.x, p.y);
                 t->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-                t->setText(QString::number(p.y, 'f', 2));
+                t->setText(ui::screenFixed(p.y, 2));
                 t->setPadding(QMargins(0, 0, 0, 6));
             }
         if (chart->xMax > chart->xMin) c->xAxis->setRange(chart->xMin, chart->xMax);
@@ -483,8 +487,10 @@ void TForm_Obrabotka::renderQuality() {
         m_qualityWarns = false;
         return;
     }
-    QString text = qs(qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
-    if (q->hasRSquared) text += QStringLiteral("\nR² = ") + QString::number(q->rSquared, 'f', 4);
+    // The verdict's reasons are worded once, in the notation the archive stores.
+    QString text = ui::screenNumbersInText(
+        qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
+    if (q->hasRSquared) text += QStringLiteral("\nR² = ") + ui::screenFixed(q->rSquared, 4);
     m_qualityWarns = q->verdict == Verdict::Check || q->clipped;
     m_quality->setText(text);
     m_quality->setStyleSheet(m_qualityWarns ? QStringLiteral("color: #c00000; background: #fff0f0;")
@@ -701,8 +707,8 @@ void TForm_Obrabotka::crossHair(const QPoint& pos) {
     m_crossH->end->setCoords(xr.upper, y);
     m_crossV->setVisible(true);
     m_crossH->setVisible(true);
-    m_cross->setText(QStringLiteral("I,U:=") + QString::number(y, 'f', 2) + QStringLiteral("   ") +
-                     QString::number(x, 'f', 3));
+    m_cross->setText(QStringLiteral("I,U:=") + ui::screenFixed(y, 2) + QStringLiteral("   ") +
+                     ui::screenFixed(x, 3));
     m_raw->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/ProtocolParameters.h"
 #include "ui/QtGuarded.h"
 #include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <qcustomplot.h>
 
@@ -188,6 +189,7 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     row->addWidget(show);
     v->addLayout(row);
     m_chart->setMinimumSize(520, 300);
+    ui::useScreenNumbers(m_chart);
     m_chart->xAxis->setLabel(QStringLiteral("Развертка [мв]"));
     m_chart->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
     m_chart->legend->setVisible(true);
@@ -290,7 +292,7 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
         const ElementRange g = elementRange(record, e);
         const double values[3] = {g.dmin, g.dmax, g.reference};
         for (int c = 0; c < 3; ++c) {
-            auto* b = new QDoubleSpinBox(this);
+            auto* b = new ui::ScreenNumberBox(this);
             b->setDecimals(3);
             b->setRange(-5.0, 5.0);
             b->setSingleStep(0.005);
@@ -302,8 +304,9 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
     }
     v->addLayout(grid);
     if (const auto s = sweepExtent(record))
-        v->addWidget(new QLabel(
-            QStringLiteral("Развертка: от %1 до %2 В").arg(s->low, 0, 'f', 3).arg(s->high, 0, 'f', 3), this));
+        v->addWidget(new QLabel(QStringLiteral("Развертка: от %1 до %2 В")
+                                    .arg(ui::screenFixed(s->low, 3), ui::screenFixed(s->high, 3)),
+                                this));
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

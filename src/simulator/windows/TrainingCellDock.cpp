@@ -1,10 +1,10 @@
 #include "simulator/windows/TrainingCellDock.h"
 
-#include "common/ShownNumber.h"
-
 #include "simulator/AnalyserSimulator.h"
 #include "simulator/TrainingCell.h"
 #include "ui/QtGuarded.h"
+#include "ui/QtText.h"
+#include "ui/ScreenNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,17 +14,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace ketra::simulator {
 namespace {
 
 QDoubleSpinBox* spin(QWidget* parent, double max, double value, int decimals) {
-    auto* s = new QDoubleSpinBox(parent);
+    auto* s = new ui::ScreenNumberBox(parent);
     s->setRange(0, max);
     s->setDecimals(decimals);
     s->setValue(value);
     return s;
+}
+
+// A composition as the field shows it: "Zn=0,05; Cd=0,002" with the screen's separator.
+QString compositionText(const std::vector<std::pair<const char*, double>>& items) {
+    QStringList parts;
+    for (const auto& [symbol, value] : items)
+        parts << QString::fromLatin1(symbol) + QLatin1Char('=') + ui::screenSignificant(value, 4);
+    return parts.join(QStringLiteral("; "));
+}
+
+QString compositionProblem() {
+    return QStringLiteral("Состав пробы не понят: ожидается ") +
+           compositionText({{"Zn", 0.05}, {"Cd", 0.002}});
 }
 
 } // namespace
@@ -47,9 +64,11 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     auto* sf = new QFormLayout(sample);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     sf->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    m_sample = new QLineEdit(QStringLiteral("Zn=0.05,Cd=0.002,Pb=0.01,Cu=0.02"), sample);
+    m_sample =
+        new QLineEdit(compositionText({{"Zn", 0.05}, {"Cd", 0.002}, {"Pb", 0.01}, {"Cu", 0.02}}), sample);
     m_sample->setObjectName(QStringLiteral("sample"));
-    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: Zn=0.05,Cd=0.002"));
+    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: ") +
+                         compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
     sf->addRow(QStringLiteral("Состав, мг/дм3:"), m_sample);
     m_sampleVolume = spin(sample, 100, 0, 3);
     sf->addRow(QStringLiteral("Объем, см3:"), m_sampleVolume);
@@ -126,7 +145,7 @@ void TrainingCellDock::prepareForKind(int kind, const protocol::ProtocolRecord& 
     if (m_cell == nullptr || !followsKind()) return;
     std::map<std::string, double> inSample;
     if (!parseConcentrations(m_sample->text().remove(QLatin1Char(' ')).toStdString(), inSample)) {
-        m_error->setText(QStringLiteral("Состав пробы не понят: ожидается Zn=0.05,Cd=0.002"));
+        m_error->setText(compositionProblem());
         inSample.clear();
     } else {
         m_error->clear();
@@ -151,7 +170,7 @@ bool TrainingCellDock::addSample() {
     if (m_cell == nullptr) return false;
     std::map<std::string, double> c;
     if (!parseConcentrations(m_sample->text().remove(QLatin1Char(' ')).toStdString(), c)) {
-        m_error->setText(QStringLiteral("Состав пробы не понят: ожидается Zn=0.05,Cd=0.002"));
+        m_error->setText(compositionProblem());
         return false;
     }
     m_error->clear();
@@ -175,13 +194,13 @@ void TrainingCellDock::refresh() {
         m_contents->setText(QStringLiteral("нет имитатора"));
         return;
     }
-    // Numbers as the protocol's windows show them: a decimal point and no exponent.
-    QString text = QStringLiteral("Объем: %1 см³").arg(QString::fromStdString(common::formatSignificant(m_cell->volume(), 6)));
+    // Numbers as the protocol's windows show them: the screen's separator and no exponent.
+    QString text = QStringLiteral("Объем: %1 см³").arg(ui::screenSignificant(m_cell->volume(), 6));
     const auto c = m_cell->concentrations();
     if (c.empty()) text += QStringLiteral("\nтолько электролит");
     for (const auto& [symbol, value] : c)
         text += QStringLiteral("\n%1: %2 мг/дм³")
-                    .arg(QString::fromStdString(symbol), QString::fromStdString(common::formatSignificant(value, 4)));
+                    .arg(QString::fromStdString(symbol), ui::screenSignificant(value, 4));
     m_contents->setText(text);
 }
 
