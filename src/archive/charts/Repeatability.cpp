@@ -20,10 +20,10 @@ namespace {
 
 QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// Decimal comma and the digits that mean something, as the windows show numbers.
+// The screen's decimal separator and the digits that mean something, as the windows show numbers.
 QString number(double v, int digits = 3) {
     if (std::abs(v) < 1e-12) v = 0;
-    return QString::fromStdString(common::formatSignificant(v, digits, ','));
+    return QString::fromStdString(common::screenSignificant(v, digits));
 }
 
 // The JSON a sample-result entry's detail begins with (the archive adds "; источник ...").

@@ -21,7 +21,7 @@ namespace {
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A parallel value as measured: its meaningful digits, decimal comma.
-QString shown(double v) { return qs(common::formatSignificant(v, 4, ',')); }
+QString shown(double v) { return qs(common::screenSignificant(v, 4)); }
 
 } // namespace
 
