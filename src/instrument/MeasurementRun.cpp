@@ -782,8 +782,8 @@ void MeasurementRun::drawLive() {
     m_view.markerChanged(lastPoint);
     m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::formatFixed(lastPoint.current, 0, 1));
     m_view.statusFieldChanged(StatusField::Potential,
-                              "Up: " + common::formatFixed(lastPoint.potentialMv, 0, 1));
-    m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
+                              "U: " + common::formatFixed(lastPoint.potentialMv, 0, 1) + " мВ");
+    m_view.statusFieldChanged(StatusField::Values, "Точек: " + common::formatInt(m_valueCount));
 }
 
 // ---- Stops ----

@@ -102,6 +102,14 @@ bool installRussianQtTexts() {
     return true;
 }
 
+bool prepareProgramApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
+    // No display name: the window system would add " — Ketra-4.4" to every title, the main window's
+    // ("\"Ketra-4.4\"  Анализ и измерение В/А") and the start dialog's among them. A window without a
+    // title of its own still shows the application's name.
+    return installRussianQtTexts();
+}
+
 QStringList nameFilters(std::string_view filter) {
     QStringList parts = qs(filter).split(QLatin1Char('|'));
     QStringList out;
@@ -119,7 +127,7 @@ QStringList nameFilters(std::string_view filter) {
 }
 
 void QtDialogs::showMessage(std::string_view text) {
-    QMessageBox::information(m_parent, QStringLiteral("Ketra-4.4"), qs(text));
+    QMessageBox::information(m_parent, QStringLiteral("Сообщение"), qs(text));
 }
 
 void QtDialogs::message(int number, std::string_view text) {
