@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTranslator>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -64,6 +66,14 @@ private:
 std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const dialogs::FileChoice& choice, bool save) {
     QFileDialog dialog(parent, qs(choice.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Room for the columns of the detail view: at Qt's default size and widths they were cut
+    // ("50.…KiB", "14 Dec…:22:18"). The name takes what the others leave.
+    dialog.resize(900, 560);
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(choice.filter));
