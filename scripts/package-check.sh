@@ -24,6 +24,14 @@ for f in usr/bin/ketra usr/bin/ketra-cli \
          usr/share/man/man1/ketra-cli.1.gz usr/share/bash-completion/completions/ketra-cli; do
     [ -e "$root/$f" ] || { echo "package-check: the package lacks /$f" >&2; exit 1; }
 done
+# What the binaries load but cannot name: Qt's Russian texts for its own dialogs among them.
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n; do
+    case ", $depends," in
+        *", $p"[\ ,]*) ;;
+        *) echo "package-check: the package does not depend on $p (Depends: $depends)" >&2; exit 1 ;;
+    esac
+done
 chown -R nobody "$home" 2>/dev/null || true
 listing_before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 

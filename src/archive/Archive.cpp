@@ -663,16 +663,21 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
     for (const EvaluationRow* r : chosen) {
         TrendPoint p;
         std::optional<double> value;
+        // The cell holds a solution: its concentrations are always per volume.
+        const char* const kCellUnit = " мг/Дм3";
         switch (request.value) {
         case TrendValue::SampleConcentration:
             value = r->sampleConcentration ? r->sampleConcentration : std::optional<double>(r->cellConcentration);
+            p.unit = r->sampleConcentration ? r->unit : kCellUnit;
             break;
         case TrendValue::CorrectedConcentration:
             value = r->correctedConcentration;
             p.halfWidth95 = r->halfWidth95;
+            p.unit = r->unit;
             break;
         case TrendValue::CellConcentration:
             value = r->cellConcentration;
+            p.unit = kCellUnit;
             break;
         }
         if (!value || !std::isfinite(*value)) continue;

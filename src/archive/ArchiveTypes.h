@@ -91,6 +91,7 @@ struct TrendPoint {
     std::string recordedAt;
     double value = 0;
     std::optional<double> halfWidth95; // with TrendValue::CorrectedConcentration
+    std::string unit;                  // of the value, as results store it (" мг/Дм3"); "" when unknown
     std::string verdict;
     bool clipped = false;
     std::string protocolHash;

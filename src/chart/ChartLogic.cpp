@@ -120,8 +120,26 @@ Extent zoomAbout(Extent e, double anchor, double factor) {
 std::string currentUnit(const ProtocolRecord& record) {
     // The analyser counts current in its own units, 2048 at the top of the range Dт.
     std::string unit = "отн. ед.";
-    if (record.currentRange > 0) unit += ", Dт = " + formatPicture(record.currentRange, "0") + " ма";
+    if (record.currentRange > 0) unit += ", Dт = " + formatPicture(record.currentRange, "0") + " мА";
     return unit;
+}
+
+CurrentScale currentScale(double largestAmperes) {
+    static const std::pair<double, const char*> kUnits[] = {
+        {1.0, "А"}, {1e3, "мА"}, {1e6, "мкА"}, {1e9, "нА"}, {1e12, "пА"}};
+    const double largest = std::fabs(largestAmperes);
+    if (!std::isfinite(largest) || largest == 0) return {};
+    for (const auto& [factor, unit] : kUnits)
+        // The margin keeps a value of exactly 1 µA (whose product may round just below 1) in µA.
+        if (largest * factor >= 1 - 1e-9) return {factor, unit};
+    return {kUnits[4].first, kUnits[4].second};
+}
+
+std::string axisTitle(std::string_view quantity, std::string_view unit) {
+    std::string title(quantity);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    if (!unit.empty()) title += " [" + std::string(unit) + "]";
+    return title;
 }
 
 std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,

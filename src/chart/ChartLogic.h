@@ -56,6 +56,17 @@ Extent zoomAbout(Extent e, double anchor, double factor);
 
 // The unit of the current axis: the analyser's units within the protocol's current range.
 std::string currentUnit(const protocol::ProtocolRecord& record);
+
+// A unit of current in which the largest magnitude reads from 1 to below 1000 (А, мА, мкА, нА, пА),
+// so an axis of currents in amperes shows plain numbers: value in amperes × factor.
+struct CurrentScale {
+    double factor = 1;
+    std::string unit = "А";
+};
+CurrentScale currentScale(double largestAmperes);
+// An axis title as "quantity [unit]", the form of the voltammogram chart's titles; trailing blanks of
+// the quantity go.
+std::string axisTitle(std::string_view quantity, std::string_view unit);
 // The cross-hair read-out "E = … мВ   I = …" with the axes' number pictures.
 std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
                          std::string_view currentPicture, std::string_view unit);

@@ -783,8 +783,9 @@ void MeasurementRun::drawLive() {
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
     m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::screenFixed(lastPoint.current, 1));
-    m_view.statusFieldChanged(StatusField::Potential, "Up: " + common::screenFixed(lastPoint.potentialMv, 1));
-    m_view.statusFieldChanged(StatusField::Values, "N: " + common::formatInt(m_valueCount));
+    m_view.statusFieldChanged(StatusField::Potential,
+                              "U: " + common::screenFixed(lastPoint.potentialMv, 1) + " мВ");
+    m_view.statusFieldChanged(StatusField::Values, "Точек: " + common::formatInt(m_valueCount));
 }
 
 // ---- Stops ----

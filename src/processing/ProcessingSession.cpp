@@ -148,7 +148,7 @@ void ProcessingSession::showStoredResult() {
     // The result is shown on the curve it was computed for, the last one processed.
     m_currentKind = kind;
     rebuildWindow();
-    m_indicator = peakIndicatorText(signalOf(d.results));
+    m_indicator = peakIndicatorText(signalOf(d.results), d.signalMode == kSignalArea);
     if (d.marks.markCount == 3) {
         m_marks = d.marks;
         m_marks.markMode = kMarkByHand;
@@ -284,7 +284,8 @@ void ProcessingSession::evaluationChain() {
     m_results.peakPotential[k] = m_marks.mark(k, 3).potential;
     m_results.peakHalfBase[k] = std::fabs(m_marks.mark(k, 2).potential - m_marks.mark(k, 1).potential) / 2;
     if (m_signalMode == kSignalArea) PeakAreaFromMarks(m_window, m_marks, k, m_results);
-    m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k]);
+    m_indicator = peakIndicatorText(m_signalMode == kSignalArea ? m_results.area[k] : m_results.height[k],
+                                    m_signalMode == kSignalArea);
     m_lastOutcome = ConcentrationOutcome{};
     if (k > 1 && m_marks.markCount == 3) {
         m_lastOutcome = ComputeConcentration(

@@ -92,8 +92,9 @@ std::string sampleUnit(std::string_view sampleKindCp1251, std::string_view previ
     return std::string(previous);
 }
 
-std::string peakIndicatorText(double signal) {
-    return "Н\\S пика:= " + common::screenFixed(signal, 2);
+std::string peakIndicatorText(double signal, bool area) {
+    // The signal named by what it is, rather than the terse "Н\\S" of height or area.
+    return std::string(area ? "Площадь пика:= " : "Высота пика:= ") + common::screenFixed(signal, 2);
 }
 
 ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode, double factor,

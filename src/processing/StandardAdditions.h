@@ -78,7 +78,7 @@ bool sampleFactor(const protocol::ProtocolRecord& record, double& factor);
 std::string sampleUnit(std::string_view sampleKindCp1251, std::string_view previous);
 
 // The height/area indicator of the processing window (UTF-8).
-std::string peakIndicatorText(double signal);
+std::string peakIndicatorText(double signal, bool area = false);
 
 struct ResultTexts {
     std::string concentration; // UTF-8

@@ -334,7 +334,7 @@ std::vector<AdditionRow> additionRows(const protocol::ProtocolRecord& r) {
 
 NumericField additionField(int column, std::string_view symbol) {
     if (column == 0)
-        return {"Концентрация добавки для " + std::string(symbol), "мг/дм3",
+        return {"Концентрация добавки для " + std::string(symbol), "мг/дм³",
                 {0, kMaxAdditionConcentration, true, {}}};
     return {"Объем добавки №" + std::to_string(column) + " для " + std::string(symbol), "см3",
             {0, kMaxAdditionVolume, false, {}}};

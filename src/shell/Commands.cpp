@@ -48,7 +48,7 @@ std::vector<CommandInfo> buildTable() {
         {C::ViewDown, 0, {kTool, "Движение графика"}, "График вниз", "Down", R::Always},
         {C::ViewLeft, 0, {kTool, "Движение графика"}, "График влево", "Left", R::Always},
         {C::ViewRight, 0, {kTool, "Движение графика"}, "График вправо", "Right", R::Always},
-        {C::View3D, 0, kTool, "Графики 2D/3D Diagram", "F6", R::Always},
+        {C::View3D, 0, kTool, "Графики 2D/3D", "F6", R::Always},
         {C::CrossColour, 0, kTool, "Цвет кросса", "F12", R::Always},
         {C::ToolPanel, 0, kTool, "Установить инструмент", "Ctrl+R", R::ModeGroup},
         {C::Rescale, 0, kTool, "Масштаб 1:1", "Ctrl+J", R::Always},

@@ -49,7 +49,7 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     auto* table = new QTableWidget(int(rows.size()), 6, &dialog);
     table->setObjectName(QStringLiteral("table"));
     table->setHorizontalHeaderLabels(
-        {QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм3"),
+        {QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм³"),
          QStringLiteral("Объем добавки №1, см3"), QStringLiteral("Объем добавки №2, см3"),
          QStringLiteral("Объем добавки №3, см3"), QStringLiteral("Объем добавки №4, см3")});
     table->verticalHeader()->hide();
@@ -160,11 +160,20 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     auto* grid = new QGridLayout();
     auto lines = protocol::commentLines(record);
     std::array<QLineEdit*, protocol::kCommentLines> edits{};
+    int longest = 0;
     for (int i = 0; i < protocol::kCommentLines; ++i) {
         grid->addWidget(new QLabel(QString::number(i + 1), &dialog), i, 0);
-        edits[std::size_t(i)] = new QLineEdit(qs(lines[std::size_t(i)]), &dialog);
-        edits[std::size_t(i)]->setMaxLength(255);
-        grid->addWidget(edits[std::size_t(i)], i, 1);
+        auto* edit = new QLineEdit(qs(lines[std::size_t(i)]), &dialog);
+        edit->setObjectName(QStringLiteral("comment%1").arg(i + 1));
+        edit->setMaxLength(255);
+        // A long line (the importer's "Импорт: file (format), SHA-256 …") shows its beginning, and
+        // all of it in the tool tip.
+        edit->setCursorPosition(0);
+        edit->setToolTip(edit->text());
+        QObject::connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
+        longest = std::max(longest, edit->fontMetrics().horizontalAdvance(edit->text()));
+        edits[std::size_t(i)] = edit;
+        grid->addWidget(edit, i, 1);
     }
     v->addLayout(grid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -173,7 +182,11 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     v->addWidget(buttons);
-    dialog.resize(640, 600);
+    // Wide enough for the longest line where the screen allows.
+    int width = std::max(640, longest + 90);
+    if (const QScreen* screen = m_parent != nullptr ? m_parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() - 40);
+    dialog.resize(width, 600);
     if (dialog.exec() != QDialog::Accepted) return;
     for (int i = 0; i < protocol::kCommentLines; ++i)
         lines[std::size_t(i)] = edits[std::size_t(i)]->text().toStdString();

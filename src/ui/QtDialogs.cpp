@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTranslator>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -64,6 +66,14 @@ private:
 std::optional<std::filesystem::path> runFileDialog(QWidget* parent, const dialogs::FileChoice& choice, bool save) {
     QFileDialog dialog(parent, qs(choice.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Room for the columns of the detail view: at Qt's default size and widths they were cut
+    // ("50.…KiB", "14 Dec…:22:18"). The name takes what the others leave.
+    dialog.resize(900, 560);
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(choice.filter));
@@ -102,6 +112,14 @@ bool installRussianQtTexts() {
     return true;
 }
 
+bool prepareProgramApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
+    // No display name: the window system would add " — Ketra-4.4" to every title, the main window's
+    // ("\"Ketra-4.4\"  Анализ и измерение В/А") and the start dialog's among them. A window without a
+    // title of its own still shows the application's name.
+    return installRussianQtTexts();
+}
+
 QStringList nameFilters(std::string_view filter) {
     QStringList parts = qs(filter).split(QLatin1Char('|'));
     QStringList out;
@@ -119,7 +137,7 @@ QStringList nameFilters(std::string_view filter) {
 }
 
 void QtDialogs::showMessage(std::string_view text) {
-    QMessageBox::information(m_parent, QStringLiteral("Ketra-4.4"), qs(text));
+    QMessageBox::information(m_parent, QStringLiteral("Сообщение"), qs(text));
 }
 
 void QtDialogs::message(int number, std::string_view text) {

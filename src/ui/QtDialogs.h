@@ -22,6 +22,11 @@ KETRA_UI_EXPORT QStringList nameFilters(std::string_view filter);
 // application. False when the translation files are not installed.
 KETRA_UI_EXPORT bool installRussianQtTexts();
 
+// The program's own set-up of its application before the first window: the application title
+// "Ketra-4.4" (window titles carry it already, so it is not appended to each of them again) and Qt's
+// own Russian texts. False when the Russian texts could not be loaded.
+KETRA_UI_EXPORT bool prepareProgramApplication();
+
 // The measurement date and time as the protocols keep them ("13.12.2026", "08:20:43"): the Russian
 // forms whatever the machine's locale, and short enough for their 15-character fields.
 KETRA_UI_EXPORT std::string measurementDateText(const QDateTime& when);

@@ -288,6 +288,7 @@ TEST_P(ArchiveEngines, TrendTakesTheLatestResultOfEachAnalysisInTimeOrder) {
     EXPECT_EQ((*points)[0].measuredAt, "2026-10-01T09:00:00");
     EXPECT_DOUBLE_EQ((*points)[0].value, 0.022);
     EXPECT_EQ((*points)[0].verdict, "проверьте");
+    EXPECT_EQ((*points)[0].unit, " мг/Дм3");
     EXPECT_DOUBLE_EQ((*points)[1].value, 0.024);
     t.latestPerAnalysis = false;
     t.value = TrendValue::CorrectedConcentration;

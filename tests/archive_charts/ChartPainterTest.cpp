@@ -1,5 +1,6 @@
 // The charts drawn to PDF and PNG as ketra-cli and the window's export write them, read back: the
 // PDF's text says what a chemist reads on paper; the picture shows the marked points in red.
+#include "archive/charts/ArchiveCharts.h"
 #include "archive/charts/ChartPainter.h"
 
 #include "support/EventLoop.h"
@@ -122,3 +123,42 @@ TEST(ChartExport, AFailedWriteLeavesTheEarlierFileAndSaysWhy) {
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QGuiApplication>(argc, argv); }
+
+namespace {
+
+// The value axis names the unit of the values the archive gave, in the charts' spelling.
+TEST(ChartAxes, TheValueAxisNamesTheUnitsOfItsPoints) {
+    const auto withUnits = [](std::vector<std::string> units) {
+        std::vector<ketra::archive::TrendPoint> points;
+        for (std::string& u : units) {
+            ketra::archive::TrendPoint p;
+            p.measuredAt = "2026-10-01T09:00:00";
+            p.unit = std::move(u);
+            points.push_back(std::move(p));
+        }
+        return points;
+    };
+    struct Case {
+        ketra::archive::TrendValue value;
+        std::vector<std::string> units;
+        const char* axis;
+    };
+    const Case cases[] = {
+        {ketra::archive::TrendValue::SampleConcentration, {" мг/Дм3", " мг/Дм3"}, "Концентрация в пробе [мг/дм³]"},
+        {ketra::archive::TrendValue::SampleConcentration, {" мг/КГ"}, "Концентрация в пробе [мг/кг]"},
+        {ketra::archive::TrendValue::SampleConcentration, {" мг/КГ", "", " мг/Дм3"}, "Концентрация в пробе [мг/кг; мг/дм³]"},
+        {ketra::archive::TrendValue::CellConcentration, {" мг/Дм3"}, "Концентрация в ячейке [мг/дм³]"},
+        {ketra::archive::TrendValue::CorrectedConcentration, {""}, "Концентрация с учётом разбавления"},
+        {ketra::archive::TrendValue::SampleConcentration, {}, "Концентрация в пробе"},
+    };
+    for (const Case& c : cases) {
+        ketra::archive::TrendRequest request;
+        request.element = "Pb";
+        request.value = c.value;
+        const auto points = withUnits(c.units);
+        EXPECT_EQ(makeTrendChart(request, points).valueAxis.toStdString(), c.axis);
+        EXPECT_EQ(makeControlChart(request, points, {}, {}).valueAxis.toStdString(), c.axis);
+    }
+}
+
+} // namespace

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -353,6 +354,24 @@ TEST_F(GeneratedArchiveWindow, AuditTrailOfAProtocolInItsOrder) {
     }
     EXPECT_EQ(stored, kRecordings / kt::kGeneratedProtocols);
     EXPECT_EQ(audit->cell(0, 2), QStringLiteral("результаты записаны"));
+
+    // Shown at its size, every entry's details read whole within their row, and every cell holds
+    // its whole text in its tool tip (the path is cut in the middle where it is long).
+    audit->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(audit));
+    QTableWidget* table = audit->table();
+    EXPECT_GT(table->columnWidth(3), table->columnWidth(6));
+    std::vector<int> heights;
+    for (int i = 0; i < audit->entries(); ++i) {
+        const QTableWidgetItem* details = table->item(i, 3);
+        EXPECT_EQ(details->toolTip(), details->text());
+        EXPECT_EQ(table->item(i, 6)->toolTip().toStdString(), path);
+        heights.push_back(table->rowHeight(i));
+    }
+    // Fitting the rows to their contents again at the shown widths makes none taller.
+    table->resizeRowsToContents();
+    for (int i = 0; i < audit->entries(); ++i)
+        EXPECT_GE(heights[static_cast<std::size_t>(i)], table->rowHeight(i)) << table->item(i, 3)->text().toStdString();
 }
 
 TEST_F(GeneratedArchiveWindow, ClosingWhileAQueryRunsLeavesNothingBehind) {

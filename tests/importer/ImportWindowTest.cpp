@@ -148,6 +148,41 @@ private slots:
         QCOMPARE(controller.request().methodNumber, std::string("2"));
     }
 
+    // The preview draws potentials in mV and currents in a unit that shows them as plain numbers,
+    // whatever units the file was written in; the axis titles name those units.
+    void thePreviewAxesNameTheirUnits_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("currentTitle");
+        QTest::addColumn<double>("firstPotential");
+        QTest::addColumn<double>("firstCurrent");
+        QTest::newRow("µA, mV") << "cd_additions_uA.csv" << "Ток [мкА]" << -1000.0 << 0.198310;
+        QTest::newRow("nA, mV") << "cd_additions_nA.csv" << "Ток [мкА]" << -1000.0 << 0.198310;
+        QTest::newRow("A, V") << "rows_A.csv" << "Ток [нА]" << -800.0 << 220.0;
+    }
+    void thePreviewAxesNameTheirUnits() {
+        QFETCH(QString, file);
+        QFETCH(QString, currentTitle);
+        QFETCH(double, firstPotential);
+        QFETCH(double, firstCurrent);
+        testing::TempProgramDir dir;
+        ui::ScriptedDialogs dialogs;
+        importer::ImportController controller(dir.path());
+        importer::ImportWindow w(controller, dialogs, dir.path());
+        dialogs.openPaths = {kFiles / file.toStdString()};
+        click(w, "addFile");
+        QVERIFY(controller.curveCount() > 0);
+        auto* chart = w.findChild<QCustomPlot*>(QStringLiteral("chart"));
+        QCOMPARE(chart->xAxis->label(), QStringLiteral("Потенциал [мВ]"));
+        QCOMPARE(chart->yAxis->label(), currentTitle);
+        const auto first = chart->graph(0)->data()->at(0);
+        QVERIFY2(std::fabs(first->key - firstPotential) < 1e-9, qPrintable(QString::number(first->key)));
+        QVERIFY2(std::fabs(first->value - firstCurrent) < 1e-9 * std::fabs(firstCurrent),
+                 qPrintable(QString::number(first->value)));
+        // Plain numbers on the current axis: its top lies between 1 and 1000 of the unit.
+        const double top = std::max(std::fabs(chart->yAxis->range().upper), std::fabs(chart->yAxis->range().lower));
+        QVERIFY2(top >= 1 && top < 1000, qPrintable(QString::number(top)));
+    }
+
     void unitsChosenInTheWindowReadAFileThatNamesNone() {
         testing::TempProgramDir dir;
         ui::ScriptedDialogs dialogs;
@@ -158,8 +193,8 @@ private slots:
         QCOMPARE(controller.curveCount(), 0);
         auto* potential = w.findChild<QComboBox*>(QStringLiteral("potentialUnit"));
         auto* current = w.findChild<QComboBox*>(QStringLiteral("currentUnit"));
-        potential->setCurrentText(QStringLiteral("mV"));
-        current->setCurrentText(QStringLiteral("µA"));
+        potential->setCurrentText(QStringLiteral("мВ"));
+        current->setCurrentText(QStringLiteral("мкА"));
         dialogs.openPaths = {kFiles / "tab_no_units.txt"};
         click(w, "addFile");
         QCOMPARE(controller.curveCount(), 2);

@@ -314,6 +314,11 @@ TEST_F(MeasurementRunTest, RunEndsOnFourthQuietTickAndIsStored) {
         EXPECT_TRUE(run->runUnderWay()) << "quiet tick " << q;
     }
     EXPECT_LT(run->lastDrawnPotential(), -1.1);
+    // The last point in words a chemist reads: the potential with its unit, the count of points.
+    const std::string& potential = view.status[StatusField::Potential];
+    EXPECT_TRUE(potential.starts_with("U: -") && potential.ends_with(" мВ")) << potential;
+    EXPECT_TRUE(view.status[StatusField::Values].starts_with("Точек: ")) << view.status[StatusField::Values];
+    EXPECT_TRUE(view.status[StatusField::Current].starts_with("Ток: ")) << view.status[StatusField::Current];
     run->tick();
     ASSERT_FALSE(run->runUnderWay());
     ASSERT_TRUE(waitUntil([&] { return run->idle(); }));

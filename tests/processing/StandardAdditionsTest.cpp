@@ -161,8 +161,8 @@ TEST(ResultTexts, UnitFollowsTheSampleKindAndIndicatorIsCompact) {
     EXPECT_EQ(sampleUnit(kDry, "x"), " мг/КГ"); // blanks removed before the first character is taken
     EXPECT_EQ(sampleUnit("Other", " мг/КГ"), " мг/КГ");
     EXPECT_EQ(sampleUnit("", ""), "");
-    EXPECT_EQ(peakIndicatorText(3.14159), "Н\\S пика:= 3,14");
-    EXPECT_EQ(peakIndicatorText(-123.456), "Н\\S пика:= -123,46");
+    EXPECT_EQ(peakIndicatorText(3.14159), "Высота пика:= 3,14");
+    EXPECT_EQ(peakIndicatorText(-123.456, true), "Площадь пика:= -123,46");
 }
 
 TEST(PeakHeightAndArea, FromMarksAndWindow) {

@@ -140,6 +140,14 @@ void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("concentration"))->font().bold());
     QVERIFY(!w->findChild<QLabel*>(QStringLiteral("concentration"))->font().strikeOut());
     QVERIFY(w->errorText().startsWith(QStringLiteral("Погрешность измерения Пи: = ")));
+    // Every axis names its quantity and unit: potentials of the window in V, currents in the
+    // analyser's units of the protocol's range, concentrations in the cell per volume.
+    for (QCustomPlot* peak : {w->rawChart(), w->processedChart()}) {
+        QCOMPARE(peak->xAxis->label(), QStringLiteral("Развертка [В]"));
+        QCOMPARE(peak->yAxis->label(), QStringLiteral("Амплитуда тока [отн. ед., Dт = 100 мА]"));
+    }
+    QCOMPARE(w->concentrationChart()->xAxis->label(), QStringLiteral("Co  - Концентрации [мг/дм³]"));
+    QCOMPARE(w->concentrationChart()->yAxis->label(), QStringLiteral("Высота пика [отн. ед.]"));
     QVERIFY(w->noteText().isEmpty());
     QVERIFY2(w->qualityText().startsWith(QStringLiteral("С учётом разбавления: ")),
              qPrintable(w->qualityText()));
@@ -283,6 +291,31 @@ void ProcessingWindowTest::threeHandClicksGiveTheHeightOfTheMarks() {
     QCOMPARE(dialogs.fileChoices.back().title, std::string(" Запись протокола измерений в *.DOC файл"));
     QVERIFY(readBack(other.string()).curveCount == 6);
     QVERIFY(w.zeroOverlayShown());
+    // The mark stands clear of the legend, whichever corner the legend took, and reads whole; where
+    // even a line of its own is too narrow it is cut with the whole text in its tool tip.
+    {
+        QCustomPlot* raw = w.rawChart();
+        QLabel* zero = w.zeroOverlay();
+        const QString whole = QStringLiteral("\"ФОН\" Занулен");
+        const QSize before = raw->size();
+        for (const int width : {900, 450, 330, 160}) {
+            raw->resize(width, 320);
+            raw->replot();
+            const QRect legend = raw->legend->outerRect();
+            QVERIFY2(!zero->geometry().intersects(legend), qPrintable(QStringLiteral("%1 px").arg(width)));
+            QVERIFY2(raw->rect().contains(zero->geometry()), qPrintable(QStringLiteral("%1 px").arg(width)));
+            if (zero->text() == whole) {
+                QVERIFY2(zero->width() >= zero->sizeHint().width(), qPrintable(QStringLiteral("%1 px").arg(width)));
+                QVERIFY(zero->toolTip().isEmpty());
+            } else {
+                QVERIFY2(zero->text().endsWith(QChar(0x2026)), qPrintable(zero->text()));
+                QCOMPARE(zero->toolTip(), whole);
+            }
+            if (width >= 330) QCOMPARE(zero->text(), whole);
+        }
+        raw->resize(before);
+        raw->replot();
+    }
     // After saving, clicks place no marks until marking by hand is chosen again.
     w.selectKind(3);
     QTest::mouseClick(w.rawChart(), Qt::LeftButton, {}, pixelAt(-0.70));

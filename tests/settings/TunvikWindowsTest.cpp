@@ -244,7 +244,7 @@ void TunvikWindowsTest::okThroughThePluginWritesBothFilesAndEveryChartTakesIt() 
         QVERIFY(c->chart()->is3D());
     QCOMPARE(window.model().graphDesign(), expected);
     QCOMPARE(window.model().portClosings(), 1);
-    QCOMPARE(portBox->text(), QStringLiteral("N/A"));
+    QCOMPARE(portBox->text(), QStringLiteral("нет"));
 
     dialogs.answers = {1};
     window.close();

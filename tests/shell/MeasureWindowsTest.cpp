@@ -411,7 +411,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.runCommand(shell::Cmd::MeasurementMode);
     QVERIFY(window.measuringChild() == nullptr);
     QVERIFY(instrumentLink->transceiver() == nullptr);
-    QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
+    QCOMPARE(window.portBoxText(), QStringLiteral("нет"));
 
     // Closing the document while it measures closes the port, and the port box says so.
     window.runCommand(shell::Cmd::MeasurementMode);
@@ -439,7 +439,7 @@ void MeasureWindowsTest::measuringInTheWindowStoresCurvesStopsAndAveragesCycles(
     window.measuringChild()->parentWidget()->close();
     QTRY_VERIFY_WITH_TIMEOUT(window.measuringChild() == nullptr, 30000);
     QVERIFY(instrumentLink->transceiver() == nullptr);
-    QCOMPARE(window.portBoxText(), QStringLiteral("N/A"));
+    QCOMPARE(window.portBoxText(), QStringLiteral("нет"));
     dialogs.answers = {1};
     window.close();
 }
@@ -466,7 +466,7 @@ void MeasureWindowsTest::additionsTableChecksItsCells() {
         ok->click();
         QVERIFY(d->isVisible());
         QCOMPARE(status->text(), QStringLiteral("Ошибка при вводе значения: Концентрация добавки для Cd "
-                                                "(допустимо больше 0 и не больше 100000 мг/дм3)"));
+                                                "(допустимо больше 0 и не больше 100000 мг/дм³)"));
         QCOMPARE(table->currentRow(), 1);
         QCOMPARE(table->currentColumn(), 1);
         // An addition volume far beyond the cell is refused the same way.

@@ -18,6 +18,9 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
+
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QWheelEvent>
@@ -26,7 +29,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,6 +58,8 @@ private slots:
     void everyHelpTopicHasAShippedPage();
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
+    void theRunNumbersOfThePanelAreWhole();
+    void theMainWindowSpeaksRussian();
     void theLegendLeavesTheCurvesInView();
     void theMainWindowWithTheTrainingCellFitsA1280Screen();
     void theArchiveOpensFromTheDataMenuAndItsRawDataAsADocument();
@@ -137,6 +145,11 @@ void WindowsTest::theMainWindowWithTheTrainingCellFitsA1280Screen() {
     QVERIFY(main.trainingCell()->isVisible() && main.measurementPanel()->isVisible());
     QVERIFY2(main.minimumSizeHint().width() <= 1280, qPrintable(QString::number(main.minimumSizeHint().width())));
     QVERIFY(main.width() <= 1280);
+    // The sample's composition reads whole in its field.
+    auto* sample = main.trainingCell()->findChild<QLineEdit*>(QStringLiteral("sample"));
+    QVERIFY(sample != nullptr);
+    const int needed = sample->fontMetrics().horizontalAdvance(sample->text()) + 12;
+    QVERIFY2(sample->width() >= needed, qPrintable(QStringLiteral("%1 of %2 px").arg(sample->width()).arg(needed)));
     dialogs.answers = {1};
     main.close();
 }
@@ -336,7 +349,7 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
     QVERIFY(!dialogs.messages.empty() && dialogs.messages.back().number == 39);
     window.toolButton(QStringLiteral("Измерение"))->click();
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("measurementPanel"))->isVisible());
-    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("N/A"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("portBox"))->text(), QStringLiteral("нет"));
 
     // Purpose text of a tool button.
     QTest::mousePress(window.toolButton(QStringLiteral("Открыть")), Qt::LeftButton);
@@ -525,7 +538,7 @@ void WindowsTest::aChemistCanReadTheChart() {
     QCOMPARE(legend->itemCount(), 4);
     chart.setRunVisible(2, false);
     QCOMPARE(legend->itemCount(), 3);
-    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амлитуда тока [отн. ед., Dт = 100 ма]"));
+    QCOMPARE(chart.plot()->yAxis->label(), QStringLiteral("Амлитуда тока [отн. ед., Dт = 100 мА]"));
 
     // The read-out names both quantities with their units.
     QSignalSpy coords(&chart, &ui::VoltammogramChart::coordinatesChanged);
@@ -535,7 +548,7 @@ void WindowsTest::aChemistCanReadTheChart() {
     QTRY_VERIFY(!coords.isEmpty());
     const QPointF v = chart.valueAt(centre);
     QCOMPARE(coords.last().at(0).toString(),
-             QString::fromStdString(chart::crossReadout(v.x(), v.y(), "#,##0.#", "#,##0", "отн. ед., Dт = 100 ма")));
+             QString::fromStdString(chart::crossReadout(v.x(), v.y(), "#,##0.#", "#,##0", "отн. ед., Dт = 100 мА")));
     QVERIFY(coords.last().at(0).toString().startsWith(QStringLiteral("E = ")));
     QVERIFY(coords.last().at(0).toString().contains(QStringLiteral(" мВ   I = ")));
 
@@ -599,3 +612,52 @@ void WindowsTest::aChemistCanReadTheChart() {
 
 QTEST_MAIN(WindowsTest)
 #include "WindowsTest.moc"
+
+// The ten run boxes of the measurement panel show their numbers whole in the panel's fixed width.
+void WindowsTest::theRunNumbersOfThePanelAreWhole() {
+    document::MeasurementPanel panel;
+    panel.showPage(1);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    for (int r = 1; r <= 10; ++r) {
+        QCheckBox* box = panel.runBox(r);
+        QCOMPARE(box->text(), QString::number(r));
+        QVERIFY2(box->width() >= box->sizeHint().width(),
+                 qPrintable(QStringLiteral("run %1: %2 of %3 px").arg(r).arg(box->width()).arg(box->sizeHint().width())));
+        QVERIFY(panel.rect().contains(box->geometry().translated(box->parentWidget()->mapTo(&panel, QPoint(0, 0)))));
+    }
+}
+
+// The words of another language the first walks found in the menus and panels are gone: every menu
+// item, its shortcut as shown, and every label and button of the main window.
+void WindowsTest::theMainWindowSpeaksRussian() {
+    QVERIFY(ui::prepareProgramApplication());
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.runStartStep();
+
+    QStringList texts;
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            texts << a->text() << a->shortcut().toString(QKeySequence::NativeText);
+            if (a->menu() != nullptr) collect(a->menu());
+        }
+    };
+    for (QAction* a : window.menuBar()->actions())
+        if (a->menu() != nullptr) collect(a->menu());
+    QVERIFY(texts.size() > 50);
+    for (QLabel* l : window.findChildren<QLabel*>()) texts << l->text();
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) texts << b->text();
+    static const QRegularExpression foreign(
+        QStringLiteral("N/A|Diagram|Mode\\b|\\bpm[A-Z]|[HН]\\\\S|^Up$|^Down$|^Left$|^Right$|\\bUp:"));
+    QStringList found;
+    for (const QString& t : texts)
+        if (t.contains(foreign)) found << t;
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(" | "))));
+    QVERIFY(texts.contains(QStringLiteral("Графики 2D/3D")));
+}

@@ -75,11 +75,29 @@ QString valueAxisText(TrendValue value) {
     return QStringLiteral("Концентрация в пробе");
 }
 
+QString shownUnit(std::string_view storedUnit) {
+    const QString unit = qs(storedUnit).trimmed();
+    const QString folded = unit.toLower();
+    if (folded == QStringLiteral("мг/дм3") || folded == QStringLiteral("мг/дм³")) return QStringLiteral("мг/дм³");
+    if (folded == QStringLiteral("мг/кг")) return QStringLiteral("мг/кг");
+    return unit;
+}
+
+QString valueAxisText(TrendValue value, const std::vector<TrendPoint>& points) {
+    QStringList units;
+    for (const TrendPoint& p : points) {
+        const QString u = shownUnit(p.unit);
+        if (!u.isEmpty() && !units.contains(u)) units << u;
+    }
+    const QString text = valueAxisText(value);
+    return units.isEmpty() ? text : text + QStringLiteral(" [") + units.join(QStringLiteral("; ")) + QLatin1Char(']');
+}
+
 TrendChart makeTrendChart(const TrendRequest& request, const std::vector<TrendPoint>& points) {
     TrendChart chart;
     chart.title = QStringLiteral("%1: результаты по времени").arg(qs(request.element));
     chart.subtitle = requestText(request);
-    chart.valueAxis = valueAxisText(request.value);
+    chart.valueAxis = valueAxisText(request.value, points);
     chart.points = chartPoints(points);
     return chart;
 }
@@ -94,7 +112,7 @@ ControlChart makeControlChart(const TrendRequest& request, const std::vector<Tre
     ControlChart chart = makeControlChart(std::move(chartPts), referenceFrom, referenceTo);
     chart.title = QStringLiteral("Контрольная карта: %1").arg(qs(request.element));
     chart.subtitle = requestText(request);
-    chart.valueAxis = valueAxisText(request.value);
+    chart.valueAxis = valueAxisText(request.value, points);
     return chart;
 }
 

@@ -29,6 +29,11 @@ QDateTime parseChartDate(std::string_view text, bool endOfDay = false);
 QString requestText(const TrendRequest& request);
 // The value axis of the request's value.
 QString valueAxisText(TrendValue value);
+// The same with the unit of the points' values: "Концентрация в пробе [мг/дм³]"; units that differ
+// between points are all named, unknown ones left out.
+QString valueAxisText(TrendValue value, const std::vector<TrendPoint>& points);
+// A unit as results store it (" мг/Дм3", " мг/КГ") the way the charts write units: "мг/дм³", "мг/кг".
+QString shownUnit(std::string_view storedUnit);
 
 TrendChart makeTrendChart(const TrendRequest& request, const std::vector<TrendPoint>& points);
 // With invalid bounds the reference period is that of the first kDefaultReferencePoints points.

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ketra::archive::windows {
 namespace {
 
@@ -259,6 +261,10 @@ QString auditKindText(const std::string& kind) {
     return qs(kind);
 }
 
+namespace {
+constexpr int kPathColumnWidth = 260;
+} // namespace
+
 AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Журнал изменений: ") + qs(filter.protocolPath));
@@ -272,6 +278,11 @@ AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* par
     m_table->setWordWrap(true);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_table->verticalHeader()->hide(); // the first column numbers the entries
+    // A long path loses its middle, not its file name; the whole text is in every cell's tool tip.
+    m_table->setTextElideMode(Qt::ElideMiddle);
+    // The details wrap into whatever width the window gives them: the rows follow it (a protocol's
+    // trail is a few hundred entries at most).
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_table, 1);
     m_status = new QLabel(QStringLiteral("Запрос к архиву…"), this);
     layout->addWidget(m_status);
@@ -301,16 +312,20 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
             m_table->setRowCount(static_cast<int>(entries.size()));
             for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
                 const AuditEntry& e = entries[static_cast<std::size_t>(i)];
-                const QString cells[] = {QString::number(e.seq), timeText(e.recordedAt),
-                                         auditKindText(e.kind),  qs(common::screenNumbersInText(e.detail)),
-                                         qs(e.operatorName),     qs(e.workstation),
-                                         qs(e.protocolPath),     qs(e.hash.substr(0, 16))};
-                for (int c = 0; c < 8; ++c) m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
+                const QString cells[] = {QString::number(e.seq), timeText(e.recordedAt), auditKindText(e.kind),
+                                         qs(common::screenNumbersInText(e.detail)), qs(e.operatorName), qs(e.workstation), qs(e.protocolPath),
+                                         qs(e.hash.substr(0, 16))};
+                for (int c = 0; c < 8; ++c) {
+                    auto* item = new QTableWidgetItem(cells[c]);
+                    item->setToolTip(c == 7 ? qs(e.hash) : cells[c]);
+                    m_table->setItem(i, c, item);
+                }
             }
             // Every column but the details as wide as its heading and texts; the details take the rest.
             for (int c = 0; c < 8; ++c)
                 if (c != 3) m_table->resizeColumnToContents(c);
-            m_table->resizeRowsToContents();
+            // The protocol's path gives way to the details.
+            m_table->setColumnWidth(6, std::min(m_table->columnWidth(6), kPathColumnWidth));
             m_status->setText(QStringLiteral("Записей: %1").arg(entries.size()));
             emit entriesLoaded();
         }

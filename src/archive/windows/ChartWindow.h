@@ -98,6 +98,7 @@ public:
     int entries() const;
     // The text of a cell (row in the trail's order, column as shown).
     QString cell(int row, int column) const;
+    QTableWidget* table() const { return m_table; }
 
 signals:
     void entriesLoaded();

@@ -171,7 +171,8 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
         c->setEnabled(false);
         connect(c, &QCheckBox::clicked, this, [this, r] { emit runToggled(r); });
         m_runs[std::size_t(r - 1)] = c;
-        runs->addWidget(c, (r - 1) / 5, (r - 1) % 5);
+        // Two to a row: five in the panel's width left no room for the numbers.
+        runs->addWidget(c, (r - 1) / 2, (r - 1) % 2);
     }
     pp->addLayout(runs);
     m_average = new QPushButton(QStringLiteral("Средняя"), paramPage);

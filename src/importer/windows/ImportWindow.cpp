@@ -1,5 +1,6 @@
 #include "importer/windows/ImportWindow.h"
 
+#include "chart/ChartLogic.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
 #include "ui/QtText.h"
@@ -20,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace ketra::importer {
@@ -55,11 +58,11 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     });
     m_potentialUnit = new QComboBox(this);
     m_potentialUnit->setObjectName(QStringLiteral("potentialUnit"));
-    m_potentialUnit->addItems({QStringLiteral("из файла"), QStringLiteral("V"), QStringLiteral("mV")});
+    m_potentialUnit->addItems({QStringLiteral("из файла"), QStringLiteral("В"), QStringLiteral("мВ")});
     m_currentUnit = new QComboBox(this);
     m_currentUnit->setObjectName(QStringLiteral("currentUnit"));
-    m_currentUnit->addItems({QStringLiteral("из файла"), QStringLiteral("A"), QStringLiteral("mA"),
-                             QStringLiteral("µA"), QStringLiteral("nA")});
+    m_currentUnit->addItems({QStringLiteral("из файла"), QStringLiteral("А"), QStringLiteral("мА"),
+                             QStringLiteral("мкА"), QStringLiteral("нА")});
     connect(m_potentialUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     connect(m_currentUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     files->addWidget(add);
@@ -138,8 +141,8 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setMinimumSize(420, 300);
     ui::useScreenNumbers(m_chart);
-    m_chart->xAxis->setLabel(QStringLiteral("Потенциал, мВ"));
-    m_chart->yAxis->setLabel(QStringLiteral("Ток, А"));
+    m_chart->xAxis->setLabel(QStringLiteral("Потенциал [мВ]"));
+    m_chart->yAxis->setLabel(QStringLiteral("Ток [А]"));
     m_chart->setInteraction(QCP::iSelectPlottables, true);
     connect(m_chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
         const int number = p->property("curve").toInt();
@@ -319,12 +322,19 @@ void ImportWindow::redraw() {
     m_chart->clearGraphs();
     std::set<int> selected;
     for (const auto& index : m_curves->selectionModel()->selectedRows()) selected.insert(index.row() + 1);
+    // Values are read in volts and amperes: potentials are drawn in mV, currents in the unit that
+    // shows the largest of them as a plain number (µA rather than 1·10⁻⁶ A).
+    double largest = 0;
+    for (int n = 1; n <= m_controller.curveCount(); ++n)
+        for (const auto& v : m_controller.curve(n).current) largest = std::max(largest, std::fabs(v.scaled(0)));
+    const chart::CurrentScale scale = chart::currentScale(largest);
+    m_chart->yAxis->setLabel(qs(chart::axisTitle("Ток", scale.unit)));
     for (int n = 1; n <= m_controller.curveCount(); ++n) {
         const Curve& c = m_controller.curve(n);
         QVector<double> x, y;
         for (std::size_t i = 0; i < c.potential.size(); ++i) {
             x << c.potential[i].scaled(3);
-            y << c.current[i].scaled(0);
+            y << c.current[i].scaled(0) * scale.factor;
         }
         QCPGraph* g = m_chart->addGraph();
         g->setProperty("curve", n);

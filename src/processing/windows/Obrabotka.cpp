@@ -1,5 +1,6 @@
 #include "processing/windows/Obrabotka.h"
 
+#include "chart/ChartLogic.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/Guarded.h"
@@ -176,10 +177,12 @@ void TForm_Obrabotka::buildUi() {
     m_pages->addWidget(m_processed);
     lv->addWidget(m_pages, 1);
     m_zeroOverlay = new QLabel(QStringLiteral("\"ФОН\" Занулен"), m_raw);
+    m_zeroOverlay->setObjectName(QStringLiteral("zeroOverlay"));
     m_zeroOverlay->setStyleSheet(QStringLiteral("color: #ff4040; font-size: 16pt; font-weight: bold;"));
-    m_zeroOverlay->move(70, 20);
     m_zeroOverlay->adjustSize();
     m_zeroOverlay->hide();
+    // The legend moves to whichever corner the curves leave free: the mark goes where it is not.
+    connect(m_raw, &QCustomPlot::afterReplot, this, &TForm_Obrabotka::placeZeroOverlay);
 
     m_right = new QWidget(m_splitter);
     m_right->setMinimumWidth(20);
@@ -223,7 +226,7 @@ void TForm_Obrabotka::buildUi() {
     for (QCustomPlot* p : {m_raw, m_processed}) {
         darkChart(p);
         p->xAxis->setLabel(QStringLiteral("Развертка [В]"));
-        p->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
+        p->yAxis->setLabel(qs(chart::axisTitle("Амплитуда тока", "отн. ед.")));
         p->legend->setVisible(true);
         new ui::LegendKeeper(p, ui::LegendPlace::TopRight);
     }
@@ -255,8 +258,9 @@ void TForm_Obrabotka::buildUi() {
     c->plotLayout()->insertRow(0);
     c->plotLayout()->addElement(
         0, 0, new QCPTextElement(c, qs(kConcentrationChartTitle), QFont(font().family(), 11, QFont::Bold)));
-    c->xAxis->setLabel(qs(kConcentrationAxisX));
-    c->yAxis->setLabel(qs(kConcentrationAxisY));
+    // The spec's titles with their units: concentrations in the cell, signals in the analyser's units.
+    c->xAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisX, "мг/дм³")));
+    c->yAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisY, "отн. ед.")));
     c->legend->setVisible(true);
     new ui::LegendKeeper(c, ui::LegendPlace::TopLeft);
     QCPGraph* add = addGraph(c, qs(kAdditionSeriesTitle), QPen(QColor(0, 90, 200), 2));
@@ -341,6 +345,9 @@ void TForm_Obrabotka::renderRaw() {
             {top.potential, top.potential},
             {top.current, chordAt(marks.mark(kind, 1), marks.mark(kind, 2), top.potential)}, false);
     }
+    const QString currentTitle = qs(chart::axisTitle("Амплитуда тока", chart::currentUnit(m_session->record())));
+    m_raw->yAxis->setLabel(currentTitle);
+    m_processed->yAxis->setLabel(currentTitle);
     m_raw->xAxis->setRange(std::min(ctx.dmin, ctx.dmax), std::max(ctx.dmin, ctx.dmax));
     m_raw->yAxis->setRange(currentRange(w, w.pointCount));
     m_zeroOverlay->setVisible(kind == 1 && m_session->backgroundZeroed());
@@ -527,6 +534,31 @@ QString TForm_Obrabotka::elementLabelText() const {
 QString TForm_Obrabotka::crossText() const {
     return m_cross->text();
 }
+void TForm_Obrabotka::placeZeroOverlay() {
+    const QString text = QStringLiteral("\"ФОН\" Занулен");
+    const QRect plot = m_raw->axisRect()->rect();
+    // A legend in the lower half (or below the plot) is not in the way of the top row.
+    QRect legend = m_raw->legend->visible() ? m_raw->legend->outerRect() : QRect();
+    if (legend.top() > plot.center().y()) legend = QRect();
+    const int margin = 6;
+    const int whole = m_zeroOverlay->fontMetrics().horizontalAdvance(text) + 2 * m_zeroOverlay->margin() + 2;
+    // Beside the legend, on the side it leaves; below it when the row beside it is too narrow.
+    const bool legendLeft = !legend.isNull() && legend.center().x() < plot.center().x();
+    int left = legendLeft ? legend.right() + margin : plot.left() + margin;
+    int right = legendLeft || legend.isNull() ? plot.right() - margin : legend.left() - margin;
+    int top = plot.top() + margin;
+    if (right - left < whole && !legend.isNull()) {
+        left = plot.left() + margin;
+        right = plot.right() - margin;
+        top = legend.bottom() + margin;
+    }
+    const int width = std::max(0, std::min(whole, right - left));
+    const QString shown = m_zeroOverlay->fontMetrics().elidedText(text, Qt::ElideRight, width - 2 * m_zeroOverlay->margin() - 2);
+    m_zeroOverlay->setText(shown);
+    m_zeroOverlay->setToolTip(shown == text ? QString() : text);
+    m_zeroOverlay->setGeometry(left, top, width, m_zeroOverlay->sizeHint().height());
+}
+
 bool TForm_Obrabotka::zeroOverlayShown() const {
     return !m_zeroOverlay->isHidden();
 }

@@ -90,6 +90,7 @@ public:
     QString elementLabelText() const;
     QString crossText() const;
     bool zeroOverlayShown() const;
+    QLabel* zeroOverlay() const { return m_zeroOverlay; }
     // Pixel of the raw-peak chart for a potential (volts) and a current.
     QPoint rawPixel(double potential, double current) const;
 
@@ -107,6 +108,7 @@ private:
     void buildUi();
     void render();
     void renderRaw();
+    void placeZeroOverlay();
     void renderProcessed();
     void renderConcentration();
     void renderTexts();

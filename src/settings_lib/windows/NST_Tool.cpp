@@ -366,7 +366,7 @@ const GraphsControl kGraphsControls[] = {
      "Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации", LineTarget::LeftAxis},
     {C::Line, kLines, 1, 1, 1, "Btn_Grid", "Сетка",
      "Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков", LineTarget::Grid},
-    {C::Label, kLines, 2, 0, 2, nullptr, "Контур-Mode", nullptr},
+    {C::Label, kLines, 2, 0, 2, nullptr, "Режим контура", nullptr},
     {C::RasterMode, kLines, 3, 0, 2, "CB_RasterMode", nullptr,
      "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации"},
     {C::Line, kLines, 4, 0, 1, "Btn_Panel", "Цвет панели", "Назначение : Цвет раскраски панелей графиков",
@@ -519,9 +519,13 @@ const GraphsControl kGraphsControls[] = {
      true},
 };
 
-const char* const kRasterModes[] = {"pmBlack",    "pmCopy",        "pmMaskNotPen", "pmMaskPenNot",
-                                    "pmMerge",    "pmMergePenNot", "pmNop",        "pmNot",
-                                    "pmNotMerge", "pmNotXor",      "pmXor"};
+// Modes 1..11 of the frame pen, named by what they draw.
+const char* const kRasterModes[] = {"всегда чёрный",         "цвет пера",
+                                    "фон И НЕ перо",         "перо И НЕ фон",
+                                    "перо ИЛИ фон",          "перо ИЛИ НЕ фон",
+                                    "не рисовать",           "НЕ фон",
+                                    "НЕ (перо ИЛИ фон)",     "НЕ (перо ИСКЛ. ИЛИ фон)",
+                                    "перо ИСКЛ. ИЛИ фон"};
 
 } // namespace
 
@@ -571,7 +575,7 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
             auto* raster = new QComboBox(box);
             raster->setObjectName(name);
             for (const char* mode : kRasterModes)
-                raster->addItem(QString::fromLatin1(mode));
+                raster->addItem(QString::fromUtf8(mode));
             setStatusText(raster, status);
             ui::connectGuarded(raster, &QComboBox::currentIndexChanged, this, m_dialogs, [this, d](int i) {
                 if (m_filling || i < 0) return;

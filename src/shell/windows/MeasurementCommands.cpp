@@ -84,7 +84,7 @@ void MeasurementCommands::toggleMode() {
     if (child != nullptr && model.session().find(child->documentId()) != nullptr)
         child->chart()->applyDesign(model.graphDesign(), model.state().measurementOn);
     // The box names a port only once one has been opened; the settings' number is not that port.
-    if (!model.state().measurementOn) m_main.setPortBoxText(QStringLiteral("N/A"));
+    if (!model.state().measurementOn) m_main.setPortBoxText(QStringLiteral("нет"));
 }
 
 void MeasurementCommands::settings() {
@@ -96,14 +96,14 @@ void MeasurementCommands::settings() {
         if (portFromBox(shown) == 0) return shown;
         return "com " + std::to_string(settings::readPortNumber(model.programDir()).value_or(0));
     });
-    if (model.portClosings() != closings) m_main.setPortBoxText(QStringLiteral("N/A"));
+    if (model.portClosings() != closings) m_main.setPortBoxText(QStringLiteral("нет"));
     m_main.applyLookToAllCharts();
 }
 
 void MeasurementCommands::closePort() {
     m_connection->ClosePort();
     m_cellDock->hide();
-    m_main.setPortBoxText(QStringLiteral("N/A"));
+    m_main.setPortBoxText(QStringLiteral("нет"));
 }
 
 void MeasurementCommands::shutDown() {

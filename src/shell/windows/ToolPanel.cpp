@@ -92,7 +92,7 @@ InfoLine::InfoLine(QWidget* parent) : GradientPanel(parent) {
     l2->setContentsMargins(6, 2, 6, 2);
     l2->addWidget(new QLabel(QStringLiteral("дополнение >>"), this));
     l2->addWidget(new QLabel(QStringLiteral("Порт соединения:"), this));
-    m_portBox = new QLabel(QStringLiteral("N/A"), this);
+    m_portBox = new QLabel(QStringLiteral("нет"), this);
     m_portBox->setObjectName(QStringLiteral("portBox"));
     m_portBox->setFrameShape(QFrame::Panel);
     m_portBox->setMinimumWidth(50);

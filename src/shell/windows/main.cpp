@@ -29,16 +29,14 @@ int main(int argc, char** argv) {
     ketra::common::provideRuntimeDir(); // before Qt, which would warn that there is none
     ketra::simulator::registerSimulatorBackend();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Ketra-4.4"));
-    ketra::ui::installRussianQtTexts();
+    ketra::ui::prepareProgramApplication();
     std::string error;
     if (const auto workspace = ketra::common::installedWorkspace(&error)) {
         std::error_code ec;
         if (!workspace->empty()) std::filesystem::current_path(*workspace, ec);
         if (workspace->empty() || ec) {
             if (ec) error = ec.message();
-            QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+            QMessageBox::critical(nullptr, QStringLiteral("Рабочая папка программы"),
                                   QStringLiteral("Не удалось подготовить рабочую папку программы:\n") +
                                       QString::fromStdString(error));
             return 1;
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
         archiveState->setToolTip(QString::fromStdString(st.lastError));
         archiveState->setVisible(!text.isEmpty());
         if (const auto message = alarm->messageFor(st))
-            QMessageBox::warning(&window, QApplication::applicationDisplayName(), QString::fromStdString(*message));
+            QMessageBox::warning(&window, QStringLiteral("Архив результатов"), QString::fromStdString(*message));
     };
     recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);

@@ -67,11 +67,13 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     m_sample =
         new QLineEdit(compositionText({{"Zn", 0.05}, {"Cd", 0.002}, {"Pb", 0.01}, {"Cu", 0.02}}), sample);
     m_sample->setObjectName(QStringLiteral("sample"));
-    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм3: ") +
+    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм³: ") +
                          compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
-    sf->addRow(QStringLiteral("Состав, мг/дм3:"), m_sample);
+    // The composition takes the whole row under its label: beside it, it was cut.
+    sf->addRow(new QLabel(QStringLiteral("Состав, мг/дм³:"), sample));
+    sf->addRow(m_sample);
     m_sampleVolume = spin(sample, 100, 0, 3);
-    sf->addRow(QStringLiteral("Объем, см3:"), m_sampleVolume);
+    sf->addRow(QStringLiteral("Объем, см³:"), m_sampleVolume);
     auto* addSampleButton = new QPushButton(QStringLiteral("Добавить пробу"), sample);
     sf->addRow(addSampleButton);
     v->addWidget(sample);
@@ -85,9 +87,9 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
         m_element->addItem(QString::fromLatin1(l.symbol));
     tf->addRow(QStringLiteral("Элемент:"), m_element);
     m_standardConcentration = spin(standard, 10000, 1.0, 4);
-    tf->addRow(QStringLiteral("Концентрация, мг/дм3:"), m_standardConcentration);
+    tf->addRow(QStringLiteral("Концентрация, мг/дм³:"), m_standardConcentration);
     m_standardVolume = spin(standard, 100, 0.02, 3);
-    tf->addRow(QStringLiteral("Объем, см3:"), m_standardVolume);
+    tf->addRow(QStringLiteral("Объем, см³:"), m_standardVolume);
     auto* addStandardButton = new QPushButton(QStringLiteral("Добавить стандарт"), standard);
     tf->addRow(addStandardButton);
     v->addWidget(standard);
@@ -97,7 +99,7 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     cf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_electrolyte = spin(cellBox, 100, 10, 2);
-    cf->addRow(QStringLiteral("Объем, см3:"), m_electrolyte);
+    cf->addRow(QStringLiteral("Объем, см³:"), m_electrolyte);
     auto* electrolyte = new QPushButton(QStringLiteral("Залить только электролит"), cellBox);
     cf->addRow(electrolyte);
     v->addWidget(cellBox);

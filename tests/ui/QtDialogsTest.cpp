@@ -1,0 +1,153 @@
+// What the program's own boxes and Qt's dialogs show a user: titles that say what the box is, and
+// Qt's texts in Russian once the program's start-up has run.
+#include "protocol/ProtocolDataEntry.h"
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace ketra;
+
+namespace {
+
+struct SeenBox {
+    QString title;
+    QStringList buttons;
+};
+
+// Runs `show` (which opens a modal box), notes the box's title and buttons, and closes it.
+SeenBox seeModal(const std::function<void()>& show) {
+    SeenBox seen;
+    bool found = false;
+    std::function<void()> look;
+    look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        found = true;
+        seen.title = box->windowTitle();
+        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+        box->reject();
+        if (box->isVisible()) box->done(0);
+    };
+    QTimer::singleShot(0, look);
+    show();
+    if (!found) seen.title = QStringLiteral("<no box>");
+    return seen;
+}
+
+bool isCyrillic(const QString& text) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    return text.contains(cyrillic);
+}
+
+} // namespace
+
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(ui::prepareProgramApplication()); }
+
+    // Every box of the program has a Russian title that says what it is; none is empty, the
+    // program's name or Qt's English default.
+    void everyBoxHasARussianTitle() {
+        QWidget parent;
+        ui::QtDialogs dialogs(&parent);
+        const struct {
+            const char* what;
+            std::function<void()> show;
+            QString title;
+        } boxes[] = {
+            {"numbered message", [&] { dialogs.message(13, {}); }, QStringLiteral("Сообщение")},
+            {"question", [&] { QCOMPARE(dialogs.ask(16, {}), 3); }, QStringLiteral("Вопрос")},
+            {"error", [&] { dialogs.errorBox("DLL не загрузилась !!! 2"); }, QStringLiteral("Ошибка")},
+            {"plain message", [&] { dialogs.showMessage("Отчёт записан"); }, QStringLiteral("Сообщение")},
+            {"memory", [&] { dialogs.showMemoryInfo(); }, QStringLiteral("Память в компьютере")},
+        };
+        for (const auto& b : boxes) {
+            const SeenBox seen = seeModal(b.show);
+            QVERIFY2(seen.title == b.title, qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") + seen.title));
+            QVERIFY2(isCyrillic(seen.title), b.what);
+            QVERIFY2(!seen.buttons.isEmpty(), b.what);
+            // Qt's Russian texts keep "OK" as it is.
+            for (const QString& button : seen.buttons)
+                QVERIFY2(isCyrillic(button) || button == QStringLiteral("OK"), qPrintable(button));
+        }
+    }
+
+    // A standard button of a plain QMessageBox and the texts of Qt's file dialog are Russian after
+    // the start-up; the English originals are what an untranslated program shows.
+    void qtsOwnDialogsSpeakRussian() {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("?"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(QDialogButtonBox(QDialogButtonBox::Close).button(QDialogButtonBox::Close)->text(),
+                 QStringLiteral("Закрыть"));
+
+        QFileDialog dialog(nullptr, QStringLiteral("Загрузка файлов"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        QStringList labels;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (!l->text().isEmpty()) labels << l->text();
+        QVERIFY(!labels.isEmpty());
+        for (const QString& english : {QStringLiteral("Look in:"), QStringLiteral("File &name:"),
+                                       QStringLiteral("Files of type:")})
+            QVERIFY2(!labels.contains(english), qPrintable(labels.join(QStringLiteral(" | "))));
+        QVERIFY2(std::any_of(labels.begin(), labels.end(), isCyrillic), qPrintable(labels.join(QStringLiteral(" | "))));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons != nullptr);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+    }
+
+    // The importer's line in the comments, longer than the dialog is wide, shows its beginning and
+    // carries the whole line in its tool tip; a short line reads whole.
+    void aLongCommentShowsItsBeginningAndTheWholeInItsToolTip() {
+        protocol::ProtocolRecord record;
+        auto lines = protocol::commentLines(record);
+        lines[0] = "Импорт: cd_additions_uA.csv (таблица с разделителями), SHA-256 "
+                   "9f2c4e1a7b3d5f60812a4c6e8b0d2f4a6c8e0b2d4f6a8c0e2b4d6f8a0c2e4b6d";
+        lines[1] = "Проба 1";
+        QVERIFY(protocol::storeCommentLines(lines, record));
+        QWidget parent;
+        parent.resize(300, 200);
+        ui::QtDialogs dialogs(&parent);
+        QString shown, tip, shortTip;
+        int cursor = -1;
+        bool shortFits = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* d = QApplication::activeModalWidget();
+            QVERIFY(d != nullptr);
+            auto* first = d->findChild<QLineEdit*>(QStringLiteral("comment1"));
+            auto* second = d->findChild<QLineEdit*>(QStringLiteral("comment2"));
+            QVERIFY(first != nullptr && second != nullptr);
+            shown = first->text();
+            tip = first->toolTip();
+            cursor = first->cursorPosition();
+            shortTip = second->toolTip();
+            shortFits = second->width() > second->fontMetrics().horizontalAdvance(second->text());
+            static_cast<QDialog*>(d)->reject();
+        });
+        dialogs.comments(record, "a.doc");
+        QCOMPARE(shown, QString::fromStdString(lines[0]));
+        QCOMPARE(tip, shown);
+        QCOMPARE(cursor, 0);
+        QVERIFY(shortFits);
+        QCOMPARE(shortTip, QStringLiteral("Проба 1"));
+    }
+};
+
+QTEST_MAIN(QtDialogsTest)
+#include "QtDialogsTest.moc"
