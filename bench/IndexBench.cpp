@@ -28,6 +28,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 using namespace ketra;
 namespace fs = std::filesystem;
 
@@ -161,6 +163,14 @@ private:
     std::string m_url;
 };
 
+// CPU seconds of the whole process (every thread: the workers and the archive's), since the machine
+// the benchmark runs on may be shared and its wall time then says little.
+double processCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 archive::Engine engineOf(const benchmark::State& state) {
     return state.range(0) == 0 ? archive::Engine::SQLite : archive::Engine::PostgreSQL;
 }
@@ -169,6 +179,7 @@ void BM_IndexFirstRun(benchmark::State& state) {
     coreApplication();
     workstationFolder();
     const fs::path folder = protocolFolder(kProtocols);
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
@@ -179,7 +190,9 @@ void BM_IndexFirstRun(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
+        const double cpuBefore = processCpuSeconds();
         const auto report = archive::indexProtocols(*a, {folder});
+        cpu += processCpuSeconds() - cpuBefore;
         state.PauseTiming();
         if (!report.ok() || report.recorded != std::size_t(kProtocols)) {
             state.SkipWithError(("indexing failed: " + report.error).c_str());
@@ -190,6 +203,7 @@ void BM_IndexFirstRun(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kProtocols);
+    state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IndexFirstRun)->ArgName("postgresql")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -209,14 +223,18 @@ void BM_IndexSecondRun(benchmark::State& state) {
         state.SkipWithError(("indexing failed: " + first.error).c_str());
         return;
     }
+    double cpu = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
         const auto report = archive::indexProtocols(*a, {folder});
+        cpu += processCpuSeconds() - cpuBefore;
         if (!report.ok() || report.recorded != 0 || report.known != std::size_t(kProtocols)) {
             state.SkipWithError(("the second run did not find everything known: " + report.error).c_str());
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * kProtocols);
+    state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IndexSecondRun)->ArgName("postgresql")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)
     ->UseRealTime();

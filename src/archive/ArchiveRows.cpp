@@ -249,10 +249,10 @@ PreparedRecording prepareRecording(Recording recording) {
 }
 
 PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record,
-                                   ImagePacking packing) {
+                                   ImagePacking packing, std::string hash) {
     PreparedRecording p;
     if (!recording.protocolBytes.empty()) {
-        p.hash = sha256Hex(recording.protocolBytes);
+        p.hash = hash.empty() ? sha256Hex(recording.protocolBytes) : std::move(hash);
         p.imageSize = static_cast<std::int64_t>(recording.protocolBytes.size());
         p.image = packProtocolImage(recording.protocolBytes, packing);
         p.facts = protocolFacts(record, recording.protocolPath);

@@ -51,9 +51,10 @@ struct PreparedRecording {
     ProtocolFacts facts;
 };
 PreparedRecording prepareRecording(Recording recording);
-// With the facts of the protocol record the caller already read from recording.protocolBytes.
+// With the facts of the protocol record the caller already read from recording.protocolBytes, and
+// their hash when the caller has it (sha256Hex of those bytes; "" to have it computed).
 PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record,
-                                   ImagePacking packing = ImagePacking::Compact);
+                                   ImagePacking packing = ImagePacking::Compact, std::string hash = {});
 
 // "13.12.2026" and "17:02:48" as "2026-12-13T17:02:48"; "" when they are no real date and time (a
 // missing time counts as midnight).

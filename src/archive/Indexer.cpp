@@ -176,7 +176,7 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
         item.state = IndexItem::State::Known;
         return item;
     }
-    item.prepared = prepareRecording(std::move(r), *record, ImagePacking::Fast);
+    item.prepared = prepareRecording(std::move(r), *record, ImagePacking::Fast, hash);
     item.prepared->recording.protocolBytes = {}; // the image holds them now
     item.state = IndexItem::State::Ready;
     return item;
