@@ -79,7 +79,8 @@ ketra_layer(services editor_lib LINKS dialogs methods common Qt6::Gui)
 ketra_layer(services document LINKS dialogs protocol report_lib)
 ketra_layer(services report_lib_pages LINKS report_lib processing methods Qt6::Gui PkgConfig::XLSXWRITER)
 ketra_layer(services archive LINKS protocol archive_url processing common Qt6::Core Qt6::Sql
-                           PkgConfig::SODIUM PkgConfig::SQLITE3 PkgConfig::LIBPQ NOTE "results archive")
+                           PkgConfig::SODIUM PkgConfig::SQLITE3 PkgConfig::LIBPQ PkgConfig::LIBCRYPTO
+                           PkgConfig::LIBDEFLATE NOTE "results archive")
 ketra_layer(services importer LINKS protocol methods processing common NOTE "curve importer")
 
 ketra_layer(application shell LINKS document settings_lib report_lib plugins)

@@ -14,7 +14,8 @@ set(page ${KETRA_SOURCE_ROOT}/docs/architecture.md)
 function(shown_outside link out)
     set(names "Qt6::Core=Qt Core" "Qt6::Gui=Qt Gui" "Qt6::Widgets=Qt Widgets" "Qt6::PrintSupport=Qt Print Support"
               "Qt6::Sql=Qt SQL" "QCustomPlotQt6::QCustomPlotQt6=QCustomPlot" "PkgConfig::XLSXWRITER=libxlsxwriter"
-              "PkgConfig::SODIUM=libsodium" "PkgConfig::SQLITE3=SQLite" "PkgConfig::LIBPQ=libpq")
+              "PkgConfig::SODIUM=libsodium" "PkgConfig::SQLITE3=SQLite" "PkgConfig::LIBPQ=libpq"
+              "PkgConfig::LIBCRYPTO=libcrypto" "PkgConfig::LIBDEFLATE=libdeflate")
     set(${out} "" PARENT_SCOPE)
     foreach(pair IN LISTS names)
         string(FIND "${pair}" "=" at)

@@ -32,6 +32,8 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace ketra::archive {
@@ -246,7 +248,12 @@ struct Archive::Impl {
 
     bool prepareSchema();
     bool ensureKey();
-    bool insertAudit(AuditEntry& entry, std::int64_t& lastSeq, std::string& lastHash);
+    // Numbers, links, hashes and signs the entry as the next of the chain.
+    void sealAudit(AuditEntry& entry, std::int64_t& lastSeq, std::string& lastHash);
+    // Rows of equal width in as few INSERT statements as the engines allow: `head` up to VALUES,
+    // then the groups of values, then `tail`.
+    bool insertRows(const QString& head, const std::vector<std::vector<QVariant>>& rows,
+                    std::size_t rowsPerStatement, const QString& tail, const QString& what);
     std::optional<std::vector<EvaluationRow>> selectRows(const QString& sql, const std::vector<QVariant>& binds);
 };
 
@@ -1190,56 +1197,133 @@ bool Archive::Impl::ensureKey() {
     return true;
 }
 
-bool Archive::Impl::insertAudit(AuditEntry& e, std::int64_t& lastSeq, std::string& lastHash) {
+void Archive::Impl::sealAudit(AuditEntry& e, std::int64_t& lastSeq, std::string& lastHash) {
     e.seq = lastSeq + 1;
     e.previousHash = lastHash;
     e.hashVersion = 2;
     e.signingKey = key->publicKeyHex();
     e.hash = auditEntryHash(e);
     e.signature = key->signHex(auditSignedText(e));
-    QSqlQuery ins(db());
-    ins.prepare("INSERT INTO audit_entries (seq, event_id, kind, protocol_path, protocol_sha256, detail, operator, "
-                "workstation, recorded_at, program_version, previous_hash, hash, hash_version, content_sha256, "
-                "evaluation_count, signing_key, signature) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    ins.addBindValue(QVariant::fromValue<qlonglong>(e.seq));
-    for (const std::string* f : {&e.eventId, &e.kind, &e.protocolPath, &e.protocolHash, &e.detail, &e.operatorName,
-                                 &e.workstation, &e.recordedAt, &e.programVersion, &e.previousHash, &e.hash})
-        ins.addBindValue(storedText(*f));
-    ins.addBindValue(e.hashVersion);
-    ins.addBindValue(storedText(e.contentHash));
-    ins.addBindValue(QVariant::fromValue<qlonglong>(e.evaluationCount));
-    ins.addBindValue(storedText(e.signingKey));
-    ins.addBindValue(storedText(e.signature));
-    if (!exec(ins, "appending to the audit trail")) return false;
     lastSeq = e.seq;
     lastHash = e.hash;
+}
+
+bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vector<QVariant>>& rows,
+                               std::size_t rowsPerStatement, const QString& tail, const QString& what) {
+    if (rows.empty()) return true;
+    const std::size_t columns = rows.front().size();
+    QString group = "(";
+    for (std::size_t c = 0; c < columns; ++c) group += c == 0 ? "?" : ",?";
+    group += ")";
+    if (url.engine == Engine::SQLite) {
+        // In the same process: one statement, prepared once, run for each row (Qt's binding of
+        // many values into one SQLite statement costs time growing with their square).
+        QSqlQuery ins(db());
+        if (!ins.prepare(head + group + tail)) return setError(what, ins.lastError());
+        for (const auto& row : rows) {
+            for (std::size_t c = 0; c < columns; ++c) ins.bindValue(static_cast<int>(c), row[c]);
+            if (!exec(ins, what)) return false;
+        }
+        return true;
+    }
+    // A round trip to the server for each statement: many rows in each, well below the 65,535
+    // values one statement may carry.
+    rowsPerStatement = std::max<std::size_t>(1, std::min(rowsPerStatement, 30000 / columns));
+    for (std::size_t start = 0; start < rows.size(); start += rowsPerStatement) {
+        const std::size_t n = std::min(rowsPerStatement, rows.size() - start);
+        QString sql = head;
+        for (std::size_t i = 0; i < n; ++i) sql += (i == 0 ? "" : ",") + group;
+        sql += tail;
+        QSqlQuery ins(db());
+        if (!ins.prepare(sql)) return setError(what, ins.lastError());
+        for (std::size_t i = start; i < start + n; ++i)
+            for (const QVariant& v : rows[i]) ins.addBindValue(v);
+        if (!exec(ins, what)) return false;
+    }
     return true;
 }
 
+std::optional<std::unordered_set<std::string>> Archive::protocolHashes() {
+    QSqlQuery query(m_impl->db());
+    query.setForwardOnly(true);
+    if (!query.exec("SELECT sha256 FROM protocol_images")) {
+        m_impl->setError("reading the protocol images' hashes", query.lastError());
+        return std::nullopt;
+    }
+    std::unordered_set<std::string> hashes;
+    while (query.next()) hashes.insert(s(query.value(0).toString()));
+    if (query.lastError().isValid()) {
+        m_impl->setError("reading the protocol images' hashes", query.lastError());
+        return std::nullopt;
+    }
+    return hashes;
+}
+
 RecordOutcome Archive::record(const Recording& r) {
+    std::vector<PreparedRecording> one;
+    one.push_back(prepareRecording(r));
+    std::vector<RecordOutcome> outcomes;
+    const RecordOutcome outcome = recordBatch(one, &outcomes);
+    return outcome == RecordOutcome::Stored ? outcomes.front() : outcome;
+}
+
+namespace {
+
+// The analysis an evaluation row belongs to, as the rows hold it: the file, its measurement date
+// and time, the element's slot.
+using AnalysisKey = std::tuple<QString, QString, QString, int>;
+struct StoredConcentrations {
+    QVariant cell;
+    QVariant sample;
+};
+
+// Lists of at most this many values bound into one IN (…).
+constexpr std::size_t kInListSize = 500;
+
+QString placeholders(std::size_t n) {
+    QString text;
+    for (std::size_t i = 0; i < n; ++i) text += i == 0 ? "?" : ",?";
+    return text;
+}
+
+} // namespace
+
+RecordOutcome Archive::recordBatch(const std::vector<PreparedRecording>& batch, std::vector<RecordOutcome>* outcomes) {
     Impl& d = *m_impl;
     d.warning.clear();
-    const std::string hash = r.protocolBytes.empty() ? std::string() : sha256Hex(r.protocolBytes);
-    // What the rows say about the protocol comes from its bytes, as stored.
-    ProtocolFacts facts;
-    if (!r.protocolBytes.empty()) facts = protocolFacts(r.protocolBytes, r.protocolPath);
+    if (outcomes) outcomes->assign(batch.size(), RecordOutcome::AlreadyThere);
+    if (batch.empty()) return RecordOutcome::Stored;
     if (!d.ensureKey()) return RecordOutcome::Failed;
 
     d.lastSqlError = QSqlError();
     Transaction tx(d);
-    // A failure the database gave for what this recording holds would come back on every try.
+    // A failure the database gave for what a recording holds would come back on every try.
     const auto failed = [&]() {
         return refusedForContent(d.url.engine, d.lastSqlError) ? RecordOutcome::Refused : RecordOutcome::Failed;
     };
     if (!tx.begin(kChainLock)) return failed();
+
+    // The recordings the archive holds already (a spool sent again) and those that come twice.
+    std::vector<std::size_t> fresh;
     {
-        QSqlQuery seen(d.db());
-        seen.prepare("SELECT 1 FROM recordings WHERE event_id = ?");
-        seen.addBindValue(storedText(r.eventId));
-        if (!d.exec(seen, "looking up the recording")) return failed();
-        if (seen.next()) return RecordOutcome::AlreadyThere; // rolled back by the guard
+        std::set<QString> seen;
+        for (std::size_t start = 0; start < batch.size(); start += kInListSize) {
+            const std::size_t n = std::min(kInListSize, batch.size() - start);
+            QSqlQuery query(d.db());
+            query.setForwardOnly(true);
+            if (!query.prepare("SELECT event_id FROM recordings WHERE event_id IN (" + placeholders(n) + ")"))
+                return d.setError("looking up the recordings", query.lastError()), failed();
+            for (std::size_t i = start; i < start + n; ++i) query.addBindValue(storedText(batch[i].recording.eventId));
+            if (!d.exec(query, "looking up the recordings")) return failed();
+            while (query.next()) seen.insert(query.value(0).toString());
+        }
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (seen.insert(storedText(batch[i].recording.eventId)).second) fresh.push_back(i);
     }
+    if (fresh.empty()) return RecordOutcome::Stored; // nothing to add; rolled back by the guard
+
     if (!d.keyRegistered) {
+        const Recording& first = batch[fresh.front()].recording;
         QSqlQuery known(d.db());
         known.prepare("SELECT 1 FROM signing_keys WHERE public_key = ?");
         known.addBindValue(q(d.key->publicKeyHex()));
@@ -1248,71 +1332,62 @@ RecordOutcome Archive::record(const Recording& r) {
             QSqlQuery reg(d.db());
             reg.prepare("INSERT INTO signing_keys (public_key, workstation, operator, registered_at) VALUES (?,?,?,?)");
             reg.addBindValue(q(d.key->publicKeyHex()));
-            reg.addBindValue(storedText(r.workstation));
-            reg.addBindValue(storedText(r.operatorName));
-            reg.addBindValue(storedText(r.recordedAt));
+            reg.addBindValue(storedText(first.workstation));
+            reg.addBindValue(storedText(first.operatorName));
+            reg.addBindValue(storedText(first.recordedAt));
             if (!d.exec(reg, "registering this workstation's key")) return failed();
         }
     }
-    if (!hash.empty()) {
-        QSqlQuery img(d.db());
-        img.prepare("INSERT INTO protocol_images (sha256, size, data, first_path, stored_at) VALUES (?,?,?,?,?) "
-                    "ON CONFLICT (sha256) DO NOTHING");
-        img.addBindValue(q(hash));
-        img.addBindValue(QVariant::fromValue<qlonglong>(static_cast<qlonglong>(r.protocolBytes.size())));
-        img.addBindValue(packProtocolImage(r.protocolBytes));
-        img.addBindValue(storedText(r.protocolPath));
-        img.addBindValue(storedText(r.recordedAt));
-        if (!d.exec(img, "storing the protocol image")) return failed();
-    }
-    const std::vector<QVariant> recordingRow = recordingValues(r, hash);
-    {
-        QSqlQuery rec(d.db());
-        rec.prepare("INSERT INTO recordings (event_id, kind, protocol_path, protocol_sha256, operator, workstation, "
-                    "recorded_at, program_version, source) VALUES (?,?,?,?,?,?,?,?,?)");
-        for (const QVariant& v : recordingRow) rec.addBindValue(v);
-        if (!d.exec(rec, "storing the recording")) return failed();
-    }
 
-    // The previous results of the same analysis, for the "changed" entry.
-    std::vector<std::string> changes;
-    if (r.kind == protocol::ArchiveEventKind::ResultsStored) {
-        for (const protocol::StoredElementResult& e : r.results) {
+    // Each image once, under the path it first came with.
+    {
+        std::vector<std::vector<QVariant>> images;
+        std::set<std::string> hashes;
+        for (const std::size_t i : fresh) {
+            const PreparedRecording& p = batch[i];
+            if (p.hash.empty() || !hashes.insert(p.hash).second) continue;
+            images.push_back({q(p.hash), QVariant::fromValue<qlonglong>(p.imageSize), p.image,
+                              storedText(p.recording.protocolPath), storedText(p.recording.recordedAt)});
+        }
+        if (!d.insertRows("INSERT INTO protocol_images (sha256, size, data, first_path, stored_at) VALUES ", images,
+                          64, " ON CONFLICT (sha256) DO NOTHING", "storing the protocol image"))
+            return failed();
+    }
+    std::vector<std::vector<QVariant>> recordingRows;
+    for (const std::size_t i : fresh) recordingRows.push_back(recordingValues(batch[i].recording, batch[i].hash));
+    if (!d.insertRows("INSERT INTO recordings (event_id, kind, protocol_path, protocol_sha256, operator, workstation, "
+                      "recorded_at, program_version, source) VALUES ",
+                      recordingRows, 500, "", "storing the recording"))
+        return failed();
+
+    // The latest results of each analysis these recordings hold, for their "changed" entries: what
+    // the archive held before, then each recording's own in the batch's order.
+    std::map<AnalysisKey, StoredConcentrations> latest;
+    {
+        std::vector<QString> paths;
+        std::set<QString> distinct;
+        for (const std::size_t i : fresh) {
+            const Recording& r = batch[i].recording;
+            if (r.kind == protocol::ArchiveEventKind::ResultsStored && !r.results.empty() &&
+                distinct.insert(storedText(r.protocolPath)).second)
+                paths.push_back(storedText(r.protocolPath));
+        }
+        for (std::size_t start = 0; start < paths.size(); start += kInListSize) {
+            const std::size_t n = std::min(kInListSize, paths.size() - start);
             QSqlQuery prev(d.db());
-            prev.prepare("SELECT cell_concentration, sample_concentration FROM evaluations WHERE protocol_path = ? "
-                         "AND measurement_date = ? AND measurement_time = ? AND slot = ? ORDER BY id DESC LIMIT 1");
-            prev.addBindValue(storedText(r.protocolPath));
-            prev.addBindValue(storedText(facts.measurementDate));
-            prev.addBindValue(storedText(facts.measurementTime));
-            prev.addBindValue(e.slot);
+            prev.setForwardOnly(true);
+            if (!prev.prepare("SELECT protocol_path, measurement_date, measurement_time, slot, cell_concentration, "
+                              "sample_concentration FROM evaluations WHERE protocol_path IN (" +
+                              placeholders(n) + ") ORDER BY id"))
+                return d.setError("reading the previous result", prev.lastError()), failed();
+            for (std::size_t k = start; k < start + n; ++k) prev.addBindValue(paths[k]);
             if (!d.exec(prev, "reading the previous result")) return failed();
-            if (prev.next()) {
-                const auto oldCell = prev.value(0);
-                const auto oldSample = prev.value(1);
-                const auto differs = [](const QVariant& old, std::optional<double> now) {
-                    if (old.isNull() != !now.has_value()) return true;
-                    return now && old.toDouble() != *now;
-                };
-                if (differs(oldCell, e.cellConcentration) || differs(oldSample, e.sampleConcentration))
-                    changes.push_back(e.symbol + ": " + numberText(oldSample.isNull() ? oldCell : oldSample) +
-                                      " → " +
-                                      numberText(QVariant(e.sampleConcentration.value_or(e.cellConcentration))));
-            }
+            while (prev.next())
+                latest[{prev.value(0).toString(), prev.value(1).toString(), prev.value(2).toString(),
+                        prev.value(3).toInt()}] = {prev.value(4), prev.value(5)};
+            if (prev.lastError().isValid()) return d.setError("reading the previous result", prev.lastError()), failed();
         }
     }
-
-    std::map<int, std::vector<QVariant>> bySlot; // the digest takes the rows in slot order, as verify reads them
-    for (const protocol::StoredElementResult& e : r.results) {
-        std::vector<QVariant> values = evaluationValues(r, e, hash, facts);
-        QSqlQuery ins(d.db());
-        ins.prepare(QString("INSERT INTO evaluations (") + QString(kRowColumns).mid(4) +
-                    ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const QVariant& v : values) ins.addBindValue(v);
-        if (!d.exec(ins, "storing an evaluation")) return failed();
-        bySlot[e.slot] = std::move(values);
-    }
-    EvaluationDigest digest;
-    for (const auto& [slot, values] : bySlot) digest.add(values);
 
     std::int64_t lastSeq = 0;
     std::string lastHash = s(kZeroHash);
@@ -1335,37 +1410,98 @@ RecordOutcome Archive::record(const Recording& r) {
         }
         if (first.next()) d.firstHash = readText(first.value(0));
     }
-    AuditEntry entry;
-    entry.eventId = r.eventId;
-    entry.kind = auditKindOf(r.kind);
-    if (r.source == kIndexSource && r.kind == protocol::ArchiveEventKind::ResultsStored)
-        entry.kind = kAuditProtocolIndexed;
-    entry.protocolPath = r.protocolPath;
-    entry.protocolHash = hash;
-    entry.detail = auditDetail(r);
-    entry.operatorName = r.operatorName;
-    entry.workstation = r.workstation;
-    entry.recordedAt = r.recordedAt;
-    entry.programVersion = r.programVersion;
-    entry.evaluationCount = digest.count();
-    entry.contentHash = recordingContentHash(recordingRow, digest.count(), digest.result());
+
+    std::vector<std::vector<QVariant>> evaluationRows;
+    std::vector<std::vector<QVariant>> auditRows;
     std::vector<Receipt> receipts;
-    if (!d.insertAudit(entry, lastSeq, lastHash)) return failed();
-    receipts.push_back({d.url.text(), "", entry.seq, entry.hash, d.identity});
-    if (!changes.empty()) {
-        AuditEntry changed = entry;
-        changed.kind = kAuditResultsChanged;
-        changed.detail.clear();
-        changed.contentHash.clear();
-        changed.evaluationCount = 0;
-        for (const auto& c : changes) changed.detail += (changed.detail.empty() ? "" : "; ") + c;
-        if (!d.insertAudit(changed, lastSeq, lastHash)) return failed();
-        receipts.push_back({d.url.text(), "", changed.seq, changed.hash, d.identity});
+    const auto seal = [&](AuditEntry& e) {
+        d.sealAudit(e, lastSeq, lastHash);
+        std::vector<QVariant> row;
+        row.reserve(17);
+        row.push_back(QVariant::fromValue<qlonglong>(e.seq));
+        for (const std::string* f : {&e.eventId, &e.kind, &e.protocolPath, &e.protocolHash, &e.detail, &e.operatorName,
+                                     &e.workstation, &e.recordedAt, &e.programVersion, &e.previousHash, &e.hash})
+            row.push_back(storedText(*f));
+        row.push_back(e.hashVersion);
+        row.push_back(storedText(e.contentHash));
+        row.push_back(QVariant::fromValue<qlonglong>(e.evaluationCount));
+        row.push_back(storedText(e.signingKey));
+        row.push_back(storedText(e.signature));
+        auditRows.push_back(std::move(row));
+        receipts.push_back({d.url.text(), "", e.seq, e.hash, d.identity});
+    };
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        const PreparedRecording& p = batch[fresh[k]];
+        const Recording& r = p.recording;
+
+        std::map<int, std::vector<QVariant>> bySlot; // the digest takes the rows in slot order, as verify reads them
+        std::vector<std::pair<AnalysisKey, StoredConcentrations>> own;
+        std::vector<std::string> changes;
+        for (const protocol::StoredElementResult& e : r.results) {
+            std::vector<QVariant> values = evaluationValues(r, e, p.hash, p.facts);
+            if (r.kind == protocol::ArchiveEventKind::ResultsStored) {
+                AnalysisKey key{values[1].toString(), values[7].toString(), values[8].toString(), e.slot};
+                if (const auto it = latest.find(key); it != latest.end()) {
+                    const QVariant& oldCell = it->second.cell;
+                    const QVariant& oldSample = it->second.sample;
+                    const auto differs = [](const QVariant& old, std::optional<double> now) {
+                        if (old.isNull() != !now.has_value()) return true;
+                        return now && old.toDouble() != *now;
+                    };
+                    if (differs(oldCell, e.cellConcentration) || differs(oldSample, e.sampleConcentration))
+                        changes.push_back(e.symbol + ": " + numberText(oldSample.isNull() ? oldCell : oldSample) +
+                                          " → " +
+                                          numberText(QVariant(e.sampleConcentration.value_or(e.cellConcentration))));
+                }
+                own.emplace_back(std::move(key), StoredConcentrations{values[13], values[14]});
+            }
+            evaluationRows.push_back(values);
+            bySlot[e.slot] = std::move(values);
+        }
+        // Seen by the recordings after it, as its rows would be once inserted.
+        for (auto& [key, value] : own) latest[key] = std::move(value);
+        EvaluationDigest digest;
+        for (const auto& [slot, values] : bySlot) digest.add(values);
+
+        AuditEntry entry;
+        entry.eventId = r.eventId;
+        entry.kind = auditKindOf(r.kind);
+        if (r.source == kIndexSource && r.kind == protocol::ArchiveEventKind::ResultsStored)
+            entry.kind = kAuditProtocolIndexed;
+        entry.protocolPath = r.protocolPath;
+        entry.protocolHash = p.hash;
+        entry.detail = auditDetail(r);
+        entry.operatorName = r.operatorName;
+        entry.workstation = r.workstation;
+        entry.recordedAt = r.recordedAt;
+        entry.programVersion = r.programVersion;
+        entry.evaluationCount = digest.count();
+        entry.contentHash = recordingContentHash(recordingRows[k], digest.count(), digest.result());
+        seal(entry);
+        if (!changes.empty()) {
+            AuditEntry changed = entry;
+            changed.kind = kAuditResultsChanged;
+            changed.detail.clear();
+            changed.contentHash.clear();
+            changed.evaluationCount = 0;
+            for (const auto& c : changes) changed.detail += (changed.detail.empty() ? "" : "; ") + c;
+            seal(changed);
+        }
     }
+    if (!d.insertRows(QString("INSERT INTO evaluations (") + QString(kRowColumns).mid(4) + ") VALUES ",
+                      evaluationRows, 500, "", "storing an evaluation"))
+        return failed();
+    if (!d.insertRows("INSERT INTO audit_entries (seq, event_id, kind, protocol_path, protocol_sha256, detail, "
+                      "operator, workstation, recorded_at, program_version, previous_hash, hash, hash_version, "
+                      "content_sha256, evaluation_count, signing_key, signature) VALUES ",
+                      auditRows, 500, "", "appending to the audit trail"))
+        return failed();
     if (!tx.commit()) return failed();
     d.keyRegistered = true;
     if (d.firstHash.empty()) d.firstHash = receipts.front().seq == 1 ? receipts.front().hash : std::string();
     for (Receipt& receipt : receipts) receipt.firstHash = d.firstHash;
+    if (outcomes)
+        for (const std::size_t i : fresh) (*outcomes)[i] = RecordOutcome::Stored;
     // Stored whatever happens now; a receipt that cannot be written only means this workstation
     // cannot later vouch for these entries.
     std::string why;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace ketra::archive {
@@ -44,6 +45,8 @@ enum class OpenMode {
     CreateOrUpdate, // creates the schema on first use (and the SQLite file with its folder)
     ExistingOnly,   // refuses a path or database that holds no archive, creating nothing
 };
+
+struct PreparedRecording; // ArchiveRows.h
 
 class Archive {
 public:
@@ -111,6 +114,8 @@ public:
     std::optional<std::vector<std::uint8_t>> protocolBytes(std::string_view hash);
     // Whether a protocol image with this hash is stored.
     std::optional<bool> hasProtocol(std::string_view hash);
+    // The hashes of all stored protocol images, in one query.
+    std::optional<std::unordered_set<std::string>> protocolHashes();
 
     // Writes the recording in one transaction: its protocol image (once per hash), one evaluation
     // row per element result, and its audit entries at the end of the chain. Several processes may
@@ -118,6 +123,14 @@ public:
     // Each entry it appends is signed with this workstation's key (made on first use in the user's
     // configuration and registered in the archive) and its receipt kept there.
     RecordOutcome record(const Recording& recording);
+    // Writes the recordings in one transaction, in their order, each as record() writes it: its image,
+    // rows and audit entries (each entry hashed and signed on its own, the chain unbroken), and keeps
+    // their receipts after the commit. Stored: all went in; `outcomes` (when given) then says
+    // Stored or AlreadyThere for each. Failed or Refused: nothing of the batch was stored; Refused
+    // means the database refused what one of them holds, without saying which (record them one by
+    // one to find it).
+    RecordOutcome recordBatch(const std::vector<PreparedRecording>& batch,
+                              std::vector<RecordOutcome>* outcomes = nullptr);
     // What went wrong after a recording was stored (its receipt not kept); "" otherwise.
     const std::string& warning() const;
 

@@ -3,6 +3,7 @@
 // from the connection, so it can be checked (and fuzzed) without a database.
 #include "archive/ArchiveTypes.h"
 #include "archive/Recording.h"
+#include "protocol/ProtocolRecord.h"
 
 #include <QByteArray>
 #include <QVariant>
@@ -31,6 +32,29 @@ struct ProtocolFacts {
 // The facts of the protocol file's bytes; the sample name is the file's name without extension.
 // Bytes that do not read as a protocol give only the sample name.
 ProtocolFacts protocolFacts(const std::vector<std::uint8_t>& bytes, const std::string& path);
+// The same facts of a protocol already read from those bytes.
+ProtocolFacts protocolFacts(const protocol::ProtocolRecord& record, const std::string& path);
+
+// How a protocol image is packed (packProtocolImage). Compact: the smallest images (a 51 kB protocol in 11.5 kB, about a millisecond's work); Fast:
+// about four times quicker and a fifth larger (13.7 kB), for taking in thousands of files at once.
+enum class ImagePacking { Compact, Fast };
+
+// A recording with what the archive derives from its protocol bytes worked out beforehand: their
+// hash, the facts its rows take from them and the image as stored. Made on any thread (the indexer
+// makes them on its workers), written by Archive::recordBatch on the archive's own thread. The
+// recording's protocolBytes may be dropped once it is made.
+struct PreparedRecording {
+    Recording recording;
+    std::string hash;       // "" when there were no bytes
+    std::int64_t imageSize = 0;
+    QByteArray image;       // packProtocolImage of the bytes
+    ProtocolFacts facts;
+};
+PreparedRecording prepareRecording(Recording recording);
+// With the facts of the protocol record the caller already read from recording.protocolBytes, and
+// their hash when the caller has it (sha256Hex of those bytes; "" to have it computed).
+PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record,
+                                   ImagePacking packing = ImagePacking::Compact, std::string hash = {});
 
 // "13.12.2026" and "17:02:48" as "2026-12-13T17:02:48"; "" when they are no real date and time (a
 // missing time counts as midnight).
@@ -43,9 +67,10 @@ std::vector<QVariant> evaluationValues(const Recording& r, const protocol::Store
 // range (a damaged or hand-edited database).
 std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& values, std::string* why = nullptr);
 
-// The stored form of a protocol image (qCompress) and back; unpacking refuses a size other than
+// The stored form of a protocol image (the form of qCompress: the size, 4 bytes big-endian, then a
+// zlib stream) and back; unpacking refuses a size other than
 // `size` or above the protocol file limit before it allocates anything.
-QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes);
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing = ImagePacking::Compact);
 std::optional<std::vector<std::uint8_t>> unpackProtocolImage(const QByteArray& packed, qint64 size,
                                                              std::string* why = nullptr);
 

@@ -7,9 +7,17 @@
 #include "processing/StandardAdditions.h"
 #include "protocol/ProtocolFile.h"
 
+#include <QDateTime>
+#include <QUuid>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_set>
 
 namespace ketra::archive {
 namespace {
@@ -93,75 +101,293 @@ std::vector<std::filesystem::path> protocolFilesUnder(const std::vector<std::fil
     return files;
 }
 
-IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::path>& roots,
-                           const IndexOptions& options,
-                           const std::function<void(const std::filesystem::path&)>& progress) {
-    IndexReport report;
-    for (const auto& file : protocolFilesUnder(roots)) {
-        if (progress) progress(file);
-        ++report.files;
-        const auto bytes = protocol::readProtocolBytes(file);
-        if (!bytes) {
-            report.unreadable.push_back(file.string() + ": " + bytes.reason);
-            continue;
+namespace {
+
+// What a worker made of one file.
+struct IndexItem {
+    enum class State { Unreadable, Known, Ready };
+    State state = State::Unreadable;
+    std::string reason;                      // Unreadable
+    std::optional<PreparedRecording> prepared; // Ready
+    std::vector<ReprocessDifference> differences;
+};
+
+// Today's processing of each stored result, compared with it.
+std::vector<ReprocessDifference> reprocessed(const protocol::ProtocolRecord& record,
+                                             const std::vector<protocol::StoredElementResult>& results,
+                                             const std::string& path, double tolerance) {
+    std::vector<ReprocessDifference> out;
+    const int mode = record.effectiveProcessingMode();
+    for (const auto& stored : results) {
+        // A background stored as 0 on a measured background curve was zeroed when processed.
+        const double background = mode == 2 ? record.peakArea(stored.slot, 1) : record.peakHeight(stored.slot, 1);
+        const bool zeroed = background == 0 && !record.curveIsEmpty(1);
+        // In memory only: no path, no program folder, so nothing is written or recorded.
+        processing::ProcessingSession session(record);
+        const auto runs = session.runAutomatic(
+            {stored.slot}, mode == 2 ? processing::kSignalArea : processing::kSignalHeight, zeroed);
+        double now = std::nan("");
+        for (const auto& run : runs) {
+            if (run.element != stored.slot || !run.stored) continue;
+            // Compared as the file would keep it today: its text has fewer digits than the
+            // computation.
+            auto written = std::make_unique<protocol::ProtocolRecord>();
+            protocol::readProtocolTextUnchecked(protocol::protocolFileText(session.record()), *written);
+            const int i = stored.slot - 1;
+            now = run.mode == processing::kSignalArea ? written->concByArea[i] : written->concByHeight[i];
         }
-        auto record = std::make_unique<protocol::ProtocolRecord>();
-        SilentSink sink;
-        protocol::readProtocolText(*bytes.bytes, file.filename().string(), file.string(), *record, sink);
-        if (record->status == protocol::kStatusReadFailed) {
-            report.unreadable.push_back(file.string() + ": " + (sink.m_text.empty() ? "не протокол" : sink.m_text));
-            continue;
+        if (differs(stored.cellConcentration, now, tolerance))
+            out.push_back({path, stored.symbol, stored.slot, stored.cellConcentration, now});
+    }
+    return out;
+}
+
+// Reads, hashes and parses one file. Safe on any thread: `known` is only read.
+IndexItem examine(const std::filesystem::path& file, const std::unordered_set<std::string>& known,
+                  const IndexOptions& options) {
+    IndexItem item;
+    auto bytes = protocol::readProtocolBytes(file);
+    if (!bytes) {
+        item.reason = bytes.reason;
+        return item;
+    }
+    Recording r;
+    r.protocolBytes.assign(bytes.bytes->begin(), bytes.bytes->end());
+    const std::string hash = sha256Hex(r.protocolBytes);
+    const bool isKnown = known.contains(hash);
+    if (isKnown && !options.reprocess) {
+        item.state = IndexItem::State::Known;
+        return item;
+    }
+    auto record = std::make_unique<protocol::ProtocolRecord>();
+    SilentSink sink;
+    protocol::readProtocolText(std::move(*bytes.bytes), file.filename().string(), file.string(), *record, sink);
+    if (record->status == protocol::kStatusReadFailed) {
+        item.reason = sink.m_text.empty() ? "не протокол" : sink.m_text;
+        return item;
+    }
+    r.kind = protocol::ArchiveEventKind::ResultsStored;
+    r.protocolPath = file.string();
+    r.results = storedResultsOf(*record);
+    r.detail = "архив протоколов";
+    if (options.reprocess && !r.results.empty())
+        item.differences = reprocessed(*record, r.results, r.protocolPath, options.tolerance);
+    if (isKnown) {
+        item.state = IndexItem::State::Known;
+        return item;
+    }
+    item.prepared = prepareRecording(std::move(r), *record, ImagePacking::Fast, hash);
+    item.prepared->recording.protocolBytes = {}; // the image holds them now
+    item.state = IndexItem::State::Ready;
+    return item;
+}
+
+// Workers examine the files ahead of the caller, at most `window` files ahead of what it has
+// taken; the caller takes them in order.
+class Examiner {
+public:
+    Examiner(const std::vector<std::filesystem::path>& files, const std::unordered_set<std::string>& known,
+             const IndexOptions& options, unsigned workers, std::size_t window)
+        : m_files(files), m_known(known), m_options(options), m_slots(window) {
+        for (unsigned w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+    }
+    ~Examiner() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
         }
-        Recording r = makeRecording(protocol::ArchiveEvent{}, kIndexSource);
-        r.kind = protocol::ArchiveEventKind::ResultsStored;
-        r.protocolPath = file.string();
-        r.protocolBytes.assign(bytes.bytes->begin(), bytes.bytes->end());
-        r.results = storedResultsOf(*record);
-        r.detail = "архив протоколов";
-        const auto known = archive.hasProtocol(sha256Hex(r.protocolBytes));
-        if (!known) {
-            report.error = archive.lastError();
-            return report;
-        }
-        if (*known) {
-            ++report.known;
-        } else {
-            const RecordOutcome outcome = archive.record(r);
-            if (outcome == RecordOutcome::Failed) {
-                report.error = archive.lastError();
-                return report;
+        m_wanted.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+    Examiner(const Examiner&) = delete;
+    Examiner& operator=(const Examiner&) = delete;
+
+    IndexItem take(std::size_t i) {
+        std::unique_lock lock(m_mutex);
+        auto& slot = m_slots[i % m_slots.size()];
+        m_ready.wait(lock, [&] { return slot.has_value(); });
+        IndexItem item = std::move(*slot);
+        slot.reset();
+        m_taken = i + 1;
+        lock.unlock();
+        m_wanted.notify_all();
+        return item;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wanted.wait(lock, [&] {
+                    return m_stop || m_next >= m_files.size() || m_next < m_taken + m_slots.size();
+                });
+                if (m_stop || m_next >= m_files.size()) return;
+                i = m_next++;
             }
-            if (outcome == RecordOutcome::Refused) {
-                report.refused.push_back(file.string() + ": " + archive.lastError());
-                continue;
+            IndexItem item;
+            try {
+                item = examine(m_files[i], m_known, m_options);
+            } catch (const std::exception& e) {
+                item = IndexItem{};
+                item.reason = e.what();
             }
-            ++report.recorded;
-        }
-        if (!options.reprocess || r.results.empty()) continue;
-        const int mode = record->effectiveProcessingMode();
-        for (const auto& stored : r.results) {
-            // A background stored as 0 on a measured background curve was zeroed when processed.
-            const double background =
-                mode == 2 ? record->peakArea(stored.slot, 1) : record->peakHeight(stored.slot, 1);
-            const bool zeroed = background == 0 && !record->curveIsEmpty(1);
-            // In memory only: no path, no program folder, so nothing is written or recorded.
-            processing::ProcessingSession session(*record);
-            const auto runs = session.runAutomatic(
-                {stored.slot}, mode == 2 ? processing::kSignalArea : processing::kSignalHeight, zeroed);
-            double now = std::nan("");
-            for (const auto& run : runs) {
-                if (run.element != stored.slot || !run.stored) continue;
-                // Compared as the file would keep it today: its text has fewer digits than the
-                // computation.
-                auto written = std::make_unique<protocol::ProtocolRecord>();
-                protocol::readProtocolTextUnchecked(protocol::protocolFileText(session.record()), *written);
-                const int i = stored.slot - 1;
-                now = run.mode == processing::kSignalArea ? written->concByArea[i] : written->concByHeight[i];
+            {
+                const std::lock_guard lock(m_mutex);
+                m_slots[i % m_slots.size()] = std::move(item);
             }
-            if (differs(stored.cellConcentration, now, options.tolerance))
-                report.differences.push_back({file.string(), stored.symbol, stored.slot, stored.cellConcentration, now});
+            m_ready.notify_all();
         }
     }
+
+    const std::vector<std::filesystem::path>& m_files;
+    const std::unordered_set<std::string>& m_known;
+    const IndexOptions& m_options;
+    std::mutex m_mutex;
+    std::condition_variable m_wanted;
+    std::condition_variable m_ready;
+    std::vector<std::optional<IndexItem>> m_slots;
+    std::size_t m_next = 0;
+    std::size_t m_taken = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
+IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::path>& roots,
+                           const IndexOptions& options,
+                           const std::function<void(const IndexProgress&)>& progress) {
+    IndexReport report;
+    const std::vector<std::filesystem::path> files = protocolFilesUnder(roots);
+    IndexProgress state;
+    state.total = files.size();
+    const auto tell = [&] {
+        if (!progress) return;
+        state.done = report.files;
+        state.recorded = report.recorded;
+        state.known = report.known;
+        state.unreadable = report.unreadable.size();
+        state.refused = report.refused.size();
+        progress(state);
+    };
+    if (files.empty()) {
+        tell();
+        return report;
+    }
+    // One query for every hash the archive holds (the workers read it, nothing changes it), and the
+    // hashes this run records.
+    auto held = archive.protocolHashes();
+    if (!held) {
+        report.error = archive.lastError();
+        return report;
+    }
+    const std::unordered_set<std::string> known = std::move(*held);
+    std::unordered_set<std::string> recordedNow;
+    // Who, where and with what program: the same for the whole run.
+    const Recording stamp = makeRecording(protocol::ArchiveEvent{}, kIndexSource);
+    std::vector<std::pair<std::size_t, ReprocessDifference>> differences;
+    const auto keepDifferences = [&](std::size_t i, std::vector<ReprocessDifference>& found) {
+        for (auto& d : found) differences.emplace_back(i, std::move(d));
+    };
+
+    // The recordings waiting for their transaction, with their files' places.
+    std::vector<PreparedRecording> batch;
+    std::vector<std::size_t> batchFiles;
+    std::vector<std::vector<ReprocessDifference>> batchDifferences;
+    std::unordered_set<std::string> batchHashes;
+    const std::size_t batchSize = std::max<std::size_t>(1, options.batchSize);
+    const auto settle = [&](std::size_t k, RecordOutcome outcome) {
+        if (outcome == RecordOutcome::Refused) {
+            report.refused.push_back(files[batchFiles[k]].string() + ": " + archive.lastError());
+            return;
+        }
+        ++report.recorded;
+        recordedNow.insert(batch[k].hash);
+        keepDifferences(batchFiles[k], batchDifferences[k]);
+    };
+    // Writes the batch; false when the database stopped the run.
+    const auto flush = [&]() -> bool {
+        if (batch.empty()) return true;
+        std::vector<RecordOutcome> outcomes;
+        RecordOutcome outcome = archive.recordBatch(batch, &outcomes);
+        if (outcome == RecordOutcome::Stored) {
+            for (std::size_t k = 0; k < batch.size(); ++k) settle(k, RecordOutcome::Stored);
+        } else if (outcome == RecordOutcome::Refused) {
+            // One of them holds what the database refuses: each alone, to find it and keep the rest.
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                outcome = archive.recordBatch(std::vector<PreparedRecording>{batch[k]});
+                if (outcome == RecordOutcome::Failed) {
+                    // What was settled stays counted; the rest is what the error names.
+                    batch.erase(batch.begin(), batch.begin() + std::ptrdiff_t(k));
+                    break;
+                }
+                settle(k, outcome);
+            }
+        }
+        if (outcome == RecordOutcome::Failed) {
+            report.error = archive.lastError();
+            return false;
+        }
+        batch.clear();
+        batchFiles.clear();
+        batchDifferences.clear();
+        batchHashes.clear();
+        tell();
+        return true;
+    };
+
+    const unsigned workers =
+        options.workers > 0 ? options.workers : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    {
+        Examiner examiner(files, known, options, workers, std::max<std::size_t>(64, 2 * batchSize));
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            IndexItem item = examiner.take(i);
+            ++report.files;
+            switch (item.state) {
+            case IndexItem::State::Unreadable:
+                report.unreadable.push_back(files[i].string() + ": " + item.reason);
+                break;
+            case IndexItem::State::Known:
+                ++report.known;
+                keepDifferences(i, item.differences);
+                break;
+            case IndexItem::State::Ready: {
+                PreparedRecording& p = *item.prepared;
+                // The same bytes earlier in this run: known once that one is stored.
+                if (batchHashes.contains(p.hash) && !flush()) break;
+                if (known.contains(p.hash) || recordedNow.contains(p.hash)) {
+                    ++report.known;
+                    keepDifferences(i, item.differences);
+                    break;
+                }
+                Recording& r = p.recording;
+                r.eventId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+                r.operatorName = stamp.operatorName;
+                r.workstation = stamp.workstation;
+                r.recordedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+                r.programVersion = stamp.programVersion;
+                r.source = stamp.source;
+                batchHashes.insert(p.hash);
+                batch.push_back(std::move(p));
+                batchFiles.push_back(i);
+                batchDifferences.push_back(std::move(item.differences));
+                if (batch.size() >= batchSize) flush();
+                break;
+            }
+            }
+            if (!report.ok()) break;
+            tell();
+        }
+    }
+    if (report.ok()) flush();
+    if (!report.ok() && !batch.empty())
+        report.error += " (the last " + std::to_string(batch.size()) +
+                        " protocol files read were not recorded: nothing of them is in the archive; run it again)";
+    std::stable_sort(differences.begin(), differences.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [i, d] : differences) report.differences.push_back(std::move(d));
     return report;
 }
 

@@ -17,6 +17,13 @@ struct IndexOptions {
     bool reprocess = false;
     // Relative difference of a concentration below which a reprocessed result counts as the same.
     double tolerance = 1e-9;
+    // Recordings written in one transaction (each with its own audit entry): fewer commits, each
+    // one waiting for the disk, make a large folder quick; a run stopped by the database loses at
+    // most the batch it was writing, and that one wholly.
+    std::size_t batchSize = 256;
+    // Threads that read, hash and parse the files ahead of the database (0: one per processor, at
+    // most 4).
+    unsigned workers = 0;
 };
 
 struct ReprocessDifference {
@@ -38,6 +45,16 @@ struct IndexReport {
     bool ok() const { return error.empty(); }
 };
 
+// Where a run stands, told on the caller's thread as it goes.
+struct IndexProgress {
+    std::size_t total = 0; // protocol files found
+    std::size_t done = 0;  // looked at; `recorded` counts those whose transaction is committed
+    std::size_t recorded = 0;
+    std::size_t known = 0;
+    std::size_t unreadable = 0;
+    std::size_t refused = 0;
+};
+
 // The element results the protocol stores, as the archive keeps them (the quality assessed from the
 // stored heights or areas).
 std::vector<protocol::StoredElementResult> storedResultsOf(const protocol::ProtocolRecord& record);
@@ -46,8 +63,14 @@ std::vector<protocol::StoredElementResult> storedResultsOf(const protocol::Proto
 // sorted; folders that cannot be read are skipped.
 std::vector<std::filesystem::path> protocolFilesUnder(const std::vector<std::filesystem::path>& roots);
 
+// Records every protocol file under the roots whose bytes the archive does not hold yet. A file is
+// known by the SHA-256 of its bytes alone, wherever it lies and whatever its name or time: each file
+// is read and hashed on every run, so one changed in place (even to the same size and time) is
+// recorded anew, and a copy of a recorded file is known. Files are taken in path order; of several
+// with the same bytes the first is recorded and the rest are known. The archive is used on the
+// caller's thread only; reading, hashing and parsing run ahead on worker threads.
 IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::path>& roots,
                            const IndexOptions& options = {},
-                           const std::function<void(const std::filesystem::path&)>& progress = {});
+                           const std::function<void(const IndexProgress&)>& progress = {});
 
 } // namespace ketra::archive

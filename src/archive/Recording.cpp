@@ -4,7 +4,6 @@
 #include "protocol/ProtocolFile.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +11,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <openssl/sha.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -68,8 +68,18 @@ bool fail(std::string* error, std::string text) {
 } // namespace
 
 std::string sha256Hex(const std::vector<std::uint8_t>& bytes) {
-    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex().toStdString();
+    // libcrypto's SHA-256 uses the processor's SHA instructions where there are some: indexing a
+    // folder of protocols hashes every file each time, and this is several times faster than
+    // QCryptographicHash there.
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(bytes.data(), bytes.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex(2 * SHA256_DIGEST_LENGTH, '0');
+    for (std::size_t i = 0; i < SHA256_DIGEST_LENGTH; ++i) {
+        hex[2 * i] = kHex[digest[i] >> 4];
+        hex[2 * i + 1] = kHex[digest[i] & 0xf];
+    }
+    return hex;
 }
 
 Recording makeRecording(const protocol::ArchiveEvent& event, const std::string& source) {

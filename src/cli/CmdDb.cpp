@@ -4,6 +4,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Indexer.h"
+#include "archive/IndexerProgress.h"
 #include "archive/Spool.h"
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
@@ -22,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <unistd.h>
 #include <sstream>
 
 namespace ketra::cli {
@@ -252,7 +255,7 @@ std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& wo
 constexpr const char* kUsage =
     "usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] [--base DIR]\n"
     "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
-    "  index DIR... [--reprocess]\n"
+    "  index DIR... [--reprocess] [--quiet]  (progress on stderr for long runs; --quiet: none)\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
     "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
     "[--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] "
@@ -323,6 +326,7 @@ int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std
 int dbIndex(Archive& archive, Args& args) {
     IndexOptions options;
     options.reprocess = takeFlag(args, "--reprocess");
+    const bool quiet = takeFlag(args, "--quiet");
     if (args.empty()) return fail("db index: name the folders of protocol files", 2);
     std::vector<std::filesystem::path> roots;
     for (const auto& a : args) {
@@ -331,7 +335,13 @@ int dbIndex(Archive& archive, Args& args) {
         if (!std::filesystem::exists(a, ec)) return fail("db index: no such folder " + a);
         roots.emplace_back(a);
     }
-    const IndexReport report = indexProtocols(archive, roots, options);
+    // Progress on stderr, so the report on stdout stays as it was.
+    std::optional<IndexProgressPrinter> printer;
+    if (!quiet) printer.emplace(std::cerr, ::isatty(STDERR_FILENO) == 1);
+    const IndexReport report = indexProtocols(archive, roots, options, [&](const IndexProgress& progress) {
+        if (printer) printer->update(progress);
+    });
+    if (printer) printer->finish();
     for (const auto& u : report.unreadable) std::cout << "unreadable: " << u << "\n";
     for (const auto& u : report.refused) std::cout << "refused by the archive: " << u << "\n";
     for (const auto& d : report.differences)
