@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace ketra::test {
 
@@ -119,6 +120,23 @@ private:
     std::string m_name;
     std::string m_url;
 };
+
+// Takes an archive back to the layout of schema version 2 (before the table of sample names and its
+// trigram index): the migration to version 3 runs at the next opening.
+inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
+    const std::vector<std::string> steps =
+        engine == archive::Engine::SQLite
+            ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
+                                       "DROP TRIGGER evaluations_sample_name_changed",
+                                       "DROP TABLE IF EXISTS sample_names_fts", "DROP TABLE sample_names",
+                                       "UPDATE schema_info SET version = 2"}
+            : std::vector<std::string>{"DROP TRIGGER evaluations_sample_name ON evaluations",
+                                       "DROP FUNCTION ketra_note_sample_name()", "DROP TABLE sample_names",
+                                       "DROP EXTENSION IF EXISTS pg_trgm", "UPDATE schema_info SET version = 2"};
+    for (const std::string& sql : steps)
+        if (!db.exec(sql)) return false;
+    return true;
+}
 
 // Skips a PostgreSQL case when no server was started, loudly.
 #define KETRA_NEED_ENGINE(engine)                                                                        \
