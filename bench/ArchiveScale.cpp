@@ -271,7 +271,7 @@ bool generateScaleArchive(const std::string& urlText, const ScaleShape& shape, c
     }
     const QString R = QString::number(shape.recordings);
     const QString P = QString::number(shape.protocols);
-    const QString series = pg ? "(SELECT n FROM generate_series(0, " + R + " - 1) AS g(n)) AS s"
+    const QString series = pg ? "(SELECT n FROM generate_series(0::bigint, " + R + " - 1) AS g(n)) AS s"
                               : "(WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < " + R +
                                     " - 1) SELECT n FROM c) AS s";
     const QString protocolOfRecording = "g.p = s.n * " + P + " / " + R;
@@ -338,7 +338,7 @@ std::optional<std::string> cachedSqliteArchive(const std::filesystem::path& file
                                                std::string* error) {
     namespace fs = std::filesystem;
     // The shape and the generator's form: a change of either makes a new file.
-    const std::string stamp = "3 " + std::to_string(shape.recordings) + " " + std::to_string(shape.protocols) + " " +
+    const std::string stamp = "4 " + std::to_string(shape.recordings) + " " + std::to_string(shape.protocols) + " " +
                               std::to_string(shape.images);
     const fs::path done = file.string() + ".done";
     const std::string url = "sqlite:" + file.string();

@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -151,8 +152,13 @@ void trendChart(benchmark::State& state, const std::string* url, bool control) {
         return;
     }
     std::size_t points = 0;
+    double readSeconds = 0;
+    double drawSeconds = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         QImage image;
+        const auto start = Clock::now();
+        charts::ChartDrawing drawing;
         if (control) {
             auto chart = charts::readControlChart(*archive, chartRequest(), {}, {}, &error);
             if (!chart) {
@@ -160,7 +166,7 @@ void trendChart(benchmark::State& state, const std::string* url, bool control) {
                 return;
             }
             points = chart->points.size();
-            image = charts::renderChartImage(charts::controlDrawing(std::move(*chart)));
+            drawing = charts::controlDrawing(std::move(*chart));
         } else {
             auto chart = charts::readTrendChart(*archive, chartRequest(), &error);
             if (!chart) {
@@ -168,10 +174,17 @@ void trendChart(benchmark::State& state, const std::string* url, bool control) {
                 return;
             }
             points = chart->points.size();
-            image = charts::renderChartImage(charts::trendDrawing(std::move(*chart)));
+            drawing = charts::trendDrawing(std::move(*chart));
         }
+        const auto read = Clock::now();
+        image = charts::renderChartImage(drawing);
         benchmark::DoNotOptimize(image.constBits());
+        readSeconds += std::chrono::duration<double>(read - start).count();
+        drawSeconds += std::chrono::duration<double>(Clock::now() - read).count();
     }
+    // Of the wall time: reading the points, and drawing them.
+    state.counters["read_ms"] = 1000 * readSeconds / double(state.iterations());
+    state.counters["draw_ms"] = 1000 * drawSeconds / double(state.iterations());
     state.counters["points"] = double(points);
 }
 

@@ -113,7 +113,19 @@ std::vector<QStringList> migrations(const Dialect& d) {
         // takes the matching rows through evaluations_sample. The trigram index over the names
         // (FTS5 on SQLite, pg_trgm on PostgreSQL) is added after this step, where the engine can
         // have it. Indexes for the filters and orders the archive window offers.
-        d.postgres
+        QStringList{
+            // each filter of the window with the order it opens in (newest recordings first)
+            "DROP INDEX evaluations_sample",
+            "CREATE INDEX evaluations_sample ON evaluations (sample_name, recorded_at)",
+            "DROP INDEX evaluations_method",
+            "CREATE INDEX evaluations_method ON evaluations (method_number, recorded_at)",
+            "CREATE INDEX evaluations_workstation ON evaluations (workstation, recorded_at)",
+            "CREATE INDEX evaluations_verdict ON evaluations (verdict, recorded_at)",
+            "CREATE INDEX evaluations_measured ON evaluations (measured_at)",
+            // an element's trend at one workstation, and its results by value
+            "CREATE INDEX evaluations_element_workstation ON evaluations (element, workstation, measured_at)",
+            "CREATE INDEX evaluations_element_value ON evaluations (element, sample_concentration)",
+        } + (d.postgres
             ? QStringList{
                   "CREATE TABLE sample_names (name TEXT PRIMARY KEY)",
                   "INSERT INTO sample_names (name) SELECT DISTINCT sample_name FROM evaluations",
@@ -136,7 +148,7 @@ std::vector<QStringList> migrations(const Dialect& d) {
                   "CREATE TRIGGER evaluations_sample_name_changed AFTER UPDATE OF sample_name ON evaluations BEGIN "
                   "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
                   "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
-              },
+              }),
         // ---- end of step 3 ----
     };
 }

@@ -128,14 +128,19 @@ inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
         engine == archive::Engine::SQLite
             ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
                                        "DROP TRIGGER evaluations_sample_name_changed",
-                                       "DROP TABLE IF EXISTS sample_names_fts", "DROP TABLE sample_names",
-                                       "UPDATE schema_info SET version = 2"}
+                                       "DROP TABLE IF EXISTS sample_names_fts", "DROP TABLE sample_names"}
             : std::vector<std::string>{"DROP TRIGGER evaluations_sample_name ON evaluations",
                                        "DROP FUNCTION ketra_note_sample_name()", "DROP TABLE sample_names",
-                                       "DROP EXTENSION IF EXISTS pg_trgm", "UPDATE schema_info SET version = 2"};
+                                       "DROP EXTENSION IF EXISTS pg_trgm"};
     for (const std::string& sql : steps)
         if (!db.exec(sql)) return false;
-    return true;
+    for (const char* index : {"evaluations_workstation", "evaluations_verdict", "evaluations_measured",
+                              "evaluations_element_workstation", "evaluations_element_value", "evaluations_sample",
+                              "evaluations_method"})
+        if (!db.exec(std::string("DROP INDEX ") + index)) return false;
+    return db.exec("CREATE INDEX evaluations_sample ON evaluations (sample_name)") &&
+           db.exec("CREATE INDEX evaluations_method ON evaluations (method_number)") &&
+           db.exec("UPDATE schema_info SET version = 2");
 }
 
 // Skips a PostgreSQL case when no server was started, loudly.
