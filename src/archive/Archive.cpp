@@ -229,6 +229,7 @@ struct Archive::Impl {
     std::string warning;
     // Whether sample names have their trigram index; why not, when the migration could not add it.
     bool trigramIndex = false;
+    bool foldingCtype = false; // PostgreSQL: the database's ctype folds more than Latin letters
     std::string notice;
 
     // Signing and receipts, taken at the first recording.
@@ -417,6 +418,13 @@ bool Archive::Impl::findTrigramIndex() {
                                      "AND schemaname = current_schema()");
     if (!ok) return setError("looking for the sample names' index", query.lastError());
     trigramIndex = query.next();
+    if (url.engine == Engine::PostgreSQL) {
+        QSqlQuery ctype(db());
+        if (!ctype.exec("SELECT datctype FROM pg_database WHERE datname = current_database()"))
+            return setError("reading the database's ctype", ctype.lastError());
+        const QString name = ctype.next() ? ctype.value(0).toString() : QString();
+        foldingCtype = !name.isEmpty() && name != "C" && name != "POSIX";
+    }
     return true;
 }
 
@@ -627,7 +635,7 @@ QString eitherCasePattern(const QString& text, bool postgres) {
     return postgres ? out : "*" + out + "*";
 }
 
-Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex) {
+Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex, bool foldingCtype) {
     Where w;
     if (!f.element.empty()) w.add("element = ?", storedText(f.element));
     addDateRange(w, f.dateField, f.dateFrom, f.dateTo);
@@ -636,7 +644,15 @@ Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex) {
             // Matched among the sample names, then the rows of the names found. The trigram index
             // needs three characters; shorter text reads every name.
             const QString text = storedText(f.sampleName);
-            if (engine == Engine::PostgreSQL) {
+            if (engine == Engine::PostgreSQL && trigramIndex && foldingCtype && text.toUcs4().size() >= 3) {
+                // ILIKE narrows through the index (the planner takes it for ILIKE, not for the
+                // expression alone); the expression decides. Only where the database's ctype folds
+                // Cyrillic, so that ILIKE keeps every name the expression takes.
+                QString like = text;
+                like.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+                w.add("sample_name IN (SELECT name FROM sample_names WHERE name ILIKE ? AND name ~ ?)", "%" + like + "%");
+                w.binds.push_back(eitherCasePattern(text, true));
+            } else if (engine == Engine::PostgreSQL) {
                 w.add("sample_name IN (SELECT name FROM sample_names WHERE name ~ ?)", eitherCasePattern(text, true));
             } else if (trigramIndex && text.toUcs4().size() >= 3) {
                 QString phrase = text;
@@ -711,7 +727,7 @@ std::optional<std::vector<EvaluationRow>> Archive::Impl::selectRows(const QStrin
 }
 
 std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex);
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
     QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
                   sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
                   (filter.descending ? " DESC" : " ASC");
@@ -729,7 +745,7 @@ std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter&
 }
 
 std::optional<std::int64_t> Archive::count(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex);
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
     QSqlQuery query(m_impl->db());
     if (!query.prepare("SELECT COUNT(*) FROM evaluations" + w.sql())) {
         m_impl->setError("preparing a count", query.lastError());

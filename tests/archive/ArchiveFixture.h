@@ -30,7 +30,8 @@ inline std::string pgAdminUrl() {
 // A database of its own for one test; removed when it goes.
 class TestDatabase {
 public:
-    explicit TestDatabase(archive::Engine engine) : m_engine(engine) {
+    // `createOptions`: what CREATE DATABASE takes after the name (PostgreSQL), such as a ctype.
+    explicit TestDatabase(archive::Engine engine, const std::string& createOptions = {}) : m_engine(engine) {
         coreApplication();
         // A workstation of its own: its signing key and receipts in the test's folder.
         ::setenv("KETRA_CONFIG_DIR", (m_dir / "config").c_str(), 1);
@@ -42,7 +43,7 @@ public:
         if (!admin) return;
         m_admin = *admin;
         m_name = "ketra_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString();
-        if (!adminExec("CREATE DATABASE " + m_name)) return;
+        if (!adminExec("CREATE DATABASE " + m_name + (createOptions.empty() ? "" : " " + createOptions))) return;
         archive::DatabaseUrl url = m_admin;
         url.database = m_name;
         m_url = url.text();

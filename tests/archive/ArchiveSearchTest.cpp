@@ -48,6 +48,30 @@ std::vector<std::string> expected(const std::string& text) {
     return out;
 }
 
+// Every search of kSearches over an archive holding kNames, rows and count against the reference.
+void expectEveryOutcome(Archive& archive, const char* how) {
+    for (const char* text : kSearches) {
+        EvaluationFilter f;
+        f.sampleName = text;
+        f.sampleNameContains = true;
+        const auto rows = archive.query(f);
+        ASSERT_TRUE(rows) << archive.lastError();
+        EXPECT_EQ(names(*rows), expected(text)) << how << ": \"" << text << "\"";
+        const auto n = archive.count(f);
+        ASSERT_TRUE(n) << archive.lastError();
+        EXPECT_EQ(*n, std::int64_t(expected(text).size())) << how << ": \"" << text << "\"";
+    }
+}
+
+void recordNames(Archive& archive) {
+    int n = 0;
+    for (const char* name : kNames) {
+        const Recording r = recordingOf(std::string("/lab/") + name + ".doc", "01.10.2026", "09:00:00",
+                                        std::to_string(1 + n++ % 3), {{"Pb", 3, 0.01, 0.02, "надёжно"}});
+        ASSERT_EQ(archive.record(r), RecordOutcome::Stored) << archive.lastError();
+    }
+}
+
 class ArchiveSearch : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
@@ -58,27 +82,8 @@ protected:
         m_archive = Archive::open(m_db->url(), &error);
         ASSERT_TRUE(m_archive) << error;
     }
-    void recordNames() {
-        int n = 0;
-        for (const char* name : kNames) {
-            const Recording r = recordingOf(std::string("/lab/") + name + ".doc", "01.10.2026", "09:00:00",
-                                            std::to_string(1 + n++ % 3), {{"Pb", 3, 0.01, 0.02, "надёжно"}});
-            ASSERT_EQ(m_archive->record(r), RecordOutcome::Stored) << m_archive->lastError();
-        }
-    }
-    void expectEveryOutcome(const char* how) {
-        for (const char* text : kSearches) {
-            EvaluationFilter f;
-            f.sampleName = text;
-            f.sampleNameContains = true;
-            const auto rows = m_archive->query(f);
-            ASSERT_TRUE(rows) << m_archive->lastError();
-            EXPECT_EQ(names(*rows), expected(text)) << how << ": \"" << text << "\"";
-            const auto n = m_archive->count(f);
-            ASSERT_TRUE(n) << m_archive->lastError();
-            EXPECT_EQ(*n, std::int64_t(expected(text).size())) << how << ": \"" << text << "\"";
-        }
-    }
+    void recordNames() { ketra::archive::recordNames(*m_archive); }
+    void expectEveryOutcome(const char* how) { ketra::archive::expectEveryOutcome(*m_archive, how); }
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Archive> m_archive;
@@ -144,6 +149,18 @@ TEST_P(ArchiveSearch, AnArchiveOfThePreviousSchemaIsBroughtUpToDateWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSearch, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          test::engineName);
+
+// A database whose ctype knows Cyrillic letters (as a lab's server would have) lets ILIKE narrow
+// the names through the index; the rows are the same.
+TEST(ArchiveSearchPostgreSQL, AUtf8DatabaseFindsTheSameRows) {
+    KETRA_NEED_ENGINE(Engine::PostgreSQL);
+    TestDatabase db(Engine::PostgreSQL, "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C.UTF-8'");
+    ASSERT_TRUE(db.ready());
+    auto archive = Archive::open(db.url());
+    ASSERT_TRUE(archive);
+    recordNames(*archive);
+    expectEveryOutcome(*archive, "ctype C.UTF-8");
+}
 
 // A role that may not create extensions in its database still gets its archive: without the trigram
 // index, said once on the opening that made the schema, and searched rightly.
