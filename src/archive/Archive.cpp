@@ -23,6 +23,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -47,11 +48,12 @@ struct Dialect {
     QString blob;
     QString real;
     QString bigint;
+    bool postgres = false;
 };
 
 Dialect dialectOf(Engine engine) {
-    if (engine == Engine::PostgreSQL) return {"BYTEA", "DOUBLE PRECISION", "BIGINT"};
-    return {"BLOB", "REAL", "INTEGER"};
+    if (engine == Engine::PostgreSQL) return {"BYTEA", "DOUBLE PRECISION", "BIGINT", true};
+    return {"BLOB", "REAL", "INTEGER", false};
 }
 
 // The migrations: step N brings a database of version N − 1 to version N. Version 0 is an empty
@@ -107,7 +109,65 @@ std::vector<QStringList> migrations(const Dialect& d) {
                 QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + "')",
         },
         // ---- end of step 2 ----
+        // ---- step 3: an archive of millions of evaluations ----
+        // Every sample name once, kept by a trigger whoever inserts the evaluation, so "sample
+        // contains" reads the names (thousands) rather than the evaluations (millions) and then
+        // takes the matching rows through evaluations_sample. The trigram index over the names
+        // (FTS5 on SQLite, pg_trgm on PostgreSQL) is added after this step, where the engine can
+        // have it. Indexes for the filters and orders the archive window offers.
+        QStringList{
+            // each filter of the window with the order it opens in (newest recordings first)
+            "DROP INDEX evaluations_sample",
+            "CREATE INDEX evaluations_sample ON evaluations (sample_name, recorded_at)",
+            "DROP INDEX evaluations_method",
+            "CREATE INDEX evaluations_method ON evaluations (method_number, recorded_at)",
+            "CREATE INDEX evaluations_workstation ON evaluations (workstation, recorded_at)",
+            "CREATE INDEX evaluations_verdict ON evaluations (verdict, recorded_at)",
+            "CREATE INDEX evaluations_measured ON evaluations (measured_at)",
+            // an element's trend at one workstation, and its results by value
+            "CREATE INDEX evaluations_element_workstation ON evaluations (element, workstation, measured_at)",
+            "CREATE INDEX evaluations_element_value ON evaluations (element, sample_concentration)",
+        } + (d.postgres
+            ? QStringList{
+                  "CREATE TABLE sample_names (name TEXT PRIMARY KEY)",
+                  "INSERT INTO sample_names (name) SELECT DISTINCT sample_name FROM evaluations",
+                  // Runs as the archive's owner: a workstation role that may only insert
+                  // evaluations still records.
+                  "CREATE FUNCTION ketra_note_sample_name() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                  "SET search_path FROM CURRENT AS $$ BEGIN INSERT INTO sample_names (name) "
+                  "VALUES (NEW.sample_name) ON CONFLICT DO NOTHING; RETURN NULL; END $$",
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT OR UPDATE OF sample_name ON evaluations "
+                  "FOR EACH ROW EXECUTE FUNCTION ketra_note_sample_name()",
+              }
+            : QStringList{
+                  "CREATE TABLE sample_names (name TEXT NOT NULL UNIQUE)",
+                  "INSERT INTO sample_names (name) SELECT DISTINCT sample_name FROM evaluations",
+                  // Not INSERT OR IGNORE: a conflict clause of the statement that fires the trigger
+                  // would override it.
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT ON evaluations BEGIN "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
+                  "CREATE TRIGGER evaluations_sample_name_changed AFTER UPDATE OF sample_name ON evaluations BEGIN "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
+              }),
+        // ---- end of step 3 ----
     };
+}
+
+// The trigram index over the sample names, added with step 3 where the engine has it: FTS5 with the
+// trigram tokenizer (SQLite 3.34 and later, built with FTS5), pg_trgm (an extension the database's
+// owner or an administrator may create). Without it "sample contains" reads every name, which is
+// still right and, at tens of thousands of names, still quick.
+QStringList trigramIndexSteps(const Dialect& d) {
+    if (d.postgres)
+        return {"CREATE EXTENSION IF NOT EXISTS pg_trgm",
+                "CREATE INDEX sample_names_trgm ON sample_names USING gin (name gin_trgm_ops)"};
+    return {"CREATE VIRTUAL TABLE sample_names_fts USING fts5(name, content='sample_names', "
+            "content_rowid='rowid', tokenize='trigram')",
+            "INSERT INTO sample_names_fts (sample_names_fts) VALUES ('rebuild')",
+            "CREATE TRIGGER sample_names_fts_add AFTER INSERT ON sample_names BEGIN "
+            "INSERT INTO sample_names_fts (rowid, name) VALUES (new.rowid, new.name); END"};
 }
 
 // SQL errors that come from what was stored rather than from the connection or a lock: sending
@@ -169,6 +229,10 @@ struct Archive::Impl {
     QSqlError lastSqlError;
     std::string identity;
     std::string warning;
+    // Whether sample names have their trigram index; why not, when the migration could not add it.
+    bool trigramIndex = false;
+    bool foldingCtype = false; // PostgreSQL: the database's ctype folds more than Latin letters
+    std::string notice;
 
     // Signing and receipts, taken at the first recording.
     std::filesystem::path configDir;
@@ -247,6 +311,8 @@ struct Archive::Impl {
     }
 
     bool prepareSchema();
+    bool addTrigramIndex();
+    bool findTrigramIndex();
     bool ensureKey();
     // Numbers, links, hashes and signs the entry as the next of the chain.
     void sealAudit(AuditEntry& entry, std::int64_t& lastSeq, std::string& lastHash);
@@ -327,6 +393,7 @@ bool Archive::Impl::prepareSchema() {
                 return false;
             }
         }
+        if (v + 1 == 3 && !addTrigramIndex()) return false;
     }
     QSqlQuery del(db());
     QSqlQuery ins(db());
@@ -334,6 +401,38 @@ bool Archive::Impl::prepareSchema() {
     ins.addBindValue(kSchemaVersion);
     if (!del.exec("DELETE FROM schema_info")) return setError("writing the schema version", del.lastError());
     return exec(ins, "writing the schema version") && tx.commit();
+}
+
+// Tried inside the migration's transaction, behind a savepoint: an engine without it (no right to
+// create the extension, SQLite without FTS5) keeps the migration and says once why.
+bool Archive::Impl::addTrigramIndex() {
+    if (!execText("SAVEPOINT trigram_index")) return false;
+    for (const QString& sql : trigramIndexSteps(dialectOf(url.engine))) {
+        QSqlQuery query(db());
+        if (query.exec(sql)) continue;
+        notice = "sample names are searched without a trigram index (" + reasonOf(query.lastError()) +
+                 "); \"sample contains\" stays right, and reads every sample name";
+        return execText("ROLLBACK TO SAVEPOINT trigram_index") && execText("RELEASE SAVEPOINT trigram_index");
+    }
+    return execText("RELEASE SAVEPOINT trigram_index");
+}
+
+bool Archive::Impl::findTrigramIndex() {
+    QSqlQuery query(db());
+    const bool ok = url.engine == Engine::SQLite
+                        ? query.exec("SELECT 1 FROM sqlite_master WHERE name = 'sample_names_fts'")
+                        : query.exec("SELECT 1 FROM pg_indexes WHERE indexname = 'sample_names_trgm' "
+                                     "AND schemaname = current_schema()");
+    if (!ok) return setError("looking for the sample names' index", query.lastError());
+    trigramIndex = query.next();
+    if (url.engine == Engine::PostgreSQL) {
+        QSqlQuery ctype(db());
+        if (!ctype.exec("SELECT datctype FROM pg_database WHERE datname = current_database()"))
+            return setError("reading the database's ctype", ctype.lastError());
+        const QString name = ctype.next() ? ctype.value(0).toString() : QString();
+        foldingCtype = !name.isEmpty() && name != "C" && name != "POSIX";
+    }
+    return true;
 }
 
 Archive::Archive(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
@@ -399,7 +498,7 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
             !impl->execText("PRAGMA foreign_keys=ON"))
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
-    if (!impl->prepareSchema()) return failed(impl->lastError);
+    if (!impl->prepareSchema() || !impl->findTrigramIndex()) return failed(impl->lastError);
     {
         QSqlQuery query(impl->db());
         if (!query.exec("SELECT id FROM archive_identity") || !query.next()) {
@@ -420,6 +519,7 @@ std::unique_ptr<Archive> Archive::open(std::string_view text, std::string* error
 const DatabaseUrl& Archive::url() const { return m_impl->url; }
 const std::string& Archive::lastError() const { return m_impl->lastError; }
 const std::string& Archive::identity() const { return m_impl->identity; }
+const std::string& Archive::notice() const { return m_impl->notice; }
 
 std::optional<ArchiveStatus> Archive::status() {
     ArchiveStatus st;
@@ -444,6 +544,7 @@ std::optional<ArchiveStatus> Archive::status() {
         return std::nullopt;
     }
     st.lastRecordedAt = readText(query.value(0));
+    st.trigramIndex = m_impl->trigramIndex;
     return st;
 }
 
@@ -516,16 +617,60 @@ void addDateRange(Where& w, DateField field, const std::string& from, const std:
     }
 }
 
-Where whereOf(const EvaluationFilter& f) {
+// The text as a pattern that takes each letter in either case (Cyrillic too: the engines' LIKE
+// folds Latin letters at most) and every other sign as itself: a GLOB pattern for SQLite, a regular
+// expression for PostgreSQL.
+QString eitherCasePattern(const QString& text, bool postgres) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const char32_t lower = QChar::toLower(c);
+        const char32_t upper = QChar::toUpper(c);
+        const QString self = QString::fromUcs4(&c, 1);
+        if (lower != upper || lower != c) {
+            std::vector<char32_t> forms{c};
+            for (const char32_t v : {lower, upper})
+                if (std::find(forms.begin(), forms.end(), v) == forms.end()) forms.push_back(v);
+            out += '[' + QString::fromUcs4(forms.data(), static_cast<qsizetype>(forms.size())) + ']';
+        } else if (!postgres && (c == '*' || c == '?' || c == '[')) {
+            out += '[' + self + ']';
+        } else if (postgres && c < 128 && !QChar::isLetterOrNumber(c)) {
+            out += '\\' + self;
+        } else {
+            out += self;
+        }
+    }
+    return postgres ? out : "*" + out + "*";
+}
+
+Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex, bool foldingCtype) {
     Where w;
     if (!f.element.empty()) w.add("element = ?", storedText(f.element));
     addDateRange(w, f.dateField, f.dateFrom, f.dateTo);
     if (!f.sampleName.empty()) {
         if (f.sampleNameContains) {
-            // LIKE with its wildcards escaped: the name is matched as typed.
-            QString pattern = storedText(f.sampleName);
-            pattern.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-            w.add("sample_name LIKE ? ESCAPE '\\'", "%" + pattern + "%");
+            // Matched among the sample names, then the rows of the names found. The trigram index
+            // needs three characters; shorter text reads every name.
+            const QString text = storedText(f.sampleName);
+            if (engine == Engine::PostgreSQL && trigramIndex && foldingCtype && text.toUcs4().size() >= 3) {
+                // ILIKE narrows through the index (the planner takes it for ILIKE, not for the
+                // expression alone); the expression decides. Only where the database's ctype folds
+                // Cyrillic, so that ILIKE keeps every name the expression takes.
+                QString like = text;
+                like.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+                w.add("sample_name IN (SELECT name FROM sample_names WHERE name ILIKE ? AND name ~ ?)", "%" + like + "%");
+                w.binds.push_back(eitherCasePattern(text, true));
+            } else if (engine == Engine::PostgreSQL) {
+                w.add("sample_name IN (SELECT name FROM sample_names WHERE name ~ ?)", eitherCasePattern(text, true));
+            } else if (trigramIndex && text.toUcs4().size() >= 3) {
+                QString phrase = text;
+                phrase.replace("\"", "\"\"");
+                w.add("sample_name IN (SELECT name FROM sample_names WHERE rowid IN (SELECT rowid FROM "
+                      "sample_names_fts WHERE sample_names_fts MATCH ?) AND name GLOB ?)",
+                      "\"" + phrase + "\"");
+                w.binds.push_back(eitherCasePattern(text, false));
+            } else {
+                w.add("sample_name IN (SELECT name FROM sample_names WHERE name GLOB ?)", eitherCasePattern(text, false));
+            }
         } else {
             w.add("sample_name = ?", storedText(f.sampleName));
         }
@@ -589,7 +734,7 @@ std::optional<std::vector<EvaluationRow>> Archive::Impl::selectRows(const QStrin
 }
 
 std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter);
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
     QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
                   sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
                   (filter.descending ? " DESC" : " ASC");
@@ -607,7 +752,7 @@ std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter&
 }
 
 std::optional<std::int64_t> Archive::count(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter);
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
     QSqlQuery query(m_impl->db());
     if (!query.prepare("SELECT COUNT(*) FROM evaluations" + w.sql())) {
         m_impl->setError("preparing a count", query.lastError());

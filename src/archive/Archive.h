@@ -67,6 +67,8 @@ public:
     // The archive's own name (a UUID made when it was created): the same database reached by
     // another URL has the same identity, another database at the same URL has another.
     const std::string& identity() const;
+    // What opening found worth saying once (the migration could not add an index); "" otherwise.
+    const std::string& notice() const;
 
     std::optional<ArchiveStatus> status();
 

@@ -9,7 +9,7 @@
 namespace ketra::archive {
 
 // The schema this program writes; a database with a higher version is refused.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // One element's result of one recording: a row per element each time results are stored.
 struct EvaluationRow {
@@ -173,6 +173,7 @@ struct ArchiveStatus {
     std::int64_t protocols = 0; // distinct protocol images stored
     std::int64_t auditEntries = 0;
     std::string lastRecordedAt;
+    bool trigramIndex = false; // "sample contains" served by a trigram index over the sample names
 };
 
 } // namespace ketra::archive

@@ -318,7 +318,9 @@ int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std
               << "engine: " << st->engine << ", schema version " << st->schemaVersion << "\n"
               << "evaluations: " << st->evaluations << "\nrecordings: " << st->recordings
               << "\nprotocols stored: " << st->protocols << "\naudit entries: " << st->auditEntries
-              << "\nlast recorded: " << (st->lastRecordedAt.empty() ? "-" : st->lastRecordedAt) << "\n";
+              << "\nlast recorded: " << (st->lastRecordedAt.empty() ? "-" : st->lastRecordedAt)
+              << "\nsample search: " << (st->trigramIndex ? "trigram index" : "every sample name read (no trigram index)")
+              << "\n";
     if (!printSpool(spool, targetOf(archive, workspace))) return fail("db status: the spool cannot be read");
     return 0;
 }
@@ -529,6 +531,7 @@ int runDb(const Args& input) {
     const OpenMode mode = sub == "index" || sub == "sync" ? OpenMode::CreateOrUpdate : OpenMode::ExistingOnly;
     auto archive = openArchive(dbArgs, workspace, origin, mode);
     if (!archive) return 1;
+    if (!archive->notice().empty()) std::cerr << "note: " << archive->notice() << "\n";
     if (sub == "status") return dbStatus(*archive, workspace, origin);
     if (sub == "index") return dbIndex(*archive, args);
     if (sub == "query") {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace ketra::test {
 
@@ -29,7 +30,8 @@ inline std::string pgAdminUrl() {
 // A database of its own for one test; removed when it goes.
 class TestDatabase {
 public:
-    explicit TestDatabase(archive::Engine engine) : m_engine(engine) {
+    // `createOptions`: what CREATE DATABASE takes after the name (PostgreSQL), such as a ctype.
+    explicit TestDatabase(archive::Engine engine, const std::string& createOptions = {}) : m_engine(engine) {
         coreApplication();
         // A workstation of its own: its signing key and receipts in the test's folder.
         ::setenv("KETRA_CONFIG_DIR", (m_dir / "config").c_str(), 1);
@@ -41,7 +43,7 @@ public:
         if (!admin) return;
         m_admin = *admin;
         m_name = "ketra_test_" + QUuid::createUuid().toString(QUuid::Id128).left(16).toStdString();
-        if (!adminExec("CREATE DATABASE " + m_name)) return;
+        if (!adminExec("CREATE DATABASE " + m_name + (createOptions.empty() ? "" : " " + createOptions))) return;
         archive::DatabaseUrl url = m_admin;
         url.database = m_name;
         m_url = url.text();
@@ -119,6 +121,28 @@ private:
     std::string m_name;
     std::string m_url;
 };
+
+// Takes an archive back to the layout of schema version 2 (before the table of sample names and its
+// trigram index): the migration to version 3 runs at the next opening.
+inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
+    const std::vector<std::string> steps =
+        engine == archive::Engine::SQLite
+            ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
+                                       "DROP TRIGGER evaluations_sample_name_changed",
+                                       "DROP TABLE IF EXISTS sample_names_fts", "DROP TABLE sample_names"}
+            : std::vector<std::string>{"DROP TRIGGER evaluations_sample_name ON evaluations",
+                                       "DROP FUNCTION ketra_note_sample_name()", "DROP TABLE sample_names",
+                                       "DROP EXTENSION IF EXISTS pg_trgm"};
+    for (const std::string& sql : steps)
+        if (!db.exec(sql)) return false;
+    for (const char* index : {"evaluations_workstation", "evaluations_verdict", "evaluations_measured",
+                              "evaluations_element_workstation", "evaluations_element_value", "evaluations_sample",
+                              "evaluations_method"})
+        if (!db.exec(std::string("DROP INDEX ") + index)) return false;
+    return db.exec("CREATE INDEX evaluations_sample ON evaluations (sample_name)") &&
+           db.exec("CREATE INDEX evaluations_method ON evaluations (method_number)") &&
+           db.exec("UPDATE schema_info SET version = 2");
+}
 
 // Skips a PostgreSQL case when no server was started, loudly.
 #define KETRA_NEED_ENGINE(engine)                                                                        \

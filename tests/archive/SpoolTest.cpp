@@ -480,6 +480,7 @@ TEST_P(SpoolEngines, AnOlderArchiveGetsAnIdentityWhenBroughtUpToDate) {
     m_archive.reset();
     // Back to the layout of schema version 1: no identity, no keys, audit entries without the
     // columns of the signed chain.
+    ASSERT_TRUE(test::backToSchemaVersion2(*m_db, GetParam()));
     ASSERT_TRUE(m_db->exec("DROP TABLE archive_identity"));
     ASSERT_TRUE(m_db->exec("DROP TABLE signing_keys"));
     for (const char* column : {"hash_version", "content_sha256", "evaluation_count", "signing_key", "signature"})

@@ -148,6 +148,53 @@ void drawMarker(QPainter& p, QPointF at, bool marked) {
     }
 }
 
+// The line through the points, segment by segment in one call: a path or polyline through
+// thousands of points costs the painter's stroker seconds (the whole outline filled at once), the
+// same segments drawn apart a few milliseconds, and they look the same.
+void drawSeriesLine(QPainter& p, const std::vector<QPointF>& points) {
+    std::vector<QLineF> segments;
+    segments.reserve(points.size());
+    for (std::size_t i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
+    if (!segments.empty()) p.drawLines(segments.data(), static_cast<int>(segments.size()));
+}
+
+// The markers of the points (`marked`: which break a rule). Many markers on a device of pixels (a
+// picture, the window) are one marker drawn at the painter's scale and stamped at each point's
+// pixel, ten times faster than an ellipse each and the same to the eye; a few, or a PDF or a
+// printer, get their ellipses.
+void drawMarkers(QPainter& p, const std::vector<QPointF>& points, const std::vector<bool>& marked) {
+    constexpr std::size_t kStampFrom = 500;
+    const int type = p.device() ? p.device()->devType() : 0;
+    const QTransform world = p.worldTransform();
+    const bool pixels = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+    if (!pixels || points.size() < kStampFrom || world.type() > QTransform::TxScale) {
+        for (std::size_t i = 0; i < points.size(); ++i) drawMarker(p, points[i], marked[i]);
+        return;
+    }
+    const double sx = std::abs(world.m11());
+    const double sy = std::abs(world.m22());
+    const int size = static_cast<int>(std::ceil(16 * std::max(sx, sy))) & ~1;
+    const auto stamp = [&](bool isMarked) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter mp(&image);
+        mp.setRenderHint(QPainter::Antialiasing, true);
+        mp.translate(size / 2.0, size / 2.0);
+        mp.scale(sx, sy);
+        drawMarker(mp, QPointF(0, 0), isMarked);
+        return image;
+    };
+    const QImage plain = stamp(false);
+    const QImage red = stamp(true);
+    p.save();
+    p.resetTransform();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPointF at = world.map(points[i]);
+        p.drawImage(QPointF(std::round(at.x()) - size / 2, std::round(at.y()) - size / 2), marked[i] ? red : plain);
+    }
+    p.restore();
+}
+
 void drawErrorBar(QPainter& p, const Frame& f, double x, const ChartPoint& pt) {
     if (!pt.halfWidth || !std::isfinite(*pt.halfWidth) || *pt.halfWidth <= 0) return;
     const double top = f.yOf(pt.value + *pt.halfWidth);
@@ -243,22 +290,14 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
 
     p.save();
     p.setClipRect(f.plot.adjusted(-6, -6, 6, 6));
-    QPainterPath path;
-    for (std::size_t i = 0; i < chart.points.size(); ++i) {
-        const QPointF at(xOf(chart.points[i].when.toSecsSinceEpoch()), f.yOf(chart.points[i].value));
-        if (i == 0)
-            path.moveTo(at);
-        else
-            path.lineTo(at);
-    }
+    std::vector<QPointF> line;
+    line.reserve(chart.points.size());
+    for (const ChartPoint& pt : chart.points) line.emplace_back(xOf(pt.when.toSecsSinceEpoch()), f.yOf(pt.value));
     p.setPen(QPen(kSeries, 1.5));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    for (const ChartPoint& pt : chart.points) {
-        const double x = xOf(pt.when.toSecsSinceEpoch());
-        drawErrorBar(p, f, x, pt);
-        drawMarker(p, QPointF(x, f.yOf(pt.value)), false);
-    }
+    drawSeriesLine(p, line);
+    for (const ChartPoint& pt : chart.points) drawErrorBar(p, f, xOf(pt.when.toSecsSinceEpoch()), pt);
+    drawMarkers(p, line, std::vector<bool>(line.size(), false));
     p.restore();
 
     p.setFont(font(12));
@@ -352,20 +391,15 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
 
     p.save();
     p.setClipRect(f.plot.adjusted(-7, -7, 7, 7));
-    QPainterPath path;
-    for (std::size_t i = 0; i < n; ++i) {
-        const QPointF at(xOf(static_cast<double>(i)), f.yOf(chart.points[i].value));
-        if (i == 0)
-            path.moveTo(at);
-        else
-            path.lineTo(at);
-    }
+    std::vector<QPointF> line;
+    line.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) line.emplace_back(xOf(static_cast<double>(i)), f.yOf(chart.points[i].value));
     p.setPen(QPen(kSeries, 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-    for (std::size_t i = 0; i < n; ++i)
-        drawMarker(p, QPointF(xOf(static_cast<double>(i)), f.yOf(chart.points[i].value)),
-                   i < chart.marks.size() && chart.marks[i] != 0);
+    drawSeriesLine(p, line);
+    std::vector<bool> breaks(n);
+    for (std::size_t i = 0; i < n; ++i) breaks[i] = i < chart.marks.size() && chart.marks[i] != 0;
+    drawMarkers(p, line, breaks);
     p.restore();
 
     // Below: the limits and the marked points.
