@@ -65,9 +65,10 @@ TEST(RepeatabilityOfIssuedResults, TheCommandDrawsThePairsAndMarksTheOneAboveThe
     const auto run = issued.db("--method 1 --element Zn --pdf '" + pdf.string() + "' --png '" + png.string() + "'");
     EXPECT_EQ(run.exitCode, 3) << run.output; // a pair above the action limit
     EXPECT_TRUE(kt::contains(run.output, "2 pairs, 1 above a limit, 1 above the action limit")) << run.output;
+    // The command line draws its numbers with a point, as its listings print them.
     const std::string text = kt::pdfText(pdf);
-    for (const char* part : {"Контроль повторяемости: Zn", "методика 1", "предел действия 23,95",
-                             "предел предупреждения 18,42", "средняя линия 7,33", "№2", "s2-a", "r_k = 37,6 %",
+    for (const char* part : {"Контроль повторяемости: Zn", "методика 1", "предел действия 23.95",
+                             "предел предупреждения 18.42", "средняя линия 7.33", "№2", "s2-a", "r_k = 37.6 %",
                              "выше предела действия", "Пар параллельных определений: 2"})
         EXPECT_TRUE(kt::contains(text, part)) << part << "\n" << text;
     EXPECT_FALSE(kt::contains(text, "s1-a")) << text; // the agreeing pair is not listed as marked

@@ -67,6 +67,8 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     m_sample =
         new QLineEdit(compositionText({{"Zn", 0.05}, {"Cd", 0.002}, {"Pb", 0.01}, {"Cu", 0.02}}), sample);
     m_sample->setObjectName(QStringLiteral("sample"));
+    // The default composition reads whole, with the room a line edit keeps around its text.
+    m_sample->setMinimumWidth(m_sample->fontMetrics().horizontalAdvance(m_sample->text()) + 16);
     m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм³: ") +
                          compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
     // The composition takes the whole row under its label: beside it, it was cut.
