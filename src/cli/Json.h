@@ -1,42 +1,9 @@
 #pragma once
-// The JSON text of a UTF-8 string for the commands' --json / --format json output: quotes and
-// backslashes escaped, control characters as \n, \r, \t or \u00XX.
-#include <string>
-#include <string_view>
+// The JSON text of a UTF-8 string for the commands' --json / --format json output.
+#include "common/JsonText.h"
 
 namespace ketra::cli {
 
-inline std::string jsonString(std::string_view utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+using common::jsonString;
 
 } // namespace ketra::cli

@@ -154,7 +154,8 @@ void drawMarker(QPainter& p, QPointF at, bool marked) {
 void drawSeriesLine(QPainter& p, const std::vector<QPointF>& points) {
     std::vector<QLineF> segments;
     segments.reserve(points.size());
-    for (std::size_t i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        segments.emplace_back(points[i - 1], points[i]);
     if (!segments.empty()) p.drawLines(segments.data(), static_cast<int>(segments.size()));
 }
 
@@ -168,7 +169,8 @@ void drawMarkers(QPainter& p, const std::vector<QPointF>& points, const std::vec
     const QTransform world = p.worldTransform();
     const bool pixels = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
     if (!pixels || points.size() < kStampFrom || world.type() > QTransform::TxScale) {
-        for (std::size_t i = 0; i < points.size(); ++i) drawMarker(p, points[i], marked[i]);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            drawMarker(p, points[i], marked[i]);
         return;
     }
     const double sx = std::abs(world.m11());
@@ -190,7 +192,8 @@ void drawMarkers(QPainter& p, const std::vector<QPointF>& points, const std::vec
     p.resetTransform();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const QPointF at = world.map(points[i]);
-        p.drawImage(QPointF(std::round(at.x()) - size / 2, std::round(at.y()) - size / 2), marked[i] ? red : plain);
+        p.drawImage(QPointF(std::round(at.x()) - size / 2, std::round(at.y()) - size / 2),
+                    marked[i] ? red : plain);
     }
     p.restore();
 }
@@ -292,11 +295,13 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
     p.setClipRect(f.plot.adjusted(-6, -6, 6, 6));
     std::vector<QPointF> line;
     line.reserve(chart.points.size());
-    for (const ChartPoint& pt : chart.points) line.emplace_back(xOf(pt.when.toSecsSinceEpoch()), f.yOf(pt.value));
+    for (const ChartPoint& pt : chart.points)
+        line.emplace_back(xOf(pt.when.toSecsSinceEpoch()), f.yOf(pt.value));
     p.setPen(QPen(kSeries, 1.5));
     p.setBrush(Qt::NoBrush);
     drawSeriesLine(p, line);
-    for (const ChartPoint& pt : chart.points) drawErrorBar(p, f, xOf(pt.when.toSecsSinceEpoch()), pt);
+    for (const ChartPoint& pt : chart.points)
+        drawErrorBar(p, f, xOf(pt.when.toSecsSinceEpoch()), pt);
     drawMarkers(p, line, std::vector<bool>(line.size(), false));
     p.restore();
 
@@ -307,14 +312,39 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
     p.restore();
 }
 
+namespace {
+constexpr std::size_t kListedMarks = 6;
+} // namespace
+
+std::size_t markedListLines(std::size_t marked) {
+    return std::min(marked, kListedMarks) + (marked > kListedMarks ? 1 : 0);
+}
+
+void drawMarkedList(QPainter& p, const QRectF& area, double y, const std::vector<QString>& marked,
+                    const QString& none, const QString& more) {
+    const auto line = [&](const QString& text) {
+        p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, text);
+        y += 17;
+    };
+    if (marked.empty()) {
+        if (!none.isEmpty()) line(none);
+        return;
+    }
+    p.save();
+    p.setPen(kAction);
+    for (std::size_t i = 0; i < marked.size() && i < kListedMarks; ++i)
+        line(marked[i]);
+    if (marked.size() > kListedMarks) line(more.arg(marked.size() - kListedMarks));
+    p.restore();
+}
+
 void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.fillRect(area, Qt::white);
     const double top = drawHeading(p, area, chart.title, chart.subtitle);
     const std::vector<QString> marked = markedPointLines(chart);
-    constexpr std::size_t kListedMarks = 6;
-    const std::size_t listLines = std::min(marked.size(), kListedMarks) + (marked.size() > kListedMarks ? 1 : 0);
+    const std::size_t listLines = markedListLines(marked.size());
     const double listHeight = 24 + 17.0 * static_cast<double>(std::max<std::size_t>(listLines, 1));
     Frame f;
     f.plot = QRectF(area.left() + 100, top + 10, area.width() - 240, area.bottom() - top - 70 - listHeight);
@@ -323,7 +353,8 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
         p.restore();
         return;
     }
-    for (const ChartPoint& pt : chart.points) f.y.add(pt.value);
+    for (const ChartPoint& pt : chart.points)
+        f.y.add(pt.value);
     if (chart.limits) {
         f.y.add(chart.limits->upperAction());
         f.y.add(chart.limits->lowerAction());
@@ -339,14 +370,15 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
         p.fillRect(QRectF(x0, f.plot.top(), x1 - x0, f.plot.height()), kReference);
         p.setFont(font(11));
         p.setPen(kSeries);
-        p.drawText(QRectF(x0 + 3, f.plot.top() + 2, std::max(x1 - x0 - 6, 130.0), 16), Qt::AlignLeft | Qt::AlignTop,
-                   QStringLiteral("опорный период"));
+        p.drawText(QRectF(x0 + 3, f.plot.top() + 2, std::max(x1 - x0 - 6, 130.0), 16),
+                   Qt::AlignLeft | Qt::AlignTop, QStringLiteral("опорный период"));
     }
     drawYAxis(p, f, chart.valueAxis);
 
     // Number ticks along the bottom, with the date under a few of them.
     p.setFont(font(12));
-    const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(niceStep(static_cast<double>(n), 10)));
+    const std::size_t every =
+        std::max<std::size_t>(1, static_cast<std::size_t>(niceStep(static_cast<double>(n), 10)));
     for (std::size_t i = 0; i < n; ++i) {
         if ((i + 1) % every != 0 && i != 0) continue;
         const double x = xOf(static_cast<double>(i));
@@ -393,12 +425,14 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
     p.setClipRect(f.plot.adjusted(-7, -7, 7, 7));
     std::vector<QPointF> line;
     line.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) line.emplace_back(xOf(static_cast<double>(i)), f.yOf(chart.points[i].value));
+    for (std::size_t i = 0; i < n; ++i)
+        line.emplace_back(xOf(static_cast<double>(i)), f.yOf(chart.points[i].value));
     p.setPen(QPen(kSeries, 1.2));
     p.setBrush(Qt::NoBrush);
     drawSeriesLine(p, line);
     std::vector<bool> breaks(n);
-    for (std::size_t i = 0; i < n; ++i) breaks[i] = i < chart.marks.size() && chart.marks[i] != 0;
+    for (std::size_t i = 0; i < n; ++i)
+        breaks[i] = i < chart.marks.size() && chart.marks[i] != 0;
     drawMarkers(p, line, breaks);
     p.restore();
 
@@ -418,21 +452,8 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 18), Qt::AlignLeft, summary);
     y += 20;
     p.setFont(font(12));
-    if (marked.empty()) {
-        if (chart.limits) {
-            p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft,
-                       QStringLiteral("Нарушений правил нет"));
-        }
-    } else {
-        p.setPen(kAction);
-        for (std::size_t i = 0; i < marked.size() && i < kListedMarks; ++i) {
-            p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, marked[i]);
-            y += 17;
-        }
-        if (marked.size() > kListedMarks)
-            p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft,
-                       QStringLiteral("и ещё %1 с нарушениями").arg(marked.size() - kListedMarks));
-    }
+    drawMarkedList(p, area, y, marked, chart.limits ? QStringLiteral("Нарушений правил нет") : QString(),
+                   QStringLiteral("и ещё %1 с нарушениями"));
     p.restore();
 }
 
@@ -449,7 +470,8 @@ bool renderChartPage(const ChartDrawing& drawing, QPagedPaintDevice& device) {
     if (!painter.begin(&device)) return false;
     const double s = std::min(static_cast<double>(device.width()) / kChartPageWidth,
                               static_cast<double>(device.height()) / kChartPageHeight);
-    painter.translate((device.width() - s * kChartPageWidth) / 2, (device.height() - s * kChartPageHeight) / 2);
+    painter.translate((device.width() - s * kChartPageWidth) / 2,
+                      (device.height() - s * kChartPageHeight) / 2);
     painter.scale(s, s);
     drawing(painter, QRectF(0, 0, kChartPageWidth, kChartPageHeight));
     return painter.end();
@@ -470,8 +492,8 @@ namespace {
 
 bool writeWhole(const QByteArray& bytes, const std::filesystem::path& out, std::string* error) {
     std::string why;
-    if (common::writeFileAtomic(out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                &why))
+    if (common::writeFileAtomic(
+            out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why))
         return true;
     if (error != nullptr) *error = "не удается записать " + out.string() + ": " + why;
     return false;
@@ -489,8 +511,8 @@ bool writeChartPdf(const ChartDrawing& drawing, const QString& title, const std:
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Ketra"));
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         // The writer finishes the document (its cross-reference table and end mark) when painting ends.
         if (!renderChartPage(drawing, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
             if (error != nullptr) *error = "не удается построить PDF для " + out.string();
@@ -500,7 +522,8 @@ bool writeChartPdf(const ChartDrawing& drawing, const QString& title, const std:
     return writeWhole(bytes, out, error);
 }
 
-bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out, std::string* error, double scale) {
+bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out, std::string* error,
+                   double scale) {
     const QImage image = renderChartImage(drawing, scale);
     QByteArray bytes;
     QBuffer buffer(&bytes);

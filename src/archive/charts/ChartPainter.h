@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -23,6 +24,13 @@ void drawTrendChart(QPainter& painter, const QRectF& area, const TrendChart& cha
 void drawControlChart(QPainter& painter, const QRectF& area, const ControlChart& chart);
 
 // One chart drawing, whichever kind.
+// The lines naming a chart's marked points, drawn under it from `y` in the colour of the action
+// limit: at most six, then `more` with the number left (its %1); `none` when no point is marked
+// (nothing when `none` is empty). markedListLines says how many lines that takes.
+std::size_t markedListLines(std::size_t marked);
+void drawMarkedList(QPainter& painter, const QRectF& area, double y, const std::vector<QString>& marked,
+                    const QString& none, const QString& more);
+
 using ChartDrawing = std::function<void(QPainter&, const QRectF&)>;
 ChartDrawing trendDrawing(TrendChart chart);
 ChartDrawing controlDrawing(ControlChart chart);
@@ -36,7 +44,7 @@ QImage renderChartImage(const ChartDrawing& drawing, double scale = 1.0);
 // write leaves an earlier file as it was and says why in `error`.
 bool writeChartPdf(const ChartDrawing& drawing, const QString& title, const std::filesystem::path& out,
                    std::string* error = nullptr);
-bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out, std::string* error = nullptr,
-                   double scale = 1.5);
+bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out,
+                   std::string* error = nullptr, double scale = 1.5);
 
 } // namespace ketra::archive::charts

@@ -18,7 +18,9 @@
 namespace ketra::archive::charts {
 namespace {
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString qs(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // The screen's decimal separator and the digits that mean something, as the windows show numbers.
 QString number(double v, int digits = 3) {
@@ -70,15 +72,18 @@ std::string repeatabilityMarkText(unsigned mark) {
     return {};
 }
 
-RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, const std::vector<AuditEntry>& entries) {
+RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request,
+                                          const std::vector<AuditEntry>& entries) {
     RepeatabilityChart chart;
     chart.title = QStringLiteral("Контроль повторяемости: %1").arg(qs(request.element));
     QStringList what;
     what << QStringLiteral("методика %1").arg(qs(request.method));
     const QDateTime from = parseChartDate(request.dateFrom);
     const QDateTime to = parseChartDate(request.dateTo, true);
-    if (from.isValid()) what << QStringLiteral("выданы с %1").arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
-    if (to.isValid()) what << QStringLiteral("по %1").arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+    if (from.isValid())
+        what << QStringLiteral("выданы с %1").arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+    if (to.isValid())
+        what << QStringLiteral("по %1").arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     chart.subtitle = what.join(QStringLiteral(", "));
 
     std::set<std::pair<std::string, std::string>> pairsSeen;
@@ -91,7 +96,8 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
         const QString sample = (*detail)[QStringLiteral("sample")].toString();
         for (const QJsonValue& e : (*detail)[QStringLiteral("elements")].toArray()) {
             const QJsonObject element = e.toObject();
-            if (element[QStringLiteral("element")].toString().compare(qs(request.element), Qt::CaseInsensitive) != 0)
+            if (element[QStringLiteral("element")].toString().compare(qs(request.element),
+                                                                      Qt::CaseInsensitive) != 0)
                 continue;
             const QJsonArray values = element[QStringLiteral("values")].toArray();
             const QJsonArray sources = element[QStringLiteral("sources")].toArray();
@@ -109,7 +115,8 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
                 const double x2 = values[first + 1].toDouble(NAN);
                 const double mean = (x1 + x2) / 2;
                 const double range = std::fabs(x1 - x2) / mean * 100;
-                if (!std::isfinite(x1) || !std::isfinite(x2) || !(mean > 0) || !std::isfinite(range)) continue;
+                if (!std::isfinite(x1) || !std::isfinite(x2) || !(mean > 0) || !std::isfinite(range))
+                    continue;
                 // The same two protocols give one pair, whichever results name them.
                 if (sources.size() == values.size()) {
                     std::string a = sources[first].toString().toStdString();
@@ -128,8 +135,9 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
             }
         }
     }
-    std::stable_sort(chart.points.begin(), chart.points.end(),
-                     [](const RepeatabilityPoint& a, const RepeatabilityPoint& b) { return a.when < b.when; });
+    std::stable_sort(
+        chart.points.begin(), chart.points.end(),
+        [](const RepeatabilityPoint& a, const RepeatabilityPoint& b) { return a.when < b.when; });
     for (const RepeatabilityPoint& p : chart.points)
         chart.marks.push_back(p.range > p.limits.action    ? kAboveAction
                               : p.range > p.limits.warning ? kAboveWarning
@@ -137,8 +145,8 @@ RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request, c
     return chart;
 }
 
-std::optional<RepeatabilityChart> readRepeatabilityChart(Archive& archive, const RepeatabilityRequest& request,
-                                                         std::string* error) {
+std::optional<RepeatabilityChart>
+readRepeatabilityChart(Archive& archive, const RepeatabilityRequest& request, std::string* error) {
     const auto entries = archive.auditOfKind(kAuditSampleResult);
     if (!entries) {
         if (error != nullptr) *error = archive.lastError();
@@ -168,15 +176,15 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.fillRect(area, Qt::white);
     p.setPen(kAxis);
     p.setFont(font(20, true));
-    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 28), Qt::AlignHCenter | Qt::AlignVCenter, chart.title);
+    p.drawText(QRectF(area.left(), area.top() + 6, area.width(), 28), Qt::AlignHCenter | Qt::AlignVCenter,
+               chart.title);
     p.setFont(font(13));
     p.drawText(QRectF(area.left(), area.top() + 34, area.width(), 20), Qt::AlignHCenter | Qt::AlignVCenter,
                chart.subtitle);
     const double top = area.top() + 62;
 
     const std::vector<QString> marked = markedRepeatabilityLines(chart);
-    constexpr std::size_t kListed = 6;
-    const std::size_t listLines = std::min(marked.size(), kListed) + (marked.size() > kListed ? 1 : 0);
+    const std::size_t listLines = markedListLines(marked.size());
     const double listHeight = 44 + 17.0 * static_cast<double>(std::max<std::size_t>(listLines, 1));
     const QRectF plot(area.left() + 100, top + 10, area.width() - 260, area.bottom() - top - 70 - listHeight);
     const auto frame = [&] {
@@ -193,11 +201,14 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         return;
     }
     double hi = 0;
-    for (const RepeatabilityPoint& pt : chart.points) hi = std::max({hi, pt.range, pt.limits.action});
+    for (const RepeatabilityPoint& pt : chart.points)
+        hi = std::max({hi, pt.range, pt.limits.action});
     hi = hi > 0 ? std::min(hi * 1.12, std::numeric_limits<double>::max()) : 1;
     const auto yOf = [&](double v) { return plot.bottom() - v / hi * plot.height(); };
     const std::size_t n = chart.points.size();
-    const auto xOf = [&](double i) { return plot.left() + (i + 0.5) / static_cast<double>(n) * plot.width(); };
+    const auto xOf = [&](double i) {
+        return plot.left() + (i + 0.5) / static_cast<double>(n) * plot.width();
+    };
 
     // The value axis: ranges in %, from 0.
     p.setFont(font(12));
@@ -214,7 +225,8 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         p.setPen(QPen(kGrid, 1));
         p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
         p.setPen(kAxis);
-        p.drawText(QRectF(plot.left() - 70, yOf(v) - 9, 64, 18), Qt::AlignRight | Qt::AlignVCenter, number(v));
+        p.drawText(QRectF(plot.left() - 70, yOf(v) - 9, 64, 18), Qt::AlignRight | Qt::AlignVCenter,
+                   number(v));
     }
     p.save();
     p.translate(plot.left() - 78, plot.center().y());
@@ -240,15 +252,16 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         Qt::PenStyle style;
         QString name;
     };
-    const Line lines[] = {{&RepeatabilityLimits::action, kAction, Qt::SolidLine, QStringLiteral("предел действия")},
-                          {&RepeatabilityLimits::warning, kWarning, Qt::DashLine,
-                           QStringLiteral("предел предупреждения")},
-                          {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine, QStringLiteral("средняя линия")}};
+    const Line lines[] = {
+        {&RepeatabilityLimits::action, kAction, Qt::SolidLine, QStringLiteral("предел действия")},
+        {&RepeatabilityLimits::warning, kWarning, Qt::DashLine, QStringLiteral("предел предупреждения")},
+        {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine, QStringLiteral("средняя линия")}};
     for (const Line& line : lines) {
         p.setPen(QPen(line.colour, 1.5, line.style));
         for (std::size_t i = 0; i < n; ++i) {
             const double y = yOf(chart.points[i].limits.*line.value);
-            p.drawLine(QPointF(xOf(static_cast<double>(i) - 0.5), y), QPointF(xOf(static_cast<double>(i) + 0.5), y));
+            p.drawLine(QPointF(xOf(static_cast<double>(i) - 0.5), y),
+                       QPointF(xOf(static_cast<double>(i) + 0.5), y));
         }
         const double last = chart.points.back().limits.*line.value;
         p.setPen(line.colour);
@@ -272,7 +285,9 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF at(xOf(static_cast<double>(i)), yOf(chart.points[i].range));
         const unsigned mark = i < chart.marks.size() ? chart.marks[i] : 0;
-        const QColor colour = (mark & kAboveAction) != 0 ? kAction : (mark & kAboveWarning) != 0 ? kWarning : kSeries;
+        const QColor colour = (mark & kAboveAction) != 0    ? kAction
+                              : (mark & kAboveWarning) != 0 ? kWarning
+                                                            : kSeries;
         p.setPen(QPen(colour, 1.5));
         p.setBrush(mark != 0 ? QBrush(colour) : QBrush(Qt::white));
         p.drawEllipse(at, mark != 0 ? 5.5 : 4.0, mark != 0 ? 5.5 : 4.0);
@@ -284,30 +299,21 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.setPen(kAxis);
     p.setFont(font(12, true));
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 18), Qt::AlignLeft,
-               QStringLiteral("r = %1 %, σr = r/2,77 = %2 %: средняя линия 1,128·σr = %3 %, "
-                              "предел предупреждения 2,834·σr = %4 %, предел действия 3,686·σr = %5 %")
+               QStringLiteral("r = %1 %, σr = r/%6 = %2 %: средняя линия %7·σr = %3 %, "
+                              "предел предупреждения %8·σr = %4 %, предел действия %9·σr = %5 %")
                    .arg(number(l.r, 4), number(l.sigma, 4), number(l.centre, 4), number(l.warning, 4),
-                        number(l.action, 4)));
+                        number(l.action, 4), number(kRangeFromSigma, 4), number(kCentreFactor, 4),
+                        number(kWarningFactor, 4), number(kActionFactor, 4)));
     y += 20;
     p.setFont(font(12));
     QString summary = QStringLiteral("Пар параллельных определений: %1").arg(n);
     if (chart.resultsWithoutNorms > 0)
-        summary += QStringLiteral("; результатов без показателей точности (не нанесены): %1").arg(chart.resultsWithoutNorms);
+        summary += QStringLiteral("; результатов без показателей точности (не нанесены): %1")
+                       .arg(chart.resultsWithoutNorms);
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, summary);
     y += 20;
-    if (marked.empty()) {
-        p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft,
-                   QStringLiteral("Все размахи в пределах предупреждения"));
-    } else {
-        p.setPen(kAction);
-        for (std::size_t i = 0; i < marked.size() && i < kListed; ++i) {
-            p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, marked[i]);
-            y += 17;
-        }
-        if (marked.size() > kListed)
-            p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft,
-                       QStringLiteral("и ещё %1 за пределами").arg(marked.size() - kListed));
-    }
+    drawMarkedList(p, area, y, marked, QStringLiteral("Все размахи в пределах предупреждения"),
+                   QStringLiteral("и ещё %1 за пределами"));
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "archive/results/SampleResultController.h"
 
 #include "common/AtomicFile.h"
+#include "common/JsonText.h"
 
 #include <QDate>
 
@@ -15,28 +16,7 @@ void setError(std::string* error, std::string text) {
     if (error != nullptr) *error = std::move(text);
 }
 
-std::string jsonString(std::string_view utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+using common::jsonString;
 
 std::string number(double v) {
     if (!std::isfinite(v)) return "null";
@@ -55,24 +35,36 @@ std::string absolutePath(const std::filesystem::path& p) {
 
 const char* statusName(methods::ResultStatus s) {
     switch (s) {
-    case methods::ResultStatus::Issued: return "issued";
-    case methods::ResultStatus::NeedTwoMore: return "two-more-needed";
-    case methods::ResultStatus::NeedTwoOrFour: return "two-or-four-needed";
-    case methods::ResultStatus::BelowRange: return "below-range";
-    case methods::ResultStatus::AboveRange: return "above-range";
-    case methods::ResultStatus::NoNorms: return "no-norms";
-    case methods::ResultStatus::OutsideNorms: return "outside-norms";
+    case methods::ResultStatus::Issued:
+        return "issued";
+    case methods::ResultStatus::NeedTwoMore:
+        return "two-more-needed";
+    case methods::ResultStatus::NeedTwoOrFour:
+        return "two-or-four-needed";
+    case methods::ResultStatus::BelowRange:
+        return "below-range";
+    case methods::ResultStatus::AboveRange:
+        return "above-range";
+    case methods::ResultStatus::NoNorms:
+        return "no-norms";
+    case methods::ResultStatus::OutsideNorms:
+        return "outside-norms";
     }
     return "";
 }
 
 const char* checkName(methods::ParallelCheck c) {
     switch (c) {
-    case methods::ParallelCheck::None: return "none";
-    case methods::ParallelCheck::WithinR: return "within-r";
-    case methods::ParallelCheck::BeyondR: return "beyond-r";
-    case methods::ParallelCheck::WithinCR4: return "within-cr4";
-    case methods::ParallelCheck::BeyondCR4: return "beyond-cr4-median";
+    case methods::ParallelCheck::None:
+        return "none";
+    case methods::ParallelCheck::WithinR:
+        return "within-r";
+    case methods::ParallelCheck::BeyondR:
+        return "beyond-r";
+    case methods::ParallelCheck::WithinCR4:
+        return "within-cr4";
+    case methods::ParallelCheck::BeyondCR4:
+        return "beyond-cr4-median";
     }
     return "";
 }
@@ -98,7 +90,8 @@ bool SampleResultController::addStored(const std::string& protocolPath, const st
                                        std::vector<std::uint8_t> bytes, std::string* error) {
     const std::filesystem::path path(protocolPath);
     if (sha256Hex(bytes) != hash) {
-        setError(error, path.filename().string() + ": байты протокола в архиве не совпадают с его контрольной суммой");
+        setError(error, path.filename().string() +
+                            ": байты протокола в архиве не совпадают с его контрольной суммой");
         return false;
     }
     auto d = report::readStoredDetermination(std::string(bytes.begin(), bytes.end()), path, error);
@@ -119,8 +112,9 @@ bool SampleResultController::evaluate(std::string* error) {
     auto rep = report::buildSampleReport(m_programDir, m_determinations, error);
     if (!rep) return false;
     if (m_sample) rep->sample = *m_sample;
-    rep->reportDate = m_reportDate ? *m_reportDate
-                                   : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    rep->reportDate = m_reportDate
+                          ? *m_reportDate
+                          : QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     rep->lab = report::readLaboratoryRequisites(m_programDir);
     m_report = std::move(*rep);
     if (m_traced) listArchiveEntries();
@@ -174,11 +168,12 @@ bool SampleResultController::trace(Archive& archive, std::string* error) {
             return false;
         }
         for (const AuditEntry& e : *trail) {
-            const bool curveChanged = e.kind == kAuditCurveStored || e.kind == kAuditCurveEdited ||
-                                      e.kind == kAuditCurveDeleted;
+            const bool curveChanged =
+                e.kind == kAuditCurveStored || e.kind == kAuditCurveEdited || e.kind == kAuditCurveDeleted;
             if (e.seq > latest->seq && curveChanged && e.protocolPath == latest->protocolPath) {
-                c.overtaken = "результат устарел: кривые протокола изменены после записи результата в архив (" +
-                              anchorText(e.seq, e.hash) + ")";
+                c.overtaken =
+                    "результат устарел: кривые протокола изменены после записи результата в архив (" +
+                    anchorText(e.seq, e.hash) + ")";
                 break;
             }
         }
@@ -265,13 +260,15 @@ std::string SampleResultController::text() const {
 std::string SampleResultController::json() const {
     if (!m_report) return {};
     const report::SampleReport& rep = *m_report;
-    std::string out = "{\"sample\": " + jsonString(rep.sample) + ", \"method\": " + jsonString(rep.methodNumber) +
+    std::string out = "{\"sample\": " + jsonString(rep.sample) +
+                      ", \"method\": " + jsonString(rep.methodNumber) +
                       ", \"unit\": " + jsonString(rep.unit) +
                       ", \"normsSet\": " + (rep.norms.empty() ? "false" : "true") + ", \"elements\": [";
     bool first = true;
     for (const report::ElementReport& e : rep.elements) {
         const methods::ElementResult& r = e.result;
-        out += std::string(first ? "\n" : ",\n") + "  {\"element\": " + jsonString(r.element) + ", \"parallels\": [";
+        out += std::string(first ? "\n" : ",\n") + "  {\"element\": " + jsonString(r.element) +
+               ", \"parallels\": [";
         for (std::size_t i = 0; i < r.values.size(); ++i)
             out += std::string(i ? ", " : "") + "{\"protocol\": " + jsonString(e.sources[i]) +
                    ", \"value\": " + number(r.values[i]) + "}";
@@ -292,13 +289,14 @@ std::string SampleResultController::json() const {
 std::string SampleResultController::recordDetail() const {
     if (!m_report) return {};
     const report::SampleReport& rep = *m_report;
-    std::string j = "{\"sample\": " + jsonString(rep.sample) + ", \"method\": " + jsonString(rep.methodNumber) +
-                    ", \"unit\": " + jsonString(rep.unit) + ", \"determinations\": [";
+    std::string j = "{\"sample\": " + jsonString(rep.sample) +
+                    ", \"method\": " + jsonString(rep.methodNumber) + ", \"unit\": " + jsonString(rep.unit) +
+                    ", \"determinations\": [";
     for (std::size_t i = 0; i < m_chosen.size(); ++i) {
         const ChosenProtocol& c = m_chosen[i];
         // A file named here is recorded by its full name; a stored image by the name it was stored under.
-        j += std::string(i ? ", " : "") +
-             "{\"protocol\": " + jsonString(c.image.empty() ? absolutePath(c.protocol) : c.protocol.string()) +
+        j += std::string(i ? ", " : "") + "{\"protocol\": " +
+             jsonString(c.image.empty() ? absolutePath(c.protocol) : c.protocol.string()) +
              ", \"sha256\": " + jsonString(c.hash) + ", \"events\": [";
         for (std::size_t k = 0; k < c.eventIds.size(); ++k)
             j += std::string(k ? ", " : "") + jsonString(c.eventIds[k]);
@@ -313,7 +311,8 @@ std::string SampleResultController::recordDetail() const {
             j += std::string(i ? ", " : "") + number(r.values[i]);
         j += "], \"sources\": [";
         for (std::size_t i = 0; i < e.from.size(); ++i)
-            j += std::string(i ? ", " : "") + jsonString(e.from[i] < m_chosen.size() ? m_chosen[e.from[i]].hash : "");
+            j += std::string(i ? ", " : "") +
+                 jsonString(e.from[i] < m_chosen.size() ? m_chosen[e.from[i]].hash : "");
         j += "], \"norm\": ";
         if (r.norm) {
             j += "{\"from\": " + number(r.norm->from) + ", \"to\": " + number(r.norm->to) +
