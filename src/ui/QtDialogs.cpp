@@ -136,13 +136,21 @@ QStringList nameFilters(std::string_view filter) {
     return out;
 }
 
+QWidget* QtDialogs::owner() const {
+    // Parented to the main window, a box asked from the archive window would bring the main window
+    // up over the archive window and leave it there once the box closed.
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active->isVisible() && active != m_parent) return active;
+    return m_parent;
+}
+
 void QtDialogs::showMessage(std::string_view text) {
-    QMessageBox::information(m_parent, QStringLiteral("Сообщение"), qs(text));
+    QMessageBox::information(owner(), QStringLiteral("Сообщение"), qs(text));
 }
 
 void QtDialogs::message(int number, std::string_view text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), qs(messages::composeMessage(number, text)),
-                    QMessageBox::Ok, m_parent);
+                    QMessageBox::Ok, owner());
     box.setObjectName(QStringLiteral("message_%1").arg(number));
     box.exec();
 }
@@ -157,7 +165,7 @@ void QtDialogs::notice(int number, std::string_view detail) {
 
 int QtDialogs::ask(int number, std::string_view text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(messages::composeQuestion(number, text)),
-                    QMessageBox::NoButton, m_parent);
+                    QMessageBox::NoButton, owner());
     box.setObjectName(QStringLiteral("question_%1").arg(number));
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
@@ -170,11 +178,11 @@ int QtDialogs::ask(int number, std::string_view text) {
 }
 
 void QtDialogs::errorBox(std::string_view text) {
-    QMessageBox::critical(m_parent, QStringLiteral("Ошибка"), qs(text));
+    QMessageBox::critical(owner(), QStringLiteral("Ошибка"), qs(text));
 }
 
 void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
-    StartDialog dialog(m_parent);
+    StartDialog dialog(owner());
     if (dialog.exec() != QDialog::Accepted) return;
     if (dialog.choice == dialogs::kStartOpenFile) {
         const std::filesystem::path programDir(record.filePath.utf8());
@@ -188,11 +196,11 @@ void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
 }
 
 std::optional<std::filesystem::path> QtDialogs::chooseOpenFile(const dialogs::FileChoice& choice) {
-    return runFileDialog(m_parent, choice, false);
+    return runFileDialog(owner(), choice, false);
 }
 
 std::optional<std::filesystem::path> QtDialogs::chooseSaveFile(const dialogs::FileChoice& choice) {
-    return runFileDialog(m_parent, choice, true);
+    return runFileDialog(owner(), choice, true);
 }
 
 std::filesystem::path helpPagePath(const std::filesystem::path& programDir, int topic) {
@@ -207,7 +215,7 @@ QString helpPageHtml(const std::filesystem::path& programDir, int topic) {
 
 void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QDialog dialog(m_parent);
+    QDialog dialog(owner());
     dialog.setWindowTitle(QStringLiteral("Справка — Ketra-4.4"));
     dialog.resize(640, 480);
     auto* layout = new QVBoxLayout(&dialog);
@@ -250,7 +258,7 @@ QString memoryReport() {
 }
 
 void QtDialogs::showMemoryInfo() {
-    QMessageBox::information(m_parent, QStringLiteral("Память в компьютере"), memoryReport());
+    QMessageBox::information(owner(), QStringLiteral("Память в компьютере"), memoryReport());
 }
 
 } // namespace ketra::ui

@@ -56,6 +56,9 @@ public:
     void autoEntry(protocol::ProtocolRecord& record) override;
 
 private:
+    // The window a box or dialog is shown over: the one the chemist works in when it is one of the
+    // program's (the archive, an import or chart window), else the main window.
+    QWidget* owner() const;
     QWidget* m_parent;
     std::function<void(const QString&)> m_noticeLine;
 };

@@ -23,6 +23,7 @@ namespace {
 struct SeenBox {
     QString title;
     QStringList buttons;
+    QWidget* owner = nullptr;
 };
 
 // Runs `show` (which opens a modal box), notes the box's title and buttons, and closes it.
@@ -38,6 +39,7 @@ SeenBox seeModal(const std::function<void()>& show) {
         }
         found = true;
         seen.title = box->windowTitle();
+        seen.owner = box->parentWidget();
         for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
         box->reject();
         if (box->isVisible()) box->done(0);
@@ -59,6 +61,24 @@ class QtDialogsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(ui::prepareProgramApplication()); }
+
+    // A box asked from a window of its own (the archive window) comes over that window, so the
+    // main window does not come up over it; asked from the main window, it belongs to the main window.
+    void aBoxComesOverTheWindowItWasAskedFrom() {
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("main"));
+        main.show();
+        QWidget archive;
+        archive.setWindowTitle(QStringLiteral("Архив результатов"));
+        archive.show();
+        ui::QtDialogs dialogs(&main);
+        archive.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&archive));
+        QCOMPARE(seeModal([&] { dialogs.showMessage("Выберите строки"); }).owner, &archive);
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QCOMPARE(seeModal([&] { dialogs.showMessage("Отчёт записан"); }).owner, &main);
+    }
 
     // Every box of the program has a Russian title that says what it is; none is empty, the
     // program's name or Qt's English default.
