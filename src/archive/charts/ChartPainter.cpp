@@ -1,5 +1,6 @@
 #include "archive/charts/ChartPainter.h"
 
+#include "archive/charts/ChartLook.h"
 #include "common/AtomicFile.h"
 #include "common/ShownNumber.h"
 
@@ -19,20 +20,16 @@
 namespace ketra::archive::charts {
 namespace {
 
-const QColor kAxis(40, 40, 40);
-const QColor kGrid(215, 215, 215);
-const QColor kSeries(30, 80, 170);
-const QColor kMean(20, 130, 40);
-const QColor kWarning(220, 140, 0);
-const QColor kAction(200, 20, 20);
+const QColor& kAxis = kChartAxis;
+const QColor& kGrid = kChartGrid;
+const QColor& kSeries = kChartSeries;
+const QColor& kMean = kChartCentre;
+const QColor& kWarning = kChartWarning;
+const QColor& kAction = kChartAction;
 const QColor kReference(235, 242, 255);
 
 QFont font(double pixels, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    f.setBold(bold);
-    return f;
+    return chartFont(pixels, bold);
 }
 
 // The separator of the windows.

@@ -1,6 +1,7 @@
 #include "archive/charts/Repeatability.h"
 
 #include "archive/charts/ArchiveCharts.h"
+#include "archive/charts/ChartLook.h"
 #include "common/ShownNumber.h"
 
 #include <QFont>
@@ -39,19 +40,15 @@ std::optional<QJsonObject> detailObject(const std::string& detail) {
     return doc.object();
 }
 
-const QColor kAxis(40, 40, 40);
-const QColor kGrid(215, 215, 215);
-const QColor kSeries(30, 80, 170);
-const QColor kCentre(20, 130, 40);
-const QColor kWarning(220, 140, 0);
-const QColor kAction(200, 20, 20);
+const QColor& kAxis = kChartAxis;
+const QColor& kGrid = kChartGrid;
+const QColor& kSeries = kChartSeries;
+const QColor& kCentre = kChartCentre;
+const QColor& kWarning = kChartWarning;
+const QColor& kAction = kChartAction;
 
 QFont font(double pixels, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    f.setBold(bold);
-    return f;
+    return chartFont(pixels, bold);
 }
 
 } // namespace
