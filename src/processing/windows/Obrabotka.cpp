@@ -258,7 +258,7 @@ void TForm_Obrabotka::buildUi() {
     c->plotLayout()->insertRow(0);
     c->plotLayout()->addElement(
         0, 0, new QCPTextElement(c, qs(kConcentrationChartTitle), QFont(font().family(), 11, QFont::Bold)));
-    // The spec's titles with their units: concentrations in the cell, signals in the analyser's units.
+    // The charts' own titles with their units: concentrations in the cell, signals in the analyser's units.
     c->xAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisX, "мг/дм³")));
     c->yAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisY, "отн. ед.")));
     c->legend->setVisible(true);
