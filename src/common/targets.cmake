@@ -1,5 +1,5 @@
 ketra_add_library(ketra_common CORE
-    SOURCES AtomicFile.cpp BasePath.cpp Installation.cpp CodePage.cpp NumberFormat.cpp ShownNumber.cpp TextReader.cpp TextWriter.cpp
+    SOURCES AtomicFile.cpp BasePath.cpp Installation.cpp CodePage.cpp NumberFormat.cpp ShownNumber.cpp TextReader.cpp TextWriter.cpp Translate.cpp
     PUBLIC Threads::Threads)
 # Where an installed program finds its plug-ins and skeleton, relative to its prefix.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Installation.cpp PROPERTIES COMPILE_DEFINITIONS
