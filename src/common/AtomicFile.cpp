@@ -76,8 +76,11 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"), {quoted(path), errnoText(errno)}));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        return failed(ReadFailure::IoError,
+                      withArgs(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"), {quoted(path), errnoText(err)}));
+    }
     if (!S_ISREG(st.st_mode)) return failed(ReadFailure::NotRegular, quoted(path) + " — " + kindOf(st.st_mode));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes)
@@ -96,7 +99,11 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
                 const ssize_t n = ::read(fd, &probe, 1);
                 if (n == 0) break;
                 if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"), {quoted(path), errnoText(errno)}));
+                if (n < 0) {
+                    const int err = errno;
+                    return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                                                 {quoted(path), errnoText(err)}));
+                }
                 return failed(ReadFailure::TooLarge, withArgs(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
                                                               {quoted(path), std::to_string(maxBytes)}));
             }
@@ -104,8 +111,10 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
         }
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"), {quoted(path), errnoText(errno)}));
+            const int err = errno;
+            if (err == EINTR) continue;
+            return failed(ReadFailure::IoError,
+                          withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"), {quoted(path), errnoText(err)}));
         }
         if (n == 0) break;
         got += std::size_t(n);
@@ -189,7 +198,10 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
     removeStaleTemporaries(folder);
     std::string tmpl = path.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail(trText("AtomicFile", "Не удаётся создать временный файл для %1: %2"), errno);
+    if (fd < 0) {
+        const int err = errno;
+        return fail(trText("AtomicFile", "Не удаётся создать временный файл для %1: %2"), err);
+    }
     // Keep the permissions a plain new file would get.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -237,7 +249,8 @@ ScratchFile::ScratchFile(const std::filesystem::path& target) : m_target(target)
     std::string name = target.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        m_error = withArgs(trText("AtomicFile", "не удается создать %1: %2"), {target.string(), std::strerror(errno)});
+        const int err = errno;
+        m_error = withArgs(trText("AtomicFile", "не удается создать %1: %2"), {target.string(), std::strerror(err)});
         return;
     }
     ::close(fd);
