@@ -78,6 +78,8 @@ std::string csvField(const Field& f) {
 
 } // namespace
 
+// The exported files keep their Russian headings and values whatever the interface's language: they
+// are data, read back by other programs. Only the errors said to the person are translated.
 QStringList exportHeadings() {
     return {QStringLiteral("Номер записи"), QStringLiteral("Дата измерения"), QStringLiteral("Время измерения"),
             QStringLiteral("Элемент"), QStringLiteral("Позиция"), QStringLiteral("Проба"),

@@ -41,7 +41,7 @@ std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path
     if (sha256Hex(bytes) != hash) return refuse(QCoreApplication::translate("StoredProtocol", "байты протокола в архиве не совпадают с его контрольной суммой").toStdString());
     std::error_code ec;
     if (std::string why; !ensurePrivateFolder(folder, &why)) return refuse(why);
-    // Only the file name of the stored path is used, never its folders.
+    // Only the file name of the stored path is used, never its folders. File names stay Russian.
     std::string stem = protocolPath.stem().string();
     if (stem.empty() || stem == "." || stem == "..") stem = "протокол";
     std::string extension = protocolPath.extension().string();
