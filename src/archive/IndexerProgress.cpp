@@ -6,13 +6,14 @@
 namespace ketra::archive {
 
 std::string indexProgressText(const IndexProgress& p) {
-    QString text = QCoreApplication::translate("IndexerProgress",
-                                              "Протоколы: %1 из %2, записано %3, уже в архиве %4, не прочитано %5")
-                       .arg(p.done)
-                       .arg(p.total)
-                       .arg(p.recorded)
-                       .arg(p.known)
-                       .arg(p.unreadable);
+    QString text =
+        QCoreApplication::translate("IndexerProgress",
+                                    "Протоколы: %1 из %2, записано %3, уже в архиве %4, не прочитано %5")
+            .arg(p.done)
+            .arg(p.total)
+            .arg(p.recorded)
+            .arg(p.known)
+            .arg(p.unreadable);
     if (p.refused > 0) text += QCoreApplication::translate("IndexerProgress", ", отказано %1").arg(p.refused);
     return text.toStdString();
 }

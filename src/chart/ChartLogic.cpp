@@ -127,10 +127,11 @@ std::string currentUnit(const ProtocolRecord& record) {
 }
 
 CurrentScale currentScale(double largestAmperes) {
-    static const std::pair<double, const char*> kUnits[] = {
-        {1.0, KETRA_TRANSLATE_NOOP("ChartLogic", "А")},   {1e3, KETRA_TRANSLATE_NOOP("ChartLogic", "мА")},
-        {1e6, KETRA_TRANSLATE_NOOP("ChartLogic", "мкА")}, {1e9, KETRA_TRANSLATE_NOOP("ChartLogic", "нА")},
-        {1e12, KETRA_TRANSLATE_NOOP("ChartLogic", "пА")}};
+    static const std::pair<double, const char*> kUnits[] = {{1.0, KETRA_TRANSLATE_NOOP("ChartLogic", "А")},
+                                                            {1e3, KETRA_TRANSLATE_NOOP("ChartLogic", "мА")},
+                                                            {1e6, KETRA_TRANSLATE_NOOP("ChartLogic", "мкА")},
+                                                            {1e9, KETRA_TRANSLATE_NOOP("ChartLogic", "нА")},
+                                                            {1e12, KETRA_TRANSLATE_NOOP("ChartLogic", "пА")}};
     const double largest = std::fabs(largestAmperes);
     if (!std::isfinite(largest) || largest == 0) return {1.0, common::trText("ChartLogic", kUnits[0].second)};
     for (const auto& [factor, unit] : kUnits)
@@ -148,15 +149,18 @@ std::string axisTitle(std::string_view quantity, std::string_view unit) {
 
 std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
                          std::string_view currentPicture, std::string_view unit) {
-    return common::withArgs(common::trText("ChartLogic", "E = %1 мВ   I = %2"),
-                            {formatPicture(potentialMv, potentialPicture), formatPicture(current, currentPicture)}) +
+    return common::withArgs(
+               common::trText("ChartLogic", "E = %1 мВ   I = %2"),
+               {formatPicture(potentialMv, potentialPicture), formatPicture(current, currentPicture)}) +
            (unit.empty() ? "" : " ") + std::string(unit);
 }
 
 std::string bottomAxisTitle(const ProtocolRecord& record) {
     if (directionSign(record) < 0)
-        return common::trText("ChartLogic", "U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]");
-    return common::trText("ChartLogic", "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]");
+        return common::trText("ChartLogic",
+                              "U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]");
+    return common::trText("ChartLogic",
+                          "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]");
 }
 
 std::array<bool, protocol::kElements> marksInUse(const ProtocolRecord& record) {

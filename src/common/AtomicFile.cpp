@@ -66,10 +66,14 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return failed(ReadFailure::Missing, withArgs(trText("AtomicFile", "Файл %1 не найден"), {quoted(path)}));
+        if (err == ENOENT || err == ENOTDIR)
+            return failed(ReadFailure::Missing,
+                          withArgs(trText("AtomicFile", "Файл %1 не найден"), {quoted(path)}));
         if (err == EACCES || err == EPERM)
-            return failed(ReadFailure::Unreadable, withArgs(trText("AtomicFile", "Нет прав на чтение файла %1"), {quoted(path)}));
-        return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Не удаётся открыть файл %1: %2"), {quoted(path), errnoText(err)}));
+            return failed(ReadFailure::Unreadable,
+                          withArgs(trText("AtomicFile", "Нет прав на чтение файла %1"), {quoted(path)}));
+        return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Не удаётся открыть файл %1: %2"),
+                                                     {quoted(path), errnoText(err)}));
     }
     struct Closer {
         int fd;
@@ -78,14 +82,16 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
-        return failed(ReadFailure::IoError,
-                      withArgs(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"), {quoted(path), errnoText(err)}));
+        return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"),
+                                                     {quoted(path), errnoText(err)}));
     }
     if (!S_ISREG(st.st_mode)) return failed(ReadFailure::NotRegular, quoted(path) + " — " + kindOf(st.st_mode));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes)
-        return failed(ReadFailure::TooLarge, withArgs(trText("AtomicFile", "Файл %1 слишком велик: %2 байт, допускается не более %3"),
-                                                      {quoted(path), std::to_string(size), std::to_string(maxBytes)}));
+        return failed(
+            ReadFailure::TooLarge,
+            withArgs(trText("AtomicFile", "Файл %1 слишком велик: %2 байт, допускается не более %3"),
+                     {quoted(path), std::to_string(size), std::to_string(maxBytes)}));
     // Back to blocking reads of a regular file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
@@ -101,11 +107,13 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
                     const int err = errno;
-                    return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
-                                                                 {quoted(path), errnoText(err)}));
+                    return failed(ReadFailure::IoError,
+                                  withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                           {quoted(path), errnoText(err)}));
                 }
-                return failed(ReadFailure::TooLarge, withArgs(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
-                                                              {quoted(path), std::to_string(maxBytes)}));
+                return failed(ReadFailure::TooLarge,
+                              withArgs(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
+                                       {quoted(path), std::to_string(maxBytes)}));
             }
             data.resize(std::min<std::uintmax_t>(std::max<std::size_t>(data.size() * 2, 4096), maxBytes));
         }
@@ -113,8 +121,8 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
         if (n < 0) {
             const int err = errno;
             if (err == EINTR) continue;
-            return failed(ReadFailure::IoError,
-                          withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"), {quoted(path), errnoText(err)}));
+            return failed(ReadFailure::IoError, withArgs(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                                         {quoted(path), errnoText(err)}));
         }
         if (n == 0) break;
         got += std::size_t(n);
@@ -184,14 +192,18 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
     struct stat st{};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        if (error) *error = withArgs(trText("AtomicFile", "Не удаётся записать %1: %2"), {quoted(path), kindOf(st.st_mode)});
+        if (error)
+            *error = withArgs(trText("AtomicFile", "Не удаётся записать %1: %2"),
+                              {quoted(path), kindOf(st.st_mode)});
         return false;
     }
     // The rename would replace a read-only file, as only the folder's permission counts: such a file
     // was made read-only so that nothing changes it. Root passes any access check, so the mode bits
     // themselves are asked too.
     if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-        if (error) *error = withArgs(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
+        if (error)
+            *error =
+                withArgs(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
         return false;
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -250,7 +262,8 @@ ScratchFile::ScratchFile(const std::filesystem::path& target) : m_target(target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         const int err = errno;
-        m_error = withArgs(trText("AtomicFile", "не удается создать %1: %2"), {target.string(), std::strerror(err)});
+        m_error = withArgs(trText("AtomicFile", "не удается создать %1: %2"),
+                           {target.string(), std::strerror(err)});
         return;
     }
     ::close(fd);
@@ -269,8 +282,10 @@ bool ScratchFile::replaceTarget(std::string* error) const {
         const auto built = readFileBytes(m_path);
         if (built && writeFileAtomic(m_target, *built, &why)) return true;
     }
-    if (error != nullptr) *error = why.empty() ? withArgs(trText("AtomicFile", "не удается записать %1"), {m_target.string()})
-                                         : withArgs(trText("AtomicFile", "не удается записать %1: %2"), {m_target.string(), why});
+    if (error != nullptr)
+        *error = why.empty()
+                     ? withArgs(trText("AtomicFile", "не удается записать %1"), {m_target.string()})
+                     : withArgs(trText("AtomicFile", "не удается записать %1: %2"), {m_target.string(), why});
     return false;
 }
 

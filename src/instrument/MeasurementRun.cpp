@@ -5,8 +5,8 @@
 #include "common/Guarded.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
-#include "common/TextReader.h"
 #include "common/TextArgs.h"
+#include "common/TextReader.h"
 #include "common/TextWriter.h"
 #include "common/Translate.h"
 #include "instrument/ZorvComm.h"
@@ -283,7 +283,8 @@ MeasurementRun::~MeasurementRun() {
 
 common::ErrorReport MeasurementRun::runFailed() {
     return [this](const std::string& text) {
-        m_dialogs.showMessage(common::withArgs(common::trText("MeasurementRun", "Ошибка измерения: %1"), {text}));
+        m_dialogs.showMessage(
+            common::withArgs(common::trText("MeasurementRun", "Ошибка измерения: %1"), {text}));
         // What was under way is given up as a stopped run is.
         if (!idle()) common::guarded(common::reportToStderr, [this] { stopWithStopCommand(); });
     };
@@ -327,7 +328,8 @@ int MeasurementRun::stage() const {
 }
 
 void MeasurementRun::reportIoError(const std::string& what) {
-    m_dialogs.showMessage(common::withArgs(common::trText("MeasurementRun", "Ошибка ввода-вывода: %1"), {what}));
+    m_dialogs.showMessage(
+        common::withArgs(common::trText("MeasurementRun", "Ошибка ввода-вывода: %1"), {what}));
 }
 
 bool MeasurementRun::writeProtocol() {
@@ -460,8 +462,11 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
     if (row.toRecord) row.toRecord(m_record, p);
     if (id == ParameterId::Np)
         m_view.potentialAxisTitleChanged(
-            p.np < 0 ? common::trText("MeasurementRun", "U - Развертка - значения развертки  [мв] - \"Катодная развертка\" [-]")
-                     : common::trText("MeasurementRun", "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]"));
+            p.np < 0
+                ? common::trText("MeasurementRun",
+                                 "U - Развертка - значения развертки  [мв] - \"Катодная развертка\" [-]")
+                : common::trText("MeasurementRun",
+                                 "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]"));
     m_params = p;
     m_bounds = stageBounds(m_params);
     updatePotentialAxis();
@@ -518,7 +523,8 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
             forgetRuns();
             if (previous >= 1 && runsHeld > 1)
                 m_view.runWarning(common::withArgs(
-                    common::trText("MeasurementRun", "измерения вида %1 не усреднены; они остались в буфере (Правка → Буфер)"),
+                    common::trText("MeasurementRun",
+                                   "измерения вида %1 не усреднены; они остались в буфере (Правка → Буфер)"),
                     {kindFieldText(previous)}));
         }
         break;
@@ -750,7 +756,8 @@ void MeasurementRun::tick() {
 
     // 8. Count and draw.
     if (m_newCount > 0) {
-        if (m_valueCount < 100) m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Развертка"));
+        if (m_valueCount < 100)
+            m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Развертка"));
         m_valueCount += m_newCount;
         ++m_drawCounter;
         if (m_drawCounter > 2) {
@@ -785,10 +792,15 @@ void MeasurementRun::drawLive() {
     m_view.runSeriesChanged(m_runNumber, series);
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
-    m_view.statusFieldChanged(StatusField::Current, common::withArgs(common::trText("MeasurementRun", "Ток: %1"), {common::screenFixed(lastPoint.current, 1)}));
+    m_view.statusFieldChanged(StatusField::Current,
+                              common::withArgs(common::trText("MeasurementRun", "Ток: %1"),
+                                               {common::screenFixed(lastPoint.current, 1)}));
     m_view.statusFieldChanged(StatusField::Potential,
-                              common::withArgs(common::trText("MeasurementRun", "U: %1 мВ"), {common::screenFixed(lastPoint.potentialMv, 1)}));
-    m_view.statusFieldChanged(StatusField::Values, common::withArgs(common::trText("MeasurementRun", "Точек: %1"), {common::formatInt(m_valueCount)}));
+                              common::withArgs(common::trText("MeasurementRun", "U: %1 мВ"),
+                                               {common::screenFixed(lastPoint.potentialMv, 1)}));
+    m_view.statusFieldChanged(
+        StatusField::Values,
+        common::withArgs(common::trText("MeasurementRun", "Точек: %1"), {common::formatInt(m_valueCount)}));
 }
 
 // ---- Stops ----
@@ -887,10 +899,16 @@ std::string runTimerText(std::int64_t elapsedMs) {
 void MeasurementRun::warnAboutRun() {
     const std::string kind = m_kind >= 1 && m_kind <= 6 ? std::string(protocol::curveKindName(m_kind)) + ": " : "";
     if (const int damaged = m_link.damagedRecords(); damaged > 0)
-        m_view.runWarning(kind + common::withArgs(common::trText("MeasurementRun", "повреждённых на линии записей пропущено: %1"), {common::formatInt(damaged)}));
+        m_view.runWarning(
+            kind +
+            common::withArgs(common::trText("MeasurementRun", "повреждённых на линии записей пропущено: %1"),
+                             {common::formatInt(damaged)}));
     if (m_outOfScale > 0)
-        m_view.runWarning(kind + common::withArgs(common::trText("MeasurementRun", "значений тока за пределами шкалы ±2048: %1, они ограничены шкалой"),
-                                                  {common::formatInt(m_outOfScale)}));
+        m_view.runWarning(
+            kind + common::withArgs(
+                       common::trText("MeasurementRun",
+                                      "значений тока за пределами шкалы ±2048: %1, они ограничены шкалой"),
+                       {common::formatInt(m_outOfScale)}));
 }
 
 void MeasurementRun::endForcedCleaning() {

@@ -540,20 +540,24 @@ std::string TZorvComm::faultText(bool shown) const
     case LineFault::None:
         return {};
     case LineFault::DeviceGone:
-        return text(KETRA_TRANSLATE_NOOP("TZorvComm", "Связь с анализатором прервана: порт %1 больше не доступен%2."),
-                    {port, detail});
+        return text(
+            KETRA_TRANSLATE_NOOP("TZorvComm", "Связь с анализатором прервана: порт %1 больше не доступен%2."),
+            {port, detail});
     case LineFault::NoModemLines:
-        return text(KETRA_TRANSLATE_NOOP("TZorvComm",
-                                         "У порта %1 нет линий RTS/CTS, анализатор не может принять команду%2."),
+        return text(KETRA_TRANSLATE_NOOP(
+                        "TZorvComm", "У порта %1 нет линий RTS/CTS, анализатор не может принять команду%2."),
                     {port, detail});
     case LineFault::NoCts:
-        return text(KETRA_TRANSLATE_NOOP("TZorvComm", "Анализатор не отвечает: нет сигнала CTS на порту %1."), {port});
+        return text(KETRA_TRANSLATE_NOOP("TZorvComm", "Анализатор не отвечает: нет сигнала CTS на порту %1."),
+                    {port});
     case LineFault::Garbage:
-        return text(KETRA_TRANSLATE_NOOP("TZorvComm",
-                                         "С порта %1 приходят данные, но ни одной верной записи анализатора за %2 с."),
-                    {port, std::to_string(kGarbageMs / 1000)});
+        return text(
+            KETRA_TRANSLATE_NOOP(
+                "TZorvComm", "С порта %1 приходят данные, но ни одной верной записи анализатора за %2 с."),
+            {port, std::to_string(kGarbageMs / 1000)});
     case LineFault::EmptyRun:
-        return text(KETRA_TRANSLATE_NOOP("TZorvComm", "Анализатор закончил развертку (STOP), не передав ни одной точки."),
+        return text(KETRA_TRANSLATE_NOOP("TZorvComm",
+                                         "Анализатор закончил развертку (STOP), не передав ни одной точки."),
                     {});
     case LineFault::Overflow:
         return text(KETRA_TRANSLATE_NOOP("TZorvComm",

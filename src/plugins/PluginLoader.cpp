@@ -44,7 +44,8 @@ std::string PluginError::shownWhat() const {
     const std::string_view text(what());
     for (const std::string_view fixed : {kLoadFailedText, kExportMissingText})
         if (text.substr(0, fixed.size()) == fixed)
-            return common::trText("PluginError", std::string(fixed).c_str()) + std::string(text.substr(fixed.size()));
+            return common::trText("PluginError", std::string(fixed).c_str()) +
+                   std::string(text.substr(fixed.size()));
     return std::string(text);
 }
 
@@ -54,23 +55,28 @@ std::string PluginError::boxText() const {
     const std::string name = "\"" + m_file.filename().string() + "\"";
     const std::string folder = "\"" + m_file.parent_path().string() + "\"";
     if (!m_export.empty())
-        return head + common::withArgs(common::trText("PluginError", "\nВ библиотеке %1 (папка %2) нет функции \"%3\""),
-                                       {name, folder, m_export});
+        return head + common::withArgs(
+                          common::trText("PluginError", "\nВ библиотеке %1 (папка %2) нет функции \"%3\""),
+                          {name, folder, m_export});
     if (m_code == ENOENT)
-        return head + common::withArgs(common::trText("PluginError", "\nНе найден файл %1 в папке %2"), {name, folder});
+        return head + common::withArgs(common::trText("PluginError", "\nНе найден файл %1 в папке %2"),
+                                       {name, folder});
     if (m_abiMismatch && m_abiFound)
-        return head + common::withArgs(common::trText("PluginError",
-                                                      "\nФайл %1 в папке %2 собран для другой версии программы (версия "
-                                                      "интерфейса модулей %3, нужна %4): установите модуль из того же "
-                                                      "выпуска, что и программа"),
-                                       {name, folder, std::to_string(*m_abiFound), std::to_string(kPluginAbiVersion)});
+        return head + common::withArgs(
+                          common::trText("PluginError",
+                                         "\nФайл %1 в папке %2 собран для другой версии программы (версия "
+                                         "интерфейса модулей %3, нужна %4): установите модуль из того же "
+                                         "выпуска, что и программа"),
+                          {name, folder, std::to_string(*m_abiFound), std::to_string(kPluginAbiVersion)});
     if (m_abiMismatch)
-        return head + common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 не является модулем этой "
-                                                                     "программы: в нём нет функции \"%3\""),
-                                       {name, folder, std::string(kPluginAbiExport)});
-    return head + common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 есть, но не загружается: он "
-                                                                 "повреждён или собран не для этой программы"),
-                                   {name, folder});
+        return head +
+               common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 не является модулем этой "
+                                                              "программы: в нём нет функции \"%3\""),
+                                {name, folder, std::string(kPluginAbiExport)});
+    return head +
+           common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 есть, но не загружается: он "
+                                                          "повреждён или собран не для этой программы"),
+                            {name, folder});
 }
 
 PluginError PluginError::abiMismatch(const std::filesystem::path& file, std::optional<int> found) {

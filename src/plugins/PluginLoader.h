@@ -15,8 +15,10 @@
 namespace ketra::plugins {
 
 // what() keeps these Russian texts; boxText() shows them in the interface's language.
-inline constexpr std::string_view kLoadFailedText = KETRA_TRANSLATE_NOOP("PluginError", "DLL не загрузилась !!!");
-inline constexpr std::string_view kExportMissingText = KETRA_TRANSLATE_NOOP("PluginError", "Адресс не присвоен !!!");
+inline constexpr std::string_view kLoadFailedText =
+    KETRA_TRANSLATE_NOOP("PluginError", "DLL не загрузилась !!!");
+inline constexpr std::string_view kExportMissingText =
+    KETRA_TRANSLATE_NOOP("PluginError", "Адресс не присвоен !!!");
 
 // what() is the fixed text followed directly by the error number. detail() is the loader's own
 // reason, for logs. boxText() is what the error box shows: what() and a second line naming the file

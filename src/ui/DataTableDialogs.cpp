@@ -50,9 +50,12 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     auto* table = new QTableWidget(int(rows.size()), 6, &dialog);
     table->setObjectName(QStringLiteral("table"));
     table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate("QtDialogs", "Элемент"), QCoreApplication::translate("QtDialogs", "Концентрация добавки, мг/дм³"),
-         QCoreApplication::translate("QtDialogs", "Объем добавки №1, см3"), QCoreApplication::translate("QtDialogs", "Объем добавки №2, см3"),
-         QCoreApplication::translate("QtDialogs", "Объем добавки №3, см3"), QCoreApplication::translate("QtDialogs", "Объем добавки №4, см3")});
+        {QCoreApplication::translate("QtDialogs", "Элемент"),
+         QCoreApplication::translate("QtDialogs", "Концентрация добавки, мг/дм³"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №1, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №2, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №3, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №4, см3")});
     table->verticalHeader()->hide();
     for (int r = 0; r < int(rows.size()); ++r) {
         auto* symbol = new QTableWidgetItem(qs(rows[std::size_t(r)].symbol));
@@ -63,7 +66,8 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     }
     table->resizeColumnsToContents();
     v->addWidget(table);
-    auto* status = new QLabel(QCoreApplication::translate("QtDialogs", "Введите концентрации и объемы добавок"), &dialog);
+    auto* status = new QLabel(
+        QCoreApplication::translate("QtDialogs", "Введите концентрации и объемы добавок"), &dialog);
     status->setObjectName(QStringLiteral("status"));
     v->addWidget(status);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -79,7 +83,8 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
         if (const auto bad = protocol::storeAdditions(rows, copy)) {
             QApplication::beep();
             table->setCurrentCell(bad->row, bad->column + 1);
-            status->setText(QCoreApplication::translate("QtDialogs", "Ошибка при вводе значения: ") + qs(bad->message));
+            status->setText(QCoreApplication::translate("QtDialogs", "Ошибка при вводе значения: ") +
+                            qs(bad->message));
             return;
         }
         record = copy;
@@ -98,11 +103,13 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
 void QtDialogs::parameterTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Param"));
-    dialog.setWindowTitle(QCoreApplication::translate("QtDialogs", "Таблица параметров (%1)").arg(qs(fileName)));
+    dialog.setWindowTitle(
+        QCoreApplication::translate("QtDialogs", "Таблица параметров (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* table = readOnlyTable(&dialog, protocol::kParameterCount,
                                 {qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
-                                 qs(protocol::kParameterHeadUnit), QCoreApplication::translate("QtDialogs", "Значение")});
+                                 qs(protocol::kParameterHeadUnit),
+                                 QCoreApplication::translate("QtDialogs", "Значение")});
     const bool dry = protocol::isDrySample(record);
     for (int n = 1; n <= protocol::kParameterCount; ++n) {
         table->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
@@ -122,12 +129,14 @@ void QtDialogs::parameterTable(std::string_view fileName, const protocol::Protoc
 void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Tochki"));
-    dialog.setWindowTitle(QCoreApplication::translate("QtDialogs", "Таблица точек В/А (%1)").arg(qs(fileName)));
+    dialog.setWindowTitle(
+        QCoreApplication::translate("QtDialogs", "Таблица точек В/А (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* tabs = new QTabWidget(&dialog);
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
-        auto* table = readOnlyTable(tabs, protocol::kPoints,
-                                    {QStringLiteral("№"), QCoreApplication::translate("QtDialogs", "U, В"), QStringLiteral("I")});
+        auto* table = readOnlyTable(
+            tabs, protocol::kPoints,
+            {QStringLiteral("№"), QCoreApplication::translate("QtDialogs", "U, В"), QStringLiteral("I")});
         table->setSelectionMode(QAbstractItemView::ContiguousSelection);
         const auto rows = protocol::pointTableRows(record, k);
         for (int i = 0; i < int(rows.size()); ++i)

@@ -41,11 +41,17 @@ public:
     explicit StartDialog(QWidget* parent) : QDialog(parent) {
         setWindowTitle(QCoreApplication::translate("StartDialog", "Ketra-4.4 — начало работы"));
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QCoreApplication::translate("StartDialog", "Выберите, с чего начать работу:"), this);
+        auto* label =
+            new QLabel(QCoreApplication::translate("StartDialog", "Выберите, с чего начать работу:"), this);
         layout->addWidget(label);
-        addChoice(layout, QCoreApplication::translate("StartDialog", "Новое измерение (выбор методики и ввод параметров)"), dialogs::kStartNew);
-        addChoice(layout, QCoreApplication::translate("StartDialog", "Продолжить с текущим протоколом"), dialogs::kStartContinue);
-        addChoice(layout, QCoreApplication::translate("StartDialog", "Открыть файл протокола…"), dialogs::kStartOpenFile);
+        addChoice(
+            layout,
+            QCoreApplication::translate("StartDialog", "Новое измерение (выбор методики и ввод параметров)"),
+            dialogs::kStartNew);
+        addChoice(layout, QCoreApplication::translate("StartDialog", "Продолжить с текущим протоколом"),
+                  dialogs::kStartContinue);
+        addChoice(layout, QCoreApplication::translate("StartDialog", "Открыть файл протокола…"),
+                  dialogs::kStartOpenFile);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -152,8 +158,8 @@ void QtDialogs::showMessage(std::string_view text) {
 }
 
 void QtDialogs::message(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("QtDialogs", "Сообщение"), qs(messages::composeMessage(number, text)),
-                    QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("QtDialogs", "Сообщение"),
+                    qs(messages::composeMessage(number, text)), QMessageBox::Ok, owner());
     box.setObjectName(QStringLiteral("message_%1").arg(number));
     box.exec();
 }
@@ -167,8 +173,8 @@ void QtDialogs::notice(int number, std::string_view detail) {
 }
 
 int QtDialogs::ask(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Вопрос"), qs(messages::composeQuestion(number, text)),
-                    QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Вопрос"),
+                    qs(messages::composeQuestion(number, text)), QMessageBox::NoButton, owner());
     box.setObjectName(QStringLiteral("question_%1").arg(number));
     QPushButton* yes = box.addButton(QCoreApplication::translate("QtDialogs", "Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QCoreApplication::translate("QtDialogs", "Нет"), QMessageBox::NoRole);
@@ -190,7 +196,8 @@ void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
     if (dialog.choice == dialogs::kStartOpenFile) {
         const std::filesystem::path programDir(record.filePath.utf8());
         dialogs::FileChoice choice{
-            QCoreApplication::translate("QtDialogs", "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)")
+            QCoreApplication::translate("QtDialogs",
+                                        "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)")
                 .toStdString(),
             common::resolveUnder(programDir, "\\Base_Pr\\Base"), protocolFilter().toStdString(), "DOC"};
         const auto path = chooseOpenFile(choice);
@@ -228,7 +235,9 @@ void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
     browser->setObjectName(QStringLiteral("help_browser"));
     QString html = helpPageHtml(programDir, topic);
     if (html.isEmpty())
-        html = QCoreApplication::translate("QtDialogs", "<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>").arg(topic);
+        html = QCoreApplication::translate("QtDialogs",
+                                           "<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>")
+                   .arg(topic);
     browser->setHtml(html);
     layout->addWidget(browser);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
@@ -252,18 +261,27 @@ QString memoryReport() {
         }
         return -1;
     };
-    auto mb = [](long kb) { return kb < 0 ? QCoreApplication::translate("QtDialogs", "нет данных") : QCoreApplication::translate("QtDialogs", "%1 МБ").arg(kb / 1024); };
+    auto mb = [](long kb) {
+        return kb < 0 ? QCoreApplication::translate("QtDialogs", "нет данных")
+                      : QCoreApplication::translate("QtDialogs", "%1 МБ").arg(kb / 1024);
+    };
     QString text;
-    text += QCoreApplication::translate("QtDialogs", "Память всего: %1\n").arg(mb(field("/proc/meminfo", "MemTotal")));
-    text += QCoreApplication::translate("QtDialogs", "Память доступна: %1\n").arg(mb(field("/proc/meminfo", "MemAvailable")));
-    text += QCoreApplication::translate("QtDialogs", "Файл подкачки всего: %1\n").arg(mb(field("/proc/meminfo", "SwapTotal")));
-    text += QCoreApplication::translate("QtDialogs", "Файл подкачки свободно: %1\n").arg(mb(field("/proc/meminfo", "SwapFree")));
-    text += QCoreApplication::translate("QtDialogs", "Занято программой: %1").arg(mb(field("/proc/self/status", "VmRSS")));
+    text += QCoreApplication::translate("QtDialogs", "Память всего: %1\n")
+                .arg(mb(field("/proc/meminfo", "MemTotal")));
+    text += QCoreApplication::translate("QtDialogs", "Память доступна: %1\n")
+                .arg(mb(field("/proc/meminfo", "MemAvailable")));
+    text += QCoreApplication::translate("QtDialogs", "Файл подкачки всего: %1\n")
+                .arg(mb(field("/proc/meminfo", "SwapTotal")));
+    text += QCoreApplication::translate("QtDialogs", "Файл подкачки свободно: %1\n")
+                .arg(mb(field("/proc/meminfo", "SwapFree")));
+    text += QCoreApplication::translate("QtDialogs", "Занято программой: %1")
+                .arg(mb(field("/proc/self/status", "VmRSS")));
     return text;
 }
 
 void QtDialogs::showMemoryInfo() {
-    QMessageBox::information(owner(), QCoreApplication::translate("QtDialogs", "Память в компьютере"), memoryReport());
+    QMessageBox::information(owner(), QCoreApplication::translate("QtDialogs", "Память в компьютере"),
+                             memoryReport());
 }
 
 } // namespace ketra::ui

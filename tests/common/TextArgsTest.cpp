@@ -28,5 +28,6 @@ TEST(TextArgs, MarkersTakeTheirValuesAndEverythingElseStays) {
         {"ends with %", {}, "ends with %"},
         {"", {"a"}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(withArgs(c.text, c.values), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(withArgs(c.text, c.values), c.expected) << c.text;
 }

@@ -56,22 +56,30 @@ QDateTime parseChartDate(std::string_view text, bool endOfDay) {
 
 QString requestText(const TrendRequest& request) {
     QStringList parts;
-    if (!request.sampleName.empty()) parts << QCoreApplication::translate("ArchiveCharts", "проба «%1»").arg(qs(request.sampleName));
-    if (!request.method.empty()) parts << QCoreApplication::translate("ArchiveCharts", "методика %1").arg(qs(request.method));
-    if (!request.workstation.empty()) parts << QCoreApplication::translate("ArchiveCharts", "рабочее место %1").arg(qs(request.workstation));
+    if (!request.sampleName.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "проба «%1»").arg(qs(request.sampleName));
+    if (!request.method.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "методика %1").arg(qs(request.method));
+    if (!request.workstation.empty())
+        parts
+            << QCoreApplication::translate("ArchiveCharts", "рабочее место %1").arg(qs(request.workstation));
     auto shown = [](const std::string& d) {
         const QDateTime t = parseChartDate(d);
         return t.isValid() ? t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")) : qs(d);
     };
-    if (!request.dateFrom.empty()) parts << QCoreApplication::translate("ArchiveCharts", "с %1").arg(shown(request.dateFrom));
-    if (!request.dateTo.empty()) parts << QCoreApplication::translate("ArchiveCharts", "по %1").arg(shown(request.dateTo));
+    if (!request.dateFrom.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "с %1").arg(shown(request.dateFrom));
+    if (!request.dateTo.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "по %1").arg(shown(request.dateTo));
     return parts.join(QStringLiteral(", "));
 }
 
 QString valueAxisText(TrendValue value) {
     switch (value) {
-    case TrendValue::CorrectedConcentration: return QCoreApplication::translate("ArchiveCharts", "Концентрация с учётом разбавления");
-    case TrendValue::CellConcentration: return QCoreApplication::translate("ArchiveCharts", "Концентрация в ячейке");
+    case TrendValue::CorrectedConcentration:
+        return QCoreApplication::translate("ArchiveCharts", "Концентрация с учётом разбавления");
+    case TrendValue::CellConcentration:
+        return QCoreApplication::translate("ArchiveCharts", "Концентрация в ячейке");
     case TrendValue::SampleConcentration: break;
     }
     return QCoreApplication::translate("ArchiveCharts", "Концентрация в пробе");
@@ -98,7 +106,8 @@ QString valueAxisText(TrendValue value, const std::vector<TrendPoint>& points) {
 
 TrendChart makeTrendChart(const TrendRequest& request, const std::vector<TrendPoint>& points) {
     TrendChart chart;
-    chart.title = QCoreApplication::translate("ArchiveCharts", "%1: результаты по времени").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("ArchiveCharts", "%1: результаты по времени").arg(qs(request.element));
     chart.subtitle = requestText(request);
     chart.valueAxis = valueAxisText(request.value, points);
     chart.points = chartPoints(points);
@@ -113,7 +122,8 @@ ControlChart makeControlChart(const TrendRequest& request, const std::vector<Tre
         referenceTo = chartPts[std::min(chartPts.size(), kDefaultReferencePoints) - 1].when;
     }
     ControlChart chart = makeControlChart(std::move(chartPts), referenceFrom, referenceTo);
-    chart.title = QCoreApplication::translate("ArchiveCharts", "Контрольная карта: %1").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("ArchiveCharts", "Контрольная карта: %1").arg(qs(request.element));
     chart.subtitle = requestText(request);
     chart.valueAxis = valueAxisText(request.value, points);
     return chart;

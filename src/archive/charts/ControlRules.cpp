@@ -11,10 +11,12 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
         if (why != nullptr) *why = QCoreApplication::translate("ControlRules", text).toStdString();
         return std::nullopt;
     };
-    if (reference.size() < 2) return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде меньше двух результатов"));
+    if (reference.size() < 2)
+        return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде меньше двух результатов"));
     double sum = 0;
     for (const double v : reference) {
-        if (!std::isfinite(v)) return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде есть нечисловой результат"));
+        if (!std::isfinite(v))
+            return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде есть нечисловой результат"));
         sum += v;
     }
     ControlLimits limits;
@@ -24,7 +26,8 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
     for (const double v : reference) squares += (v - limits.mean) * (v - limits.mean);
     limits.s = std::sqrt(squares / static_cast<double>(limits.n - 1));
     if (!(limits.s > 0) || !std::isfinite(limits.s))
-        return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде все результаты одинаковы: разброс равен нулю"));
+        return refuse(QT_TRANSLATE_NOOP("ControlRules",
+                                        "в опорном периоде все результаты одинаковы: разброс равен нулю"));
     // Values that differ only beyond the digits a protocol keeps are the same result: their
     // "spread" is rounding noise (s of 1e-19), and limits drawn from it would flag every point.
     const double unit = std::pow(10.0, -kKeptDecimals);
@@ -32,9 +35,9 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
     bool differ = false;
     for (const double v : reference) differ = differ || std::round(v / unit) != first;
     if (!differ)
-        return refuse(QT_TRANSLATE_NOOP("ControlRules",
-                                        "в опорном периоде все результаты одинаковы в пределах знаков протокола: "
-                                        "разброса нет"));
+        return refuse(QT_TRANSLATE_NOOP(
+            "ControlRules", "в опорном периоде все результаты одинаковы в пределах знаков протокола: "
+                            "разброса нет"));
     return limits;
 }
 

@@ -65,23 +65,28 @@ RepeatabilityLimits repeatabilityLimits(double r) {
 }
 
 std::string repeatabilityMarkText(unsigned mark) {
-    if ((mark & kAboveAction) != 0) return QCoreApplication::translate("Repeatability", "выше предела действия").toStdString();
-    if ((mark & kAboveWarning) != 0) return QCoreApplication::translate("Repeatability", "выше предела предупреждения").toStdString();
+    if ((mark & kAboveAction) != 0)
+        return QCoreApplication::translate("Repeatability", "выше предела действия").toStdString();
+    if ((mark & kAboveWarning) != 0)
+        return QCoreApplication::translate("Repeatability", "выше предела предупреждения").toStdString();
     return {};
 }
 
 RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request,
                                           const std::vector<AuditEntry>& entries) {
     RepeatabilityChart chart;
-    chart.title = QCoreApplication::translate("Repeatability", "Контроль повторяемости: %1").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("Repeatability", "Контроль повторяемости: %1").arg(qs(request.element));
     QStringList what;
     what << QCoreApplication::translate("Repeatability", "методика %1").arg(qs(request.method));
     const QDateTime from = parseChartDate(request.dateFrom);
     const QDateTime to = parseChartDate(request.dateTo, true);
     if (from.isValid())
-        what << QCoreApplication::translate("Repeatability", "выданы с %1").arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+        what << QCoreApplication::translate("Repeatability", "выданы с %1")
+                    .arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     if (to.isValid())
-        what << QCoreApplication::translate("Repeatability", "по %1").arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+        what << QCoreApplication::translate("Repeatability", "по %1")
+                    .arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     chart.subtitle = what.join(QStringLiteral(", "));
 
     std::set<std::pair<std::string, std::string>> pairsSeen;
@@ -194,7 +199,9 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         frame();
         p.setFont(font(16));
         p.setPen(kAxis);
-        p.drawText(plot, Qt::AlignCenter, QCoreApplication::translate("Repeatability", "Нет результатов проб для контроля повторяемости"));
+        p.drawText(
+            plot, Qt::AlignCenter,
+            QCoreApplication::translate("Repeatability", "Нет результатов проб для контроля повторяемости"));
         p.restore();
         return;
     }
@@ -235,7 +242,8 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.restore();
     p.setFont(font(12));
     p.drawText(QRectF(plot.left(), plot.bottom() + 20, plot.width(), 18), Qt::AlignHCenter,
-               QCoreApplication::translate("Repeatability", "Номер пары параллельных определений по порядку выдачи результатов"));
+               QCoreApplication::translate(
+                   "Repeatability", "Номер пары параллельных определений по порядку выдачи результатов"));
     const std::size_t every = std::max<std::size_t>(1, n / 10);
     for (std::size_t i = 0; i < n; ++i) {
         if ((i + 1) % every != 0 && i != 0) continue;
@@ -250,10 +258,12 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         Qt::PenStyle style;
         QString name;
     };
-    const Line lines[] = {
-        {&RepeatabilityLimits::action, kAction, Qt::SolidLine, QCoreApplication::translate("Repeatability", "предел действия")},
-        {&RepeatabilityLimits::warning, kWarning, Qt::DashLine, QCoreApplication::translate("Repeatability", "предел предупреждения")},
-        {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine, QCoreApplication::translate("Repeatability", "средняя линия")}};
+    const Line lines[] = {{&RepeatabilityLimits::action, kAction, Qt::SolidLine,
+                           QCoreApplication::translate("Repeatability", "предел действия")},
+                          {&RepeatabilityLimits::warning, kWarning, Qt::DashLine,
+                           QCoreApplication::translate("Repeatability", "предел предупреждения")},
+                          {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine,
+                           QCoreApplication::translate("Repeatability", "средняя линия")}};
     for (const Line& line : lines) {
         p.setPen(QPen(line.colour, 1.5, line.style));
         for (std::size_t i = 0; i < n; ++i) {
@@ -307,11 +317,13 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.setFont(font(12));
     QString summary = QCoreApplication::translate("Repeatability", "Пар параллельных определений: %1").arg(n);
     if (chart.resultsWithoutNorms > 0)
-        summary += QCoreApplication::translate("Repeatability", "; результатов без показателей точности (не нанесены): %1")
+        summary += QCoreApplication::translate("Repeatability",
+                                               "; результатов без показателей точности (не нанесены): %1")
                        .arg(chart.resultsWithoutNorms);
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, summary);
     y += 20;
-    drawMarkedList(p, area, y, marked, QCoreApplication::translate("Repeatability", "Все размахи в пределах предупреждения"),
+    drawMarkedList(p, area, y, marked,
+                   QCoreApplication::translate("Repeatability", "Все размахи в пределах предупреждения"),
                    QCoreApplication::translate("Repeatability", "и ещё %1 за пределами"));
     p.restore();
 }

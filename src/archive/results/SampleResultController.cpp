@@ -91,7 +91,9 @@ bool SampleResultController::addStored(const std::string& protocolPath, const st
                                        std::vector<std::uint8_t> bytes, std::string* error) {
     const std::filesystem::path path(protocolPath);
     if (sha256Hex(bytes) != hash) {
-        setError(error, QCoreApplication::translate("SampleResultController", "%1: байты протокола в архиве не совпадают с его контрольной суммой")
+        setError(error, QCoreApplication::translate(
+                            "SampleResultController",
+                            "%1: байты протокола в архиве не совпадают с его контрольной суммой")
                             .arg(QString::fromStdString(path.filename().string()))
                             .toStdString());
         return false;
@@ -173,11 +175,12 @@ bool SampleResultController::trace(Archive& archive, std::string* error) {
             const bool curveChanged =
                 e.kind == kAuditCurveStored || e.kind == kAuditCurveEdited || e.kind == kAuditCurveDeleted;
             if (e.seq > latest->seq && curveChanged && e.protocolPath == latest->protocolPath) {
-                c.overtaken = QCoreApplication::translate("SampleResultController",
-                                                          "результат устарел: кривые протокола изменены после записи "
-                                                          "результата в архив (%1)")
-                                  .arg(QString::fromStdString(anchorText(e.seq, e.hash)))
-                                  .toStdString();
+                c.overtaken =
+                    QCoreApplication::translate("SampleResultController",
+                                                "результат устарел: кривые протокола изменены после записи "
+                                                "результата в архив (%1)")
+                        .arg(QString::fromStdString(anchorText(e.seq, e.hash)))
+                        .toStdString();
                 break;
             }
         }
@@ -202,8 +205,11 @@ void SampleResultController::listArchiveEntries() {
         const QString file = QString::fromStdString(m_report->determinations[i].fileName);
         const QString hash = QString::fromStdString(m_chosen[i].hash.substr(0, 16));
         m_report->archiveEntries.push_back(
-            (ids.empty() ? QCoreApplication::translate("SampleResultController", "%1: в архиве нет, SHA-256 %2…").arg(file, hash)
-                         : QCoreApplication::translate("SampleResultController", "%1: записи № %2, SHA-256 %3…").arg(file, QString::fromStdString(ids), hash))
+            (ids.empty()
+                 ? QCoreApplication::translate("SampleResultController", "%1: в архиве нет, SHA-256 %2…")
+                       .arg(file, hash)
+                 : QCoreApplication::translate("SampleResultController", "%1: записи № %2, SHA-256 %3…")
+                       .arg(file, QString::fromStdString(ids), hash))
                 .toStdString());
     }
 }
@@ -218,9 +224,13 @@ std::vector<std::string> SampleResultController::refusedLines() const {
 }
 
 std::string SampleResultController::refusal() const {
-    if (!m_report) return QCoreApplication::translate("SampleResultController", "результат пробы ещё не вычислен").toStdString();
+    if (!m_report)
+        return QCoreApplication::translate("SampleResultController", "результат пробы ещё не вычислен")
+            .toStdString();
     if (m_report->anyRefused())
-        return QCoreApplication::translate("SampleResultController", "протокол результатов не выпущен: есть непринятые определения").toStdString();
+        return QCoreApplication::translate("SampleResultController",
+                                           "протокол результатов не выпущен: есть непринятые определения")
+            .toStdString();
     return {};
 }
 
@@ -238,7 +248,9 @@ bool SampleResultController::print(QPagedPaintDevice& device, std::string* error
         return false;
     }
     if (report::renderSampleReport(*m_report, device)) return true;
-    setError(error, QCoreApplication::translate("SampleResultController", "не удается напечатать протокол результатов анализа").toStdString());
+    setError(error, QCoreApplication::translate("SampleResultController",
+                                                "не удается напечатать протокол результатов анализа")
+                        .toStdString());
     return false;
 }
 
@@ -249,7 +261,10 @@ std::string SampleResultController::text() const {
                           .arg(QString::fromStdString(rep.sample), QString::fromStdString(rep.methodNumber))
                           .toStdString() +
                       (rep.methodName.empty() ? "" : " " + rep.methodName) + "\n";
-    if (rep.norms.empty()) out += QCoreApplication::translate("SampleResultController", "Показатели точности методики не заданы").toStdString() + "\n";
+    if (rep.norms.empty())
+        out += QCoreApplication::translate("SampleResultController", "Показатели точности методики не заданы")
+                   .toStdString() +
+               "\n";
     if (rep.elements.empty()) out += std::string(report::kNoStoredResults) + "\n";
     for (const report::ElementReport& e : rep.elements) {
         const methods::ElementResult& r = e.result;
@@ -258,7 +273,11 @@ std::string SampleResultController::text() const {
             out += " " + number(r.values[i]) + " (" + e.sources[i] + ")";
         out += "\n";
         for (const std::string& why : e.refusals)
-            out += "  " + QCoreApplication::translate("SampleResultController", "не принято: %1").arg(QString::fromStdString(why)).toStdString() + "\n";
+            out += "  " +
+                   QCoreApplication::translate("SampleResultController", "не принято: %1")
+                       .arg(QString::fromStdString(why))
+                       .toStdString() +
+                   "\n";
         if (!e.refused() && !r.checkText.empty()) out += "  " + r.checkText + "\n";
         out += "  " + report::reportResultLine(rep, e) + "\n";
     }

@@ -45,7 +45,9 @@ bool eachRow(Archive& archive, EvaluationFilter filter, const std::atomic<bool>*
         }
         const auto rows = archive.query(filter);
         if (!rows) {
-            result.error = QCoreApplication::translate("ArchiveExport", "запрос к архиву не выполнен: %1").arg(QString::fromStdString(archive.lastError())).toStdString();
+            result.error = QCoreApplication::translate("ArchiveExport", "запрос к архиву не выполнен: %1")
+                               .arg(QString::fromStdString(archive.lastError()))
+                               .toStdString();
             return false;
         }
         for (const auto& r : *rows) take(r);
@@ -138,7 +140,9 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
     }
     lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
-        result.error = QCoreApplication::translate("ArchiveExport", "не удается создать %1").arg(QString::fromStdString(out.string())).toStdString();
+        result.error = QCoreApplication::translate("ArchiveExport", "не удается создать %1")
+                           .arg(QString::fromStdString(out.string()))
+                           .toStdString();
         return result;
     }
     // The first error of any call; the workbook is closed (and its memory freed) whatever happened.

@@ -40,7 +40,9 @@ void ArchiveThread::serve() {
         if (!archive) {
             openError.clear();
             archive = Archive::open(m_url, &openError);
-            if (!archive && openError.empty()) openError = QCoreApplication::translate("ArchiveThread", "архив не открывается").toStdString();
+            if (!archive && openError.empty())
+                openError =
+                    QCoreApplication::translate("ArchiveThread", "архив не открывается").toStdString();
         }
         {
             const std::lock_guard lock(m_lock);

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -99,15 +99,23 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
         const char* name;
         std::function<void()> run;
     } buttons[] = {
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Данные измерения"), "openStored", [this] { openStoredData(currentRow()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Файл протокола"), "openFile", [this] { openProtocolFile(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Данные измерения"), "openStored",
+         [this] { openStoredData(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Файл протокола"), "openFile",
+         [this] { openProtocolFile(currentRow()); }},
         {QT_TRANSLATE_NOOP("ArchiveWindow", "Тренд"), "trend", [this] { showTrend(currentRow()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Контрольная карта"), "control", [this] { showControlChart(currentRow()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Повторяемость"), "repeatability", [this] { showRepeatability(currentRow()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Журнал изменений"), "audit", [this] { showAudit(currentRow()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Результат пробы…"), "sampleResult", [this] { showSampleResult(selectedRows()); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт CSV…"), "exportCsv", [this] { askExport(ExportFormat::Csv); }},
-        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт XLSX…"), "exportXlsx", [this] { askExport(ExportFormat::Xlsx); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Контрольная карта"), "control",
+         [this] { showControlChart(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Повторяемость"), "repeatability",
+         [this] { showRepeatability(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Журнал изменений"), "audit",
+         [this] { showAudit(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Результат пробы…"), "sampleResult",
+         [this] { showSampleResult(selectedRows()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт CSV…"), "exportCsv",
+         [this] { askExport(ExportFormat::Csv); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт XLSX…"), "exportXlsx",
+         [this] { askExport(ExportFormat::Xlsx); }},
     };
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QCoreApplication::translate("ArchiveWindow", b.caption), this);
@@ -118,7 +126,8 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     actions->addWidget(new QLabel(QCoreApplication::translate("ArchiveWindow", "тренд по"), this));
     m_trendBy = new QComboBox(this);
     m_trendBy->setObjectName(QStringLiteral("trendBy"));
-    m_trendBy->addItems({QCoreApplication::translate("ArchiveWindow", "пробе"), QCoreApplication::translate("ArchiveWindow", "методике")});
+    m_trendBy->addItems({QCoreApplication::translate("ArchiveWindow", "пробе"),
+                         QCoreApplication::translate("ArchiveWindow", "методике")});
     actions->addWidget(m_trendBy);
     actions->addStretch();
     layout->addLayout(actions);
@@ -186,16 +195,20 @@ void ArchiveWindow::buildFilterBar(QGridLayout* grid) {
     m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
     m_dateTo = new QLineEdit(this);
     m_dateTo->setObjectName(QStringLiteral("dateTo"));
-    for (QLineEdit* e : {m_dateFrom, m_dateTo}) e->setPlaceholderText(QCoreApplication::translate("ArchiveWindow", "дд.мм.гггг"));
+    for (QLineEdit* e : {m_dateFrom, m_dateTo})
+        e->setPlaceholderText(QCoreApplication::translate("ArchiveWindow", "дд.мм.гггг"));
     m_dateField = new QComboBox(this);
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->addItems({QCoreApplication::translate("ArchiveWindow", "измерения"), QCoreApplication::translate("ArchiveWindow", "записи")});
+    m_dateField->addItems({QCoreApplication::translate("ArchiveWindow", "измерения"),
+                           QCoreApplication::translate("ArchiveWindow", "записи")});
     m_sample = new QLineEdit(this);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setPlaceholderText(QCoreApplication::translate("ArchiveWindow", "часть имени"));
     m_verdict = new QComboBox(this);
     m_verdict->setObjectName(QStringLiteral("verdict"));
-    m_verdict->addItems({QCoreApplication::translate("ArchiveWindow", "все"), QCoreApplication::translate("ArchiveWindow", "надёжно"), QCoreApplication::translate("ArchiveWindow", "проверьте"),
+    m_verdict->addItems({QCoreApplication::translate("ArchiveWindow", "все"),
+                         QCoreApplication::translate("ArchiveWindow", "надёжно"),
+                         QCoreApplication::translate("ArchiveWindow", "проверьте"),
                          QCoreApplication::translate("ArchiveWindow", "без оценки")});
     auto* find = new QPushButton(QCoreApplication::translate("ArchiveWindow", "Найти"), this);
     find->setObjectName(QStringLiteral("find"));
@@ -277,11 +290,13 @@ bool ArchiveWindow::busy() const { return m_thread->busy(); }
 
 void ArchiveWindow::updateStatus() {
     if (!m_model->error().isEmpty()) {
-        m_status->setText(QCoreApplication::translate("ArchiveWindow", "Запрос к архиву не выполнен: ") + m_model->error());
+        m_status->setText(QCoreApplication::translate("ArchiveWindow", "Запрос к архиву не выполнен: ") +
+                          m_model->error());
         return;
     }
     if (m_model->total() < 0) {
-        m_status->setText(m_thread->busy() ? QCoreApplication::translate("ArchiveWindow", "Запрос к архиву…") : QCoreApplication::translate("ArchiveWindow", "Запрос отменён"));
+        m_status->setText(m_thread->busy() ? QCoreApplication::translate("ArchiveWindow", "Запрос к архиву…")
+                                           : QCoreApplication::translate("ArchiveWindow", "Запрос отменён"));
         return;
     }
     m_status->setText(QCoreApplication::translate("ArchiveWindow", "Найдено: %1").arg(m_model->total()));
@@ -328,7 +343,10 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
         [self = QPointer<ArchiveWindow>(this), done = std::move(done), out](ExportResult result) {
             if (!self) return;
             if (result.ok)
-                self->m_status->setText(QCoreApplication::translate("ArchiveWindow", "Записано строк: %1 в %2").arg(result.rows).arg(qs(out.string())));
+                self->m_status->setText(
+                    QCoreApplication::translate("ArchiveWindow", "Записано строк: %1 в %2")
+                        .arg(result.rows)
+                        .arg(qs(out.string())));
             else
                 self->m_dialogs.errorBox(result.error);
             if (done) done(result);
@@ -338,12 +356,13 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
 
 void ArchiveWindow::askExport(ExportFormat format) {
     const bool csv = format == ExportFormat::Csv;
-    const auto out = m_dialogs.chooseSaveFile({csv ? QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в CSV").toStdString()
-                                                   : QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в XLSX").toStdString(),
-                                               {},
-                                               csv ? std::string("CSV (*.csv)|*.csv")
-                                                   : QCoreApplication::translate("ArchiveWindow", "Книга Excel (*.xlsx)|*.xlsx").toStdString(),
-                                               csv ? "csv" : "xlsx"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {csv ? QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в CSV").toStdString()
+             : QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в XLSX").toStdString(),
+         {},
+         csv ? std::string("CSV (*.csv)|*.csv")
+             : QCoreApplication::translate("ArchiveWindow", "Книга Excel (*.xlsx)|*.xlsx").toStdString(),
+         csv ? "csv" : "xlsx"});
     if (out) exportRows(format, *out);
 }
 
@@ -365,8 +384,11 @@ void ArchiveWindow::openStoredData(int row) {
             if (!answer.first) {
                 self->m_dialogs.errorBox(
                     answer.second.empty()
-                        ? QCoreApplication::translate("ArchiveWindow", "В архиве нет данных измерения этого результата").toStdString()
-                        : QCoreApplication::translate("ArchiveWindow", "В архиве нет данных измерения этого результата: %1")
+                        ? QCoreApplication::translate("ArchiveWindow",
+                                                      "В архиве нет данных измерения этого результата")
+                              .toStdString()
+                        : QCoreApplication::translate("ArchiveWindow",
+                                                      "В архиве нет данных измерения этого результата: %1")
                               .arg(qs(answer.second))
                               .toStdString());
                 return;
@@ -389,17 +411,19 @@ void ArchiveWindow::openProtocolFile(int row) {
     switch (protocolFileState(path, r->protocolHash)) {
     case FileState::Missing:
         m_dialogs.showMessage(
-            QCoreApplication::translate("ArchiveWindow", "Файла %1 нет или он не читается; открываются данные измерения из архива")
+            QCoreApplication::translate(
+                "ArchiveWindow", "Файла %1 нет или он не читается; открываются данные измерения из архива")
                 .arg(qs(path.string()))
                 .toStdString());
         openStoredData(row);
         return;
     case FileState::Changed:
-        m_dialogs.showMessage(QCoreApplication::translate("ArchiveWindow",
-                                                          "Файл %1 изменён после записи этого результата в архив: его "
-                                                          "данные могут отличаться от тех, по которым получен результат")
-                                  .arg(qs(path.string()))
-                                  .toStdString());
+        m_dialogs.showMessage(
+            QCoreApplication::translate("ArchiveWindow",
+                                        "Файл %1 изменён после записи этого результата в архив: его "
+                                        "данные могут отличаться от тех, по которым получен результат")
+                .arg(qs(path.string()))
+                .toStdString());
         break;
     case FileState::Same: break;
     }
@@ -410,7 +434,11 @@ void ArchiveWindow::openProtocolFile(int row) {
 std::optional<TrendRequest> ArchiveWindow::trendRequest(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage(QCoreApplication::translate("ArchiveWindow", "Выберите в таблице результат: его элемент и проба (или методика) зададут график").toStdString());
+        m_dialogs.showMessage(
+            QCoreApplication::translate(
+                "ArchiveWindow",
+                "Выберите в таблице результат: его элемент и проба (или методика) зададут график")
+                .toStdString());
         return std::nullopt;
     }
     TrendRequest request;
@@ -448,7 +476,11 @@ ChartWindow* ArchiveWindow::showControlChart(int row) {
 ChartWindow* ArchiveWindow::showRepeatability(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage(QCoreApplication::translate("ArchiveWindow", "Выберите в таблице результат: его элемент и методика зададут контроль повторяемости").toStdString());
+        m_dialogs.showMessage(
+            QCoreApplication::translate(
+                "ArchiveWindow",
+                "Выберите в таблице результат: его элемент и методика зададут контроль повторяемости")
+                .toStdString());
         return nullptr;
     }
     charts::RepeatabilityRequest request;
@@ -469,7 +501,10 @@ ChartWindow* ArchiveWindow::showRepeatability(int row) {
 AuditWindow* ArchiveWindow::showAudit(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage(QCoreApplication::translate("ArchiveWindow", "Выберите в таблице результат: будет показан журнал его протокола").toStdString());
+        m_dialogs.showMessage(
+            QCoreApplication::translate("ArchiveWindow",
+                                        "Выберите в таблице результат: будет показан журнал его протокола")
+                .toStdString());
         return nullptr;
     }
     AuditFilter filter;
@@ -499,9 +534,9 @@ SampleResultWindow* ArchiveWindow::showSampleResult(const std::vector<int>& rows
         if (!known) chosen.push_back({r->protocolPath, r->protocolHash});
     }
     if (chosen.size() < 2) {
-        m_dialogs.showMessage(QCoreApplication::translate("ArchiveWindow",
-                                                          "Выберите в таблице строки параллельных определений одной "
-                                                          "пробы: не менее двух протоколов")
+        m_dialogs.showMessage(QCoreApplication::translate(
+                                  "ArchiveWindow", "Выберите в таблице строки параллельных определений одной "
+                                                   "пробы: не менее двух протоколов")
                                   .toStdString());
         return nullptr;
     }

@@ -71,7 +71,8 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
         apply->setObjectName(QStringLiteral("recompute"));
         ui::connectGuarded(apply, &QPushButton::clicked, this, m_dialogs, [this] { reload(); });
         row->addWidget(apply);
-        row->addWidget(new QLabel(QCoreApplication::translate("ChartWindow", "(пусто: первые 20 результатов)"), this));
+        row->addWidget(
+            new QLabel(QCoreApplication::translate("ChartWindow", "(пусто: первые 20 результатов)"), this));
         row->addStretch();
         layout->addLayout(row);
     }
@@ -110,7 +111,8 @@ void ChartWindow::buildButtons(QVBoxLayout* layout) {
 
 QString ChartWindow::title() const {
     if (m_kind == Kind::Repeatability)
-        return QCoreApplication::translate("ChartWindow", "Контроль повторяемости: %1").arg(qs(m_repeatabilityRequest.element));
+        return QCoreApplication::translate("ChartWindow", "Контроль повторяемости: %1")
+            .arg(qs(m_repeatabilityRequest.element));
     return (m_kind == Kind::Trend ? QCoreApplication::translate("ChartWindow", "Тренд: %1")
                                   : QCoreApplication::translate("ChartWindow", "Контрольная карта: %1"))
         .arg(qs(m_request.element));
@@ -128,14 +130,17 @@ void ChartWindow::reloadRepeatability() {
         [self = QPointer<ChartWindow>(this)](Answer answer) {
             if (!self) return;
             if (!answer.first) {
-                self->m_status->setText(QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1").arg(qs(answer.second)));
+                self->m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 return;
             }
             self->m_repeatability = charts::makeRepeatabilityChart(self->m_repeatabilityRequest, *answer.first);
             self->m_view->setDrawing(charts::repeatabilityDrawing(self->m_repeatability));
             std::size_t marked = 0;
             for (unsigned m : self->m_repeatability.marks) marked += m != 0 ? 1 : 0;
-            self->m_status->setText(QCoreApplication::translate("ChartWindow", "Пар параллельных определений: %1, за пределами: %2")
+            self->m_status->setText(QCoreApplication::translate(
+                                        "ChartWindow", "Пар параллельных определений: %1, за пределами: %2")
                                         .arg(self->m_repeatability.points.size())
                                         .arg(marked));
             self->m_loaded = true;
@@ -158,7 +163,8 @@ void ChartWindow::reload() {
         from = charts::parseChartDate(fromText);
         to = charts::parseChartDate(toText, true);
         if ((!fromText.empty() && !from.isValid()) || (!toText.empty() && !to.isValid())) {
-            m_status->setText(QCoreApplication::translate("ChartWindow", "Дата опорного периода не читается: нужна дд.мм.гггг"));
+            m_status->setText(QCoreApplication::translate(
+                "ChartWindow", "Дата опорного периода не читается: нужна дд.мм.гггг"));
             return;
         }
     }
@@ -181,23 +187,28 @@ void ChartWindow::showPoints(std::pair<std::optional<std::vector<TrendPoint>>, s
     {
         {
             if (!answer.first) {
-                m_status->setText(QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1").arg(qs(answer.second)));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 return;
             }
             if (m_kind == Kind::Trend) {
                 m_trend = charts::makeTrendChart(m_request, *answer.first);
                 m_view->setDrawing(charts::trendDrawing(m_trend));
-                m_status->setText(QCoreApplication::translate("ChartWindow", "Результатов: %1").arg(m_trend.points.size()));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Результатов: %1").arg(m_trend.points.size()));
             } else {
                 m_control = charts::makeControlChart(m_request, *answer.first, from, to);
                 m_view->setDrawing(charts::controlDrawing(m_control));
                 std::size_t marked = 0;
                 for (unsigned m : m_control.marks) marked += m != 0 ? 1 : 0;
-                m_status->setText(m_control.limits
-                                      ? QCoreApplication::translate("ChartWindow", "Результатов: %1, с нарушениями: %2")
-                                            .arg(m_control.points.size())
-                                            .arg(marked)
-                                      : QCoreApplication::translate("ChartWindow", "Границ нет: %1").arg(m_control.limitsProblem));
+                m_status->setText(
+                    m_control.limits
+                        ? QCoreApplication::translate("ChartWindow", "Результатов: %1, с нарушениями: %2")
+                              .arg(m_control.points.size())
+                              .arg(marked)
+                        : QCoreApplication::translate("ChartWindow", "Границ нет: %1")
+                              .arg(m_control.limitsProblem));
             }
             m_loaded = true;
             emit chartLoaded();
@@ -208,7 +219,9 @@ void ChartWindow::showPoints(std::pair<std::optional<std::vector<TrendPoint>>, s
 bool ChartWindow::savePdf(const std::filesystem::path& out) {
     std::string error;
     if (!m_view->drawing() || !charts::writeChartPdf(m_view->drawing(), title(), out, &error)) {
-        m_dialogs.errorBox(error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString() : error);
+        m_dialogs.errorBox(
+            error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString()
+                          : error);
         return false;
     }
     return true;
@@ -217,7 +230,9 @@ bool ChartWindow::savePdf(const std::filesystem::path& out) {
 bool ChartWindow::savePng(const std::filesystem::path& out) {
     std::string error;
     if (!m_view->drawing() || !charts::writeChartPng(m_view->drawing(), out, &error)) {
-        m_dialogs.errorBox(error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString() : error);
+        m_dialogs.errorBox(
+            error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString()
+                          : error);
         return false;
     }
     return true;
@@ -226,19 +241,28 @@ bool ChartWindow::savePng(const std::filesystem::path& out) {
 bool ChartWindow::print(QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!m_view->drawing() || !charts::renderChartPage(m_view->drawing(), printer)) {
-        m_dialogs.errorBox(QCoreApplication::translate("ChartWindow", "не удается напечатать график").toStdString());
+        m_dialogs.errorBox(
+            QCoreApplication::translate("ChartWindow", "не удается напечатать график").toStdString());
         return false;
     }
     return true;
 }
 
 void ChartWindow::askPdf() {
-    const auto out = m_dialogs.chooseSaveFile({QCoreApplication::translate("ChartWindow", "Сохранить график в PDF").toStdString(), {}, "PDF (*.pdf)|*.pdf", "pdf"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {QCoreApplication::translate("ChartWindow", "Сохранить график в PDF").toStdString(),
+         {},
+         "PDF (*.pdf)|*.pdf",
+         "pdf"});
     if (out) savePdf(*out);
 }
 
 void ChartWindow::askPng() {
-    const auto out = m_dialogs.chooseSaveFile({QCoreApplication::translate("ChartWindow", "Сохранить график рисунком").toStdString(), {}, "PNG (*.png)|*.png", "png"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {QCoreApplication::translate("ChartWindow", "Сохранить график рисунком").toStdString(),
+         {},
+         "PNG (*.png)|*.png",
+         "png"});
     if (out) savePng(*out);
 }
 
@@ -253,10 +277,14 @@ QString auditKindText(const std::string& kind) {
     const struct {
         const char* kind;
         const char* text;
-    } names[] = {{kAuditResultsStored, QT_TRANSLATE_NOOP("ChartWindow", "результаты записаны")},   {kAuditResultsChanged, QT_TRANSLATE_NOOP("ChartWindow", "результаты изменены")},
-                 {kAuditCurveStored, QT_TRANSLATE_NOOP("ChartWindow", "кривая измерена")},         {kAuditCurveEdited, QT_TRANSLATE_NOOP("ChartWindow", "кривая изменена")},
-                 {kAuditCurveDeleted, QT_TRANSLATE_NOOP("ChartWindow", "кривая удалена")},         {kAuditSavedAs, QT_TRANSLATE_NOOP("ChartWindow", "сохранён под другим именем")},
-                 {kAuditMethodApplied, QT_TRANSLATE_NOOP("ChartWindow", "применена методика")},     {kAuditProtocolIndexed, QT_TRANSLATE_NOOP("ChartWindow", "внесён в архив")},
+    } names[] = {{kAuditResultsStored, QT_TRANSLATE_NOOP("ChartWindow", "результаты записаны")},
+                 {kAuditResultsChanged, QT_TRANSLATE_NOOP("ChartWindow", "результаты изменены")},
+                 {kAuditCurveStored, QT_TRANSLATE_NOOP("ChartWindow", "кривая измерена")},
+                 {kAuditCurveEdited, QT_TRANSLATE_NOOP("ChartWindow", "кривая изменена")},
+                 {kAuditCurveDeleted, QT_TRANSLATE_NOOP("ChartWindow", "кривая удалена")},
+                 {kAuditSavedAs, QT_TRANSLATE_NOOP("ChartWindow", "сохранён под другим именем")},
+                 {kAuditMethodApplied, QT_TRANSLATE_NOOP("ChartWindow", "применена методика")},
+                 {kAuditProtocolIndexed, QT_TRANSLATE_NOOP("ChartWindow", "внесён в архив")},
                  {kAuditSampleResult, QT_TRANSLATE_NOOP("ChartWindow", "выдан результат пробы")}};
     for (const auto& n : names)
         if (kind == n.kind) return QCoreApplication::translate("ChartWindow", n.text);
@@ -269,13 +297,18 @@ constexpr int kPathColumnWidth = 260;
 
 AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QCoreApplication::translate("AuditWindow", "Журнал изменений: %1").arg(qs(filter.protocolPath)));
+    setWindowTitle(
+        QCoreApplication::translate("AuditWindow", "Журнал изменений: %1").arg(qs(filter.protocolPath)));
     auto* layout = new QVBoxLayout(this);
     m_table = new QTableWidget(0, 8, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("№"), QCoreApplication::translate("AuditWindow", "Записано"), QCoreApplication::translate("AuditWindow", "Событие"),
-                                        QCoreApplication::translate("AuditWindow", "Подробности"), QCoreApplication::translate("AuditWindow", "Оператор"),
-                                        QCoreApplication::translate("AuditWindow", "Рабочее место"), QCoreApplication::translate("AuditWindow", "Файл протокола"),
-                                        QCoreApplication::translate("AuditWindow", "Контрольная сумма записи")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QCoreApplication::translate("AuditWindow", "Записано"),
+         QCoreApplication::translate("AuditWindow", "Событие"),
+         QCoreApplication::translate("AuditWindow", "Подробности"),
+         QCoreApplication::translate("AuditWindow", "Оператор"),
+         QCoreApplication::translate("AuditWindow", "Рабочее место"),
+         QCoreApplication::translate("AuditWindow", "Файл протокола"),
+         QCoreApplication::translate("AuditWindow", "Контрольная сумма записи")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(true);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
@@ -306,7 +339,9 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
     {
         {
             if (!answer.first) {
-                m_status->setText(QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1").arg(qs(answer.second)));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 emit entriesLoaded();
                 return;
             }

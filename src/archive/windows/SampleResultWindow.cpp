@@ -46,8 +46,11 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
     layout->addWidget(m_heading);
     m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("elements"));
-    m_table->setHorizontalHeaderLabels({QCoreApplication::translate("SampleResultWindow", "Элемент"), QCoreApplication::translate("SampleResultWindow", "Параллельные определения"),
-                                        QCoreApplication::translate("SampleResultWindow", "Проверка"), QCoreApplication::translate("SampleResultWindow", "Результат")});
+    m_table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("SampleResultWindow", "Элемент"),
+         QCoreApplication::translate("SampleResultWindow", "Параллельные определения"),
+         QCoreApplication::translate("SampleResultWindow", "Проверка"),
+         QCoreApplication::translate("SampleResultWindow", "Результат")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
@@ -93,10 +96,15 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
             for (const StoredChoice& c : chosen) {
                 auto bytes = a->protocolBytes(c.protocolHash);
                 if (!bytes) {
-                    const QString file = QString::fromStdString(std::filesystem::path(c.protocolPath).filename().string());
+                    const QString file =
+                        QString::fromStdString(std::filesystem::path(c.protocolPath).filename().string());
                     out.error = (a->lastError().empty()
-                                     ? QCoreApplication::translate("SampleResultWindow", "В архиве нет данных измерения %1").arg(file)
-                                     : QCoreApplication::translate("SampleResultWindow", "В архиве нет данных измерения %1: %2").arg(file, QString::fromStdString(a->lastError())))
+                                     ? QCoreApplication::translate("SampleResultWindow",
+                                                                   "В архиве нет данных измерения %1")
+                                           .arg(file)
+                                     : QCoreApplication::translate("SampleResultWindow",
+                                                                   "В архиве нет данных измерения %1: %2")
+                                           .arg(file, QString::fromStdString(a->lastError())))
                                     .toStdString();
                     return out;
                 }
@@ -114,7 +122,8 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
 void SampleResultWindow::showPrepared(Prepared prepared) {
     m_loaded = true;
     if (!prepared.controller) {
-        m_status->setText(QCoreApplication::translate("SampleResultWindow", "Результат пробы не получен: %1").arg(qs(prepared.error)));
+        m_status->setText(QCoreApplication::translate("SampleResultWindow", "Результат пробы не получен: %1")
+                              .arg(qs(prepared.error)));
         emit resultLoaded(false);
         return;
     }
@@ -125,7 +134,9 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
     QStringList heading;
     heading << QCoreApplication::translate("SampleResultWindow", "Методика: №%1").arg(qs(rep.methodNumber)) +
                    (rep.methodName.empty() ? QString() : QStringLiteral(" ") + qs(rep.methodName));
-    if (rep.norms.empty()) heading << QCoreApplication::translate("SampleResultWindow", "Показатели точности методики не заданы");
+    if (rep.norms.empty())
+        heading << QCoreApplication::translate("SampleResultWindow",
+                                               "Показатели точности методики не заданы");
     if (rep.elements.empty()) heading << qs(std::string(report::kNoStoredResults));
     for (const std::string& a : rep.archiveEntries) heading << qs(a);
     m_heading->setText(heading.join(QLatin1Char('\n')));
@@ -139,7 +150,8 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
             values << shown(r.values[k]) + QStringLiteral(" (") + qs(e.sources[k]) + QStringLiteral(")");
         if (r.values.size() >= 2) values << QStringLiteral("X̄ = ") + shown(r.mean);
         QStringList check;
-        for (const std::string& why : e.refusals) check << QCoreApplication::translate("SampleResultWindow", "Не принято: %1").arg(qs(why));
+        for (const std::string& why : e.refusals)
+            check << QCoreApplication::translate("SampleResultWindow", "Не принято: %1").arg(qs(why));
         if (!e.refused() && !r.checkText.empty()) check << qs(r.checkText);
         const QString cells[] = {qs(r.element), values.join(QStringLiteral("; ")), check.join(QLatin1Char('\n')),
                                  qs(report::reportResultLine(rep, e))};
@@ -151,8 +163,11 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
     m_table->resizeRowsToContents();
 
     const std::string refusal = m_controller->refusal();
-    m_status->setText(refusal.empty() ? QCoreApplication::translate("SampleResultWindow", "Протокол результатов анализа можно выпустить: «Печать…» или «PDF…»")
-                                      : qs(refusal));
+    m_status->setText(
+        refusal.empty()
+            ? QCoreApplication::translate(
+                  "SampleResultWindow", "Протокол результатов анализа можно выпустить: «Печать…» или «PDF…»")
+            : qs(refusal));
     for (QPushButton* b : {m_print, m_pdf}) b->setEnabled(true);
     emit resultLoaded(true);
 }
@@ -183,7 +198,9 @@ bool SampleResultWindow::savePdf(const std::filesystem::path& out) {
         m_dialogs.errorBox(error);
         return false;
     }
-    m_status->setText(QCoreApplication::translate("SampleResultWindow", "Протокол результатов анализа записан: %1").arg(qs(out.string())));
+    m_status->setText(
+        QCoreApplication::translate("SampleResultWindow", "Протокол результатов анализа записан: %1")
+            .arg(qs(out.string())));
     record();
     return true;
 }
@@ -195,7 +212,8 @@ bool SampleResultWindow::print(QPrinter& printer) {
         m_dialogs.errorBox(error);
         return false;
     }
-    m_status->setText(QCoreApplication::translate("SampleResultWindow", "Протокол результатов анализа отправлен на печать"));
+    m_status->setText(QCoreApplication::translate("SampleResultWindow",
+                                                  "Протокол результатов анализа отправлен на печать"));
     record();
     return true;
 }
@@ -203,7 +221,11 @@ bool SampleResultWindow::print(QPrinter& printer) {
 void SampleResultWindow::askPdf() {
     if (refusedSaid()) return;
     const auto out = m_dialogs.chooseSaveFile(
-        {QCoreApplication::translate("SampleResultWindow", "Сохранить протокол результатов анализа в PDF").toStdString(), {}, "PDF (*.pdf)|*.pdf", "pdf"});
+        {QCoreApplication::translate("SampleResultWindow", "Сохранить протокол результатов анализа в PDF")
+             .toStdString(),
+         {},
+         "PDF (*.pdf)|*.pdf",
+         "pdf"});
     if (out) savePdf(*out);
 }
 
@@ -232,14 +254,20 @@ void SampleResultWindow::record() {
         [self = QPointer<SampleResultWindow>(this), detail](Answer answer) {
             if (!self) return;
             if (!answer.first) {
-                self->m_dialogs.errorBox(QCoreApplication::translate("SampleResultWindow", "Результат пробы не записан в архив: %1").arg(qs(answer.second)).toStdString());
+                self->m_dialogs.errorBox(QCoreApplication::translate("SampleResultWindow",
+                                                                     "Результат пробы не записан в архив: %1")
+                                             .arg(qs(answer.second))
+                                             .toStdString());
                 emit self->recorded(false);
                 return;
             }
             self->m_recordedDetail = detail;
-            self->m_status->setText(self->m_status->text() + (answer.second.empty()
-                                         ? QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив")
-                                         : QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив: %1").arg(qs(answer.second))));
+            self->m_status->setText(
+                self->m_status->text() +
+                (answer.second.empty()
+                     ? QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив")
+                     : QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив: %1")
+                           .arg(qs(answer.second))));
             emit self->recorded(true);
         });
 }

@@ -48,15 +48,19 @@ QString compositionProblem() {
 } // namespace
 
 TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
-    : QDockWidget(QCoreApplication::translate("TrainingCellDock", "Учебная ячейка"), parent), m_dialogs(dialogs) {
+    : QDockWidget(QCoreApplication::translate("TrainingCellDock", "Учебная ячейка"), parent),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("trainingCell"));
     auto* body = new QWidget(this);
     auto* v = new QVBoxLayout(body);
     auto* note = new QLabel(
-        QCoreApplication::translate("TrainingCellDock", "Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."), body);
+        QCoreApplication::translate(
+            "TrainingCellDock", "Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."),
+        body);
     note->setWordWrap(true);
     v->addWidget(note);
-    m_follow = new QCheckBox(QCoreApplication::translate("TrainingCellDock", "Готовить ячейку по виду измерения"), body);
+    m_follow = new QCheckBox(
+        QCoreApplication::translate("TrainingCellDock", "Готовить ячейку по виду измерения"), body);
     m_follow->setObjectName(QStringLiteral("follow"));
     m_follow->setChecked(true);
     v->addWidget(m_follow);
@@ -70,18 +74,21 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     m_sample->setObjectName(QStringLiteral("sample"));
     // The default composition reads whole, with the room a line edit keeps around its text.
     m_sample->setMinimumWidth(m_sample->fontMetrics().horizontalAdvance(m_sample->text()) + 16);
-    m_sample->setToolTip(QCoreApplication::translate("TrainingCellDock", "Концентрации элементов в пробе, мг/дм³: %1")
-                             .arg(compositionText({{"Zn", 0.05}, {"Cd", 0.002}})));
+    m_sample->setToolTip(
+        QCoreApplication::translate("TrainingCellDock", "Концентрации элементов в пробе, мг/дм³: %1")
+            .arg(compositionText({{"Zn", 0.05}, {"Cd", 0.002}})));
     // The composition takes the whole row under its label: beside it, it was cut.
     sf->addRow(new QLabel(QCoreApplication::translate("TrainingCellDock", "Состав, мг/дм³:"), sample));
     sf->addRow(m_sample);
     m_sampleVolume = spin(sample, 100, 0, 3);
     sf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_sampleVolume);
-    auto* addSampleButton = new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить пробу"), sample);
+    auto* addSampleButton =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить пробу"), sample);
     sf->addRow(addSampleButton);
     v->addWidget(sample);
 
-    auto* standard = new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Стандарт (добавка)"), body);
+    auto* standard =
+        new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Стандарт (добавка)"), body);
     auto* tf = new QFormLayout(standard);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     tf->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -90,20 +97,24 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
         m_element->addItem(QString::fromLatin1(l.symbol));
     tf->addRow(QCoreApplication::translate("TrainingCellDock", "Элемент:"), m_element);
     m_standardConcentration = spin(standard, 10000, 1.0, 4);
-    tf->addRow(QCoreApplication::translate("TrainingCellDock", "Концентрация, мг/дм³:"), m_standardConcentration);
+    tf->addRow(QCoreApplication::translate("TrainingCellDock", "Концентрация, мг/дм³:"),
+               m_standardConcentration);
     m_standardVolume = spin(standard, 100, 0.02, 3);
     tf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_standardVolume);
-    auto* addStandardButton = new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить стандарт"), standard);
+    auto* addStandardButton =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить стандарт"), standard);
     tf->addRow(addStandardButton);
     v->addWidget(standard);
 
-    auto* cellBox = new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Фоновый электролит"), body);
+    auto* cellBox =
+        new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Фоновый электролит"), body);
     auto* cf = new QFormLayout(cellBox);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     cf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_electrolyte = spin(cellBox, 100, 10, 2);
     cf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_electrolyte);
-    auto* electrolyte = new QPushButton(QCoreApplication::translate("TrainingCellDock", "Залить только электролит"), cellBox);
+    auto* electrolyte =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Залить только электролит"), cellBox);
     cf->addRow(electrolyte);
     v->addWidget(cellBox);
 
@@ -200,7 +211,8 @@ void TrainingCellDock::refresh() {
         return;
     }
     // Numbers as the protocol's windows show them: the screen's separator and no exponent.
-    QString text = QCoreApplication::translate("TrainingCellDock", "Объем: %1 см³").arg(ui::screenSignificant(m_cell->volume(), 6));
+    QString text = QCoreApplication::translate("TrainingCellDock", "Объем: %1 см³")
+                       .arg(ui::screenSignificant(m_cell->volume(), 6));
     const auto c = m_cell->concentrations();
     if (c.empty()) text += QCoreApplication::translate("TrainingCellDock", "\nтолько электролит");
     for (const auto& [symbol, value] : c)
