@@ -1077,7 +1077,7 @@ The file %1 in the folder %2 exists but does not load: it is damaged or not buil
     </message>
     <message>
         <source>Архив отказался принять записей: %1 (ketra-cli db status)</source>
-        <translation>Entries the archive refused to accept: %1 (ketra-cli db status)</translation>
+        <translation>Entries the archive refused: %1 (ketra-cli db status)</translation>
     </message>
 </context>
 <context>
@@ -1493,7 +1493,7 @@ electrolyte only</translation>
     </message>
     <message>
         <source>Измерение №%1</source>
-        <translation>Run %1</translation>
+        <translation>Measurement No. %1</translation>
     </message>
     <message>
         <source>Амплитуда тока</source>
