@@ -255,6 +255,14 @@ TEST(SampleResultWindow, UnderEnglishTheWindowsSpeakEnglishAndTheArchiveStaysRus
     ASSERT_TRUE(waitUntil([&] { return trend->loaded(); }));
     EXPECT_TRUE(test::expectNoCyrillicTexts(trend));
     EXPECT_EQ(trend->windowTitle(), QStringLiteral("Trend: Zn"));
+    ChartWindow* control = f.window->showControlChart(f.window->currentRow());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return control->loaded(); }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(control));
+    ChartWindow* repeatability = f.window->showRepeatability(f.window->currentRow());
+    ASSERT_NE(repeatability, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return repeatability->loaded(); }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(repeatability));
     AuditWindow* audit = f.window->showAudit(f.window->currentRow());
     ASSERT_NE(audit, nullptr);
     ASSERT_TRUE(waitUntil([&] { return audit->entries() > 0; }));
