@@ -8,12 +8,12 @@
 #include "archive/windows/ArchiveWindow.h"
 #include "archive/windows/ChartWindow.h"
 #include "archive/windows/SampleResultWindow.h"
+#include "language/Language.h"
 #include "protocol/ResultFreshness.h"
 #include "support/EventLoop.h"
 #include "support/FileBytes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VisibleTexts.h"
-#include "language/Language.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -241,7 +241,8 @@ TEST(SampleResultWindow, UnderEnglishTheWindowsSpeakEnglishAndTheArchiveStaysRus
     const std::string text = kt::readAll(csv);
     for (const char* part : {"Номер записи", "Элемент", "Оценка", "надёжно", "мг/Дм3"})
         EXPECT_TRUE(kt::contains(text, part)) << part;
-    for (const char* part : {"Element", "reliable", "mg/dm3"}) EXPECT_FALSE(kt::contains(text, part)) << part;
+    for (const char* part : {"Element", "reliable", "mg/dm3"})
+        EXPECT_FALSE(kt::contains(text, part)) << part;
 
     SampleResultWindow* w = f.result({f.rowOf(f.a, "Zn"), f.rowOf(f.b, "Pb")});
     ASSERT_NE(w, nullptr);
@@ -268,7 +269,8 @@ TEST(SampleResultWindow, UnderEnglishTheWindowsSpeakEnglishAndTheArchiveStaysRus
     ASSERT_TRUE(waitUntil([&] { return audit->entries() > 0; }));
     EXPECT_TRUE(test::expectNoCyrillicTexts(audit));
     EXPECT_EQ(audit->cell(0, 2), QStringLiteral("results recorded"));
-    EXPECT_TRUE(audit->cell(0, 3).contains(QStringLiteral("источник ketra"))) << audit->cell(0, 3).toStdString();
+    EXPECT_TRUE(audit->cell(0, 3).contains(QStringLiteral("источник ketra")))
+        << audit->cell(0, 3).toStdString();
 
     // In Russian the table shows the stored words themselves.
     ASSERT_TRUE(language::applyLanguage(language::Language::Russian, &error)) << error;

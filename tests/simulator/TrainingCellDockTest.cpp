@@ -1,7 +1,7 @@
 // The training cell panel in the interface's language (offscreen): every text of the panel and what
 // it says about the cell in English under the English interface, in Russian under the Russian one.
-#include "language/Language.h"
 #include "simulator/windows/TrainingCellDock.h"
+#include "language/Language.h"
 #include "support/ScriptedDialogs.h"
 #include "support/VisibleTexts.h"
 
@@ -28,14 +28,16 @@ public:
     }
     void addSample(const std::map<std::string, double>& c, double volume) override {
         m_volume += volume;
-        for (const auto& [e, v] : c) m_c[e] = v;
+        for (const auto& [e, v] : c)
+            m_c[e] = v;
     }
     void addStandard(const std::string& element, double concentration, double volume) override {
         m_volume += volume;
         m_c[element] += concentration * volume / m_volume;
     }
     void addStandard(const std::map<std::string, double>& c, double volume) override {
-        for (const auto& [e, v] : c) addStandard(e, v, 0);
+        for (const auto& [e, v] : c)
+            addStandard(e, v, 0);
         m_volume += volume;
     }
     double volume() const override { return m_volume; }
@@ -73,7 +75,8 @@ private slots:
         QCOMPARE(dock.contentsText(), QStringLiteral("Volume: 10 cm³\nelectrolyte only"));
         dock.sampleEdit()->setText(QStringLiteral("Zn=0.05; Pb"));
         QVERIFY(!dock.addSample());
-        QCOMPARE(errorLine(dock), QStringLiteral("The sample composition is not understood: expected Zn=0.05; Cd=0.002"));
+        QCOMPARE(errorLine(dock),
+                 QStringLiteral("The sample composition is not understood: expected Zn=0.05; Cd=0.002"));
         QVERIFY(ketra::test::expectNoCyrillicTexts(&dock));
         QCOMPARE(dock.windowTitle(), QStringLiteral("Training cell"));
     }

@@ -38,9 +38,11 @@ std::vector<Case> cases() {
              }
          },
          "неизвестная ошибка", "unknown error"},
-        {"chart: the unit of a current axis", [] { return ketra::chart::currentScale(2.5e-6).unit; }, "мкА", "µA"},
-        {"chart: the cross-hair read-out", [] { return ketra::chart::crossReadout(-120, 35, "0", "0", "nA"); },
-         "E = -120 мВ   I = 35 nA", "E = -120 mV   I = 35 nA"},
+        {"chart: the unit of a current axis", [] { return ketra::chart::currentScale(2.5e-6).unit; }, "мкА",
+         "µA"},
+        {"chart: the cross-hair read-out",
+         [] { return ketra::chart::crossReadout(-120, 35, "0", "0", "nA"); }, "E = -120 мВ   I = 35 nA",
+         "E = -120 mV   I = 35 nA"},
         {"plugins: a plug-in file that is missing",
          [] {
              return ketra::plugins::PluginError(ketra::plugins::kLoadFailedText, ENOENT, "no such file",
@@ -48,7 +50,8 @@ std::vector<Case> cases() {
                  .boxText();
          },
          "DLL не загрузилась !!!2\nНе найден файл \"Tunvik.so\" в папке \"/opt/ketra/Base_Pr/DLLKTR\"",
-         "DLL did not load !!!2\nThe file \"Tunvik.so\" was not found in the folder \"/opt/ketra/Base_Pr/DLLKTR\""},
+         "DLL did not load !!!2\nThe file \"Tunvik.so\" was not found in the folder "
+         "\"/opt/ketra/Base_Pr/DLLKTR\""},
     };
 }
 
@@ -60,20 +63,26 @@ protected:
 } // namespace
 
 TEST_F(CoreTexts, RussianAsWrittenEnglishUnderEnglishAndRussianAgain) {
-    for (const Case& c : cases()) EXPECT_EQ(c.text(), c.russian) << c.what;
+    for (const Case& c : cases())
+        EXPECT_EQ(c.text(), c.russian) << c.what;
 
     std::string error;
     ASSERT_TRUE(ketra::language::applyLanguage(Language::English, &error)) << error;
-    for (const Case& c : cases()) EXPECT_EQ(c.text(), c.english) << c.what;
+    for (const Case& c : cases())
+        EXPECT_EQ(c.text(), c.english) << c.what;
 
     ASSERT_TRUE(ketra::language::applyLanguage(Language::Russian, &error)) << error;
-    for (const Case& c : cases()) EXPECT_EQ(c.text(), c.russian) << c.what;
+    for (const Case& c : cases())
+        EXPECT_EQ(c.text(), c.russian) << c.what;
 }
 
 TEST_F(CoreTexts, APluginErrorKeepsItsRussianTextForTheLogUnderEnglish) {
     ASSERT_TRUE(ketra::language::applyLanguage(Language::English));
-    const ketra::plugins::PluginError e(ketra::plugins::kExportMissingText, 0, "no export", "/p/Repvant.so", "Visit");
+    const ketra::plugins::PluginError e(ketra::plugins::kExportMissingText, 0, "no export", "/p/Repvant.so",
+                                        "Visit");
     EXPECT_STREQ(e.what(), "Адресс не присвоен !!!0");
     EXPECT_EQ(e.shownWhat(), "Address not assigned !!!0");
-    EXPECT_EQ(e.boxText(), "Address not assigned !!!0\nThe library \"Repvant.so\" (folder \"/p\") has no function \"Visit\"");
+    EXPECT_EQ(
+        e.boxText(),
+        "Address not assigned !!!0\nThe library \"Repvant.so\" (folder \"/p\") has no function \"Visit\"");
 }

@@ -1,9 +1,9 @@
 // What the program's own boxes and Qt's dialogs show a user: titles that say what the box is, and
 // Qt's texts in Russian once the program's start-up has run.
+#include "ui/QtDialogs.h"
 #include "language/Language.h"
 #include "protocol/ProtocolDataEntry.h"
 #include "support/VisibleTexts.h"
-#include "ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -145,33 +145,47 @@ private slots:
             QString title;
             QStringList buttons;
         } boxes[] = {
-            {"plain message", [&] { dialogs.showMessage("Report written"); }, QStringLiteral("Message"),
+            {"plain message",
+             [&] { dialogs.showMessage("Report written"); },
+             QStringLiteral("Message"),
              {QStringLiteral("OK")}},
-            {"question", [&] { QCOMPARE(dialogs.ask(16, {}), 3); }, QStringLiteral("Question"),
+            {"question",
+             [&] { QCOMPARE(dialogs.ask(16, {}), 3); },
+             QStringLiteral("Question"),
              {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}},
-            {"error", [&] { dialogs.errorBox("DLL did not load !!!2"); }, QStringLiteral("Error"),
+            {"error",
+             [&] { dialogs.errorBox("DLL did not load !!!2"); },
+             QStringLiteral("Error"),
              {QStringLiteral("OK")}},
-            {"memory", [&] { dialogs.showMemoryInfo(); }, QStringLiteral("Computer memory"), {QStringLiteral("OK")}},
+            {"memory",
+             [&] { dialogs.showMemoryInfo(); },
+             QStringLiteral("Computer memory"),
+             {QStringLiteral("OK")}},
         };
         for (const auto& b : boxes) {
             const SeenBox seen = seeModal(b.show);
-            QVERIFY2(seen.title == b.title, qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") + seen.title));
+            QVERIFY2(seen.title == b.title,
+                     qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") + seen.title));
             QStringList buttons = seen.buttons;
-            for (QString& t : buttons) t.remove(QLatin1Char('&'));
+            for (QString& t : buttons)
+                t.remove(QLatin1Char('&'));
             buttons.sort();
             QStringList expected = b.buttons;
             expected.sort();
-            QVERIFY2(buttons == expected, qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") + buttons.join(QLatin1Char(' '))));
+            QVERIFY2(buttons == expected, qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") +
+                                                     buttons.join(QLatin1Char(' '))));
         }
         const QString memory = ui::memoryReport();
-        QVERIFY2(!isCyrillic(memory) && memory.contains(QStringLiteral("Total memory: ")), qPrintable(memory));
+        QVERIFY2(!isCyrillic(memory) && memory.contains(QStringLiteral("Total memory: ")),
+                 qPrintable(memory));
 
         protocol::ProtocolRecord record;
         record.filePath.assignUtf8("/tmp/a.doc");
         // The points table names its tabs by the protocol library's names of the curve kinds, which
         // that library words.
         QStringList kindNames;
-        for (int k = 1; k <= protocol::kCurveKinds; ++k) kindNames << QString::fromUtf8(protocol::curveKindName(k));
+        for (int k = 1; k <= protocol::kCurveKinds; ++k)
+            kindNames << QString::fromUtf8(protocol::curveKindName(k));
         const struct {
             const char* what;
             std::function<void()> show;
@@ -183,7 +197,8 @@ private slots:
         };
         for (const auto& d : dialogsShown) {
             const QStringList left = seeDialog(d.show, kindNames);
-            QVERIFY2(left.isEmpty(), qPrintable(QString::fromUtf8(d.what) + QStringLiteral(": ") + left.join(QStringLiteral(" | "))));
+            QVERIFY2(left.isEmpty(), qPrintable(QString::fromUtf8(d.what) + QStringLiteral(": ") +
+                                                left.join(QStringLiteral(" | "))));
         }
 
         QVERIFY(language::applyLanguage(language::Language::Russian));
