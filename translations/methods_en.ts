@@ -1621,10 +1621,6 @@
         <translation>Count :</translation>
     </message>
     <message>
-        <source>Ok</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>Произвести ввод, выбранной методики</source>
         <translation>Apply the selected method</translation>
     </message>

@@ -99,7 +99,7 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Ok"),
+    QToolButton* ok = addButton(m_buttons, b, "Ok",
                                 QT_TRANSLATE_NOOP("TForm_SpisokMet", "Произвести ввод, выбранной методики"));
     QToolButton* exit = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Выход"),
                                   QT_TRANSLATE_NOOP("TForm_SpisokMet", "Отмена выбора"));
