@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
     // translators serve every text; a Russian run makes one only for what paints.
     std::unique_ptr<QGuiApplication> englishApplication;
     const auto chosen = ketra::language::chosenLanguage(language);
-    if (chosen == ketra::language::Language::English) englishApplication = ketra::cli::guiApplication();
+    if (chosen == ketra::language::Language::English) {
+        // No window of the tool is ever shown: off screen, so a display out of reach stops nothing.
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        englishApplication = ketra::cli::guiApplication();
+    }
     if (std::string why; !ketra::language::applyLanguage(chosen, &why) && chosen == ketra::language::Language::English)
         std::cerr << "ketra-cli: " << why << std::endl;
     // A terminal listing, not a window: the numbers the controllers word keep the point.
