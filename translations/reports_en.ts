@@ -755,6 +755,18 @@ Continue without the possibility to restore the curves?</translation>
         <source>4. Комментарии к измерениям</source>
         <translation>4. Measurement comments</translation>
     </message>
+    <message>
+        <source>устарел</source>
+        <translation>out of date</translation>
+    </message>
+    <message>
+        <source>пик обрезан</source>
+        <translation>peak clipped</translation>
+    </message>
+    <message>
+        <source>невозможен</source>
+        <translation>impossible</translation>
+    </message>
 </context>
 <context>
     <name>ReportExport</name>

@@ -154,6 +154,16 @@ double cellConcentration(const ProtocolRecord& r, int e) {
 std::string problemOf(const ProtocolRecord& r, int e) {
     return processing::storedResultProblem(r, e, cellConcentration(r, e));
 }
+// The words of the narrow table cell for the processing's problems, marked for translation; the
+// cell shows a word of these translated, any other as it is.
+constexpr const char* kShortProblems[] = {KETRA_TRANSLATE_NOOP("ReportDocument", "устарел"),
+                                          KETRA_TRANSLATE_NOOP("ReportDocument", "пик обрезан"),
+                                          KETRA_TRANSLATE_NOOP("ReportDocument", "невозможен")};
+std::string shownShortProblem(const std::string& word) {
+    for (const char* known : kShortProblems)
+        if (word == known) return trText("ReportDocument", known);
+    return word;
+}
 // The problem in one word for a narrow table cell: "устарел", "пик обрезан", "невозможен".
 std::string shortProblem(const std::string& problem) {
     const std::string_view prefix = "результат ";
@@ -300,8 +310,14 @@ void ReportDocument::draw(int report, PageCanvas& c) {
 }
 
 void ReportDocument::drawTitle(PageCanvas& c, int report) {
-    c.text(150, 15, trText("ReportDocument", "Протокол измерений"), textFont(20, true));
-    c.text(450, 25, fillText(trText("ReportDocument", "( Отчет №%1 )"), {std::to_string(report)}),
+    const std::string title = trText("ReportDocument", "Протокол измерений");
+    const RFont titleFont = textFont(20, true);
+    c.text(150, 15, title, titleFont);
+    // The report's number at its place, moved right by what a translated title is wider than the
+    // Russian one, so that the two never overlap.
+    const double wider = c.textWidth(title, titleFont) - c.textWidth("Протокол измерений", titleFont);
+    const int numberX = 450 + std::max(0, trunc(wider));
+    c.text(numberX, 25, fillText(trText("ReportDocument", "( Отчет №%1 )"), {std::to_string(report)}),
            textFont(8));
 }
 
@@ -888,7 +904,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         // A result that is none (out of date, clipped, impossible) shows the word, not a number.
         const std::string problem = problemOf(m_asRead, e);
         values[0] = problem.empty() ? fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 5)
-                                    : shortProblem(problem);
+                                    : shownShortProblem(shortProblem(problem));
         values[1] = r.curveCount <= 3 || !problem.empty() ? "---" : fixedNoBlanks(storedError(r, e), 7, 5);
         values[2] = fixedNoBlanks(r.additionConcentration(e), 7, 3);
         for (int j = 1; j <= 4; ++j)
