@@ -1035,7 +1035,7 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Реквизиты не сохранены для следующих отчетов: %1</source>
-        <translation>The requisites were not kept for the next reports: %1</translation>
+        <translation>The details were not kept for the next reports: %1</translation>
     </message>
     <message>
         <source>Таблица записана в файл %1</source>
@@ -1130,11 +1130,11 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Реквизиты</source>
-        <translation>Requisites</translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>Вызов окон ввода реквизитов</source>
-        <translation>Open the requisites entry fields</translation>
+        <translation>Open the fields of the report details</translation>
     </message>
     <message>
         <source>Ввод</source>
@@ -1142,7 +1142,7 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Ввести реквизиты в отчеты</source>
-        <translation>Enter the requisites into the reports</translation>
+        <translation>Enter the details into the reports</translation>
     </message>
     <message>
         <source>Удалить</source>
@@ -1150,7 +1150,7 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Удалить реквизиты</source>
-        <translation>Delete the requisites</translation>
+        <translation>Delete the details</translation>
     </message>
     <message>
         <source>Отмена</source>
@@ -1158,7 +1158,7 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Восстановить прежние реквизиты</source>
-        <translation>Restore the previous requisites</translation>
+        <translation>Restore the previous details</translation>
     </message>
     <message>
         <source>Настройка</source>
@@ -1198,7 +1198,7 @@ Continue without the possibility to restore the curves?</translation>
     </message>
     <message>
         <source>Ввод рекизитов в отчеты</source>
-        <translation>Requisites for the reports</translation>
+        <translation>Details for the reports</translation>
     </message>
     <message>
         <source>Отчет №%1</source>
