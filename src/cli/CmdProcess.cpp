@@ -5,6 +5,7 @@
 #include "common/NumberFormat.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
+#include "importer/ShownText.h"
 
 #include <charconv>
 #include <cmath>
@@ -236,7 +237,7 @@ void printText(const std::vector<ElementRunReport>& reports) {
         std::cout << "\n  cell concentration: " << number(s.cell) << "\n";
         if (s.hasSample)
             std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
-        if (s.hasError) std::cout << "  Пи: " << common::formatFixed(s.error, 6, 3) << " %\n";
+        if (s.hasError) std::cout << importer::fillArgs(common::trText("CmdProcess", "  Пи: %1 %"), {common::formatFixed(s.error, 6, 3)}) << "\n";
         if (r.clipped())
             std::cout << "  result not valid: a peak it rests on is clipped at the top of the scale; "
                          "measure on a wider current range\n";
