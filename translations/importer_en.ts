@@ -107,10 +107,6 @@
 <context>
     <name>CmdImport</name>
     <message>
-        <source>,</source>
-        <translation>.</translation>
-    </message>
-    <message>
         <source>--sample-kind is Жидкая or Сухая</source>
         <translation>--sample-kind is liquid or dry</translation>
     </message>
@@ -724,6 +720,10 @@
     <message>
         <source>Протокол измерения (*.DOC)</source>
         <translation>Measurement protocol (*.DOC)</translation>
+    </message>
+    <message>
+        <source>пА</source>
+        <translation>pA</translation>
     </message>
 </context>
 <context>

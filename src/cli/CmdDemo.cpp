@@ -8,13 +8,13 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
+#include "importer/ShownText.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
 #include "simulator/TrainingCell.h"
-#include "importer/ShownText.h"
 
 #include <charconv>
 #include <cmath>
@@ -118,7 +118,8 @@ int demo(const Args& input) {
     record->measurementDate.assignUtf8(nowText("%d.%m.%Y"));
     record->measurementTime.assignUtf8(nowText("%H:%M:%S"));
     simulator::planStandardAdditions(*record, sample);
-    std::cout << importer::fillArgs(common::trText("CmdDemo", "Методика №%1, элементы:"), {record->methodNumber.utf8()});
+    std::cout << importer::fillArgs(common::trText("CmdDemo", "Методика №%1, элементы:"),
+                                    {record->methodNumber.utf8()});
     for (int e = 1; e <= protocol::kElements; ++e)
         if (const std::string sym = symbolOf(*record, e); !sym.empty()) std::cout << " " << sym;
     std::cout << std::endl;
@@ -161,17 +162,23 @@ int demo(const Args& input) {
     // The simulated electrolyte holds none of the elements, so what the background curve shows at a
     // peak's place is noise: the chemist zeroes the background rather than subtract it.
     const auto reports = session.runAutomatic(elements, processing::kSignalHeight, !keepBackground);
-    std::cout << (keepBackground ? common::trText("CmdDemo", "Фон вычитается из сигналов проб и добавок.")
-                                 : common::trText("CmdDemo", "Фон обнулен: фоновый электролит не содержит определяемых элементов."))
+    std::cout << (keepBackground
+                      ? common::trText("CmdDemo", "Фон вычитается из сигналов проб и добавок.")
+                      : common::trText("CmdDemo",
+                                       "Фон обнулен: фоновый электролит не содержит определяемых элементов."))
               << std::endl;
 
     // 4. What was found against what the simulator was given: the classic value, then the one
     // corrected for the dilution by the additions with its interval and verdict.
     std::cout << "\n"
-              << padRight(common::trText("CmdDemo", "Элемент"), 9) << padRight(common::trText("CmdDemo", "Задано"), 12)
-              << padRight(common::trText("CmdDemo", "Найдено"), 22) << padRight(common::trText("CmdDemo", "Отклонение"), 12)
-              << padRight(common::trText("CmdDemo", "Пи"), 9) << padRight(common::trText("CmdDemo", "С учётом разбавления"), 30)
-              << padRight(common::trText("CmdDemo", "Отклонение"), 12) << common::trText("CmdDemo", "Вывод") << std::endl;
+              << padRight(common::trText("CmdDemo", "Элемент"), 9)
+              << padRight(common::trText("CmdDemo", "Задано"), 12)
+              << padRight(common::trText("CmdDemo", "Найдено"), 22)
+              << padRight(common::trText("CmdDemo", "Отклонение"), 12)
+              << padRight(common::trText("CmdDemo", "Пи"), 9)
+              << padRight(common::trText("CmdDemo", "С учётом разбавления"), 30)
+              << padRight(common::trText("CmdDemo", "Отклонение"), 12) << common::trText("CmdDemo", "Вывод")
+              << std::endl;
     const auto deviationText = [](double found, double given) {
         return common::formatFixed(100.0 * (found - given) / given, 0, 1) + " %";
     };

@@ -3,21 +3,26 @@
 #include "common/NumberFormat.h"
 #include "importer/ImportController.h"
 #include "importer/ShownText.h"
+#include "language/Language.h"
 
 #include <iostream>
 
 namespace ketra::cli {
 namespace {
 
-constexpr const char* kUsage = KETRA_TRANSLATE_NOOP("Command",
-    "import FILE... --out PROTOCOL --kinds sample=1+2+3,add1=4,... (--method N | --element SYMBOL:DMIN:DMAX ...) "
+constexpr const char* kUsage = KETRA_TRANSLATE_NOOP(
+    "Command",
+    "import FILE... --out PROTOCOL --kinds sample=1+2+3,add1=4,... (--method N | --element SYMBOL:DMIN:DMAX "
+    "...) "
     "[--standard C | --standard SYMBOL=C ...] [--volumes V1,V2,V3,V4] [--cell-volume V] [--total-volume V] "
     "[--sample-amount A] [--sample-kind Жидкая|Сухая] [--potential-unit V|mV] [--current-unit A|mA|uA|nA] "
     "[--layout columns|rows] [--potential-column TITLE|N] [--current-column TITLE|N] "
     "[--pulse-current difference|forward|reverse] [--invert-current] [--common-grid] [--base DIR] [--force] "
     "| import FILE... --list");
 
-std::string usage() { return common::trText("Command", kUsage); }
+std::string usage() {
+    return common::trText("Command", kUsage);
+}
 
 std::optional<double> typed(const std::string& text, std::string_view option, std::string& error) {
     const auto v = common::parseTypedNumber(text);
@@ -82,7 +87,9 @@ int run(const Args& input) {
     for (const auto& file : args)
         if (!controller.addFile(file, &error)) return fail(oneLine(error));
     if (list) {
-        std::cout << controller.listing(common::trText("CmdImport", ",")[0]);
+        // The measurement's parameters in Russian keep the comma they have always had here.
+        std::cout << controller.listing(language::currentLanguage() == language::Language::English ? '.'
+                                                                                                   : ',');
         return 0;
     }
     if (!haveOut || !haveKinds) return fail("usage: ketra-cli " + usage(), 2);
@@ -136,8 +143,11 @@ int run(const Args& input) {
         if (!force && std::filesystem::exists(out, ec)) error += "; pass --force to replace it";
         return fail(oneLine(error));
     }
-    for (const auto& w : warnings) std::cerr << importer::fillArgs(common::trText("CmdImport", "Внимание: %1"), {w}) << "\n";
-    std::cout << importer::fillArgs(common::trText("CmdImport", "Протокол %1 создан из %2 файл(ов), кривых %3"), {out, std::to_string(args.size()), std::to_string(controller.curveCount())})
+    for (const auto& w : warnings)
+        std::cerr << importer::fillArgs(common::trText("CmdImport", "Внимание: %1"), {w}) << "\n";
+    std::cout << importer::fillArgs(
+                     common::trText("CmdImport", "Протокол %1 создан из %2 файл(ов), кривых %3"),
+                     {out, std::to_string(args.size()), std::to_string(controller.curveCount())})
               << "\n";
     return 0;
 }

@@ -2,10 +2,10 @@
 #include "cli/Command.h"
 #include "common/CodePage.h"
 #include "common/TextReader.h"
+#include "importer/ShownText.h"
 #include "methods/MethodLibrary.h"
 #include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
-#include "importer/ShownText.h"
 
 #include <filesystem>
 #include <iostream>
@@ -103,15 +103,17 @@ int run(const Args& input) {
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
     protocol::notifyMethodApplied(file, record->methodNumber.utf8());
-    std::cout << importer::fillArgs(common::trText("CmdNew", "Протокол %1 создан по методике №%2"), {file.string(), record->methodNumber.utf8()}) << "\n";
+    std::cout << importer::fillArgs(common::trText("CmdNew", "Протокол %1 создан по методике №%2"),
+                                    {file.string(), record->methodNumber.utf8()})
+              << "\n";
     return 0;
 }
 
-CommandRegistrar
-    reg("new",
-        KETRA_TRANSLATE_NOOP("Command", "new FILE --method N [--sample-kind Жидкая|Сухая] "
-                                        "[--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] [--base DIR] [--force]"),
-        &run);
+CommandRegistrar reg(
+    "new",
+    KETRA_TRANSLATE_NOOP("Command", "new FILE --method N [--sample-kind Жидкая|Сухая] "
+                                    "[--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] [--base DIR] [--force]"),
+    &run);
 
 } // namespace
 } // namespace ketra::cli

@@ -3,9 +3,9 @@
 #include "cli/Json.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "importer/ShownText.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
-#include "importer/ShownText.h"
 
 #include <charconv>
 #include <cmath>
@@ -237,7 +237,10 @@ void printText(const std::vector<ElementRunReport>& reports) {
         std::cout << "\n  cell concentration: " << number(s.cell) << "\n";
         if (s.hasSample)
             std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
-        if (s.hasError) std::cout << importer::fillArgs(common::trText("CmdProcess", "  Пи: %1 %"), {common::formatFixed(s.error, 6, 3)}) << "\n";
+        if (s.hasError)
+            std::cout << importer::fillArgs(common::trText("CmdProcess", "  Пи: %1 %"),
+                                            {common::formatFixed(s.error, 6, 3)})
+                      << "\n";
         if (r.clipped())
             std::cout << "  result not valid: a peak it rests on is clipped at the top of the scale; "
                          "measure on a wider current range\n";

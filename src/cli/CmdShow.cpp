@@ -2,9 +2,9 @@
 #include "cli/Command.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
+#include "importer/ShownText.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolParameters.h"
-#include "importer/ShownText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -199,7 +199,8 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
 // ---- Summary ----
 
 std::string elementSlotName(int e) {
-    return e == 1 ? common::trText("CmdShow", "Оэ") : importer::fillArgs(common::trText("CmdShow", "Сэ%1"), {std::to_string(e - 1)});
+    return e == 1 ? common::trText("CmdShow", "Оэ")
+                  : importer::fillArgs(common::trText("CmdShow", "Сэ%1"), {std::to_string(e - 1)});
 }
 
 std::string trimmed(std::string s) {

@@ -64,13 +64,16 @@ std::string oneLine(std::string text) {
 namespace {
 // A command's usage line in the interface's language: the lines that name Russian words are marked
 // in the context "Command" where the command registers itself (each is a literal, ending in its NUL).
-std::string usageText(const ketra::cli::Command& c) { return ketra::common::trText("Command", c.usage.data()); }
+std::string usageText(const ketra::cli::Command& c) {
+    return ketra::common::trText("Command", c.usage.data());
+}
 
 void usage() {
     auto cmds = ketra::cli::commandRegistry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
     std::cout << "usage: ketra-cli COMMAND [ARGS]\n       ketra-cli COMMAND --help\n\ncommands:\n";
-    for (const auto& c : cmds) std::cout << "  " << usageText(c) << "\n";
+    for (const auto& c : cmds)
+        std::cout << "  " << usageText(c) << "\n";
 }
 
 bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }

@@ -49,7 +49,8 @@ void EditorSession::loadMethodText() {
                 m_dialogs.errorBox(utf8(load.error));
             } else if (!load.problems.empty()) {
                 m_dialogs.showMessage(
-                    utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n").arg(m_documentName) +
+                    utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n")
+                             .arg(m_documentName) +
                          QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
             }
         }
@@ -60,7 +61,9 @@ void EditorSession::loadMethodText() {
 
 QString EditorSession::caption() const {
     const QString name = unnamed() ? m_documentName : toQString(toPath(m_documentName).filename());
-    return QCoreApplication::translate("EditorSession", "Редактор \"Ketra-Текст методики измерения\". Файл - ") + name;
+    return QCoreApplication::translate("EditorSession",
+                                       "Редактор \"Ketra-Текст методики измерения\". Файл - ") +
+           name;
 }
 
 QString EditorSession::titleStrip() const {
@@ -92,8 +95,10 @@ bool EditorSession::openFile(const std::filesystem::path& file) {
     m_documentName = toQString(file);
     m_doc.setModified(false);
     if (!load.problems.empty()) {
-        m_dialogs.showMessage(utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n").arg(m_documentName) +
-                                   QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
+        m_dialogs.showMessage(
+            utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n")
+                     .arg(m_documentName) +
+                 QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
     }
     return true;
 }
@@ -173,7 +178,8 @@ dialogs::FileChoice EditorSession::fileChoice(bool forSaving) const {
                   .toStdString();
     c.start = common::resolveUnder(m_programDirectory, "\\Base_Pr\\Metodiki");
     // The filters' captions in the interface's language, their patterns as they are.
-    c.filter = QCoreApplication::translate("EditorSession", forSaving ? kSaveFilter : kOpenFilter).toStdString();
+    c.filter =
+        QCoreApplication::translate("EditorSession", forSaving ? kSaveFilter : kOpenFilter).toStdString();
     c.defaultSuffix = forSaving ? "TXT" : "";
     return c;
 }

@@ -5,8 +5,8 @@
 // questions, file choice and errors go through the outside dialogs.
 #include "dialogs/Dialogs.h"
 
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 #include <filesystem>
 #include <string>
@@ -21,10 +21,10 @@ inline constexpr int kSaveQuestion = 1;
 inline constexpr int kEditorHelpTopic = 7;
 
 // The file dialogs' filters (their captions are translated where a dialog is asked for).
-inline constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP("EditorSession",
-                                                             "Текстовые Файлы (*.TXT)|*.TXT|Файлы данных  (*.DAT)|*.DAT|"
-                                                             "Файлы ВА (*.IZM)|*.IZM|Файлы справочника (*.HLP)|*.HLP|"
-                                                             "Все файлы (*.*)|*.*");
+inline constexpr const char* kOpenFilter =
+    QT_TRANSLATE_NOOP("EditorSession", "Текстовые Файлы (*.TXT)|*.TXT|Файлы данных  (*.DAT)|*.DAT|"
+                                       "Файлы ВА (*.IZM)|*.IZM|Файлы справочника (*.HLP)|*.HLP|"
+                                       "Все файлы (*.*)|*.*");
 inline constexpr const char* kSaveFilter =
     QT_TRANSLATE_NOOP("EditorSession", "Текстовые файлы (*.TXT)|*.TXT|Все файлы (*.*)|*.*");
 

@@ -25,8 +25,8 @@ TextFileLoad loadTextFile(const std::filesystem::path& path, QTextDocument& doc)
     const auto bytes = common::readFileBytes(path);
     if (!bytes) {
         const int e = errno;
-        result.error =
-            QCoreApplication::translate("MethodTextFile", "Не удалось прочитать файл %1").arg(QString::fromStdString(path.string()));
+        result.error = QCoreApplication::translate("MethodTextFile", "Не удалось прочитать файл %1")
+                           .arg(QString::fromStdString(path.string()));
         if (e != 0) result.error += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e));
         return result;
     }

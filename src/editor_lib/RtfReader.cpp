@@ -6,8 +6,8 @@
 
 #include "common/CodePage.h"
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -692,23 +692,27 @@ private:
         for (Problem p : m_problems) {
             switch (p) {
             case Problem::MissingBraces:
-                r.problems.push_back(QCoreApplication::translate("RtfReader", "Файл обрывается: не хватает закрывающих скобок"));
+                r.problems.push_back(QCoreApplication::translate(
+                    "RtfReader", "Файл обрывается: не хватает закрывающих скобок"));
                 break;
             case Problem::ExtraBrace:
                 r.problems.push_back(QCoreApplication::translate("RtfReader", "Лишняя закрывающая скобка"));
                 break;
             case Problem::CutEscape:
-                r.problems.push_back(QCoreApplication::translate("RtfReader", "Оборванная управляющая последовательность"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Оборванная управляющая последовательность"));
                 break;
             case Problem::CutBinary:
-                r.problems.push_back(QCoreApplication::translate("RtfReader", "Файл обрывается внутри двоичных данных"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Файл обрывается внутри двоичных данных"));
                 break;
             case Problem::TooDeep:
-                r.problems.push_back(
-                    QCoreApplication::translate("RtfReader", "Слишком глубокая вложенность групп: часть текста пропущена"));
+                r.problems.push_back(QCoreApplication::translate(
+                    "RtfReader", "Слишком глубокая вложенность групп: часть текста пропущена"));
                 break;
             case Problem::TrailingText:
-                r.problems.push_back(QCoreApplication::translate("RtfReader", "Текст после конца документа пропущен"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Текст после конца документа пропущен"));
                 break;
             }
         }

@@ -2,13 +2,12 @@
 
 #include "common/AtomicFile.h"
 
-#include <QCoreApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
-
 
 namespace ketra::editor {
 

@@ -148,9 +148,12 @@ std::optional<Unit> currentUnitInTitle(std::string_view title) { return lastUnit
 std::string ReadError::text(std::string_view fileName) const {
     const std::string l = std::to_string(line), c = std::to_string(column);
     if (line > 0 && column > 0)
-        return fillArgs(common::trText("CurveData", "Файл %1, строка %2, столбец %3: %4"), {fileName, l, c, message});
-    if (line > 0) return fillArgs(common::trText("CurveData", "Файл %1, строка %2: %3"), {fileName, l, message});
-    if (column > 0) return fillArgs(common::trText("CurveData", "Файл %1, столбец %2: %3"), {fileName, c, message});
+        return fillArgs(common::trText("CurveData", "Файл %1, строка %2, столбец %3: %4"),
+                        {fileName, l, c, message});
+    if (line > 0)
+        return fillArgs(common::trText("CurveData", "Файл %1, строка %2: %3"), {fileName, l, message});
+    if (column > 0)
+        return fillArgs(common::trText("CurveData", "Файл %1, столбец %2: %3"), {fileName, c, message});
     return fillArgs(common::trText("CurveData", "Файл %1: %2"), {fileName, message});
 }
 
@@ -227,8 +230,12 @@ std::string flagText(const FlagCounts& counts, bool shown) {
 
 } // namespace
 
-std::string flagSummary(const FlagCounts& counts) { return flagText(counts, false); }
-std::string shownFlagSummary(const FlagCounts& counts) { return flagText(counts, true); }
+std::string flagSummary(const FlagCounts& counts) {
+    return flagText(counts, false);
+}
+std::string shownFlagSummary(const FlagCounts& counts) {
+    return flagText(counts, true);
+}
 
 namespace {
 
@@ -251,8 +258,8 @@ bool MeasurementInfo::empty() const {
 namespace {
 
 std::string describe(const MeasurementInfo& m, bool shown, char separator) {
-    const auto& [date, time, technique, sweepRate, step, pulseAmplitude, frequency, quietTime, accumulationTime,
-                 accumulationPotential] = m;
+    const auto& [date, time, technique, sweepRate, step, pulseAmplitude, frequency, quietTime,
+                 accumulationTime, accumulationPotential] = m;
     auto pick = [shown](const char* source) { return shownOrSource(shown, "CurveData", source); };
     auto n = [separator](double v) { return number(v, separator); };
     std::vector<std::string> parts;
@@ -260,16 +267,24 @@ std::string describe(const MeasurementInfo& m, bool shown, char separator) {
     if (!date.empty() || !time.empty())
         parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "снята %1")),
                                  {date + (date.empty() || time.empty() ? "" : " ") + time}));
-    if (sweepRate) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "скорость развертки %1 мВ/с")), {n(*sweepRate)}));
+    if (sweepRate)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "скорость развертки %1 мВ/с")), {n(*sweepRate)}));
     if (step) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "шаг %1 мВ")), {n(*step)}));
     if (pulseAmplitude)
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "амплитуда импульса %1 мВ")), {n(*pulseAmplitude)}));
-    if (frequency) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "частота %1 Гц")), {n(*frequency)}));
-    if (quietTime) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "успокоение %1 с")), {n(*quietTime)}));
+        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "амплитуда импульса %1 мВ")),
+                                 {n(*pulseAmplitude)}));
+    if (frequency)
+        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "частота %1 Гц")), {n(*frequency)}));
+    if (quietTime)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "успокоение %1 с")), {n(*quietTime)}));
     if (accumulationTime)
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "накопление %1 с")), {n(*accumulationTime)}));
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "накопление %1 с")), {n(*accumulationTime)}));
     if (accumulationPotential)
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "при %1 В")), {n(*accumulationPotential)}));
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "при %1 В")), {n(*accumulationPotential)}));
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out;
@@ -277,9 +292,13 @@ std::string describe(const MeasurementInfo& m, bool shown, char separator) {
 
 } // namespace
 
-std::string MeasurementInfo::text() const { return describe(*this, false, ','); }
+std::string MeasurementInfo::text() const {
+    return describe(*this, false, ',');
+}
 
-std::string MeasurementInfo::shownText(char separator) const { return describe(*this, true, separator); }
+std::string MeasurementInfo::shownText(char separator) const {
+    return describe(*this, true, separator);
+}
 
 namespace {
 

@@ -396,10 +396,13 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
     (void)options;
     JsonParser parser(text);
     const auto root = parser.parse();
-    if (!root) return failureAt(text, parser.errorOffset(), fillArgs(common::trText("PsSession", "не JSON: %1"), {parser.error()}));
+    if (!root)
+        return failureAt(text, parser.errorOffset(),
+                         fillArgs(common::trText("PsSession", "не JSON: %1"), {parser.error()}));
     const Json* measurements = root->member("measurements");
     if (root->kind != Json::Kind::Object || !measurements || measurements->kind != Json::Kind::Array)
-        return failureAt(text, root->offset, common::trText("PsSession", "нет списка измерений «measurements»"));
+        return failureAt(text, root->offset,
+                         common::trText("PsSession", "нет списка измерений «measurements»"));
     CurveFile file;
     file.format = Format::PsSession;
     file.potentialUnitFromFile = file.currentUnitFromFile = true;
@@ -417,15 +420,20 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             const Json* xs = x->member("datavalues");
             const Json* ys = y->member("datavalues");
             if (!xs || !ys || xs->kind != Json::Kind::Array || ys->kind != Json::Kind::Array)
-                return failureAt(text, c.offset, common::trText("PsSession", "у кривой нет значений «datavalues»"));
+                return failureAt(text, c.offset,
+                                 common::trText("PsSession", "у кривой нет значений «datavalues»"));
             if (xs->items.size() != ys->items.size())
-                return failureAt(text, ys->offset,
-                                 fillArgs(common::trText("PsSession", "у кривой %1 потенциалов и %2 токов"),
-                                          {std::to_string(xs->items.size()), std::to_string(ys->items.size())}));
+                return failureAt(
+                    text, ys->offset,
+                    fillArgs(common::trText("PsSession", "у кривой %1 потенциалов и %2 токов"),
+                             {std::to_string(xs->items.size()), std::to_string(ys->items.size())}));
             Curve curve;
             const Json* title = c.member("title");
-            curve.label = (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": " : "") +
-                          (title && title->kind == Json::Kind::String ? title->text : common::trText("PsSession", "кривая"));
+            curve.label =
+                (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": "
+                                                                                       : "") +
+                (title && title->kind == Json::Kind::String ? title->text
+                                                            : common::trText("PsSession", "кривая"));
             curve.sourceLine = place(text, c.offset).first;
             curve.pointPerLine = false;
             bool flagged = false;
@@ -442,16 +450,23 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
                 for (const auto& [array, list, unit] :
                      {std::tuple{&xs->items[i], &curve.potential, *pu}, std::tuple{&ys->items[i], &curve.current, *cu}}) {
                     const Json* v = array->member("v");
-                    if (!v) return failureAt(text, array->offset, common::trText("PsSession", "значение без числа «v»"));
-                    if (v->kind != Json::Kind::Number) return failureAt(text, v->offset, common::trText("PsSession", "«v» не число"));
+                    if (!v)
+                        return failureAt(text, array->offset,
+                                         common::trText("PsSession", "значение без числа «v»"));
+                    if (v->kind != Json::Kind::Number)
+                        return failureAt(text, v->offset, common::trText("PsSession", "«v» не число"));
                     auto d = parseDecimal(v->text);
-                    if (!d) return failureAt(text, v->offset, fillArgs(common::trText("PsSession", "не число: «%1»"), {v->text.substr(0, 40)}));
+                    if (!d)
+                        return failureAt(
+                            text, v->offset,
+                            fillArgs(common::trText("PsSession", "не число: «%1»"), {v->text.substr(0, 40)}));
                     d->exponent += unit.exponent;
                     list->push_back(std::move(*d));
                 }
             }
             if (!flagged) curve.flags.clear();
-            if (curve.potential.size() < 3) return failureAt(text, c.offset, common::trText("PsSession", "в кривой меньше трёх точек"));
+            if (curve.potential.size() < 3)
+                return failureAt(text, c.offset, common::trText("PsSession", "в кривой меньше трёх точек"));
             if (file.curves.empty()) {
                 file.potentialUnit = *pu;
                 file.currentUnit = *cu;
@@ -460,7 +475,9 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             file.curves.push_back(std::move(curve));
         }
     }
-    if (file.curves.empty()) return failureAt(text, root->offset, common::trText("PsSession", "в сеансе нет кривых тока от потенциала"));
+    if (file.curves.empty())
+        return failureAt(text, root->offset,
+                         common::trText("PsSession", "в сеансе нет кривых тока от потенциала"));
     ReadResult r;
     r.file = std::move(file);
     return r;

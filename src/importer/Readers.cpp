@@ -24,9 +24,13 @@ std::string inQuotes(std::string_view cell) {
     return "«" + s + "»";
 }
 
-std::string notNumber(std::string_view cell) { return fillArgs(common::trText("Readers", "не число: %1"), {inQuotes(cell)}); }
+std::string notNumber(std::string_view cell) {
+    return fillArgs(common::trText("Readers", "не число: %1"), {inQuotes(cell)});
+}
 
-std::string nstr(std::size_t v) { return std::to_string(v); }
+std::string nstr(std::size_t v) {
+    return std::to_string(v);
+}
 
 bool allNumbers(const std::vector<std::string_view>& cells, std::size_t from) {
     if (cells.size() <= from) return false;
@@ -60,12 +64,16 @@ struct Rows {
 };
 
 std::string secondTable(std::size_t from, std::size_t to) {
-    return fillArgs(common::trText("Readers", "в файле вторая таблица (первая — строки %1–%2): читается одна таблица на файл, разделите его"),
-                    {nstr(from), nstr(to)});
+    return fillArgs(
+        common::trText(
+            "Readers",
+            "в файле вторая таблица (первая — строки %1–%2): читается одна таблица на файл, разделите его"),
+        {nstr(from), nstr(to)});
 }
 
 std::string tableGoesOn(std::string_view line) {
-    return fillArgs(common::trText("Readers", "после пустой строки таблица продолжается: %1"), {inQuotes(line)});
+    return fillArgs(common::trText("Readers", "после пустой строки таблица продолжается: %1"),
+                    {inQuotes(line)});
 }
 
 std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, std::size_t first, char separator,
@@ -77,7 +85,8 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
         const int lineNo = int(i) + 1;
         if (cells.size() != width)
             return ReadError{lineNo, int(std::min(cells.size(), width)) + 1,
-                             fillArgs(common::trText("Readers", "в строке %1 ячеек, а в таблице %2"), {nstr(cells.size()), nstr(width)})};
+                             fillArgs(common::trText("Readers", "в строке %1 ячеек, а в таблице %2"),
+                                      {nstr(cells.size()), nstr(width)})};
         std::vector<DecimalValue> row(width);
         std::vector<char> present(width, 1);
         for (std::size_t c = 0; c < width; ++c) {
@@ -94,7 +103,8 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
         out.present.push_back(std::move(present));
         out.lineNumbers.push_back(lineNo);
     }
-    if (out.cells.empty()) return ReadError{int(first) + 1, 1, common::trText("Readers", "в таблице нет ни одной строки чисел")};
+    if (out.cells.empty())
+        return ReadError{int(first) + 1, 1, common::trText("Readers", "в таблице нет ни одной строки чисел")};
     const std::size_t end = i;
     for (; i < lines.size(); ++i)
         if (!blankLine(lines[i])) {
@@ -103,8 +113,7 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
             int rowsAfter = 0;
             for (std::size_t k = i; k < lines.size(); ++k)
                 if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
-            if (rowsAfter >= 3)
-                return ReadError{int(i) + 1, 1, secondTable(first + 1, end)};
+            if (rowsAfter >= 3) return ReadError{int(i) + 1, 1, secondTable(first + 1, end)};
             return ReadError{int(i) + 1, 1, tableGoesOn(lines[i])};
         }
     return std::nullopt;
@@ -112,7 +121,9 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
 
 std::optional<ReadError> checkCurve(const Curve& c) {
     if (c.potential.size() < 3)
-        return ReadError{c.sourceLine, 0, fillArgs(common::trText("Readers", "в кривой %1 меньше трёх точек"), {inQuotes(c.label)})};
+        return ReadError{
+            c.sourceLine, 0,
+            fillArgs(common::trText("Readers", "в кривой %1 меньше трёх точек"), {inQuotes(c.label)})};
     return std::nullopt;
 }
 
@@ -136,7 +147,10 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
     if (!options.potentialColumn.empty()) {
         const auto c = findColumn(titles, options.potentialColumn);
         if (!c) {
-            error = ReadError{titleLine, 1, fillArgs(common::trText("Readers", "столбца потенциала %1 нет; столбцы таблицы: %2"), {inQuotes(options.potentialColumn), titleList(titles)})};
+            error = ReadError{
+                titleLine, 1,
+                fillArgs(common::trText("Readers", "столбца потенциала %1 нет; столбцы таблицы: %2"),
+                         {inQuotes(options.potentialColumn), titleList(titles)})};
             return std::nullopt;
         }
         out.potential = *c;
@@ -156,8 +170,11 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
             return out;
         }
         if (named.size() > 1) {
-            error = ReadError{titleLine, int(named[1]) + 1,
-                              fillArgs(common::trText("Readers", "потенциал в нескольких столбцах (%1, %2): выберите столбец потенциала (--potential-column)"), {inQuotes(titles[named[0]]), inQuotes(titles[named[1]])})};
+            error = ReadError{
+                titleLine, int(named[1]) + 1,
+                fillArgs(common::trText("Readers", "потенциал в нескольких столбцах (%1, %2): выберите "
+                                                   "столбец потенциала (--potential-column)"),
+                         {inQuotes(titles[named[0]]), inQuotes(titles[named[1]])})};
             return std::nullopt;
         }
         out.potential = named.empty() ? 0 : named[0];
@@ -165,11 +182,15 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
     if (!options.currentColumn.empty()) {
         const auto c = findColumn(titles, options.currentColumn);
         if (!c) {
-            error = ReadError{titleLine, 1, fillArgs(common::trText("Readers", "столбца тока %1 нет; столбцы таблицы: %2"), {inQuotes(options.currentColumn), titleList(titles)})};
+            error = ReadError{titleLine, 1,
+                              fillArgs(common::trText("Readers", "столбца тока %1 нет; столбцы таблицы: %2"),
+                                       {inQuotes(options.currentColumn), titleList(titles)})};
             return std::nullopt;
         }
         if (*c == out.potential) {
-            error = ReadError{titleLine, int(*c) + 1, common::trText("Readers", "один и тот же столбец выбран и потенциалом, и током")};
+            error =
+                ReadError{titleLine, int(*c) + 1,
+                          common::trText("Readers", "один и тот же столбец выбран и потенциалом, и током")};
             return std::nullopt;
         }
         out.currents.push_back(*c);
@@ -211,7 +232,10 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
         auto named = currentUnitInTitle(titles[cc]);
         const bool fromFile = named.has_value();
         if (!named) named = options.currentUnit;
-        if (!named) return failure(titleLine, int(cc) + 1, common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
+        if (!named)
+            return failure(
+                titleLine, int(cc) + 1,
+                common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
         const Unit cu = *named;
         if (file.curves.empty()) {
             file.potentialUnit = pu;
@@ -221,23 +245,27 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
         Curve curve;
         curve.label = labelAbove(lines, headerLine, pc, separator);
         if (curve.label.empty())
-            curve.label = fillArgs(common::trText("Readers", "%1 (столбцы %2–%3)"), {titles[cc], nstr(pc + 1), nstr(cc + 1)});
+            curve.label = fillArgs(common::trText("Readers", "%1 (столбцы %2–%3)"),
+                                   {titles[cc], nstr(pc + 1), nstr(cc + 1)});
         curve.sourceLine = rows.lineNumbers.front();
         bool ended = false;
         for (std::size_t r = 0; r < rows.cells.size(); ++r) {
             const bool here = rows.present[r][pc] && rows.present[r][cc];
             if (!here && (rows.present[r][pc] || rows.present[r][cc]))
                 return failure(rows.lineNumbers[r], int(rows.present[r][pc] ? cc : pc) + 1,
-                               fillArgs(rows.present[r][pc] ? common::trText("Readers", "у точки кривой %1 нет тока")
-                                                            : common::trText("Readers", "у точки кривой %1 нет потенциала"),
+                               fillArgs(rows.present[r][pc]
+                                            ? common::trText("Readers", "у точки кривой %1 нет тока")
+                                            : common::trText("Readers", "у точки кривой %1 нет потенциала"),
                                         {inQuotes(curve.label)}));
             if (!here) {
                 ended = true;
                 continue;
             }
             if (ended)
-                return failure(rows.lineNumbers[r], int(pc) + 1,
-                               fillArgs(common::trText("Readers", "кривая %1 продолжается после пустых ячеек"), {inQuotes(curve.label)}));
+                return failure(
+                    rows.lineNumbers[r], int(pc) + 1,
+                    fillArgs(common::trText("Readers", "кривая %1 продолжается после пустых ячеек"),
+                             {inQuotes(curve.label)}));
             curve.potential.push_back(inBaseUnit(rows.cells[r][pc], pu));
             curve.current.push_back(inBaseUnit(rows.cells[r][cc], cu));
         }
@@ -277,19 +305,26 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     auto pu = potentialUnitInTitle(titles[pc]);
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
-    if (!pu) return failure(titleLine, int(pc) + 1, common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
+    if (!pu)
+        return failure(
+            titleLine, int(pc) + 1,
+            common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
     file.potentialUnit = *pu;
     for (const std::size_t c : choice->currents) {
         auto cu = currentUnitInTitle(titles[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
-        if (!cu) return failure(titleLine, int(c) + 1, common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
+        if (!cu)
+            return failure(
+                titleLine, int(c) + 1,
+                common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
         if (file.curves.empty()) {
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
         }
         Curve curve;
-        curve.label = titles[c].empty() ? fillArgs(common::trText("Readers", "Столбец %1"), {nstr(c + 1)}) : std::string(titles[c]);
+        curve.label = titles[c].empty() ? fillArgs(common::trText("Readers", "Столбец %1"), {nstr(c + 1)})
+                                        : std::string(titles[c]);
         // A title that is only a unit ("µA"): the name above it, where a line gives one.
         if (haveHeader && currentUnit(titles[c]) && choice->currents.size() == 1)
             if (auto above = labelAbove(lines, headerLine, pc, separator); !above.empty()) curve.label = above;
@@ -327,7 +362,9 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
     if (!pu)
-        return failure(int(headerLine) + 1, 1, common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
+        return failure(
+            int(headerLine) + 1, 1,
+            common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
     file.potentialUnit = *pu;
     std::vector<DecimalValue> potentials;
     for (std::size_t c = labels; c < header.size(); ++c) {
@@ -341,18 +378,22 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
         const auto cells = splitCells(lines[i], separator);
         if (cells.size() != header.size())
             return failure(lineNo, int(std::min(cells.size(), header.size())) + 1,
-                           fillArgs(common::trText("Readers", "в строке %1 ячеек, а в строке потенциалов %2"), {nstr(cells.size()), nstr(header.size())}));
+                           fillArgs(common::trText("Readers", "в строке %1 ячеек, а в строке потенциалов %2"),
+                                    {nstr(cells.size()), nstr(header.size())}));
         Curve curve;
         for (std::size_t c = 0; c < labels; ++c)
             if (!cells[c].empty()) curve.label += (curve.label.empty() ? "" : " / ") + std::string(cells[c]);
-        if (curve.label.empty()) curve.label = fillArgs(common::trText("Readers", "Строка %1"), {std::to_string(lineNo)});
+        if (curve.label.empty())
+            curve.label = fillArgs(common::trText("Readers", "Строка %1"), {std::to_string(lineNo)});
         curve.sourceLine = lineNo;
         curve.pointPerLine = false;
         std::optional<Unit> cu;
         for (std::size_t c = 0; c < labels && !cu; ++c) cu = currentUnitInTitle(cells[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
-        if (!cu) return failure(lineNo, 1, common::trText("Readers", "единица тока не названа (A, mA, µA, nA): укажите её"));
+        if (!cu)
+            return failure(lineNo, 1,
+                           common::trText("Readers", "единица тока не названа (A, mA, µA, nA): укажите её"));
         if (file.curves.empty()) {
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
@@ -372,11 +413,12 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
             int rowsAfter = 0;
             for (std::size_t k = i; k < lines.size(); ++k)
                 if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
-            if (rowsAfter >= 3)
-                return failure(int(i) + 1, 1, secondTable(headerLine + 1, end));
+            if (rowsAfter >= 3) return failure(int(i) + 1, 1, secondTable(headerLine + 1, end));
             return failure(int(i) + 1, 1, tableGoesOn(lines[i]));
         }
-    if (file.curves.empty()) return failure(int(headerLine) + 2, 1, common::trText("Readers", "под строкой потенциалов нет ни одной кривой"));
+    if (file.curves.empty())
+        return failure(int(headerLine) + 2, 1,
+                       common::trText("Readers", "под строкой потенциалов нет ни одной кривой"));
     ReadResult r;
     r.file = std::move(file);
     return r;
@@ -437,7 +479,8 @@ ReadResult readDelimited(std::string_view text, const ReadOptions& options) {
         } else if (!firstIsNumber) {
             // Titles that are numbers after the first ("E/V; 1; 2; 3"): this line is the header.
             if (d + 1 >= lines.size() || blankLine(lines[d + 1]))
-                return failure(int(d) + 2, 1, common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
+                return failure(int(d) + 2, 1,
+                               common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
             r = columnsTable(lines, d, true, d + 1, separator, options, Format::Delimited);
         } else {
             const bool haveHeader = d > 0 && splitCells(lines[d - 1], separator).size() == cells.size();
@@ -446,7 +489,10 @@ ReadResult readDelimited(std::string_view text, const ReadOptions& options) {
         if (r.file) tableHeaderInfo(lines, d, r.file->info);
         return r;
     }
-    return failure(0, 0, common::trText("Readers", "в файле нет таблицы чисел (столбцы через запятую, точку с запятой или табуляцию)"));
+    return failure(
+        0, 0,
+        common::trText("Readers",
+                       "в файле нет таблицы чисел (столбцы через запятую, точку с запятой или табуляцию)"));
 }
 
 ReadResult readChiText(std::string_view text, const ReadOptions& options) {
@@ -458,16 +504,24 @@ ReadResult readChiText(std::string_view text, const ReadOptions& options) {
         if (line.starts_with("Init E")) sawInitE = true;
         if (line.starts_with("Potential/V")) break;
     }
-    if (header == lines.size()) return failure(0, 0, common::trText("Readers", "нет строки заголовка таблицы «Potential/V, …»"));
-    if (!sawInitE) return failure(int(header) + 1, 1, common::trText("Readers", "перед таблицей нет строк параметров («Init E (V) = …»)"));
+    if (header == lines.size())
+        return failure(0, 0, common::trText("Readers", "нет строки заголовка таблицы «Potential/V, …»"));
+    if (!sawInitE)
+        return failure(int(header) + 1, 1,
+                       common::trText("Readers", "перед таблицей нет строк параметров («Init E (V) = …»)"));
     const auto titles = splitCells(lines[header], ',');
-    if (titles.size() < 2) return failure(int(header) + 1, 1, common::trText("Readers", "в заголовке таблицы нет столбца тока"));
+    if (titles.size() < 2)
+        return failure(int(header) + 1, 1, common::trText("Readers", "в заголовке таблицы нет столбца тока"));
     for (std::size_t c = 1; c < titles.size(); ++c)
         if (!currentUnitInTitle(titles[c]))
-            return failure(int(header) + 1, int(c) + 1, fillArgs(common::trText("Readers", "столбец %1 не ток (нет единицы A)"), {inQuotes(titles[c])}));
+            return failure(int(header) + 1, int(c) + 1,
+                           fillArgs(common::trText("Readers", "столбец %1 не ток (нет единицы A)"),
+                                    {inQuotes(titles[c])}));
     std::size_t data = header + 1;
     while (data < lines.size() && blankLine(lines[data])) ++data;
-    if (data == lines.size()) return failure(int(header) + 1, 0, common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
+    if (data == lines.size())
+        return failure(int(header) + 1, 0,
+                       common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
     ReadOptions fixed = options;
     fixed.potentialUnit.reset();
     fixed.currentUnit.reset();
@@ -524,7 +578,11 @@ ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
             headerLines = std::size_t(std::stoul(n->mantissa));
     }
     if (headerLines < 2 || headerLines > lines.size())
-        return failure(2, 1, common::trText("Readers", "нет верного числа строк заголовка («Nb header lines : N», N не больше строк файла)"));
+        return failure(
+            2, 1,
+            common::trText(
+                "Readers",
+                "нет верного числа строк заголовка («Nb header lines : N», N не больше строк файла)"));
     const std::size_t titleLine = headerLines - 1;
     const auto titles = splitCells(lines[titleLine], '\t');
     ReadOptions chosen = options;
@@ -542,8 +600,12 @@ ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
                 break;
             }
     if (chosen.potentialColumn.empty() || chosen.currentColumn.empty())
-        return failure(int(titleLine) + 1, 1,
-                       fillArgs(common::trText("Readers", "нет столбца %1: выберите столбцы потенциала и тока; столбцы таблицы: %2"), {chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»", titleList(titles)}));
+        return failure(
+            int(titleLine) + 1, 1,
+            fillArgs(
+                common::trText("Readers",
+                               "нет столбца %1: выберите столбцы потенциала и тока; столбцы таблицы: %2"),
+                {chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»", titleList(titles)}));
     auto r = columnsTable(lines, titleLine, true, titleLine + 1, '\t', chosen, Format::EcLabText);
     if (!r.file) return r;
     MeasurementInfo& info = r.file->info;
@@ -643,7 +705,10 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
         if (lines[i].starts_with('\t') || key.size() < 2 || key[1] != "TABLE") continue;
         const std::string_view name = key[0];
         const int keyLine = int(i) + 1;
-        if (i + 2 >= lines.size()) return failure(keyLine, 1, fillArgs(common::trText("Readers", "у таблицы %1 нет строк заголовка и единиц"), {inQuotes(name)}));
+        if (i + 2 >= lines.size())
+            return failure(keyLine, 1,
+                           fillArgs(common::trText("Readers", "у таблицы %1 нет строк заголовка и единиц"),
+                                    {inQuotes(name)}));
         const auto names = splitCells(lines[i + 1], '\t');
         const auto units = splitCells(lines[i + 2], '\t');
         std::optional<std::size_t> vCol, iCol;
@@ -659,26 +724,39 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             // own table): skipped, and said so when no curve is found.
             const bool chosen = !options.potentialColumn.empty() || !options.currentColumn.empty();
             if (chosen)
-                return failure(keyLine + 1, 1,
-                               fillArgs(common::trText("Readers", "в таблице %1 нет столбца %2; её столбцы: %3"), {inQuotes(name),
-                                            inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
-                                                           : (options.currentColumn.empty() ? "Im" : options.currentColumn)),
-                                            titleList(names)}));
+                return failure(
+                    keyLine + 1, 1,
+                    fillArgs(
+                        common::trText("Readers", "в таблице %1 нет столбца %2; её столбцы: %3"),
+                        {inQuotes(name),
+                         inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
+                                        : (options.currentColumn.empty() ? "Im" : options.currentColumn)),
+                         titleList(names)}));
             if (tablesSkipped++ == 0) {
                 skippedLine = keyLine + 1;
-                skippedWhy = fillArgs(common::trText("Readers", "в таблице %1 нет пары столбцов потенциала и тока (Vf и Im или Vstep и Idif); её столбцы: %2"), {inQuotes(name), titleList(names)});
+                skippedWhy =
+                    fillArgs(common::trText("Readers", "в таблице %1 нет пары столбцов потенциала и тока (Vf "
+                                                       "и Im или Vstep и Idif); её столбцы: %2"),
+                             {inQuotes(name), titleList(names)});
             }
             i = j - 1;
             continue;
         }
         if (units.size() != names.size())
             return failure(keyLine + 2, int(std::min(units.size(), names.size())) + 1,
-                           fillArgs(common::trText("Readers", "в строке единиц %1 ячеек, а столбцов %2"), {nstr(units.size()), nstr(names.size())}));
+                           fillArgs(common::trText("Readers", "в строке единиц %1 ячеек, а столбцов %2"),
+                                    {nstr(units.size()), nstr(names.size())}));
         const std::string_view vUnitText = units[*vCol].substr(0, units[*vCol].find(' '));
         const auto pu = potentialUnit(vUnitText);
-        if (!pu) return failure(keyLine + 2, int(*vCol) + 1, fillArgs(common::trText("Readers", "единица потенциала %1 не V и не mV"), {inQuotes(units[*vCol])}));
+        if (!pu)
+            return failure(keyLine + 2, int(*vCol) + 1,
+                           fillArgs(common::trText("Readers", "единица потенциала %1 не V и не mV"),
+                                    {inQuotes(units[*vCol])}));
         const auto cu = currentUnit(units[*iCol]);
-        if (!cu) return failure(keyLine + 2, int(*iCol) + 1, fillArgs(common::trText("Readers", "единица тока %1 не A, mA, µA или nA"), {inQuotes(units[*iCol])}));
+        if (!cu)
+            return failure(keyLine + 2, int(*iCol) + 1,
+                           fillArgs(common::trText("Readers", "единица тока %1 не A, mA, µA или nA"),
+                                    {inQuotes(units[*iCol])}));
         const auto overCol = findColumn(names, "Over");
         if (file.curves.empty()) {
             file.potentialUnit = *pu;
@@ -694,7 +772,8 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             const int lineNo = int(k) + 1;
             if (cells.size() != names.size())
                 return failure(lineNo, int(std::min(cells.size(), names.size())) + 1,
-                               fillArgs(common::trText("Readers", "в строке %1 ячеек, а столбцов %2"), {nstr(cells.size()), nstr(names.size())}));
+                               fillArgs(common::trText("Readers", "в строке %1 ячеек, а столбцов %2"),
+                                        {nstr(cells.size()), nstr(names.size())}));
             auto v = parseDecimal(cells[*vCol]);
             if (!v) return failure(lineNo, int(*vCol) + 1, notNumber(cells[*vCol]));
             auto a = parseDecimal(cells[*iCol]);
@@ -712,11 +791,17 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
     }
     if (file.curves.empty()) {
         if (tablesSkipped > 0)
-            return failure(skippedLine, 1,
-                           tablesSkipped > 1
-                               ? fillArgs(common::trText("Readers", "%1 (и так во всех %2 таблицах); выберите столбцы потенциала и тока"), {skippedWhy, std::to_string(tablesSkipped)})
-                               : fillArgs(common::trText("Readers", "%1; выберите столбцы потенциала и тока"), {skippedWhy}));
-        return failure(0, 0, common::trText("Readers", "в файле нет ни одной таблицы кривой («CURVE… TABLE»)"));
+            return failure(
+                skippedLine, 1,
+                tablesSkipped > 1
+                    ? fillArgs(common::trText(
+                                   "Readers",
+                                   "%1 (и так во всех %2 таблицах); выберите столбцы потенциала и тока"),
+                               {skippedWhy, std::to_string(tablesSkipped)})
+                    : fillArgs(common::trText("Readers", "%1; выберите столбцы потенциала и тока"),
+                               {skippedWhy}));
+        return failure(0, 0,
+                       common::trText("Readers", "в файле нет ни одной таблицы кривой («CURVE… TABLE»)"));
     }
     ReadResult r;
     r.file = std::move(file);
@@ -770,14 +855,20 @@ ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const R
     std::string text;
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         auto decoded = utf16ToUtf8(bytes);
-        if (!decoded) return failure(0, 0, common::trText("Readers", "текст в UTF-16 поврежден (нечётное число байтов или одинокая половина пары)"));
+        if (!decoded)
+            return failure(
+                0, 0,
+                common::trText(
+                    "Readers",
+                    "текст в UTF-16 поврежден (нечётное число байтов или одинокая половина пары)"));
         text = std::move(*decoded);
     } else {
         text = validUtf8(bytes) ? std::string(bytes) : common::cp1251ToUtf8(bytes);
     }
     // Writers that end their text with a NUL character: it carries nothing.
     while (!text.empty() && text.back() == '\0') text.pop_back();
-    if (text.find('\0') != std::string::npos) return failure(0, 0, common::trText("Readers", "файл не текстовый (в нём есть нулевые байты)"));
+    if (text.find('\0') != std::string::npos)
+        return failure(0, 0, common::trText("Readers", "файл не текстовый (в нём есть нулевые байты)"));
     ReadResult r;
     switch (detectFormat(text)) {
     case Format::PsSession:

@@ -81,7 +81,8 @@ bool hasCyrillic(const std::string& utf8) {
 
 std::string missed() {
     std::string out;
-    for (const auto& [context, source] : g_missed) out += "  " + context + ": " + source + "\n";
+    for (const auto& [context, source] : g_missed)
+        out += "  " + context + ": " + source + "\n";
     return out;
 }
 
@@ -115,7 +116,8 @@ ImportRequest sampleWithBackground() {
 
 std::vector<std::string> comments(const ketra::protocol::ProtocolRecord& r) {
     std::vector<std::string> out;
-    for (const auto& line : r.commentLines) out.push_back(line.utf8());
+    for (const auto& line : r.commentLines)
+        out.push_back(line.utf8());
     return out;
 }
 
@@ -139,13 +141,16 @@ TEST(ImporterLanguage, ReadingAndBuildingMessagesFollowTheInterface) {
     const Case cases[] = {
         {"bad.csv", "E/V;I/uA\n-0,5;1\n-0,4;?\n-0,3;2\n", "Файл bad.csv, строка 3, столбец 2: не число: «?»"},
         {"two.csv", "E/V;I/uA\n-0,5;1\n-0,4;2\n-0,3;3\n\n1;2\n3;4\n5;6\n",
-         "Файл two.csv, строка 6, столбец 1: в файле вторая таблица (первая — строки 2–4): читается одна таблица на "
+         "Файл two.csv, строка 6, столбец 1: в файле вторая таблица (первая — строки 2–4): читается одна "
+         "таблица на "
          "файл, разделите его"},
-        {"none.txt", "nothing here\n", "Файл none.txt: в файле нет таблицы чисел (столбцы через запятую, точку с "
-                                       "запятой или табуляцию)"},
+        {"none.txt", "nothing here\n",
+         "Файл none.txt: в файле нет таблицы чисел (столбцы через запятую, точку с "
+         "запятой или табуляцию)"},
         {"nul.txt", std::string("a\0b", 3), "Файл nul.txt: файл не текстовый (в нём есть нулевые байты)"},
-        {"s.pssession", "{\"measurements\":[{\"curves\":[{\"xaxisdataarray\":{\"unit\":{\"s\":\"V\"},\"datavalues\":[]},"
-                        "\"yaxisdataarray\":{\"unit\":{\"s\":\"A\"},\"datavalues\":[{\"v\":1}]}}]}]}",
+        {"s.pssession",
+         "{\"measurements\":[{\"curves\":[{\"xaxisdataarray\":{\"unit\":{\"s\":\"V\"},\"datavalues\":[]},"
+         "\"yaxisdataarray\":{\"unit\":{\"s\":\"A\"},\"datavalues\":[{\"v\":1}]}}]}]}",
          nullptr},
         {"g.DTA", "EXPLAIN\nCURVE\tTABLE\n\tPt\tT\n\t#\ts\n\t0\t1\n", nullptr},
         {"e.mpt", "EC-Lab ASCII FILE\nNb header lines : 3\ntime/s\tx\n1\t2\n", nullptr},
@@ -211,7 +216,8 @@ TEST(ImporterLanguage, TheProtocolKeepsRussianWhileTheWarningsAreShownInEnglish)
     EXPECT_EQ(shown.warnings[1].rfind("«Background»: the highest current is", 0), 0u) << shown.warnings[1];
     EXPECT_NE(shown.warnings[0].find("turn on «Invert current sign» (--invert-current)"), std::string::npos)
         << shown.warnings[0];
-    for (const auto& w : shown.warnings) EXPECT_FALSE(hasCyrillic(w)) << w;
+    for (const auto& w : shown.warnings)
+        EXPECT_FALSE(hasCyrillic(w)) << w;
     EXPECT_TRUE(g_missed.empty()) << missed();
 }
 

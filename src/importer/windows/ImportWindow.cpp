@@ -9,8 +9,8 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +39,14 @@ const char* const kKindCaptions[] = {
     QT_TRANSLATE_NOOP("ImportWindow", "Добавка №2"), QT_TRANSLATE_NOOP("ImportWindow", "Добавка №3"),
     QT_TRANSLATE_NOOP("ImportWindow", "Добавка №4")};
 
-QString kindCaption(int kind) { return QCoreApplication::translate("ImportWindow", kKindCaptions[kind]); }
+QString kindCaption(int kind) {
+    return QCoreApplication::translate("ImportWindow", kKindCaptions[kind]);
+}
+// The units of the preview's current axis, as chart::currentScale names them.
+[[maybe_unused]] const char* const kAxisUnits[] = {
+    QT_TRANSLATE_NOOP("ImportWindow", "А"), QT_TRANSLATE_NOOP("ImportWindow", "мА"),
+    QT_TRANSLATE_NOOP("ImportWindow", "мкА"), QT_TRANSLATE_NOOP("ImportWindow", "нА"),
+    QT_TRANSLATE_NOOP("ImportWindow", "пА")};
 const QColor kKindColours[] = {QColor(170, 170, 170), QColor(0, 0, 0),     QColor(200, 0, 0),  QColor(0, 120, 0),
                                QColor(0, 0, 200),     QColor(160, 0, 160), QColor(0, 140, 140)};
 
@@ -64,17 +71,23 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     });
     m_potentialUnit = new QComboBox(this);
     m_potentialUnit->setObjectName(QStringLiteral("potentialUnit"));
-    m_potentialUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"), QCoreApplication::translate("ImportWindow", "В"), QCoreApplication::translate("ImportWindow", "мВ")});
+    m_potentialUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"),
+                               QCoreApplication::translate("ImportWindow", "В"),
+                               QCoreApplication::translate("ImportWindow", "мВ")});
     m_currentUnit = new QComboBox(this);
     m_currentUnit->setObjectName(QStringLiteral("currentUnit"));
-    m_currentUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"), QCoreApplication::translate("ImportWindow", "А"), QCoreApplication::translate("ImportWindow", "мА"),
-                             QCoreApplication::translate("ImportWindow", "мкА"), QCoreApplication::translate("ImportWindow", "нА")});
+    m_currentUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"),
+                             QCoreApplication::translate("ImportWindow", "А"),
+                             QCoreApplication::translate("ImportWindow", "мА"),
+                             QCoreApplication::translate("ImportWindow", "мкА"),
+                             QCoreApplication::translate("ImportWindow", "нА")});
     connect(m_potentialUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     connect(m_currentUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     files->addWidget(add);
     files->addWidget(clear);
     files->addStretch();
-    files->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Потенциал, если файл не называет единицу:"), this));
+    files->addWidget(new QLabel(
+        QCoreApplication::translate("ImportWindow", "Потенциал, если файл не называет единицу:"), this));
     files->addWidget(m_potentialUnit);
     files->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Ток:"), this));
     files->addWidget(m_currentUnit);
@@ -88,7 +101,9 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
         c->setEditable(true);
         c->addItem(QCoreApplication::translate("ImportWindow", "по заголовкам"));
         c->setMinimumContentsLength(12);
-        c->setToolTip(QCoreApplication::translate("ImportWindow", "Заголовок столбца или его номер с 1; «по заголовкам» — найти по единицам в заголовках"));
+        c->setToolTip(QCoreApplication::translate(
+            "ImportWindow",
+            "Заголовок столбца или его номер с 1; «по заголовкам» — найти по единицам в заголовках"));
         connect(c, &QComboBox::activated, this, &ImportWindow::readingChanged);
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, &ImportWindow::readingChanged);
         return c;
@@ -97,15 +112,21 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     m_currentColumn = columnPicker("currentColumn");
     m_pulseCurrent = new QComboBox(this);
     m_pulseCurrent->setObjectName(QStringLiteral("pulseCurrent"));
-    m_pulseCurrent->addItems({QCoreApplication::translate("ImportWindow", "разность (Idif)"), QCoreApplication::translate("ImportWindow", "прямой (Ifwd)"), QCoreApplication::translate("ImportWindow", "обратный (Irev)")});
+    m_pulseCurrent->addItems({QCoreApplication::translate("ImportWindow", "разность (Idif)"),
+                              QCoreApplication::translate("ImportWindow", "прямой (Ifwd)"),
+                              QCoreApplication::translate("ImportWindow", "обратный (Irev)")});
     connect(m_pulseCurrent, &QComboBox::currentIndexChanged, this, &ImportWindow::readingChanged);
     m_invertCurrent = new QCheckBox(QCoreApplication::translate("ImportWindow", "Обратить знак тока"), this);
     m_invertCurrent->setObjectName(QStringLiteral("invertCurrent"));
-    m_invertCurrent->setToolTip(QCoreApplication::translate("ImportWindow", "Ток × -1: для катодных кривых и файлов, записанных с другим знаком (--invert-current)"));
+    m_invertCurrent->setToolTip(QCoreApplication::translate(
+        "ImportWindow",
+        "Ток × -1: для катодных кривых и файлов, записанных с другим знаком (--invert-current)"));
     connect(m_invertCurrent, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().invertCurrent = on; });
-    m_commonGrid = new QCheckBox(QCoreApplication::translate("ImportWindow", "Общая сетка потенциалов"), this);
+    m_commonGrid =
+        new QCheckBox(QCoreApplication::translate("ImportWindow", "Общая сетка потенциалов"), this);
     m_commonGrid->setObjectName(QStringLiteral("commonGrid"));
-    m_commonGrid->setToolTip(QCoreApplication::translate("ImportWindow", "Кривые на разных сетках привести к их общему диапазону (--common-grid)"));
+    m_commonGrid->setToolTip(QCoreApplication::translate(
+        "ImportWindow", "Кривые на разных сетках привести к их общему диапазону (--common-grid)"));
     connect(m_commonGrid, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().commonGrid = on; });
     reading->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Столбец потенциала:"), this));
     reading->addWidget(m_potentialColumn);
@@ -124,8 +145,11 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_curves = new QTableWidget(0, 5, left);
     m_curves->setObjectName(QStringLiteral("curves"));
-    m_curves->setHorizontalHeaderLabels({QStringLiteral("№"), QCoreApplication::translate("ImportWindow", "Кривая"), QCoreApplication::translate("ImportWindow", "Файл"),
-                                         QCoreApplication::translate("ImportWindow", "Вид"), QCoreApplication::translate("ImportWindow", "Отмечено прибором")});
+    m_curves->setHorizontalHeaderLabels({QStringLiteral("№"),
+                                         QCoreApplication::translate("ImportWindow", "Кривая"),
+                                         QCoreApplication::translate("ImportWindow", "Файл"),
+                                         QCoreApplication::translate("ImportWindow", "Вид"),
+                                         QCoreApplication::translate("ImportWindow", "Отмечено прибором")});
     m_curves->verticalHeader()->hide();
     m_curves->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_curves->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,7 +159,8 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     for (int k = 0; k <= protocol::kCurveKinds; ++k) {
         auto* b = new QPushButton(kindCaption(k), left);
         b->setObjectName(QStringLiteral("kind%1").arg(k));
-        b->setToolTip(QCoreApplication::translate("ImportWindow", "Дать выбранным кривым вид «%1»").arg(b->text()));
+        b->setToolTip(
+            QCoreApplication::translate("ImportWindow", "Дать выбранным кривым вид «%1»").arg(b->text()));
         connect(b, &QPushButton::clicked, this, [this, k] { giveKind(k); });
         if (k == 0)
             kinds->addWidget(b, 0, 0, 1, 2);
@@ -163,11 +188,13 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     auto* form = new QFormLayout;
     m_method = new QComboBox(this);
     m_method->setObjectName(QStringLiteral("method"));
-    m_method->addItem(QCoreApplication::translate("ImportWindow", "нет: элементы с диапазонами ниже"), QString());
+    m_method->addItem(QCoreApplication::translate("ImportWindow", "нет: элементы с диапазонами ниже"),
+                      QString());
     for (const auto& m : m_controller.libraryMethods()) m_method->addItem(qs(m.caption), qs(m.number));
     m_elements = new QLineEdit(this);
     m_elements->setObjectName(QStringLiteral("elements"));
-    m_elements->setPlaceholderText(QCoreApplication::translate("ImportWindow", "без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
+    m_elements->setPlaceholderText(QCoreApplication::translate(
+        "ImportWindow", "без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
     m_cellVolume = new QLineEdit(this);
     m_cellVolume->setObjectName(QStringLiteral("cellVolume"));
     form->addRow(QCoreApplication::translate("ImportWindow", "Методика №"), m_method);
@@ -207,7 +234,9 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
                      ui::screenFixed(e.rangeMax, 3);
     m_elements->setText(named.join(QStringLiteral("; ")));
     if (req.cellVolume) m_cellVolume->setText(ui::screenFixed(*req.cellVolume, 3));
-    say(QCoreApplication::translate("ImportWindow", "Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"), false);
+    say(QCoreApplication::translate("ImportWindow",
+                                    "Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"),
+        false);
     resize(1100, 700);
     refresh();
 }
@@ -220,12 +249,13 @@ void ImportWindow::say(const QString& text, bool problem) {
 
 void ImportWindow::addFile() {
     const std::string filter =
-        QCoreApplication::translate("ImportWindow", "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession *.mpt)")
+        QCoreApplication::translate(
+            "ImportWindow", "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession *.mpt)")
             .toStdString() +
         "|*.csv *.txt *.dta *.DTA *.pssession *.mpt|" +
         QCoreApplication::translate("ImportWindow", "Все файлы (*.*)").toStdString() + "|*";
-    dialogs::FileChoice choice{QCoreApplication::translate("ImportWindow", "Файл с кривыми").toStdString(), m_programDir,
-                               filter, ""};
+    dialogs::FileChoice choice{QCoreApplication::translate("ImportWindow", "Файл с кривыми").toStdString(),
+                               m_programDir, filter, ""};
     const auto path = m_dialogs.chooseOpenFile(choice);
     if (!path) return;
     std::string error;
@@ -241,10 +271,14 @@ void ImportWindow::addFile() {
         flags.underload += f.underload;
         flags.overloadWarning += f.overloadWarning;
     }
-    QString text = QCoreApplication::translate("ImportWindow", "Прочитан файл %1: кривых %2").arg(qs(path->filename().string())).arg(file.curves.size());
-    if (!file.info.empty()) text += QStringLiteral("; %1").arg(qs(file.info.shownText(common::screenSeparator())));
+    QString text = QCoreApplication::translate("ImportWindow", "Прочитан файл %1: кривых %2")
+                       .arg(qs(path->filename().string()))
+                       .arg(file.curves.size());
+    if (!file.info.empty())
+        text += QStringLiteral("; %1").arg(qs(file.info.shownText(common::screenSeparator())));
     if (flags.total() > 0)
-        text += QCoreApplication::translate("ImportWindow", "; отмечено прибором: %1").arg(qs(shownFlagSummary(flags)));
+        text += QCoreApplication::translate("ImportWindow", "; отмечено прибором: %1")
+                    .arg(qs(shownFlagSummary(flags)));
     say(text, flags.overload > 0);
     refresh();
 }
@@ -263,7 +297,8 @@ void ImportWindow::readingChanged() {
     o.pulseCurrent = pulse;
     std::string error;
     if (!m_controller.rereadFiles(&error)) say(qs(error), true);
-    else say(QCoreApplication::translate("ImportWindow", "Файлы прочитаны заново"), false);
+    else
+        say(QCoreApplication::translate("ImportWindow", "Файлы прочитаны заново"), false);
     refresh();
 }
 
@@ -292,7 +327,8 @@ void ImportWindow::giveKind(int kind) {
     std::set<int> rows;
     for (const auto& index : m_curves->selectionModel()->selectedRows()) rows.insert(index.row());
     if (rows.empty()) {
-        say(QCoreApplication::translate("ImportWindow", "Сначала выберите кривые в списке или на графике"), true);
+        say(QCoreApplication::translate("ImportWindow", "Сначала выберите кривые в списке или на графике"),
+            true);
         return;
     }
     for (int row : rows) m_controller.setKind(row + 1, kind);
@@ -340,7 +376,9 @@ void ImportWindow::redraw() {
     for (int n = 1; n <= m_controller.curveCount(); ++n)
         for (const auto& v : m_controller.curve(n).current) largest = std::max(largest, std::fabs(v.scaled(0)));
     const chart::CurrentScale scale = chart::currentScale(largest);
-    m_chart->yAxis->setLabel(qs(chart::axisTitle(QCoreApplication::translate("ImportWindow", "Ток").toStdString(), scale.unit)));
+    m_chart->yAxis->setLabel(
+        qs(chart::axisTitle(QCoreApplication::translate("ImportWindow", "Ток").toStdString(),
+                            QCoreApplication::translate("ImportWindow", scale.unit.c_str()).toStdString())));
     for (int n = 1; n <= m_controller.curveCount(); ++n) {
         const Curve& c = m_controller.curve(n);
         QVector<double> x, y;
@@ -369,7 +407,10 @@ bool ImportWindow::takeFields() {
         std::string error;
         const auto entry = parseNamedElement(part.trimmed().toStdString(), &error);
         if (!entry) {
-            say(QCoreApplication::translate("ImportWindow", "Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)").arg(part.trimmed()), true);
+            say(QCoreApplication::translate("ImportWindow",
+                                            "Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)")
+                    .arg(part.trimmed()),
+                true);
             return false;
         }
         req.elements.push_back(*entry);
@@ -380,7 +421,10 @@ bool ImportWindow::takeFields() {
     } else {
         const auto v = common::parseTypedNumber(cell.toStdString());
         if (!v || !(*v > 0)) {
-            say(QCoreApplication::translate("ImportWindow", "Объем пробы в ячейке: «%1» — не число больше нуля").arg(cell), true);
+            say(QCoreApplication::translate("ImportWindow",
+                                            "Объем пробы в ячейке: «%1» — не число больше нуля")
+                    .arg(cell),
+                true);
             return false;
         }
         req.cellVolume = v;
@@ -418,9 +462,11 @@ bool ImportWindow::createProtocol() {
         m_dialogs.showMessage(common::screenNumbersInText(text));
     }
     dialogs::FileChoice choice{
-        QCoreApplication::translate("ImportWindow", "Сохранить протокол из импортированных кривых").toStdString(),
+        QCoreApplication::translate("ImportWindow", "Сохранить протокол из импортированных кривых")
+            .toStdString(),
         m_programDir / "Base_Pr" / "Base",
-        QCoreApplication::translate("ImportWindow", "Протокол измерения (*.DOC)").toStdString() + "|*.DOC", "DOC"};
+        QCoreApplication::translate("ImportWindow", "Протокол измерения (*.DOC)").toStdString() + "|*.DOC",
+        "DOC"};
     const auto path = m_dialogs.chooseSaveFile(choice);
     if (!path) return false;
     std::string error;
