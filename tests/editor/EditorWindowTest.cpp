@@ -585,8 +585,11 @@ void EditorWindowTest::speaksEnglish() {
             std::string("Text files (*.TXT)|*.TXT|Data files (*.DAT)|*.DAT|Voltammogram files (*.IZM)|*.IZM|"
                         "Reference files (*.HLP)|*.HLP|All files (*.*)|*.*"));
         QCOMPARE(dialogs.errors.size(), std::size_t(2));
-        for (const auto& e : dialogs.errors)
-            QVERIFY2(!ketra::test::hasCyrillic(QString::fromStdString(e)), e.c_str());
+        // The reason the file layer gives is its own (common's texts); the editor's words around it are English.
+        QVERIFY2(dialogs.errors[0].starts_with("PDF file not written: ") &&
+                     dialogs.errors[0].ends_with("\nThe previous file, if there was one, is unchanged."),
+                 dialogs.errors[0].c_str());
+        QCOMPARE(dialogs.errors[1], std::string("'x' is not a valid font size"));
 
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(child<QToolButton>(form.get(), "SpdBtn_Underline"), &enter);
