@@ -15,14 +15,6 @@
         <translation>(corrected for dilution %1)</translation>
     </message>
     <message>
-        <source>надёжно</source>
-        <translation>reliable</translation>
-    </message>
-    <message>
-        <source>проверьте</source>
-        <translation>check</translation>
-    </message>
-    <message>
         <source>--verdict takes надёжно (reliable), проверьте (check) or none</source>
         <translation>--verdict takes reliable, check or none</translation>
     </message>
@@ -1179,6 +1171,49 @@
     <message>
         <source>Текст после конца документа пропущен</source>
         <translation>Text after the end of the document skipped</translation>
+    </message>
+</context>
+<context>
+    <name>ShownWords</name>
+    <message>
+        <source>Фон</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>Проба</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>Добавка №1</source>
+        <translation>Addition 1</translation>
+    </message>
+    <message>
+        <source>Добавка №2</source>
+        <translation>Addition 2</translation>
+    </message>
+    <message>
+        <source>Добавка №3</source>
+        <translation>Addition 3</translation>
+    </message>
+    <message>
+        <source>Добавка №4</source>
+        <translation>Addition 4</translation>
+    </message>
+    <message>
+        <source>надёжно</source>
+        <translation>reliable</translation>
+    </message>
+    <message>
+        <source>проверьте</source>
+        <translation>check</translation>
+    </message>
+    <message>
+        <source> мг/Дм3</source>
+        <translation> mg/dm3</translation>
+    </message>
+    <message>
+        <source> мг/КГ</source>
+        <translation> mg/kg</translation>
     </message>
 </context>
 <context>

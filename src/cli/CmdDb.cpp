@@ -10,6 +10,7 @@
 #include "cli/DbCharts.h"
 #include "cli/GuiApplication.h"
 #include "cli/Json.h"
+#include "cli/ShownWords.h"
 #include "common/Installation.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
@@ -116,15 +117,6 @@ const Column kColumns[] = {
     {"comment", [](const EvaluationRow& r) { return r.sampleComment; }, false},
 };
 
-// The archive keeps a verdict in Russian; a listing shows it in the interface's language.
-std::string shownVerdict(const std::string& verdict) {
-    static constexpr const char* kVerdicts[] = {KETRA_TRANSLATE_NOOP("CmdDb", "надёжно"),
-                                                KETRA_TRANSLATE_NOOP("CmdDb", "проверьте")};
-    for (const char* v : kVerdicts)
-        if (verdict == v) return common::trText("CmdDb", v);
-    return verdict;
-}
-
 void printRows(const std::vector<EvaluationRow>& rows, const std::string& format) {
     std::ostringstream o;
     if (format == "json") {
@@ -169,14 +161,15 @@ void printRows(const std::vector<EvaluationRow>& rows, const std::string& format
         for (const EvaluationRow& r : rows) {
             o << r.id << "  " << (r.measuredAt.empty() ? r.recordedAt : r.measuredAt) << "  " << r.sampleName
               << "  №" << r.methodNumber << "  " << r.element << " = "
-              << number(r.sampleConcentration ? r.sampleConcentration : std::optional<double>(r.cellConcentration))
-              << r.unit;
+              << number(r.sampleConcentration ? r.sampleConcentration
+                                              : std::optional<double>(r.cellConcentration))
+              << shownWord(r.unit);
             if (r.correctedConcentration)
                 o << "  "
                   << importer::fillArgs(common::trText("CmdDb", "(с учётом разбавления %1)"),
                                         {number(r.correctedConcentration) +
                                          (r.halfWidth95 ? " ± " + number(r.halfWidth95) : std::string())});
-            if (!r.verdict.empty()) o << "  " << shownVerdict(r.verdict);
+            if (!r.verdict.empty()) o << "  " << shownWord(r.verdict);
             o << "  " << r.workstation << "  " << r.protocolHash.substr(0, 12) << "\n";
         }
     }

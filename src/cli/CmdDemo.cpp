@@ -4,6 +4,7 @@
 // what the simulator was given.
 #include "cli/Command.h"
 #include "cli/MeasureDriver.h"
+#include "cli/ShownWords.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
@@ -197,21 +198,21 @@ int demo(const Args& input) {
         }
         const double cell = r.results.cellConcentration(r.lastKind, r.mode);
         const double found = cell * (r.hasSampleFactor ? r.sampleFactor : 1.0);
-        std::cout << padRight(concentrationText(found) + r.unit, 22);
+        std::cout << padRight(concentrationText(found) + shownWord(r.unit), 22);
         std::cout << padRight(known ? deviationText(found, given->second) : "-", 12);
         std::cout << padRight(common::formatFixed(r.results.error(r.lastKind, r.mode), 0, 1) + " %", 9);
         const processing::ResultQuality& q = r.quality;
         if (q.available) {
             std::cout << padRight(processing::formatWithInterval(q.sampleConcentration, q.hasInterval,
                                                                  q.sampleHalfWidth) +
-                                      r.unit,
+                                      shownWord(r.unit),
                                   30)
                       << padRight(known ? deviationText(q.sampleConcentration, given->second) : "-", 12);
         } else {
             std::cout << padRight("-", 30) << padRight("-", 12);
         }
-        std::cout << (q.verdict == processing::Verdict::Reliable ? std::string(processing::kVerdictReliable)
-                      : q.verdict == processing::Verdict::Check  ? std::string(processing::kVerdictCheck)
+        std::cout << (q.verdict == processing::Verdict::Reliable ? shownWord(processing::kVerdictReliable)
+                      : q.verdict == processing::Verdict::Check  ? shownWord(processing::kVerdictCheck)
                                                                  : std::string("-"))
                   << std::endl;
         if (q.verdict != processing::Verdict::Reliable) notes.push_back(sym + ": " + q.verdictText());

@@ -1,5 +1,6 @@
 // ketra-cli show FILE [--json]: a protocol file as a readable summary or as the whole record in JSON.
 #include "cli/Command.h"
+#include "cli/ShownWords.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
 #include "importer/ShownText.h"
@@ -247,7 +248,7 @@ void printSummary(const ProtocolRecord& r, std::ostream& out) {
             hi = points == 0 ? c : std::max(hi, c);
             ++points;
         }
-        out << "  " << k << " " << protocol::curveKindName(k) << ": " << points << " points";
+        out << "  " << k << " " << shownKind(k) << ": " << points << " points";
         if (points > 0) {
             out << ", current " << num(lo) << " .. " << num(hi) << ", potential "
                 << num(r.potential(k, 1) * 1000) << " .. " << num(r.potential(k, protocol::kPoints) * 1000)
