@@ -231,6 +231,18 @@ TEST(CliImport, InEnglishTheCommandSpeaksEnglishAndWritesTheSameProtocol) {
     EXPECT_EQ(ketra::common::readFileBytes(dir / "en.doc").value(),
               ketra::common::readFileBytes(dir / "ru.doc").value());
 
+    // Processing the imported protocol: the kinds and the verdict in English too.
+    const fs::path cd = dir / "cd.doc";
+    ASSERT_EQ(cli("import " + q(kFiles / "cd_additions_uA.csv") + " --out " + q(cd) + kCadmium).exitCode, 0);
+    r = cli("--lang en process " + q(cd));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("kind 2 Sample: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("kind 6 Addition 4: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  verdict: reliable\n"), std::string::npos) << r.output;
+    // (The archive's own line about the entry it made is the archive's text, not the command's.)
+    for (const char* russian : {"Фон", "Проба", "Добавка", "надёжно", "мг/Дм3"})
+        EXPECT_EQ(r.output.find(russian), std::string::npos) << russian << "\n" << r.output;
+
     // The usage names the English words the command takes.
     r = cli("--lang en help import");
     EXPECT_NE(r.output.find("[--sample-kind liquid|dry]"), std::string::npos) << r.output;
