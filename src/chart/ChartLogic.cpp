@@ -1,7 +1,6 @@
 #include "chart/ChartLogic.h"
 
 #include "common/ShownNumber.h"
-#include "common/TextArgs.h"
 #include "common/Translate.h"
 
 #include <algorithm>
@@ -122,7 +121,7 @@ Extent zoomAbout(Extent e, double anchor, double factor) {
 std::string currentUnit(const ProtocolRecord& record) {
     // The analyser counts current in its own units, 2048 at the top of the range Dт.
     if (record.currentRange <= 0) return common::trText("ChartLogic", "отн. ед.");
-    return common::withArgs(common::trText("ChartLogic", "отн. ед., Dт = %1 мА"),
+    return common::fillText(common::trText("ChartLogic", "отн. ед., Dт = %1 мА"),
                             {formatPicture(record.currentRange, "0")});
 }
 
@@ -149,7 +148,7 @@ std::string axisTitle(std::string_view quantity, std::string_view unit) {
 
 std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
                          std::string_view currentPicture, std::string_view unit) {
-    return common::withArgs(
+    return common::fillText(
                common::trText("ChartLogic", "E = %1 мВ   I = %2"),
                {formatPicture(potentialMv, potentialPicture), formatPicture(current, currentPicture)}) +
            (unit.empty() ? "" : " ") + std::string(unit);

@@ -5,7 +5,6 @@
 #include "common/Guarded.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
-#include "common/TextArgs.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 #include "common/Translate.h"
@@ -284,7 +283,7 @@ MeasurementRun::~MeasurementRun() {
 common::ErrorReport MeasurementRun::runFailed() {
     return [this](const std::string& text) {
         m_dialogs.showMessage(
-            common::withArgs(common::trText("MeasurementRun", "Ошибка измерения: %1"), {text}));
+            common::fillText(common::trText("MeasurementRun", "Ошибка измерения: %1"), {text}));
         // What was under way is given up as a stopped run is.
         if (!idle()) common::guarded(common::reportToStderr, [this] { stopWithStopCommand(); });
     };
@@ -329,7 +328,7 @@ int MeasurementRun::stage() const {
 
 void MeasurementRun::reportIoError(const std::string& what) {
     m_dialogs.showMessage(
-        common::withArgs(common::trText("MeasurementRun", "Ошибка ввода-вывода: %1"), {what}));
+        common::fillText(common::trText("MeasurementRun", "Ошибка ввода-вывода: %1"), {what}));
 }
 
 bool MeasurementRun::writeProtocol() {
@@ -522,7 +521,7 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
                 if (!m_series[std::size_t(i - 1)].empty()) ++runsHeld;
             forgetRuns();
             if (previous >= 1 && runsHeld > 1)
-                m_view.runWarning(common::withArgs(
+                m_view.runWarning(common::fillText(
                     common::trText("MeasurementRun",
                                    "измерения вида %1 не усреднены; они остались в буфере (Правка → Буфер)"),
                     {kindFieldText(previous)}));
@@ -793,14 +792,14 @@ void MeasurementRun::drawLive() {
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
     m_view.statusFieldChanged(StatusField::Current,
-                              common::withArgs(common::trText("MeasurementRun", "Ток: %1"),
+                              common::fillText(common::trText("MeasurementRun", "Ток: %1"),
                                                {common::screenFixed(lastPoint.current, 1)}));
     m_view.statusFieldChanged(StatusField::Potential,
-                              common::withArgs(common::trText("MeasurementRun", "U: %1 мВ"),
+                              common::fillText(common::trText("MeasurementRun", "U: %1 мВ"),
                                                {common::screenFixed(lastPoint.potentialMv, 1)}));
     m_view.statusFieldChanged(
         StatusField::Values,
-        common::withArgs(common::trText("MeasurementRun", "Точек: %1"), {common::formatInt(m_valueCount)}));
+        common::fillText(common::trText("MeasurementRun", "Точек: %1"), {common::formatInt(m_valueCount)}));
 }
 
 // ---- Stops ----
@@ -901,11 +900,11 @@ void MeasurementRun::warnAboutRun() {
     if (const int damaged = m_link.damagedRecords(); damaged > 0)
         m_view.runWarning(
             kind +
-            common::withArgs(common::trText("MeasurementRun", "повреждённых на линии записей пропущено: %1"),
+            common::fillText(common::trText("MeasurementRun", "повреждённых на линии записей пропущено: %1"),
                              {common::formatInt(damaged)}));
     if (m_outOfScale > 0)
         m_view.runWarning(
-            kind + common::withArgs(
+            kind + common::fillText(
                        common::trText("MeasurementRun",
                                       "значений тока за пределами шкалы ±2048: %1, они ограничены шкалой"),
                        {common::formatInt(m_outOfScale)}));

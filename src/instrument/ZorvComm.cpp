@@ -1,7 +1,6 @@
 #include "instrument/ZorvComm.h"
 
 #include "common/Guarded.h"
-#include "common/TextArgs.h"
 #include "common/Translate.h"
 
 #include <algorithm>
@@ -534,7 +533,7 @@ std::string TZorvComm::faultText(bool shown) const
         m_transceiver && !m_transceiver->deviceName().empty() ? m_transceiver->deviceName() : std::string("?");
     const std::string detail = m_faultDetail.empty() ? std::string() : " (" + m_faultDetail + ")";
     auto text = [shown](const char* source, std::initializer_list<std::string_view> values) {
-        return common::withArgs(shown ? common::trText("TZorvComm", source) : std::string(source), values);
+        return common::fillText(shown ? common::trText("TZorvComm", source) : std::string(source), values);
     };
     switch (m_fault) {
     case LineFault::None:

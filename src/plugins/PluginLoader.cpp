@@ -5,7 +5,6 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/Installation.h"
-#include "common/TextArgs.h"
 #include "common/Translate.h"
 
 #include <dlfcn.h>
@@ -55,14 +54,14 @@ std::string PluginError::boxText() const {
     const std::string name = "\"" + m_file.filename().string() + "\"";
     const std::string folder = "\"" + m_file.parent_path().string() + "\"";
     if (!m_export.empty())
-        return head + common::withArgs(
+        return head + common::fillText(
                           common::trText("PluginError", "\nВ библиотеке %1 (папка %2) нет функции \"%3\""),
                           {name, folder, m_export});
     if (m_code == ENOENT)
-        return head + common::withArgs(common::trText("PluginError", "\nНе найден файл %1 в папке %2"),
+        return head + common::fillText(common::trText("PluginError", "\nНе найден файл %1 в папке %2"),
                                        {name, folder});
     if (m_abiMismatch && m_abiFound)
-        return head + common::withArgs(
+        return head + common::fillText(
                           common::trText("PluginError",
                                          "\nФайл %1 в папке %2 собран для другой версии программы (версия "
                                          "интерфейса модулей %3, нужна %4): установите модуль из того же "
@@ -70,11 +69,11 @@ std::string PluginError::boxText() const {
                           {name, folder, std::to_string(*m_abiFound), std::to_string(kPluginAbiVersion)});
     if (m_abiMismatch)
         return head +
-               common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 не является модулем этой "
+               common::fillText(common::trText("PluginError", "\nФайл %1 в папке %2 не является модулем этой "
                                                               "программы: в нём нет функции \"%3\""),
                                 {name, folder, std::string(kPluginAbiExport)});
     return head +
-           common::withArgs(common::trText("PluginError", "\nФайл %1 в папке %2 есть, но не загружается: он "
+           common::fillText(common::trText("PluginError", "\nФайл %1 в папке %2 есть, но не загружается: он "
                                                           "повреждён или собран не для этой программы"),
                             {name, folder});
 }

@@ -1,6 +1,5 @@
 #include "instrument/serial/TermiosDevice.h"
 
-#include "common/TextArgs.h"
 #include "common/Translate.h"
 
 #include <atomic>
@@ -416,7 +415,7 @@ std::string deviceAccessAdvice(const std::string& path) {
     if (const struct group* g = ::getgrgid(st.st_gid); g != nullptr && g->gr_name != nullptr) groupName = g->gr_name;
     std::string user = "USER";
     if (const struct passwd* p = ::getpwuid(::getuid()); p != nullptr && p->pw_name != nullptr) user = p->pw_name;
-    return common::withArgs(
+    return common::fillText(
         common::trText("TermiosDevice",
                        "Нет прав на устройство %1: его открывают только члены группы \"%2\". "
                        "Попросите администратора выполнить \"sudo adduser %3 %2\" и войдите в "

@@ -1,14 +1,14 @@
 // Values put into a translated template: each marker once, by its number, the values never searched
 // for markers themselves.
-#include "common/TextArgs.h"
+#include "common/Translate.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using ketra::common::withArgs;
+using ketra::common::fillText;
 
-TEST(TextArgs, MarkersTakeTheirValuesAndEverythingElseStays) {
+TEST(FillText, MarkersTakeTheirValuesAndEverythingElseStays) {
     const struct {
         const char* text;
         std::initializer_list<std::string_view> values;
@@ -29,5 +29,5 @@ TEST(TextArgs, MarkersTakeTheirValuesAndEverythingElseStays) {
         {"", {"a"}, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(withArgs(c.text, c.values), c.expected) << c.text;
+        EXPECT_EQ(fillText(c.text, c.values), c.expected) << c.text;
 }
