@@ -355,6 +355,7 @@ struct Archive::Impl {
 
     bool prepareSchema();
     bool addTrigramIndex();
+    bool analyzeAddedIndexes(const QStringList& indexes);
     bool findTrigramIndex();
     bool ensureKey();
     // Numbers, links, hashes and signs the entry as the next of the chain.
@@ -437,6 +438,8 @@ bool Archive::Impl::prepareSchema() {
             }
         }
         if (v + 1 == 3 && !addTrigramIndex()) return false;
+        if (v + 1 == 4 && !analyzeAddedIndexes({"evaluations_element_sample", "evaluations_element_method"}))
+            return false;
     }
     QSqlQuery del(db());
     QSqlQuery ins(db());
@@ -458,6 +461,20 @@ bool Archive::Impl::addTrigramIndex() {
         return execText("ROLLBACK TO SAVEPOINT trigram_index") && execText("RELEASE SAVEPOINT trigram_index");
     }
     return execText("RELEASE SAVEPOINT trigram_index");
+}
+
+// Where the planner's statistics were gathered (sqlite_stat1; ANALYZE is the administrator's), the
+// indexes a step adds get theirs too: SQLite takes an index without them for the narrowest of all
+// and would read an element's every row through one of them.
+bool Archive::Impl::analyzeAddedIndexes(const QStringList& indexes) {
+    if (url.engine != Engine::SQLite) return true;
+    QSqlQuery query(db());
+    if (!query.exec("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+        return setError("looking for the planner's statistics", query.lastError());
+    if (!query.next()) return true;
+    for (const QString& index : indexes)
+        if (!execText("ANALYZE " + index)) return false;
+    return true;
 }
 
 bool Archive::Impl::findTrigramIndex() {
@@ -537,8 +554,10 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
     impl->configDir = userConfigDir();
     if (url.engine == Engine::SQLite) {
         // The audit trail must survive a power cut: every commit reaches the disk.
+        // A page cache of 32 MB (SQLite's own is 2 MB): the pages of an archive window's pages, counts
+        // and charts stay at hand rather than being read from the file again.
         if (!impl->execText("PRAGMA journal_mode=WAL") || !impl->execText("PRAGMA synchronous=FULL") ||
-            !impl->execText("PRAGMA foreign_keys=ON"))
+            !impl->execText("PRAGMA foreign_keys=ON") || !impl->execText("PRAGMA cache_size=-32768"))
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
     if (!impl->prepareSchema() || !impl->findTrigramIndex()) return failed(impl->lastError);
@@ -795,7 +814,8 @@ namespace {
 
 // "Sample contains" taking more rows than this is read through another index than the names' own
 // where the engine would not choose (SQLite): the rows of a few hundred names are read quickly, those
-// of thousands are better met on the way of a date's, a method's or the order's index.
+// of thousands are better met on the way of a date's, a method's or the order's index. With an
+// element the names keep leading, through evaluations_element_sample.
 constexpr std::int64_t kLeadingSampleRows = 20000;
 
 // Whether the filter restricts nothing but the sample name.
@@ -832,7 +852,7 @@ std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter&
     if (filter.sampleNameContains && !filter.sampleName.empty() && m_impl->url.engine == Engine::SQLite) {
         const auto rows = sampleNameRows(*m_impl, filter);
         if (!rows) return std::nullopt;
-        sampleLeads = *rows <= kLeadingSampleRows;
+        sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
     }
     const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
     QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
@@ -859,7 +879,7 @@ std::optional<std::int64_t> Archive::count(const EvaluationFilter& filter) {
         otherLeadingCondition(filter)) {
         const auto rows = sampleNameRows(*m_impl, filter);
         if (!rows) return std::nullopt;
-        sampleLeads = *rows <= kLeadingSampleRows;
+        sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
     }
     const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
     QSqlQuery query(m_impl->db());
@@ -908,14 +928,18 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
     const QString columns = "id, measured_at, recorded_at, sample_concentration, corrected_concentration, "
                             "cell_concentration, half_width95, unit, verdict, clipped, protocol_sha256, protocol_path, "
                             "sample_name, method_number, workstation";
+    // The choice is made on the ids alone; the columns are read for the rows chosen.
+    QString chosenColumns = columns;
+    chosenColumns.replace(", ", ", e.").prepend("e.");
     const QString sql =
         request.latestPerAnalysis
-            ? "SELECT " + columns + " FROM (SELECT " + columns +
-                  ", LAST_VALUE(id) OVER analysis AS latest_id, FIRST_VALUE(id) OVER analysis AS first_id, "
-                  "FIRST_VALUE(recorded_at) OVER analysis AS first_at FROM evaluations" + w.sql() +
+            ? "SELECT " + chosenColumns + " FROM (SELECT id, LAST_VALUE(id) OVER analysis AS latest_id, "
+                  "FIRST_VALUE(id) OVER analysis AS first_id, FIRST_VALUE(recorded_at) OVER analysis AS first_at "
+                  "FROM evaluations" + w.sql() +
                   " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
                   "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED "
-                  "FOLLOWING)) AS analyses WHERE id = latest_id ORDER BY first_at, first_id"
+                  "FOLLOWING)) AS analyses JOIN evaluations AS e ON e.id = analyses.id "
+                  "WHERE analyses.id = analyses.latest_id ORDER BY analyses.first_at, analyses.first_id"
             : "SELECT " + columns + " FROM evaluations" + w.sql() + " ORDER BY recorded_at, id";
     QSqlQuery query(m_impl->db());
     query.setForwardOnly(true);

@@ -187,7 +187,7 @@ bool passes(const EvaluationRow& r, const EvaluationFilter& f) {
                                : r.sampleName == f.sampleName))
         return false;
     const std::string to = f.dateTo.size() == 10 ? f.dateTo + "T99" : f.dateTo;
-    return (f.method.empty() || r.methodNumber == f.method) &&
+    return (f.element.empty() || r.element == f.element) && (f.method.empty() || r.methodNumber == f.method) &&
            (f.workstation.empty() || r.workstation == f.workstation) &&
            (f.dateFrom.empty() || r.measuredAt >= f.dateFrom) && (to.empty() || r.measuredAt <= to) &&
            (f.verdict == VerdictFilter::Any || (f.verdict == VerdictFilter::Check && r.verdict == "проверьте") ||
@@ -237,6 +237,12 @@ TEST_P(ArchiveSearch, EveryFilterTakesItsRowsHoweverItIsLed) {
          make([&](EvaluationFilter& f) { contains("КО-")(f); f.verdict = VerdictFilter::Check; })},
         {"contains, 30,000 rows, by name",
          make([&](EvaluationFilter& f) { contains("ко-")(f); f.sort = SortField::SampleName; f.descending = false; })},
+        {"contains, 30,000 rows, an element and dates", make([&](EvaluationFilter& f) {
+             contains("ко-")(f);
+             f.element = "Pb";
+             f.dateFrom = "2026-10-03";
+             f.dateTo = "2026-10-20";
+         })},
         {"contains, 10,000 rows, and a method", make([&](EvaluationFilter& f) { contains("вода")(f); f.method = "1"; })},
         {"contains two letters, and a workstation",
          make([&](EvaluationFilter& f) { contains("о-")(f); f.workstation = "ws-b"; })},
