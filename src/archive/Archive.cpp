@@ -928,19 +928,25 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
     const QString columns = "id, measured_at, recorded_at, sample_concentration, corrected_concentration, "
                             "cell_concentration, half_width95, unit, verdict, clipped, protocol_sha256, protocol_path, "
                             "sample_name, method_number, workstation";
-    // The choice is made on the ids alone; the columns are read for the rows chosen.
+    // SQLite chooses on the ids alone and reads the columns of the rows chosen (its window copies
+    // every column it carries); PostgreSQL carries the columns through (a second lookup of each row
+    // chosen costs it more than it saves).
+    const bool onIds = m_impl->url.engine == Engine::SQLite;
     QString chosenColumns = columns;
     chosenColumns.replace(", ", ", e.").prepend("e.");
+    const QString window =
+        " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
+        "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)";
+    const QString choice = "LAST_VALUE(id) OVER analysis AS latest_id, FIRST_VALUE(id) OVER analysis AS first_id, "
+                           "FIRST_VALUE(recorded_at) OVER analysis AS first_at FROM evaluations" + w.sql() + window;
     const QString sql =
-        request.latestPerAnalysis
-            ? "SELECT " + chosenColumns + " FROM (SELECT id, LAST_VALUE(id) OVER analysis AS latest_id, "
-                  "FIRST_VALUE(id) OVER analysis AS first_id, FIRST_VALUE(recorded_at) OVER analysis AS first_at "
-                  "FROM evaluations" + w.sql() +
-                  " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
-                  "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED "
-                  "FOLLOWING)) AS analyses JOIN evaluations AS e ON e.id = analyses.id "
-                  "WHERE analyses.id = analyses.latest_id ORDER BY analyses.first_at, analyses.first_id"
-            : "SELECT " + columns + " FROM evaluations" + w.sql() + " ORDER BY recorded_at, id";
+        !request.latestPerAnalysis
+            ? "SELECT " + columns + " FROM evaluations" + w.sql() + " ORDER BY recorded_at, id"
+        : onIds ? "SELECT " + chosenColumns + " FROM (SELECT id, " + choice +
+                      ") AS analyses JOIN evaluations AS e ON e.id = analyses.id WHERE analyses.id = "
+                      "analyses.latest_id ORDER BY analyses.first_at, analyses.first_id"
+                : "SELECT " + columns + " FROM (SELECT " + columns + ", " + choice +
+                      ") AS analyses WHERE id = latest_id ORDER BY first_at, first_id";
     QSqlQuery query(m_impl->db());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
