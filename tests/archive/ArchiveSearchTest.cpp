@@ -6,11 +6,14 @@
 #include "TestRecordings.h"
 #include "archive/Archive.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -298,6 +301,50 @@ TEST_P(ArchiveSearch, EveryFilterTakesItsRowsHoweverItIsLed) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSearch, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          test::engineName);
+
+// The first column of the first row of `sql` on the SQLite file, read from a connection of its
+// own; -1 when the statement fails.
+std::int64_t sqliteScalar(const std::filesystem::path& file, const QString& sql) {
+    std::int64_t out = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "ketra-test-scalar");
+        db.setDatabaseName(QString::fromStdString(file.string()));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next()) out = q.value(0).toLongLong();
+        }
+    }
+    QSqlDatabase::removeDatabase("ketra-test-scalar");
+    return out;
+}
+
+// SQLite's planner takes an index without statistics for the narrowest of all: where statistics were
+// gathered (sqlite_stat1), the migration to schema 4 gathers them for the indexes it adds; where
+// nobody gathered any, it starts none.
+TEST(ArchiveSearchSQLite, TheIndexesAddedGetStatisticsWhereThePlannerHasThem) {
+    for (const bool analyzed : {true, false}) {
+        SCOPED_TRACE(analyzed ? "statistics gathered" : "never gathered");
+        TestDatabase db(Engine::SQLite);
+        {
+            auto archive = Archive::open(db.url());
+            ASSERT_TRUE(archive);
+            recordNames(*archive);
+        }
+        if (analyzed) {
+            ASSERT_TRUE(db.exec("ANALYZE"));
+        }
+        ASSERT_TRUE(test::backToSchemaVersion3(db, Engine::SQLite));
+        const auto file = db.dir() / "Base_Pr" / "archive.sqlite";
+        const QString stats = "SELECT COUNT(*) FROM sqlite_stat1 WHERE idx IN ('evaluations_element_sample', "
+                              "'evaluations_element_method')";
+        ASSERT_EQ(sqliteScalar(file, stats), analyzed ? 0 : -1);
+        {
+            auto archive = Archive::open(db.url());
+            ASSERT_TRUE(archive);
+        }
+        EXPECT_EQ(sqliteScalar(file, stats), analyzed ? 2 : -1);
+    }
+}
 
 // A database whose ctype knows Cyrillic letters (as a lab's server would have) lets ILIKE narrow
 // the names through the index; the rows are the same.
