@@ -163,6 +163,9 @@ std::vector<QStringList> migrations(const Dialect& d) {
         } + (d.postgres
             ? QStringList{
                   "ALTER TABLE sample_names ADD COLUMN evaluations BIGINT NOT NULL DEFAULT 0",
+                  // Room on each page for a name's next count, so that an update stays on its page
+                  // and adds nothing to the name's indexes (the trigram index among them).
+                  "ALTER TABLE sample_names SET (fillfactor = 50)",
                   "UPDATE sample_names SET evaluations = c.n FROM (SELECT sample_name, COUNT(*) AS n FROM evaluations "
                   "GROUP BY sample_name) AS c WHERE c.sample_name = sample_names.name",
                   "CREATE OR REPLACE FUNCTION ketra_note_sample_name() RETURNS trigger LANGUAGE plpgsql SECURITY "
