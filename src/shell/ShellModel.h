@@ -9,6 +9,7 @@
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
 #include "shell/Commands.h"
+#include "common/Translate.h"
 
 #include <array>
 #include <cstdint>
@@ -20,14 +21,15 @@
 
 namespace ketra::shell {
 
-// Help topics of the processing window and of method development.
+// Help topics of the processing window, of method development and of the results archive.
 inline constexpr int kHelpProcessing = 25;
 inline constexpr int kHelpMethodDevelopment = 4;
+inline constexpr int kHelpArchive = 30;
 
-// Added to the closing question while a run is under way.
-inline constexpr std::string_view kRunUnderWayOnExit =
+// Added to the closing question while a run is under way (translated where it is asked).
+inline constexpr std::string_view kRunUnderWayOnExit = KETRA_TRANSLATE_NOOP("ShellModel",
     "Идёт измерение В/А. При выходе оно будет остановлено командой \"стоп\", порт анализатора "
-    "закрыт, а снимаемая кривая не будет записана в протокол (записанные ранее кривые сохранены).";
+    "закрыт, а снимаемая кривая не будет записана в протокол (записанные ранее кривые сохранены).");
 
 // Which documents there are, as the menus see them when they open.
 enum class Stage { S0, S1, S2, S3 };

@@ -134,6 +134,30 @@ TEST(ShellStartup, WorkspaceScriptAddsTheCurrentProtocolOnlyWhenMissing) {
     EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
 }
 
+// The English help pages come with the skeleton, also into a workspace made before they existed.
+TEST(ShellStartup, WorkspaceScriptBringsTheEnglishHelpPages) {
+    const std::string script = std::string(KETRA_SOURCE_DIR) + "/scripts/workspace.sh";
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" / "Help";
+    const auto run = [&](const std::filesystem::path& ws) {
+        return ketra::test::runCommand("bash " + script + " '" + ws.string() + "' /nonexistent 2>&1").exitCode;
+    };
+    ProgramDir fresh(false);
+    ASSERT_EQ(run(fresh.path()), 0);
+    ProgramDir older(false);
+    const std::filesystem::path olderHelp = older.path() / "Base_Pr" / "Help";
+    std::filesystem::create_directories(olderHelp);
+    ASSERT_TRUE(common::writeFileAtomic(olderHelp / "topic25.htm", "<html>own</html>"));
+    ASSERT_EQ(run(older.path()), 0);
+    for (const char* page : {"topic0.htm", "topic1.htm", "topic20.htm", "topic21.htm", "topic25.htm", "topic30.htm"}) {
+        const auto english = common::readFileBytes(shipped / "en" / page);
+        ASSERT_TRUE(english.has_value()) << page;
+        EXPECT_EQ(common::readFileBytes(fresh.path() / "Base_Pr" / "Help" / "en" / page), english) << page;
+        EXPECT_EQ(common::readFileBytes(olderHelp / "en" / page), english) << page;
+    }
+    // The workspace's own Russian page stays.
+    EXPECT_EQ(common::readFileBytes(olderHelp / "topic25.htm"), std::optional<std::string>("<html>own</html>"));
+}
+
 TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
     ProgramDir dir;
     const auto path = dir.writeProtocol("exm.doc", sampleRecord(4));

@@ -4,12 +4,14 @@
 #include "archive/Archive.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "common/AtomicFile.h"
+#include "common/CodePage.h"
 #include "document/windows/ChildMDI.h"
 #include "document/DocumentSession.h"
 #include "ui/VoltammogramChart.h"
 #include "methods/windows/PeriodicTableWindow.h"
 #include "ui/QtDialogs.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 #include "support/WhenShown.h"
 #include "shell/windows/MDIKetra.h"
 #include "document/windows/MeasurementPanel.h"
@@ -56,6 +58,8 @@ private slots:
     void draggingTheMainReperMovesItsRangeAndWritesOnRelease();
     void mainWindowStartsOpensAndFollowsModes();
     void everyHelpTopicHasAShippedPage();
+    void helpPagesFollowTheLanguageAndFallBackToRussian();
+    void theMainTopicsHaveEnglishPages();
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
     void theRunNumbersOfThePanelAreWhole();
@@ -161,7 +165,7 @@ void WindowsTest::everyHelpTopicHasAShippedPage() {
     // development's 4 and processing's 25.
     for (int topic : std::initializer_list<int>{dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
                                                 dialogs::kHelpReport, 3, 5, 6, 9, 22, 7,
-                                                shell::kHelpMethodDevelopment, shell::kHelpProcessing}) {
+                                                shell::kHelpMethodDevelopment, shell::kHelpProcessing, shell::kHelpArchive}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
@@ -384,6 +388,68 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
 
 // Faults a new user met in the first hour: split captions, a shrinking cascade, a stale count, a
 // double question on exit, a tool panel gone without a hint, English standard buttons.
+void WindowsTest::helpPagesFollowTheLanguageAndFallBackToRussian() {
+    testing::TempProgramDir dir;
+    const std::filesystem::path help = dir.path() / "Base_Pr" / "Help";
+    std::filesystem::create_directories(help / "en");
+    // Russian pages in Windows-1251 (topic 20 and 5), an English one in UTF-8 (topic 20 only).
+    QVERIFY(common::writeFileAtomic(help / "topic20.htm",
+                                    common::utf8ToCp1251("<html><body><h2>Измерения</h2></body></html>")));
+    QVERIFY(common::writeFileAtomic(help / "topic5.htm",
+                                    common::utf8ToCp1251("<html><head></head><body><h2>Список методик</h2></body></html>")));
+    QVERIFY(common::writeFileAtomic(help / "en" / "topic20.htm",
+                                    "<html><head><meta charset=\"utf-8\"></head><body><h2>Measurements 5 \xc2\xb5"
+                                    "A</h2></body></html>"));
+    const struct {
+        int topic;
+        const char* language;
+        std::filesystem::path page;
+        bool translated;
+    } cases[] = {
+        {20, "en", help / "en" / "topic20.htm", true}, {20, "", help / "topic20.htm", true},
+        {20, "ru", help / "topic20.htm", true},        {5, "en", help / "topic5.htm", false},
+        {5, "", help / "topic5.htm", true},            {99, "en", help / "topic99.htm", false},
+    };
+    for (const auto& c : cases) {
+        const ui::HelpPage page = ui::helpPageFor(dir.path(), c.topic, c.language);
+        const QString at = QStringLiteral("topic %1, language '%2'").arg(c.topic).arg(QString::fromUtf8(c.language));
+        QVERIFY2(page.path == c.page, qPrintable(at + QStringLiteral(": ") + QString::fromStdString(page.path.string())));
+        QVERIFY2(page.translated == c.translated, qPrintable(at));
+    }
+    const QString note = QString::fromUtf8(ui::kHelpNotTranslated.data(), qsizetype(ui::kHelpNotTranslated.size()));
+    // English: the English page, read as UTF-8, without the note.
+    const QString english = ui::helpPageHtml(dir.path(), 20, "en");
+    QVERIFY2(english.contains(QStringLiteral("Measurements 5 µA")), qPrintable(english));
+    QVERIFY(!english.contains(note));
+    // No English page: the Russian one, read as Windows-1251, the note first in its body.
+    const QString fallBack = ui::helpPageHtml(dir.path(), 5, "en");
+    QVERIFY2(fallBack.contains(QStringLiteral("<body><p><i>") + note + QStringLiteral("</i></p><h2>Список методик</h2>")),
+             qPrintable(fallBack));
+    // Russian: the page as it is; a topic without any page: nothing (the window says it is missing).
+    QCOMPARE(ui::helpPageHtml(dir.path(), 5, ""), QStringLiteral("<html><head></head><body><h2>Список методик</h2></body></html>"));
+    QCOMPARE(ui::helpPageHtml(dir.path(), 20, ""), ui::helpPageHtml(dir.path(), 20));
+    QVERIFY(ui::helpPageHtml(dir.path(), 99, "en").isEmpty());
+}
+
+void WindowsTest::theMainTopicsHaveEnglishPages() {
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    // Getting started, the guide, measuring, the document window, processing and the archive.
+    for (int topic : {int(dialogs::kHelpAbout), int(dialogs::kHelpGuide), int(dialogs::kHelpMeasurement),
+                      int(dialogs::kHelpDocument), shell::kHelpProcessing, shell::kHelpArchive}) {
+        const ui::HelpPage page = ui::helpPageFor(shipped, topic, "en");
+        QVERIFY2(page.translated, qPrintable(QString::number(topic)));
+        const QString html = ui::helpPageHtml(shipped, topic, "en");
+        QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
+        QVERIFY2(!html.contains(cyrillic), qPrintable(QString::number(topic)));
+        // Each has its Russian page too: the language only chooses between them.
+        QVERIFY2(ui::helpPageHtml(shipped, topic).contains(cyrillic), qPrintable(QString::number(topic)));
+    }
+    // A topic not translated yet (the settings' 22) falls back and says so.
+    QVERIFY(!ui::helpPageFor(shipped, 22, "en").translated);
+    QVERIFY(ui::helpPageHtml(shipped, 22, "en").contains(QString::fromUtf8(ui::kHelpNotTranslated.data())));
+}
+
 void WindowsTest::firstWalkThroughFaultsStayFixed() {
     ProgramDir dir;
     ui::ScriptedDialogs dialogs;

@@ -9,6 +9,7 @@
 #include "shell/windows/MDIKetra.h"
 #include "ui/QtGuarded.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -134,7 +135,9 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(path, copy);
     if (!done.written) {
-        model.dialogs().showMessage("Протокол не записан: " + path + "\n" + done.error);
+        model.dialogs().showMessage(QCoreApplication::translate("MeasurementCommands", "Протокол не записан: %1\n%2")
+                                        .arg(QString::fromStdString(path), QString::fromStdString(done.error))
+                                        .toStdString());
         return;
     }
     if (!done.markError.empty())
