@@ -216,7 +216,7 @@ QString readHelpPage(const std::filesystem::path& page) {
 
 // The folder of the interface language's help pages ("" for the Russian pages).
 std::string_view helpLanguageFolder() {
-    return {};
+    return language::currentLanguage() == language::Language::English ? "en" : "";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/VoltammogramChart.h"
 #include "methods/windows/PeriodicTableWindow.h"
 #include "ui/QtDialogs.h"
+#include "language/Language.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/WhenShown.h"
@@ -23,6 +24,7 @@
 #include <functional>
 
 #include <QCheckBox>
+#include <QTextBrowser>
 #include <QAction>
 #include <QApplication>
 #include <QWheelEvent>
@@ -60,6 +62,7 @@ private slots:
     void everyHelpTopicHasAShippedPage();
     void helpPagesFollowTheLanguageAndFallBackToRussian();
     void theMainTopicsHaveEnglishPages();
+    void theHelpWindowShowsThePageOfTheInterfaceLanguage();
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
     void theRunNumbersOfThePanelAreWhole();
@@ -448,6 +451,33 @@ void WindowsTest::theMainTopicsHaveEnglishPages() {
     // A topic not translated yet (the settings' 22) falls back and says so.
     QVERIFY(!ui::helpPageFor(shipped, 22, "en").translated);
     QVERIFY(ui::helpPageHtml(shipped, 22, "en").contains(QString::fromUtf8(ui::kHelpNotTranslated.data())));
+}
+
+void WindowsTest::theHelpWindowShowsThePageOfTheInterfaceLanguage() {
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+    ui::QtDialogs dialogs;
+    const auto shown = [&](int topic) {
+        QString text;
+        ketra::testing::whenShown<QDialog>([&text](QDialog* d) {
+            if (auto* browser = d->findChild<QTextBrowser*>(QStringLiteral("help_browser")))
+                text = browser->toPlainText();
+            d->reject();
+        });
+        dialogs.showHelp(shipped, topic);
+        return text;
+    };
+    const QString note = QString::fromUtf8(ui::kHelpNotTranslated.data());
+    QVERIFY(language::applyLanguage(language::Language::English));
+    const QString processing = shown(shell::kHelpProcessing);
+    const QString settings = shown(22);
+    QVERIFY(language::applyLanguage(language::Language::Russian));
+    QVERIFY2(processing.contains(QStringLiteral("Processing: peaks and the standard additions result")), qPrintable(processing));
+    QVERIFY(!processing.contains(note));
+    QVERIFY2(settings.startsWith(note) && settings.contains(QStringLiteral("Настройка")), qPrintable(settings));
+    // Russian again: the Russian page, no note.
+    const QString russian = shown(shell::kHelpProcessing);
+    QVERIFY2(russian.contains(QStringLiteral("Режим обработки находит пики")), qPrintable(russian));
+    QVERIFY(!russian.contains(note));
 }
 
 void WindowsTest::firstWalkThroughFaultsStayFixed() {
