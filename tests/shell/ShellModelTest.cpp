@@ -3,6 +3,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "language/Language.h"
 #include "messages/MessageTexts.h"
 #include "plugins/PluginAbi.h"
 #include "plugins/PluginLoader.h"
@@ -156,6 +157,34 @@ TEST(ShellStartup, WorkspaceScriptBringsTheEnglishHelpPages) {
     }
     // The workspace's own Russian page stays.
     EXPECT_EQ(common::readFileBytes(olderHelp / "topic25.htm"), std::optional<std::string>("<html>own</html>"));
+}
+
+// Under English the main window's messages and its closing question come in English; in Russian the
+// same ones as ever (the tests above).
+TEST(ShellStartup, TheMessagesFollowTheInterfaceLanguage) {
+    struct English {
+        English() { ok = language::applyLanguage(language::Language::English, &error); }
+        ~English() { language::applyLanguage(language::Language::Russian); }
+        bool ok = false;
+        std::string error;
+    } english;
+    ASSERT_TRUE(english.ok) << english.error;
+    ProgramDir dir(false);
+    Shell shell(dir);
+    ASSERT_EQ(shell.dialogs.errors.size(), 1u);
+    EXPECT_EQ(shell.dialogs.errors[0], "The file \"\"" + settings::displaySettingsPath(dir.path()).string() +
+                                           "\"\" is not in this folder. Perhaps you deleted it!");
+    shell.model.setRunUnderWay(true);
+    shell.dialogs.answers = {2};
+    EXPECT_FALSE(shell.model.closeQuery());
+    ASSERT_EQ(shell.dialogs.questions.size(), 1u);
+    EXPECT_TRUE(shell.dialogs.questions[0].text.starts_with("A voltammogram is being measured.")) << shell.dialogs.questions[0].text;
+    // The file choice of "Open": its title and the types in English, the patterns as they were.
+    shell.model.openProtocol();
+    ASSERT_EQ(shell.dialogs.fileChoices.size(), 1u);
+    EXPECT_EQ(shell.dialogs.fileChoices[0].title, "Loading measurement protocol files (Files of type :*.DOC)");
+    EXPECT_EQ(shell.dialogs.fileChoices[0].filter,
+              "Measurement protocol (*.DOC)|*.DOC|(*DCC)|*.DCC|Curve copy file (*CVA)|*.CVA|All files (*.*)|*");
 }
 
 TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
