@@ -653,6 +653,15 @@
     </message>
 </context>
 <context>
+    <name>ProcessingCommands</name>
+    <message>
+        <source>Протокол не записан: %1
+%2</source>
+        <translation>The protocol was not written: %1
+%2</translation>
+    </message>
+</context>
+<context>
     <name>ProcessingKindDialog</name>
     <message>
         <source>Вид обработки</source>

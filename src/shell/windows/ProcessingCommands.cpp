@@ -135,7 +135,7 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(path, copy);
     if (!done.written) {
-        model.dialogs().showMessage(QCoreApplication::translate("MeasurementCommands", "Протокол не записан: %1\n%2")
+        model.dialogs().showMessage(QCoreApplication::translate("ProcessingCommands", "Протокол не записан: %1\n%2")
                                         .arg(QString::fromStdString(path), QString::fromStdString(done.error))
                                         .toStdString());
         return;
