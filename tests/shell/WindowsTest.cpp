@@ -13,8 +13,12 @@
 #include "language/Language.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/VisibleTexts.h"
 #include "support/WhenShown.h"
 #include "shell/windows/MDIKetra.h"
+#include "shell/windows/ToolPanel.h"
+#include "processing/windows/ProcessingPanel.h"
+#include <QStatusBar>
 #include "document/windows/MeasurementPanel.h"
 #include "simulator/windows/TrainingCellDock.h"
 #include "simulator/SimulatorBackend.h"
@@ -67,6 +71,7 @@ private slots:
     void aChemistCanReadTheChart();
     void theRunNumbersOfThePanelAreWhole();
     void theMainWindowSpeaksRussian();
+    void theMainWindowsOwnPartsSpeakEnglish();
     void theLegendLeavesTheCurvesInView();
     void theMainWindowWithTheTrainingCellFitsA1280Screen();
     void theArchiveOpensFromTheDataMenuAndItsRawDataAsADocument();
@@ -726,6 +731,62 @@ void WindowsTest::theRunNumbersOfThePanelAreWhole() {
 
 // The words of another language the first walks found in the menus and panels are gone: every menu
 // item, its shortcut as shown, and every label and button of the main window.
+// The main window's own parts under English (the document and measurement panels are their own
+// folders' and checked there): menus, tool panel, information line, processing panel, status line.
+void WindowsTest::theMainWindowsOwnPartsSpeakEnglish() {
+    struct English {
+        English() { ok = language::applyLanguage(language::Language::English, &error); }
+        ~English() { language::applyLanguage(language::Language::Russian); }
+        bool ok = false;
+        std::string error;
+    } english;
+    QVERIFY2(english.ok, english.error.c_str());
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.runStartStep();
+    QVERIFY2(!ketra::test::hasCyrillic(window.windowTitle()), qPrintable(window.windowTitle()));
+    // The recent files' captions are the recent list's (document library), checked with it.
+    QVERIFY(ketra::test::expectNoCyrillicTexts(window.menuBar(), {QStringLiteral(".Файл: Нет")}));
+    QVERIFY(ketra::test::expectNoCyrillicTexts(window.statusBar()));
+    const auto part = [&window](auto* type) -> QWidget* {
+        for (QWidget* c : window.findChildren<QWidget*>())
+            if (dynamic_cast<decltype(type)>(c) != nullptr) return c;
+        return nullptr;
+    };
+    for (QWidget* w : {part(static_cast<shell::ToolPanel*>(nullptr)), part(static_cast<shell::InfoLine*>(nullptr)),
+                       part(static_cast<processing::ProcessingPanel*>(nullptr))}) {
+        QVERIFY(w != nullptr);
+        QVERIFY(ketra::test::expectNoCyrillicTexts(w));
+    }
+    QCOMPARE(window.toolButton(QStringLiteral("Обработка"))->text(), QStringLiteral("Process"));
+    // Within each menu a key letter leads to one item only.
+    std::function<void(QMenu*)> distinctKeys = [&](QMenu* menu) {
+        QStringList keys;
+        for (QAction* a : menu->actions()) {
+            const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < a->text().size()) {
+                const QString key = a->text().mid(amp + 1, 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->title() + QStringLiteral(": ") + a->text()));
+                keys << key;
+            }
+            if (a->menu() != nullptr) distinctKeys(a->menu());
+        }
+    };
+    QStringList tops;
+    for (QAction* a : window.menuBar()->actions()) {
+        tops << a->text();
+        if (a->menu() != nullptr) distinctKeys(a->menu());
+    }
+    QCOMPARE(tops.first(), QStringLiteral("&File"));
+    dialogs.answers = {1, 1, 1};
+    window.close();
+}
+
 void WindowsTest::theMainWindowSpeaksRussian() {
     QVERIFY(ui::prepareProgramApplication());
     ProgramDir dir;
