@@ -2,7 +2,6 @@
 
 #include "common/Translate.h"
 #include "processing/TextTemplate.h"
-
 #include "common/CodePage.h"
 #include "common/ShownNumber.h"
 #include "processing/PeakDetection.h"

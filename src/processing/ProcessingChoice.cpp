@@ -1,7 +1,6 @@
 #include "processing/ProcessingChoice.h"
 
 #include "common/Translate.h"
-
 #include "processing/ElementRanges.h"
 
 namespace ketra::processing {
