@@ -46,11 +46,13 @@ std::string choiceProblem(const protocol::ProtocolRecord& record, const Processi
     int n = 0;
     for (int e = 1; e <= protocol::kElements; ++e) {
         if (!c.selected[e - 1]) continue;
-        if (!elementInUse(record, e)) return common::trText("ProcessingChoice", "Выбран элемент, которого нет в протоколе.");
+        if (!elementInUse(record, e))
+            return common::trText("ProcessingChoice", "Выбран элемент, которого нет в протоколе.");
         ++n;
     }
     if (n == 0) return common::trText("ProcessingChoice", "Не выбрано ни одного элемента для обработки.");
-    if (c.kind == 1 && n != 1) return common::trText("ProcessingChoice", "Для одноэлементной обработки выберите один элемент.");
+    if (c.kind == 1 && n != 1)
+        return common::trText("ProcessingChoice", "Для одноэлементной обработки выберите один элемент.");
     if (record.curveCount < 1) return common::trText("ProcessingChoice", "В протоколе нет кривых В/А.");
     return {};
 }

@@ -66,7 +66,8 @@ std::string ResultQuality::verdictText() const {
     case Verdict::None:
         break;
     }
-    return joined.empty() ? common::trText("ResultQuality", "нет результата") : filledText(common::trText("ResultQuality", "нет результата: %1"), {joined});
+    return joined.empty() ? common::trText("ResultQuality", "нет результата")
+                          : filledText(common::trText("ResultQuality", "нет результата: %1"), {joined});
 }
 
 std::string impossibleConcentration(double value) {
@@ -233,9 +234,11 @@ ResultQuality assessResult(const QualityInput& in) {
                           KETRA_TRANSLATE_NOOP("ResultQuality",
                                                "фон: пик не отличим от шума (вычтено %1, без вычитания %2)"),
                           {signalText(in.blankSignal),
-                           formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank : q.cellWithoutBlank, false, 0)});
+                           formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank : q.cellWithoutBlank,
+                                              false, 0)});
             else
-                addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "фон: пик не отличим от шума (вычтено %1)"),
+                addReason(q,
+                          KETRA_TRANSLATE_NOOP("ResultQuality", "фон: пик не отличим от шума (вычтено %1)"),
                           {signalText(in.blankSignal)});
         }
         if (in.hasPeakPotentials) {
@@ -268,7 +271,8 @@ ResultQuality assessResult(const QualityInput& in) {
         q.hasRSquared = true;
         q.rSquared = fit.syy > 0 ? 1.0 - ssres / fit.syy : 1.0;
         if (q.rSquared < kMinRSquared)
-            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "R² %1"), {common::formatFixed(q.rSquared, 0, 3)});
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "R² %1"),
+                      {common::formatFixed(q.rSquared, 0, 3)});
         const double sy = std::sqrt(ssres / (n - 2));
         q.lineStandardError = sy / std::fabs(b) * std::sqrt(1.0 / n + ybar * ybar / (b * b * sxx));
         // How the concentration moves with a shared offset of the net signals, by a central
@@ -322,7 +326,8 @@ ResultQuality assessResult(const QualityInput& in) {
         }
         // One reason per addition, the plainest first.
         if (c.offLine)
-            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1 вне линии"), {additionNumber(p.kind)});
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1 вне линии"),
+                      {additionNumber(p.kind)});
         else if (c.estimateOff)
             addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1: оценка отличается на %2"),
                       {additionNumber(p.kind), percentText(c.singleDeviation)});
@@ -440,9 +445,12 @@ bool storedResultClipped(const protocol::ProtocolRecord& record, int e) {
 
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int e, double concentration) {
     if (protocol::resultsOutOfDate(record, e)) return common::trText("ResultQuality", "результат устарел");
-    if (storedResultClipped(record, e)) return shownText(kResultNotValid.data()) + ": " + shownText(kPeakClipped.data());
+    if (storedResultClipped(record, e))
+        return shownText(kResultNotValid.data()) + ": " + shownText(kPeakClipped.data());
     const std::string impossible = impossibleConcentration(concentration);
-    return impossible.empty() ? impossible : filledText(common::trText("ResultQuality", "результат невозможен: %1"), {impossible});
+    return impossible.empty()
+               ? impossible
+               : filledText(common::trText("ResultQuality", "результат невозможен: %1"), {impossible});
 }
 
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth) {
@@ -454,16 +462,23 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 }
 
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
-    if (!q.available) return filledText(common::trText("ResultQuality", "С учётом разбавления: %1"), {q.verdictText()});
+    if (!q.available)
+        return filledText(common::trText("ResultQuality", "С учётом разбавления: %1"), {q.verdictText()});
     const bool inSample = q.hasSampleFactor;
     // The unit comes as the archive keeps it (sampleUnit): shown in the interface's language.
-    const std::string value = formatWithInterval(inSample ? q.sampleConcentration : q.cellConcentration,
-                                                 q.hasInterval, inSample ? q.sampleHalfWidth : q.cellHalfWidth) +
-                              (inSample ? common::trText("StandardAdditions", std::string(unit).c_str())
-                                        : common::trText("ResultQuality", " в ячейке"));
+    const std::string value =
+        formatWithInterval(inSample ? q.sampleConcentration : q.cellConcentration, q.hasInterval,
+                           inSample ? q.sampleHalfWidth : q.cellHalfWidth) +
+        (inSample ? common::trText("StandardAdditions", std::string(unit).c_str())
+                  : common::trText("ResultQuality", " в ячейке"));
     const std::string text =
-        q.hasInterval ? filledText(common::trText("ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"), {value, std::to_string(q.points)})
-                      : filledText(common::trText("ResultQuality", "С учётом разбавления: %1 (интервал не определён: меньше трёх точек)"), {value});
+        q.hasInterval
+            ? filledText(common::trText("ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"),
+                         {value, std::to_string(q.points)})
+            : filledText(
+                  common::trText("ResultQuality",
+                                 "С учётом разбавления: %1 (интервал не определён: меньше трёх точек)"),
+                  {value});
     return text + "; " + q.verdictText();
 }
 
@@ -477,7 +492,8 @@ std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string
         lines.push_back(verdict);
         return lines;
     }
-    lines.push_back(shownText(q.clipped ? kResultNotValid.data() : kVerdictCheck.data()) + ": " + reasons.front());
+    lines.push_back(shownText(q.clipped ? kResultNotValid.data() : kVerdictCheck.data()) + ": " +
+                    reasons.front());
     for (std::size_t i = 1; i < reasons.size(); ++i) {
         if (lines.size() < maxLines)
             lines.push_back(reasons[i]);

@@ -63,7 +63,8 @@ enum class Verdict { None, Reliable, Check };
 inline constexpr std::string_view kVerdictReliable = KETRA_TRANSLATE_NOOP("ResultQuality", "надёжно");
 inline constexpr std::string_view kVerdictCheck = KETRA_TRANSLATE_NOOP("ResultQuality", "проверьте");
 // Said instead of kVerdictCheck when a peak the result rests on is clipped: the result is wrong.
-inline constexpr std::string_view kResultNotValid = KETRA_TRANSLATE_NOOP("ResultQuality", "результат недействителен");
+inline constexpr std::string_view kResultNotValid =
+    KETRA_TRANSLATE_NOOP("ResultQuality", "результат недействителен");
 inline constexpr std::string_view kPeakClipped = KETRA_TRANSLATE_NOOP("ResultQuality", "пик обрезан");
 
 // One processed addition (curve kind 3..6) against the fitted line.
@@ -190,10 +191,10 @@ std::string impossibleConcentration(double value);
 bool storedResultClipped(const protocol::ProtocolRecord& record, int element);
 
 // Why element `element`'s stored result, whose concentration is `concentration`, is no result to
-// print as one, in the words the processing window uses (in the interface's language): "результат устарел" when its curves or the
-// inputs of its calculation changed after it was stored, "результат недействителен: пик обрезан"
-// when a peak it rests on is clipped, "результат невозможен: <why>" for a concentration that cannot
-// be (impossibleConcentration), "" when it stands.
+// print as one, in the words the processing window uses (in the interface's language): "результат устарел"
+// when its curves or the inputs of its calculation changed after it was stored, "результат недействителен:
+// пик обрезан" when a peak it rests on is clipped, "результат невозможен: <why>" for a concentration that
+// cannot be (impossibleConcentration), "" when it stands.
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int element, double concentration);
 
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
@@ -203,8 +204,8 @@ double studentT95(int degreesOfFreedom);
 // decimals; without an interval four significant digits.
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth);
 
-// One line for a report or a panel, in the interface's language: "С учётом разбавления: 0.0200 ± 0.0004 мг/Дм3 (P = 95 %, n = 5);
-// надёжно" (UTF-8). `unit` as ShowResultText takes it (the Russian of sampleUnit).
+// One line for a report or a panel, in the interface's language: "С учётом разбавления: 0.0200 ± 0.0004
+// мг/Дм3 (P = 95 %, n = 5); надёжно" (UTF-8). `unit` as ShowResultText takes it (the Russian of sampleUnit).
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
 
 // The same text over at most `maxLines` lines for a page: the value with its interval, then the

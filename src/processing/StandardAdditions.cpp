@@ -1,10 +1,10 @@
 #include "processing/StandardAdditions.h"
 
-#include "common/Translate.h"
-#include "processing/TextTemplate.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
+#include "processing/TextTemplate.h"
 
 #include <algorithm>
 #include <cmath>

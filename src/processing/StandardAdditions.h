@@ -97,11 +97,16 @@ struct ChartPoint {
 };
 
 // The concentration chart's titles, translated where drawn (context "StandardAdditions").
-inline constexpr std::string_view kConcentrationChartTitle = KETRA_TRANSLATE_NOOP("StandardAdditions", "График концентрации");
-inline constexpr std::string_view kConcentrationAxisX = KETRA_TRANSLATE_NOOP("StandardAdditions", "Co  - Концентрации");
-inline constexpr std::string_view kConcentrationAxisY = KETRA_TRANSLATE_NOOP("StandardAdditions", "Высота пика ");
-inline constexpr std::string_view kAdditionSeriesTitle = KETRA_TRANSLATE_NOOP("StandardAdditions", "Cд концентрация добавок");
-inline constexpr std::string_view kCellSeriesTitle = KETRA_TRANSLATE_NOOP("StandardAdditions", "Co концентрация в ячейке");
+inline constexpr std::string_view kConcentrationChartTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "График концентрации");
+inline constexpr std::string_view kConcentrationAxisX =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Co  - Концентрации");
+inline constexpr std::string_view kConcentrationAxisY =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Высота пика ");
+inline constexpr std::string_view kAdditionSeriesTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Cд концентрация добавок");
+inline constexpr std::string_view kCellSeriesTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Co концентрация в ячейке");
 
 // The concentration chart as numbers; the window only draws it.
 struct ConcentrationChart {

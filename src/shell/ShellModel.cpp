@@ -96,10 +96,12 @@ void ShellModel::create() {
 void ShellModel::rereadSettings() {
     const auto shown = settings::readDisplaySettings(m_state.programDir, m_display);
     if (shown == settings::ReadResult::WrongSize)
-        m_dialogs.showMessage(common::trText("ShellModel", "Файл SetKetra.nst повреждён: прежние установки сохранены."));
+        m_dialogs.showMessage(
+            common::trText("ShellModel", "Файл SetKetra.nst повреждён: прежние установки сохранены."));
     const auto design = settings::readGraphDesign(settings::graphDesignPath(m_state.programDir), m_design);
     if (design == settings::ReadResult::WrongSize)
-        m_dialogs.showMessage(common::trText("ShellModel", "Файл Diz_GRF.nas повреждён: прежний вид графиков сохранён."));
+        m_dialogs.showMessage(
+            common::trText("ShellModel", "Файл Diz_GRF.nas повреждён: прежний вид графиков сохранён."));
 }
 
 DocumentWindow* ShellModel::startStep() {
@@ -161,8 +163,10 @@ DocumentWindow* ShellModel::createWindow(int openMode) {
 }
 
 void ShellModel::unavailable(std::string_view what) {
-    m_operationText = filled(common::trText("ShellModel", "Операции : %1 — недоступно без окон программы"), {what});
-    m_dialogs.showMessage(filled(common::trText("ShellModel", "%1: команда недоступна без окон программы."), {what}));
+    m_operationText =
+        filled(common::trText("ShellModel", "Операции : %1 — недоступно без окон программы"), {what});
+    m_dialogs.showMessage(
+        filled(common::trText("ShellModel", "%1: команда недоступна без окон программы."), {what}));
 }
 
 DocumentWindow* ShellModel::newProtocol() {
@@ -219,11 +223,12 @@ DocumentWindow* ShellModel::openPath(const std::string& path, int openMode) {
 DocumentWindow* ShellModel::openProtocol() {
     if (refuseNewWindow()) return nullptr;
     // A protocol may carry another extension (the shipped example is exm.dat).
-    dialogs::FileChoice choice{common::trText("ShellModel", "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)"),
-                          common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
-                          common::trText("ShellModel", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|"
-                                                       "Файл копирования В/А(*CVA)|*.CVA|Все файлы (*.*)|*"),
-                          "DOC"};
+    dialogs::FileChoice choice{
+        common::trText("ShellModel", "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)"),
+        common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
+        common::trText("ShellModel", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|"
+                                     "Файл копирования В/А(*CVA)|*.CVA|Все файлы (*.*)|*"),
+        "DOC"};
     const auto chosen = m_dialogs.chooseOpenFile(choice);
     if (!chosen) return nullptr;
     return openPath(chosen->string(), document::kOpenCurrentPath);
@@ -303,7 +308,8 @@ void ShellModel::toggleMeasurementMode() {
         m_state.measurementEnabled = true;
         m_state.measurementRunItemsEnabled = true;
         if (!hooks.measurementLink)
-            m_operationText = common::trText("ShellModel", "Операции : режим измерения (без связи с анализатором)");
+            m_operationText =
+                common::trText("ShellModel", "Операции : режим измерения (без связи с анализатором)");
     } else {
         if (hooks.measurementLink) hooks.measurementLink(*w, false);
         m_state.measurementOn = false;
@@ -392,7 +398,8 @@ bool ShellModel::closeQuery() {
     // A run under way is named in the question, with what leaving does to it.
     if (m_state.processingDocumentPath.empty()) {
         const std::string running = common::trText("ShellModel", kRunUnderWayOnExit.data());
-        m_closeAllowed = m_dialogs.ask(3, m_runUnderWay ? std::string_view(running) : std::string_view{}) == 1;
+        m_closeAllowed =
+            m_dialogs.ask(3, m_runUnderWay ? std::string_view(running) : std::string_view{}) == 1;
     }
     // The port closes with the program only: a refused exit leaves the measurement mode as it was,
     // its port open for the next run.

@@ -209,7 +209,8 @@ QString readHelpPage(const std::filesystem::path& page) {
     std::string head = bytes->substr(0, 512);
     for (char& c : head)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (head.find("charset=\"utf-8\"") != std::string::npos || head.find("charset=utf-8") != std::string::npos)
+    if (head.find("charset=\"utf-8\"") != std::string::npos ||
+        head.find("charset=utf-8") != std::string::npos)
         return QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
     return qs(common::cp1251ToUtf8(*bytes));
 }

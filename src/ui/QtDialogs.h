@@ -84,13 +84,16 @@ struct HelpPage {
     std::filesystem::path path;
     bool translated = true;
 };
-KETRA_UI_EXPORT HelpPage helpPageFor(const std::filesystem::path& programDir, int topic, std::string_view language);
+KETRA_UI_EXPORT HelpPage helpPageFor(const std::filesystem::path& programDir, int topic,
+                                     std::string_view language);
 // The page's HTML as the help window shows it: a Russian page shown for another language says so in
 // a line above it (in English: the pages are translated to English first). Empty when neither page
 // can be read.
-KETRA_UI_EXPORT QString helpPageHtml(const std::filesystem::path& programDir, int topic, std::string_view language);
+KETRA_UI_EXPORT QString helpPageHtml(const std::filesystem::path& programDir, int topic,
+                                     std::string_view language);
 // The line above a Russian page shown for another language.
-inline constexpr std::string_view kHelpNotTranslated = "This page is not translated yet; the Russian page is shown.";
+inline constexpr std::string_view kHelpNotTranslated =
+    "This page is not translated yet; the Russian page is shown.";
 
 // What the memory information shows (from /proc).
 KETRA_UI_EXPORT QString memoryReport();

@@ -2,14 +2,14 @@
 #include "processing/ResultQuality.h"
 
 #include "ProtocolGenerator.h"
+#include "common/MessageSink.h"
+#include "common/Translate.h"
 #include "oracle/Oracle.h"
 #include "processing/ProcessingSession.h"
+#include "processing/TextTemplate.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "support/TempDir.h"
-#include "common/MessageSink.h"
-#include "common/Translate.h"
-#include "processing/TextTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -544,12 +544,15 @@ std::string fakeEnglish(const char* context, const char* source) {
     static const std::map<std::pair<std::string, std::string>, std::string> words = {
         {{"ResultQuality", "проверьте"}, "check"},
         {{"ResultQuality", "добавка %1 вне линии"}, "addition %1 off the line"},
-        {{"ResultQuality", "добавка %1: шаг сигнала %2 от ожидаемого"}, "addition %1: signal step %2 of the expected"},
+        {{"ResultQuality", "добавка %1: шаг сигнала %2 от ожидаемого"},
+         "addition %1: signal step %2 of the expected"},
         {{"ResultQuality", "фон: пик при другом потенциале (%1 В, у пробы %2 В)"},
          "background: sample at %2 V, peak at %1 V"},
-        {{"ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"}, "Corrected for dilution: %1 (P = 95 %, n = %2)"},
+        {{"ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"},
+         "Corrected for dilution: %1 (P = 95 %, n = %2)"},
         {{"StandardAdditions", " мг/Дм3"}, " mg/dm3"},
-        {{"StandardAdditions", "Концентрация %1 в пробе: = %2%3"}, "Concentration of %1 in the sample: = %2%3"},
+        {{"StandardAdditions", "Концентрация %1 в пробе: = %2%3"},
+         "Concentration of %1 in the sample: = %2%3"},
     };
     const auto it = words.find({context, source});
     return it != words.end() ? it->second : source;
@@ -585,34 +588,38 @@ TEST(ResultQuality, ShownWordsFollowTheInterfaceStoredWordsStayRussian) {
     {
         EnglishInterface interface;
         english = assessResult(in);
-        const std::vector<std::string> stored = {"фон: пик при другом потенциале (-0.600 В, у пробы -0.700 В)",
-                                                 "R² 0.978", "добавка 3 вне линии",
-                                                 "добавка 4: шаг сигнала 0.38 от ожидаемого"};
+        const std::vector<std::string> stored = {
+            "фон: пик при другом потенциале (-0.600 В, у пробы -0.700 В)", "R² 0.978", "добавка 3 вне линии",
+            "добавка 4: шаг сигнала 0.38 от ожидаемого"};
         EXPECT_EQ(english.reasons, stored);
         EXPECT_EQ(english.shownReasons,
                   (std::vector<std::string>{"background: sample at -0.700 V, peak at -0.600 V", "R² 0.978",
-                                            "addition 3 off the line", "addition 4: signal step 0.38 of the expected"}));
-        EXPECT_EQ(english.verdictText(), "check: background: sample at -0.700 V, peak at -0.600 V; R² 0.978; "
-                                         "addition 3 off the line; addition 4: signal step 0.38 of the expected");
+                                            "addition 3 off the line",
+                                            "addition 4: signal step 0.38 of the expected"}));
+        EXPECT_EQ(english.verdictText(),
+                  "check: background: sample at -0.700 V, peak at -0.600 V; R² 0.978; "
+                  "addition 3 off the line; addition 4: signal step 0.38 of the expected");
         const std::string summary = qualitySummaryText(english, " мг/Дм3");
         EXPECT_TRUE(summary.starts_with("Corrected for dilution: ")) << summary;
         EXPECT_NE(summary.find(" mg/dm3 (P = 95 %, n = 5); check: "), std::string::npos) << summary;
         const auto lines = qualitySummaryLines(english, " мг/Дм3", 3);
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], "check: background: sample at -0.700 V, peak at -0.600 V");
-        EXPECT_EQ(lines[2], "R² 0.978; addition 3 off the line; addition 4: signal step 0.38 of the expected");
+        EXPECT_EQ(lines[2],
+                  "R² 0.978; addition 3 off the line; addition 4: signal step 0.38 of the expected");
         ProcessingResults results;
         results.cellByHeight[3] = 0.5;
         const ResultTexts texts = ShowResultText(results, 3, kSignalHeight, 2.0, "Zn", " мг/Дм3");
-        EXPECT_TRUE(texts.concentration.starts_with("Concentration of Zn in the sample: = ")) << texts.concentration;
+        EXPECT_TRUE(texts.concentration.starts_with("Concentration of Zn in the sample: = "))
+            << texts.concentration;
         EXPECT_TRUE(texts.concentration.ends_with(" mg/dm3")) << texts.concentration;
     }
     // The Russian interface again: the same words as before it was switched.
     EXPECT_EQ(english.reasons, russian.reasons);
     EXPECT_EQ(russian.shownReasons, russian.reasons);
     ASSERT_EQ(russian.reasons.size(), 4u);
-    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: " + russian.reasons[0] + "; " + russian.reasons[1] + "; " +
-                                                  russian.reasons[2] + "; " + russian.reasons[3]);
+    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: " + russian.reasons[0] + "; " + russian.reasons[1] +
+                                                  "; " + russian.reasons[2] + "; " + russian.reasons[3]);
     // Reasons put in without their shown copies are shown as they are.
     ResultQuality byHand;
     byHand.verdict = Verdict::Check;
@@ -630,7 +637,7 @@ TEST(ResultQuality, FilledTextPutsEachValueAtItsMarker) {
         {"%1 до %2", {"a", "b"}, "a до b"},
         {"%2 before %1", {"a", "b"}, "b before a"},
         {"%1 и снова %1", {"x"}, "x и снова x"},
-        {"%1%2", {"%2", "y"}, "%2y"},         // a value holding a marker is not filled in again
+        {"%1%2", {"%2", "y"}, "%2y"},           // a value holding a marker is not filled in again
         {"95 %, n = %1", {"5"}, "95 %, n = 5"}, // a lone percent sign stays
         {"%3 нет значения", {"a"}, "%3 нет значения"},
     };

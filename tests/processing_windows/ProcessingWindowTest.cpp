@@ -5,7 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/NumberFormat.h"
 #include "document/windows/ChildMDI.h"
-#include "support/ScriptedDialogs.h"
+#include "language/Language.h"
 #include "processing/ElementResultFile.h"
 #include "processing/ResultQuality.h"
 #include "processing/windows/Obrabotka.h"
@@ -14,7 +14,7 @@
 #include "protocol/ResultFreshness.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/windows/MDIKetra.h"
-#include "language/Language.h"
+#include "support/ScriptedDialogs.h"
 #include "support/VisibleTexts.h"
 
 #include <qcustomplot.h>
@@ -718,7 +718,6 @@ void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() 
     main.close();
 }
 
-
 // Under English the processing window, its panel and its dialogs show no Russian word; the result,
 // its verdict and the notes come in English. (In Russian the tests above read the same places.)
 void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
@@ -748,8 +747,10 @@ void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
     w.processAllElements();
     QVERIFY2(w.concentrationText().startsWith(QStringLiteral("Concentration of Cu in the sample: = ")),
              qPrintable(w.concentrationText()));
-    QVERIFY2(w.noteText().startsWith(QStringLiteral("Zn: the protocol was not written: ")), qPrintable(w.noteText()));
-    QVERIFY2(w.qualityText().startsWith(QStringLiteral("Corrected for dilution: ")), qPrintable(w.qualityText()));
+    QVERIFY2(w.noteText().startsWith(QStringLiteral("Zn: the protocol was not written: ")),
+             qPrintable(w.noteText()));
+    QVERIFY2(w.qualityText().startsWith(QStringLiteral("Corrected for dilution: ")),
+             qPrintable(w.qualityText()));
     QVERIFY(dialogs.boxes.size() == 1 && dialogs.boxes[0].starts_with("The protocol was not written: "));
     // The reason the file layer gives for the failed write is its own text, not the window's.
     QVERIFY(ketra::test::expectNoCyrillicTexts(&w, {QStringLiteral("Не удаётся создать временный файл")}));
@@ -759,13 +760,17 @@ void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
     for (QCustomPlot* plot : w.findChildren<QCustomPlot*>()) {
         // The peak charts' current unit is the chart library's (chart::currentUnit): their quantity only.
         const QString y = plot->yAxis->label();
-        QStringList texts{plot->xAxis->label(), plot == w.findChild<QCustomPlot*>(QStringLiteral("Chart_Konc"))
-                                                    ? y
-                                                    : y.section(QLatin1Char('['), 0, 0)};
-        for (int g = 0; g < plot->graphCount(); ++g) texts << plot->graph(g)->name();
+        QStringList texts{plot->xAxis->label(),
+                          plot == w.findChild<QCustomPlot*>(QStringLiteral("Chart_Konc"))
+                              ? y
+                              : y.section(QLatin1Char('['), 0, 0)};
+        for (int g = 0; g < plot->graphCount(); ++g)
+            texts << plot->graph(g)->name();
         for (int i = 0; i < plot->plotLayout()->elementCount(); ++i)
-            if (auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->elementAt(i))) texts << title->text();
-        for (const QString& t : texts) QVERIFY2(!ketra::test::hasCyrillic(t), qPrintable(plot->objectName() + QStringLiteral(": ") + t));
+            if (auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->elementAt(i)))
+                texts << title->text();
+        for (const QString& t : texts)
+            QVERIFY2(!ketra::test::hasCyrillic(t), qPrintable(plot->objectName() + QStringLiteral(": ") + t));
     }
     // The look-ups by the Russian captions still find the buttons.
     QVERIFY(panel.button(QStringLiteral("Все пики")) != nullptr);
@@ -782,7 +787,8 @@ void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
     processing::ElementRangesDialog ranges("exm.dat", record);
     ranges.setRange(2, {-0.74, 0.3, -0.61}); // beyond the end of the sweep
     ranges.accept();
-    QVERIFY2(ranges.problemText().contains(QStringLiteral("outside the sweep")), qPrintable(ranges.problemText()));
+    QVERIFY2(ranges.problemText().contains(QStringLiteral("outside the sweep")),
+             qPrintable(ranges.problemText()));
     QVERIFY(ketra::test::expectNoCyrillicTexts(&ranges, names));
 }
 

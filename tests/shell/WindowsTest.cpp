@@ -5,46 +5,46 @@
 #include "archive/windows/ArchiveWindow.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
-#include "document/windows/ChildMDI.h"
 #include "document/DocumentSession.h"
-#include "ui/VoltammogramChart.h"
-#include "methods/windows/PeriodicTableWindow.h"
-#include "ui/QtDialogs.h"
+#include "document/windows/ChildMDI.h"
+#include "document/windows/MeasurementPanel.h"
 #include "language/Language.h"
+#include "methods/windows/PeriodicTableWindow.h"
+#include "processing/windows/ProcessingPanel.h"
+#include "shell/windows/MDIKetra.h"
+#include "shell/windows/ToolPanel.h"
+#include "simulator/SimulatorBackend.h"
+#include "simulator/windows/TrainingCellDock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/VisibleTexts.h"
 #include "support/WhenShown.h"
-#include "shell/windows/MDIKetra.h"
-#include "shell/windows/ToolPanel.h"
-#include "processing/windows/ProcessingPanel.h"
+#include "ui/QtDialogs.h"
+#include "ui/VoltammogramChart.h"
 #include <QStatusBar>
-#include "document/windows/MeasurementPanel.h"
-#include "simulator/windows/TrainingCellDock.h"
-#include "simulator/SimulatorBackend.h"
 
 #include <qcustomplot.h>
 
 #include <functional>
 
-#include <QCheckBox>
-#include <QTextBrowser>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QWheelEvent>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QRegularExpression>
-#include <QAbstractButton>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace ketra;
 using testing::ProgramDir;
@@ -171,9 +171,10 @@ void WindowsTest::everyHelpTopicHasAShippedPage() {
     // Every topic the program and its plug-ins ask for: the main window's, the element table's 3, the
     // method list's 5 and view's 6, the parameter entry's 9, the settings' 22, the editor's 7, method
     // development's 4 and processing's 25.
-    for (int topic : std::initializer_list<int>{dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
-                                                dialogs::kHelpReport, 3, 5, 6, 9, 22, 7,
-                                                shell::kHelpMethodDevelopment, shell::kHelpProcessing, shell::kHelpArchive}) {
+    for (int topic : std::initializer_list<int>{
+             dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
+             dialogs::kHelpReport, 3, 5, 6, 9, 22, 7, shell::kHelpMethodDevelopment, shell::kHelpProcessing,
+             shell::kHelpArchive}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
@@ -403,38 +404,48 @@ void WindowsTest::helpPagesFollowTheLanguageAndFallBackToRussian() {
     // Russian pages in Windows-1251 (topic 20 and 5), an English one in UTF-8 (topic 20 only).
     QVERIFY(common::writeFileAtomic(help / "topic20.htm",
                                     common::utf8ToCp1251("<html><body><h2>Измерения</h2></body></html>")));
-    QVERIFY(common::writeFileAtomic(help / "topic5.htm",
-                                    common::utf8ToCp1251("<html><head></head><body><h2>Список методик</h2></body></html>")));
-    QVERIFY(common::writeFileAtomic(help / "en" / "topic20.htm",
-                                    "<html><head><meta charset=\"utf-8\"></head><body><h2>Measurements 5 \xc2\xb5"
-                                    "A</h2></body></html>"));
+    QVERIFY(common::writeFileAtomic(
+        help / "topic5.htm",
+        common::utf8ToCp1251("<html><head></head><body><h2>Список методик</h2></body></html>")));
+    QVERIFY(
+        common::writeFileAtomic(help / "en" / "topic20.htm",
+                                "<html><head><meta charset=\"utf-8\"></head><body><h2>Measurements 5 \xc2\xb5"
+                                "A</h2></body></html>"));
     const struct {
         int topic;
         const char* language;
         std::filesystem::path page;
         bool translated;
     } cases[] = {
-        {20, "en", help / "en" / "topic20.htm", true}, {20, "", help / "topic20.htm", true},
-        {20, "ru", help / "topic20.htm", true},        {5, "en", help / "topic5.htm", false},
-        {5, "", help / "topic5.htm", true},            {99, "en", help / "topic99.htm", false},
+        {20, "en", help / "en" / "topic20.htm", true},
+        {20, "", help / "topic20.htm", true},
+        {20, "ru", help / "topic20.htm", true},
+        {5, "en", help / "topic5.htm", false},
+        {5, "", help / "topic5.htm", true},
+        {99, "en", help / "topic99.htm", false},
     };
     for (const auto& c : cases) {
         const ui::HelpPage page = ui::helpPageFor(dir.path(), c.topic, c.language);
-        const QString at = QStringLiteral("topic %1, language '%2'").arg(c.topic).arg(QString::fromUtf8(c.language));
-        QVERIFY2(page.path == c.page, qPrintable(at + QStringLiteral(": ") + QString::fromStdString(page.path.string())));
+        const QString at =
+            QStringLiteral("topic %1, language '%2'").arg(c.topic).arg(QString::fromUtf8(c.language));
+        QVERIFY2(page.path == c.page,
+                 qPrintable(at + QStringLiteral(": ") + QString::fromStdString(page.path.string())));
         QVERIFY2(page.translated == c.translated, qPrintable(at));
     }
-    const QString note = QString::fromUtf8(ui::kHelpNotTranslated.data(), qsizetype(ui::kHelpNotTranslated.size()));
+    const QString note =
+        QString::fromUtf8(ui::kHelpNotTranslated.data(), qsizetype(ui::kHelpNotTranslated.size()));
     // English: the English page, read as UTF-8, without the note.
     const QString english = ui::helpPageHtml(dir.path(), 20, "en");
     QVERIFY2(english.contains(QStringLiteral("Measurements 5 µA")), qPrintable(english));
     QVERIFY(!english.contains(note));
     // No English page: the Russian one, read as Windows-1251, the note first in its body.
     const QString fallBack = ui::helpPageHtml(dir.path(), 5, "en");
-    QVERIFY2(fallBack.contains(QStringLiteral("<body><p><i>") + note + QStringLiteral("</i></p><h2>Список методик</h2>")),
+    QVERIFY2(fallBack.contains(QStringLiteral("<body><p><i>") + note +
+                               QStringLiteral("</i></p><h2>Список методик</h2>")),
              qPrintable(fallBack));
     // Russian: the page as it is; a topic without any page: nothing (the window says it is missing).
-    QCOMPARE(ui::helpPageHtml(dir.path(), 5, ""), QStringLiteral("<html><head></head><body><h2>Список методик</h2></body></html>"));
+    QCOMPARE(ui::helpPageHtml(dir.path(), 5, ""),
+             QStringLiteral("<html><head></head><body><h2>Список методик</h2></body></html>"));
     QCOMPARE(ui::helpPageHtml(dir.path(), 20, ""), ui::helpPageHtml(dir.path(), 20));
     QVERIFY(ui::helpPageHtml(dir.path(), 99, "en").isEmpty());
 }
@@ -476,9 +487,11 @@ void WindowsTest::theHelpWindowShowsThePageOfTheInterfaceLanguage() {
     const QString processing = shown(shell::kHelpProcessing);
     const QString settings = shown(22);
     QVERIFY(language::applyLanguage(language::Language::Russian));
-    QVERIFY2(processing.contains(QStringLiteral("Processing: peaks and the standard additions result")), qPrintable(processing));
+    QVERIFY2(processing.contains(QStringLiteral("Processing: peaks and the standard additions result")),
+             qPrintable(processing));
     QVERIFY(!processing.contains(note));
-    QVERIFY2(settings.startsWith(note) && settings.contains(QStringLiteral("Настройка")), qPrintable(settings));
+    QVERIFY2(settings.startsWith(note) && settings.contains(QStringLiteral("Настройка")),
+             qPrintable(settings));
     // Russian again: the Russian page, no note.
     const QString russian = shown(shell::kHelpProcessing);
     QVERIFY2(russian.contains(QStringLiteral("Режим обработки находит пики")), qPrintable(russian));
@@ -758,8 +771,9 @@ void WindowsTest::theMainWindowsOwnPartsSpeakEnglish() {
             if (dynamic_cast<decltype(type)>(c) != nullptr) return c;
         return nullptr;
     };
-    for (QWidget* w : {part(static_cast<shell::ToolPanel*>(nullptr)), part(static_cast<shell::InfoLine*>(nullptr)),
-                       part(static_cast<processing::ProcessingPanel*>(nullptr))}) {
+    for (QWidget* w :
+         {part(static_cast<shell::ToolPanel*>(nullptr)), part(static_cast<shell::InfoLine*>(nullptr)),
+          part(static_cast<processing::ProcessingPanel*>(nullptr))}) {
         QVERIFY(w != nullptr);
         QVERIFY(ketra::test::expectNoCyrillicTexts(w));
     }

@@ -44,7 +44,8 @@ const char* const kElementLabels[protocol::kElements] = {
 QString elementCaption(const protocol::ProtocolRecord& r, int e) {
     QString symbol = qs(common::cp1251ToUtf8(r.elementSymbol(e).str())).trimmed();
     QString name = qs(common::cp1251ToUtf8(r.elementLabel(e).str())).trimmed();
-    QString text = QCoreApplication::translate("ProcessingPanel", kElementLabels[e - 1]) + QStringLiteral(" - ") + symbol;
+    QString text = QCoreApplication::translate("ProcessingPanel", kElementLabels[e - 1]) +
+                   QStringLiteral(" - ") + symbol;
     if (!name.isEmpty()) text += QStringLiteral(" (") + name + QLatin1Char(')');
     return text;
 }
@@ -82,15 +83,17 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
     auto* file = new QLabel(this);
     const QString path = qs(protocolPath);
     file->setText(QCoreApplication::translate("ProcessingKindDialog", "Файл: %1")
-                      .arg(file->fontMetrics().elidedText(path, Qt::ElideMiddle, 60 * file->fontMetrics().averageCharWidth())));
+                      .arg(file->fontMetrics().elidedText(path, Qt::ElideMiddle,
+                                                          60 * file->fontMetrics().averageCharWidth())));
     file->setToolTip(path);
     v->addWidget(file);
     auto* kinds = new QGroupBox(QCoreApplication::translate("ProcessingKindDialog", "Вид обработки"), this);
     auto* kv = new QVBoxLayout(kinds);
     auto* group = new QButtonGroup(this);
-    const char* const texts[3] = {QT_TRANSLATE_NOOP("ProcessingKindDialog", "Одноэлементная обработка файла"),
-                                  QT_TRANSLATE_NOOP("ProcessingKindDialog", "Выборочная обработка файла"),
-                                  QT_TRANSLATE_NOOP("ProcessingKindDialog", "Полная обработка элементов файла")};
+    const char* const texts[3] = {
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Одноэлементная обработка файла"),
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Выборочная обработка файла"),
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Полная обработка элементов файла")};
     for (int k = 1; k <= 3; ++k) {
         auto* b = new QRadioButton(QCoreApplication::translate("ProcessingKindDialog", texts[k - 1]), kinds);
         group->addButton(b, k);
@@ -118,7 +121,8 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QCoreApplication::translate("ProcessingKindDialog", "Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("ProcessingKindDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -167,8 +171,10 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     setWindowTitle(QCoreApplication::translate("SmoothingDialog", "Сглаживание В/А - %1").arg(qs(fileName)));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout();
-    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Скользящее среднее"), int(SmoothingMethod::MovingAverage));
-    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Савицкого-Голея"), int(SmoothingMethod::SavitzkyGolay));
+    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Скользящее среднее"),
+                      int(SmoothingMethod::MovingAverage));
+    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Савицкого-Голея"),
+                      int(SmoothingMethod::SavitzkyGolay));
     form->addRow(QCoreApplication::translate("SmoothingDialog", "Метод сглаживания:"), m_method);
     m_window->setRange(kSmoothingWindowMin, kSmoothingWindowMax);
     m_window->setSingleStep(2);
@@ -212,8 +218,10 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     v->addWidget(m_chart, 1);
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Сгладить"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Сгладить"),
+                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -293,7 +301,8 @@ void SmoothingDialog::accept() {
 ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::ProtocolRecord& record,
                                          QWidget* parent)
     : QDialog(parent), m_record(record), m_problem(problemLabel(this)) {
-    setWindowTitle(QCoreApplication::translate("ElementRangesDialog", "Диапазоны элементов - %1").arg(qs(fileName)));
+    setWindowTitle(
+        QCoreApplication::translate("ElementRangesDialog", "Диапазоны элементов - %1").arg(qs(fileName)));
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
     const char* const heads[4] = {QT_TRANSLATE_NOOP("ElementRangesDialog", "Элемент"),
@@ -325,7 +334,8 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QCoreApplication::translate("ElementRangesDialog", "Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("ElementRangesDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);

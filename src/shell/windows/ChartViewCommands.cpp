@@ -3,8 +3,8 @@
 #include "document/windows/ChildMDI.h"
 #include "shell/windows/MDIKetra.h"
 
-#include <QCoreApplication>
 #include <QColorDialog>
+#include <QCoreApplication>
 
 namespace ketra::shell {
 
@@ -51,7 +51,8 @@ void ChartViewCommands::run(Cmd cmd, int) {
     case Cmd::ViewRight: chart->moveView(Qt::Horizontal, -10); break;
     case Cmd::View3D: chart->set3D(!chart->is3D()); break;
     case Cmd::CrossColour: {
-        const QColor c = QColorDialog::getColor(chart->crossColour(), &m_main, QCoreApplication::translate("ChartViewCommands", "Цвет кросса"));
+        const QColor c = QColorDialog::getColor(
+            chart->crossColour(), &m_main, QCoreApplication::translate("ChartViewCommands", "Цвет кросса"));
         if (c.isValid()) chart->setCrossColour(c);
         break;
     }

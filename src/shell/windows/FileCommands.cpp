@@ -78,7 +78,8 @@ void FileCommands::save(bool as) {
 void FileCommands::printerSetup() {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         m_main.model().dialogs().errorBox(
-            QCoreApplication::translate("FileCommands", "Программа не нашла ни одного установленного на вашем компьютере принтера!")
+            QCoreApplication::translate(
+                "FileCommands", "Программа не нашла ни одного установленного на вашем компьютере принтера!")
                 .toStdString());
         return;
     }
@@ -90,7 +91,8 @@ void FileCommands::printerSetup() {
     // The printing system takes its default destination from PRINTER: every printer the program
     // makes from now on, the report window's included, starts on the chosen one.
     qputenv("PRINTER", printer.printerName().toLocal8Bit());
-    m_main.setOperationsText(QCoreApplication::translate("FileCommands", "Операции : принтер программы - %1").arg(printer.printerName()));
+    m_main.setOperationsText(QCoreApplication::translate("FileCommands", "Операции : принтер программы - %1")
+                                 .arg(printer.printerName()));
 }
 
 } // namespace ketra::shell

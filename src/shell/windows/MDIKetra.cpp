@@ -19,9 +19,9 @@
 #include "ui/QtGuarded.h"
 #include "ui/QtText.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -210,7 +210,8 @@ void TForm_main::buildMenus() {
     for (const CommandInfo& c : commandTable()) {
         QMenu* m = menuFor(c.menu);
         QString caption = commandText(c.caption);
-        if (c.cmd == Cmd::Recent) caption = QCoreApplication::translate("TForm_main", "%1.файл :").arg(c.param);
+        if (c.cmd == Cmd::Recent)
+            caption = QCoreApplication::translate("TForm_main", "%1.файл :").arg(c.param);
         QAction* a = m->addAction(caption);
         if (!c.shortcut.empty()) a->setShortcut(QKeySequence(qs(c.shortcut)));
         a->setCheckable(c.checkable);
@@ -419,8 +420,9 @@ void TForm_main::refresh() {
     m_processing->showChecks();
     m_measurementPanel->setVisible(st.mode == 3);
     m_processingPanel->setVisible(st.mode == 4);
-    m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QCoreApplication::translate("TForm_main", "Документ:")
-                                                                     : QString::fromStdString(st.toolTitle));
+    m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty()
+                         ? QCoreApplication::translate("TForm_main", "Документ:")
+                         : QString::fromStdString(st.toolTitle));
     m_infoLine->curveCount()->setText(children().isEmpty() ? QString() : QString::number(st.curveCounter));
     if (const std::string text = m_model.takeOperationText(); !text.empty())
         m_operations->setText(QString::fromStdString(text));

@@ -97,7 +97,8 @@ void MeasurementCommands::settings() {
         if (portFromBox(shown) == 0) return shown;
         return "com " + std::to_string(settings::readPortNumber(model.programDir()).value_or(0));
     });
-    if (model.portClosings() != closings) m_main.setPortBoxText(QCoreApplication::translate("ToolPanel", "нет"));
+    if (model.portClosings() != closings)
+        m_main.setPortBoxText(QCoreApplication::translate("ToolPanel", "нет"));
     m_main.applyLookToAllCharts();
 }
 
@@ -188,9 +189,10 @@ void MeasurementCommands::additionsOfMeasurement() {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(w->documentPath, r);
     if (!done.written)
-        model.dialogs().showMessage(QCoreApplication::translate("MeasurementCommands", "Протокол не записан: %1\n%2")
-                                        .arg(QString::fromStdString(w->documentPath), QString::fromStdString(done.error))
-                                        .toStdString());
+        model.dialogs().showMessage(
+            QCoreApplication::translate("MeasurementCommands", "Протокол не записан: %1\n%2")
+                .arg(QString::fromStdString(w->documentPath), QString::fromStdString(done.error))
+                .toStdString());
     else if (!done.markError.empty())
         model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
     if (m_main.activeChild() == c) model.session().documentRecord = r;

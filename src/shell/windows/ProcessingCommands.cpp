@@ -9,8 +9,8 @@
 #include "shell/windows/MDIKetra.h"
 #include "ui/QtGuarded.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -135,9 +135,10 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(path, copy);
     if (!done.written) {
-        model.dialogs().showMessage(QCoreApplication::translate("ProcessingCommands", "Протокол не записан: %1\n%2")
-                                        .arg(QString::fromStdString(path), QString::fromStdString(done.error))
-                                        .toStdString());
+        model.dialogs().showMessage(
+            QCoreApplication::translate("ProcessingCommands", "Протокол не записан: %1\n%2")
+                .arg(QString::fromStdString(path), QString::fromStdString(done.error))
+                .toStdString());
         return;
     }
     if (!done.markError.empty())

@@ -9,8 +9,8 @@
 namespace ketra::shell {
 
 std::vector<Cmd> ToolCommands::commands() const {
-    return {Cmd::Calculator, Cmd::Memory, Cmd::Editor, Cmd::Report, Cmd::HelpAbout, Cmd::HelpGuide, Cmd::HelpMeasurement,
-            Cmd::HelpArchive};
+    return {Cmd::Calculator, Cmd::Memory,    Cmd::Editor,          Cmd::Report,
+            Cmd::HelpAbout,  Cmd::HelpGuide, Cmd::HelpMeasurement, Cmd::HelpArchive};
 }
 
 void ToolCommands::run(Cmd cmd, int) {
@@ -23,7 +23,9 @@ void ToolCommands::run(Cmd cmd, int) {
     case Cmd::HelpAbout: model.helpCommand(dialogs::kHelpAbout); break;
     case Cmd::HelpGuide: model.helpCommand(dialogs::kHelpGuide); break;
     case Cmd::HelpMeasurement: model.helpCommand(dialogs::kHelpMeasurement); break;
-    case Cmd::HelpArchive: model.helpCommand(kHelpArchive); break;
+    case Cmd::HelpArchive:
+        model.helpCommand(kHelpArchive);
+        break;
     default: break;
     }
 }
@@ -33,10 +35,12 @@ void ToolCommands::calculator() {
         const QString exe = QStandardPaths::findExecutable(QString::fromUtf8(name));
         if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
     }
-    m_main.model().dialogs().showMessage(QCoreApplication::translate("ToolCommands",
-        "Калькулятор не найден в системе. Его дают пакеты gnome-calculator, kcalc, "
-        "galculator, mate-calc, qalculate-gtk или x11-apps (xcalc): установите один из "
-        "них, например: sudo apt-get install galculator").toStdString());
+    m_main.model().dialogs().showMessage(
+        QCoreApplication::translate(
+            "ToolCommands", "Калькулятор не найден в системе. Его дают пакеты gnome-calculator, kcalc, "
+                            "galculator, mate-calc, qalculate-gtk или x11-apps (xcalc): установите один из "
+                            "них, например: sudo apt-get install galculator")
+            .toStdString());
 }
 
 } // namespace ketra::shell

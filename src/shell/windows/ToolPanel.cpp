@@ -28,12 +28,15 @@ ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), 
                 {QT_TRANSLATE_NOOP("ToolPanel", "Открыть"), Cmd::Open},
                 {QT_TRANSLATE_NOOP("ToolPanel", "Сохранить"), Cmd::Save},
                 {QT_TRANSLATE_NOOP("ToolPanel", "Отчет"), Cmd::Report}};
-    for (const auto& l : left) tools->addWidget(makeButton(this, l.caption, false, l.cmd));
+    for (const auto& l : left)
+        tools->addWidget(makeButton(this, l.caption, false, l.cmd));
     QToolButton* help = makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Справка"), false);
     connect(help, &QToolButton::clicked, this, [this] { m_actions.help(); });
     tools->addWidget(help);
-    tools->addWidget(makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Измерение"), true, Cmd::MeasurementMode));
-    tools->addWidget(makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Обработка"), true, Cmd::ProcessingMode));
+    tools->addWidget(
+        makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Измерение"), true, Cmd::MeasurementMode));
+    tools->addWidget(
+        makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Обработка"), true, Cmd::ProcessingMode));
     tools->addStretch();
 
     m_rightPages = new QStackedWidget(this);
@@ -49,7 +52,8 @@ ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), 
                         {QT_TRANSLATE_NOOP("ToolPanel", "Удалить"), Cmd::HideKind, false},
                         {QT_TRANSLATE_NOOP("ToolPanel", "Показать"), Cmd::ShowKind, false},
                         {QT_TRANSLATE_NOOP("ToolPanel", "Масштаб"), Cmd::Rescale, false}};
-    for (const auto& c : chartButtons) p0->addWidget(makeButton(page0, c.caption, c.toggle, c.cmd));
+    for (const auto& c : chartButtons)
+        p0->addWidget(makeButton(page0, c.caption, c.toggle, c.cmd));
     m_cross = makeButton(page0, QT_TRANSLATE_NOOP("ToolPanel", "Кросс"), true);
     p0->addWidget(m_cross);
     m_elementSwitch = new processing::ElementSwitch(m_rightPages);
