@@ -13,20 +13,7 @@
 namespace ketra::methods {
 
 inline std::string fillArgs(std::string_view text, std::initializer_list<std::string_view> args) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-            const std::size_t n = std::size_t(text[i + 1] - '1');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return common::fillText(text, args);
 }
 
 } // namespace ketra::methods
