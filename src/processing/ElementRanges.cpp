@@ -4,7 +4,6 @@
 #include "common/ShownNumber.h"
 #include "common/Translate.h"
 #include "processing/PeakDetection.h"
-#include "processing/TextTemplate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +45,12 @@ std::string rangeProblem(const protocol::ProtocolRecord& r, int, const ElementRa
         const double eps = 0.5e-3;
         auto inside = [&](double v) { return v >= s->low - eps && v <= s->high + eps; };
         if (!inside(g.dmin) || !inside(g.dmax))
-            return filledText(
+            return common::fillText(
                 common::trText("ElementRanges",
                                "Диапазон элемента выходит за пределы развертки (развертка от %1 до %2 В)."),
                 {volts(s->low), volts(s->high)});
         if (!inside(g.reference))
-            return filledText(
+            return common::fillText(
                 common::trText("ElementRanges",
                                "Потенциал репера выходит за пределы развертки (развертка от %1 до %2 В)."),
                 {volts(s->low), volts(s->high)});

@@ -3,7 +3,6 @@
 #include "common/NumberFormat.h"
 #include "common/Translate.h"
 #include "processing/ClippedPeaks.h"
-#include "processing/TextTemplate.h"
 #include "protocol/ResultFreshness.h"
 
 #include <algorithm>
@@ -20,8 +19,8 @@ std::string shownText(const char* source) {
 // A reason in both forms: `reasons` keeps the Russian words the archive stores, `shownReasons` the
 // same in the interface's language. `source` is a text marked for translation, with markers %1...
 void addReason(ResultQuality& q, const char* source, std::initializer_list<std::string_view> values = {}) {
-    q.reasons.push_back(filledText(source, values));
-    q.shownReasons.push_back(filledText(shownText(source), values));
+    q.reasons.push_back(common::fillText(source, values));
+    q.shownReasons.push_back(common::fillText(shownText(source), values));
 }
 
 // The number of the addition of curve kind `kind` (3..6).
@@ -67,7 +66,7 @@ std::string ResultQuality::verdictText() const {
         break;
     }
     return joined.empty() ? common::trText("ResultQuality", "нет результата")
-                          : filledText(common::trText("ResultQuality", "нет результата: %1"), {joined});
+                          : common::fillText(common::trText("ResultQuality", "нет результата: %1"), {joined});
 }
 
 std::string impossibleConcentration(double value) {
@@ -450,7 +449,7 @@ std::string storedResultProblem(const protocol::ProtocolRecord& record, int e, d
     const std::string impossible = impossibleConcentration(concentration);
     return impossible.empty()
                ? impossible
-               : filledText(common::trText("ResultQuality", "результат невозможен: %1"), {impossible});
+               : common::fillText(common::trText("ResultQuality", "результат невозможен: %1"), {impossible});
 }
 
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth) {
@@ -463,7 +462,7 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
     if (!q.available)
-        return filledText(common::trText("ResultQuality", "С учётом разбавления: %1"), {q.verdictText()});
+        return common::fillText(common::trText("ResultQuality", "С учётом разбавления: %1"), {q.verdictText()});
     const bool inSample = q.hasSampleFactor;
     // The unit comes as the archive keeps it (sampleUnit): shown in the interface's language.
     const std::string value =
@@ -473,9 +472,9 @@ std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
                   : common::trText("ResultQuality", " в ячейке"));
     const std::string text =
         q.hasInterval
-            ? filledText(common::trText("ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"),
+            ? common::fillText(common::trText("ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"),
                          {value, std::to_string(q.points)})
-            : filledText(
+            : common::fillText(
                   common::trText("ResultQuality",
                                  "С учётом разбавления: %1 (интервал не определён: меньше трёх точек)"),
                   {value});

@@ -1,7 +1,6 @@
 #include "processing/Smoothing.h"
 
 #include "common/Translate.h"
-#include "processing/TextTemplate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +9,12 @@ namespace ketra::processing {
 
 std::string smoothingProblem(const SmoothingOptions& o) {
     if (o.window < kSmoothingWindowMin || o.window > kSmoothingWindowMax || o.window % 2 == 0)
-        return filledText(
+        return common::fillText(
             common::trText("Smoothing",
                            "Ширина окна сглаживания должна быть нечётным числом от %1 до %2 точек."),
             {std::to_string(kSmoothingWindowMin), std::to_string(kSmoothingWindowMax)});
     if (o.method == SmoothingMethod::SavitzkyGolay && (o.order < 0 || o.order > kSmoothingOrderMax))
-        return filledText(common::trText("Smoothing", "Порядок полинома должен быть от 0 до %1."),
+        return common::fillText(common::trText("Smoothing", "Порядок полинома должен быть от 0 до %1."),
                           {std::to_string(kSmoothingOrderMax)});
     if (o.method == SmoothingMethod::SavitzkyGolay && o.order >= o.window)
         return common::trText("Smoothing", "Порядок полинома должен быть меньше ширины окна.");

@@ -4,7 +4,6 @@
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
 #include "common/Translate.h"
-#include "processing/TextTemplate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,12 +105,12 @@ ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode,
                            std::string_view elementNameCp1251, std::string_view unit) {
     ResultTexts t;
     const double c = results.cellConcentration(kind, mode);
-    t.concentration = filledText(common::trText("StandardAdditions", "Концентрация %1 в пробе: = %2%3"),
+    t.concentration = common::fillText(common::trText("StandardAdditions", "Концентрация %1 в пробе: = %2%3"),
                                  {common::cp1251ToUtf8(elementNameCp1251), common::screenFixed(c * factor, 4),
                                   common::trText("StandardAdditions", std::string(unit).c_str())});
     t.errorVisible = kind >= 4;
     if (t.errorVisible)
-        t.error = filledText(common::trText("StandardAdditions", "Погрешность измерения Пи: = %1 %"),
+        t.error = common::fillText(common::trText("StandardAdditions", "Погрешность измерения Пи: = %1 %"),
                              {common::screenFixed(results.error(kind, mode), 3)});
     return t;
 }

@@ -11,25 +11,11 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace ketra::shell {
-namespace {
-
-// `text` with its markers %1, %2, ... replaced by `values` in order.
-std::string filled(std::string text, std::initializer_list<std::string_view> values) {
-    int n = 0;
-    for (std::string_view v : values) {
-        const std::string marker = "%" + std::to_string(++n);
-        if (const auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), v);
-    }
-    return text;
-}
-
-} // namespace
 namespace {
 
 using document::DocumentWindow;
@@ -84,7 +70,7 @@ void ShellModel::create() {
     if (std::filesystem::exists(settingsFile, ec)) {
         rereadSettings();
     } else {
-        m_dialogs.errorBox(filled(common::trText("ShellModel", "Файла: \"\"%1\"\" Нет в данном каталоге. "
+        m_dialogs.errorBox(common::fillText(common::trText("ShellModel", "Файла: \"\"%1\"\" Нет в данном каталоге. "
                                                                "Возможно Вы его уничтожели!"),
                                   {settingsFile.string()}));
     }
@@ -164,9 +150,9 @@ DocumentWindow* ShellModel::createWindow(int openMode) {
 
 void ShellModel::unavailable(std::string_view what) {
     m_operationText =
-        filled(common::trText("ShellModel", "Операции : %1 — недоступно без окон программы"), {what});
+        common::fillText(common::trText("ShellModel", "Операции : %1 — недоступно без окон программы"), {what});
     m_dialogs.showMessage(
-        filled(common::trText("ShellModel", "%1: команда недоступна без окон программы."), {what}));
+        common::fillText(common::trText("ShellModel", "%1: команда недоступна без окон программы."), {what}));
 }
 
 DocumentWindow* ShellModel::newProtocol() {
@@ -354,7 +340,7 @@ void ShellModel::reportCommand(const std::string& protocolPath, int element) {
     if (hooks.archiveAnchor) request.archiveAnchor = hooks.archiveAnchor(request.protocolFile());
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
-        m_dialogs.showMessage(filled(common::trText("ShellModel", "Файл NDoc.txt не записан: %1"), {error}));
+        m_dialogs.showMessage(common::fillText(common::trText("ShellModel", "Файл NDoc.txt не записан: %1"), {error}));
         return;
     }
     try {

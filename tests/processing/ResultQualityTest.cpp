@@ -6,7 +6,6 @@
 #include "common/Translate.h"
 #include "oracle/Oracle.h"
 #include "processing/ProcessingSession.h"
-#include "processing/TextTemplate.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "support/TempDir.h"
@@ -15,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <random>
 
@@ -625,22 +623,4 @@ TEST(ResultQuality, ShownWordsFollowTheInterfaceStoredWordsStayRussian) {
     byHand.verdict = Verdict::Check;
     byHand.reasons = {"R² 0.962"};
     EXPECT_EQ(byHand.verdictText(), "проверьте: R² 0.962");
-}
-
-// The markers of a translated text take their values in any order, once each.
-TEST(ResultQuality, FilledTextPutsEachValueAtItsMarker) {
-    const struct {
-        const char* text;
-        std::initializer_list<std::string_view> values;
-        std::string expected;
-    } cases[] = {
-        {"%1 до %2", {"a", "b"}, "a до b"},
-        {"%2 before %1", {"a", "b"}, "b before a"},
-        {"%1 и снова %1", {"x"}, "x и снова x"},
-        {"%1%2", {"%2", "y"}, "%2y"},           // a value holding a marker is not filled in again
-        {"95 %, n = %1", {"5"}, "95 %, n = 5"}, // a lone percent sign stays
-        {"%3 нет значения", {"a"}, "%3 нет значения"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(filledText(c.text, c.values), c.expected) << c.text;
 }
