@@ -29,6 +29,11 @@ for ts in "$(dirname "$0")"/../translations/*_en.ts; do
     qm="usr/share/ketra/translations/$(basename "${ts%.ts}").qm"
     [ -s "$root/$qm" ] || { echo "package-check: the package lacks /$qm" >&2; exit 1; }
 done
+# The help pages in English, beside the Russian ones.
+for page in "$(dirname "$0")"/../data/Base_Pr/Help/en/*.htm; do
+    f="usr/share/ketra/Base_Pr/Help/en/$(basename "$page")"
+    [ -s "$root/$f" ] || { echo "package-check: the package lacks /$f" >&2; exit 1; }
+done
 # What the binaries load but cannot name: Qt's Russian texts for its own dialogs among them.
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n; do
@@ -58,6 +63,8 @@ if ! run "$root/usr/bin/ketra-cli" demo --speed 1000 > "$scratch/demo.log" 2>&1;
 fi
 [ -f "$home/.local/share/ketra/Base_Pr/SetKetra.nst" ] || {
     echo "package-check: no workspace under the user's home after the demo" >&2; exit 1; }
+[ -f "$home/.local/share/ketra/Base_Pr/Help/en/topic0.htm" ] || {
+    echo "package-check: the user's workspace has no English help pages" >&2; exit 1; }
 listing_after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 if [ "$listing_before" != "$listing_after" ]; then
     diff <(echo "$listing_before") <(echo "$listing_after") >&2 || true

@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
 #include "processing/PeakDetection.h"
 
 #include <algorithm>
@@ -36,16 +37,23 @@ ElementRange elementRange(const protocol::ProtocolRecord& r, int e) {
 
 std::string rangeProblem(const protocol::ProtocolRecord& r, int, const ElementRange& g) {
     if (!std::isfinite(g.dmin) || !std::isfinite(g.dmax) || !std::isfinite(g.reference))
-        return "Значение потенциала не является числом.";
-    if (!(g.dmin < g.dmax)) return "Начало диапазона Dmin должно быть меньше его конца Dmax.";
+        return common::trText("ElementRanges", "Значение потенциала не является числом.");
+    if (!(g.dmin < g.dmax))
+        return common::trText("ElementRanges", "Начало диапазона Dmin должно быть меньше его конца Dmax.");
     if (const auto s = sweepExtent(r)) {
         // The bounds are compared at the precision they are entered with (millivolts).
         const double eps = 0.5e-3;
         auto inside = [&](double v) { return v >= s->low - eps && v <= s->high + eps; };
-        const std::string sweep = " (развертка от " + volts(s->low) + " до " + volts(s->high) + " В).";
         if (!inside(g.dmin) || !inside(g.dmax))
-            return "Диапазон элемента выходит за пределы развертки" + sweep;
-        if (!inside(g.reference)) return "Потенциал репера выходит за пределы развертки" + sweep;
+            return common::fillText(
+                common::trText("ElementRanges",
+                               "Диапазон элемента выходит за пределы развертки (развертка от %1 до %2 В)."),
+                {volts(s->low), volts(s->high)});
+        if (!inside(g.reference))
+            return common::fillText(
+                common::trText("ElementRanges",
+                               "Потенциал репера выходит за пределы развертки (развертка от %1 до %2 В)."),
+                {volts(s->low), volts(s->high)});
     }
     return {};
 }

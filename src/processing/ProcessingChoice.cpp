@@ -1,5 +1,6 @@
 #include "processing/ProcessingChoice.h"
 
+#include "common/Translate.h"
 #include "processing/ElementRanges.h"
 
 namespace ketra::processing {
@@ -7,11 +8,11 @@ namespace ketra::processing {
 std::string processingKindText(int kind) {
     switch (kind) {
     case 1:
-        return " Одноэлементная обработка файла : ";
+        return common::trText("ProcessingChoice", " Одноэлементная обработка файла : ");
     case 2:
-        return " Выборочная обработка файла : ";
+        return common::trText("ProcessingChoice", " Выборочная обработка файла : ");
     default:
-        return " Полная обработка элементов файла : ";
+        return common::trText("ProcessingChoice", " Полная обработка элементов файла : ");
     }
 }
 
@@ -41,16 +42,18 @@ ProcessingChoice normalizedChoice(const protocol::ProtocolRecord& record, Proces
 }
 
 std::string choiceProblem(const protocol::ProtocolRecord& record, const ProcessingChoice& c) {
-    if (c.kind < 1 || c.kind > 3) return "Выберите вид обработки.";
+    if (c.kind < 1 || c.kind > 3) return common::trText("ProcessingChoice", "Выберите вид обработки.");
     int n = 0;
     for (int e = 1; e <= protocol::kElements; ++e) {
         if (!c.selected[e - 1]) continue;
-        if (!elementInUse(record, e)) return "Выбран элемент, которого нет в протоколе.";
+        if (!elementInUse(record, e))
+            return common::trText("ProcessingChoice", "Выбран элемент, которого нет в протоколе.");
         ++n;
     }
-    if (n == 0) return "Не выбрано ни одного элемента для обработки.";
-    if (c.kind == 1 && n != 1) return "Для одноэлементной обработки выберите один элемент.";
-    if (record.curveCount < 1) return "В протоколе нет кривых В/А.";
+    if (n == 0) return common::trText("ProcessingChoice", "Не выбрано ни одного элемента для обработки.");
+    if (c.kind == 1 && n != 1)
+        return common::trText("ProcessingChoice", "Для одноэлементной обработки выберите один элемент.");
+    if (record.curveCount < 1) return common::trText("ProcessingChoice", "В протоколе нет кривых В/А.");
     return {};
 }
 

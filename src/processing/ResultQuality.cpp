@@ -1,6 +1,7 @@
 #include "processing/ResultQuality.h"
 
 #include "common/NumberFormat.h"
+#include "common/Translate.h"
 #include "processing/ClippedPeaks.h"
 #include "protocol/ResultFreshness.h"
 
@@ -11,8 +12,28 @@
 namespace ketra::processing {
 namespace {
 
-std::string additionName(int kind) {
-    return "добавка " + std::to_string(kind - 2);
+std::string shownText(const char* source) {
+    return common::trText("ResultQuality", source);
+}
+
+// A reason in both forms: `reasons` keeps the Russian words the archive stores, `shownReasons` the
+// same in the interface's language. `source` is a text marked for translation, with markers %1...
+void addReason(ResultQuality& q, const char* source, std::initializer_list<std::string_view> values = {}) {
+    q.reasons.push_back(common::fillText(source, values));
+    q.shownReasons.push_back(common::fillText(shownText(source), values));
+}
+
+// The number of the addition of curve kind `kind` (3..6).
+std::string additionNumber(int kind) {
+    return std::to_string(kind - 2);
+}
+
+// Why a concentration cannot be a result, as a text marked for translation; nullptr when it can.
+const char* impossibleSource(double value) {
+    if (!std::isfinite(value)) return KETRA_TRANSLATE_NOOP("ResultQuality", "концентрация не определена");
+    if (value < 0) return KETRA_TRANSLATE_NOOP("ResultQuality", "концентрация отрицательна");
+    if (value == 0) return KETRA_TRANSLATE_NOOP("ResultQuality", "концентрация равна нулю");
+    return nullptr;
 }
 
 std::string percentText(double share) {
@@ -26,27 +47,31 @@ int decimalsFor(double magnitude, int significant) {
 
 } // namespace
 
+const std::vector<std::string>& ResultQuality::shown() const {
+    // Reasons put in by hand (without their shown copies) are shown as they are.
+    return shownReasons.size() == reasons.size() ? shownReasons : reasons;
+}
+
 std::string ResultQuality::verdictText() const {
     std::string joined;
-    for (const auto& r : reasons)
+    for (const auto& r : shown())
         joined += (joined.empty() ? "" : "; ") + r;
     switch (verdict) {
     case Verdict::Reliable:
-        return std::string(kVerdictReliable);
+        return shownText(kVerdictReliable.data());
     case Verdict::Check:
         // A clipped peak makes the result wrong, not merely doubtful.
-        return std::string(clipped ? kResultNotValid : kVerdictCheck) + ": " + joined;
+        return shownText(clipped ? kResultNotValid.data() : kVerdictCheck.data()) + ": " + joined;
     case Verdict::None:
         break;
     }
-    return "нет результата" + (joined.empty() ? std::string() : ": " + joined);
+    return joined.empty() ? common::trText("ResultQuality", "нет результата")
+                          : common::fillText(common::trText("ResultQuality", "нет результата: %1"), {joined});
 }
 
 std::string impossibleConcentration(double value) {
-    if (!std::isfinite(value)) return "концентрация не определена";
-    if (value < 0) return "концентрация отрицательна";
-    if (value == 0) return "концентрация равна нулю";
-    return {};
+    const char* source = impossibleSource(value);
+    return source != nullptr ? shownText(source) : std::string();
 }
 
 double studentT95(int df) {
@@ -115,25 +140,25 @@ ResultQuality assessResult(const QualityInput& in) {
     q.sampleFactor = in.sampleFactor;
     const int last = std::min(in.lastKind, protocol::kCurveKinds);
     if (last < 3) {
-        q.reasons.push_back("нет добавок");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "нет добавок"));
         return q;
     }
     if (!in.processed[2]) {
-        q.reasons.push_back("нет пика пробы");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "нет пика пробы"));
         return q;
     }
     if (!(in.cellVolume > 0)) {
-        q.reasons.push_back("не задан объём пробы в ячейке");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "не задан объём пробы в ячейке"));
         return q;
     }
 
-    std::vector<std::string> missing;
+    std::vector<int> missing; // kinds of the additions without a peak
     std::vector<FitPoint> pts{{2, 0.0, in.netSignal[2], 1.0}};
     double vsum = 0;
     for (int k = 3; k <= last; ++k) {
         vsum += in.volumes[std::size_t(k - 3)];
         if (!in.processed[k]) {
-            missing.push_back(additionName(k) + " без пика");
+            missing.push_back(k);
             continue;
         }
         pts.push_back({k, in.additionConcentration * vsum / in.cellVolume, in.netSignal[k],
@@ -143,14 +168,15 @@ ResultQuality assessResult(const QualityInput& in) {
     q.points = n;
     const LineFit fit = fitLine(pts, 0.0);
     if (!fit.ok) {
-        q.reasons = missing;
-        q.reasons.push_back("нет добавок с объёмом и концентрацией");
+        for (int k : missing)
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1 без пика"), {additionNumber(k)});
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "нет добавок с объёмом и концентрацией"));
         return q;
     }
     const double a = fit.a;
     const double b = fit.b;
     if (b == 0 || !std::isfinite(b)) {
-        q.reasons.push_back("сигнал не меняется с добавками");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "сигнал не меняется с добавками"));
         return q;
     }
     const double scale = in.hasSampleFactor ? in.sampleFactor : 1.0;
@@ -162,11 +188,11 @@ ResultQuality assessResult(const QualityInput& in) {
 
     for (int k = 1; k <= last; ++k)
         q.clipped = q.clipped || in.clipped[std::size_t(k)];
-    if (q.clipped) q.reasons.push_back(std::string(kPeakClipped));
-    q.reasons.insert(q.reasons.end(), missing.begin(), missing.end());
-    if (b < 0) q.reasons.push_back("сигнал не растёт с добавками");
-    if (const std::string why = impossibleConcentration(q.cellConcentration); !why.empty())
-        q.reasons.push_back(why);
+    if (q.clipped) addReason(q, kPeakClipped.data());
+    for (int k : missing)
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1 без пика"), {additionNumber(k)});
+    if (b < 0) addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "сигнал не растёт с добавками"));
+    if (const char* why = impossibleSource(q.cellConcentration)) addReason(q, why);
 
     // The subtracted background: is its peak real, is it the element's, and how uncertain is it.
     q.signalNoise = in.signalNoise;
@@ -202,12 +228,17 @@ ResultQuality assessResult(const QualityInput& in) {
         if (q.hasWithoutBlank && q.cellWithoutBlank != 0)
             q.blankShift = (q.cellConcentration - q.cellWithoutBlank) / q.cellWithoutBlank;
         if (q.blankIndistinct && std::fabs(q.blankShift) > kMaxIndistinctBlankShift) {
-            std::string reason = "фон: пик не отличим от шума (вычтено " + signalText(in.blankSignal);
             if (q.hasWithoutBlank)
-                reason += ", без вычитания " + formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank
-                                                                                     : q.cellWithoutBlank,
-                                                                  false, 0);
-            q.reasons.push_back(reason + ")");
+                addReason(q,
+                          KETRA_TRANSLATE_NOOP("ResultQuality",
+                                               "фон: пик не отличим от шума (вычтено %1, без вычитания %2)"),
+                          {signalText(in.blankSignal),
+                           formatWithInterval(q.hasSampleFactor ? q.sampleWithoutBlank : q.cellWithoutBlank,
+                                              false, 0)});
+            else
+                addReason(q,
+                          KETRA_TRANSLATE_NOOP("ResultQuality", "фон: пик не отличим от шума (вычтено %1)"),
+                          {signalText(in.blankSignal)});
         }
         if (in.hasPeakPotentials) {
             q.blankPotential = in.blankPotential;
@@ -218,9 +249,11 @@ ResultQuality assessResult(const QualityInput& in) {
                 // A bump of the noise lies anywhere in the range; only a real peak elsewhere is
                 // another substance's, taken off the element's wrongly.
                 if (!q.blankIndistinct)
-                    q.reasons.push_back("фон: пик при другом потенциале (" +
-                                    common::formatFixed(in.blankPotential, 0, 3) + " В, у пробы " +
-                                    common::formatFixed(in.samplePotential, 0, 3) + " В)");
+                    addReason(q,
+                              KETRA_TRANSLATE_NOOP("ResultQuality",
+                                                   "фон: пик при другом потенциале (%1 В, у пробы %2 В)"),
+                              {common::formatFixed(in.blankPotential, 0, 3),
+                               common::formatFixed(in.samplePotential, 0, 3)});
             }
         }
         q.blankNoise = std::sqrt(blankVariance);
@@ -236,7 +269,9 @@ ResultQuality assessResult(const QualityInput& in) {
     if (checked) {
         q.hasRSquared = true;
         q.rSquared = fit.syy > 0 ? 1.0 - ssres / fit.syy : 1.0;
-        if (q.rSquared < kMinRSquared) q.reasons.push_back("R² " + common::formatFixed(q.rSquared, 0, 3));
+        if (q.rSquared < kMinRSquared)
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "R² %1"),
+                      {common::formatFixed(q.rSquared, 0, 3)});
         const double sy = std::sqrt(ssres / (n - 2));
         q.lineStandardError = sy / std::fabs(b) * std::sqrt(1.0 / n + ybar * ybar / (b * b * sxx));
         // How the concentration moves with a shared offset of the net signals, by a central
@@ -259,7 +294,7 @@ ResultQuality assessResult(const QualityInput& in) {
         q.sampleHalfWidth = q.cellHalfWidth * scale;
         q.hasInterval = std::isfinite(q.cellHalfWidth);
     } else {
-        q.reasons.push_back("одна добавка: линейность и интервал не оценить");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "одна добавка: линейность и интервал не оценить"));
     }
 
     const FitPoint& sample = pts.front();
@@ -290,13 +325,14 @@ ResultQuality assessResult(const QualityInput& in) {
         }
         // One reason per addition, the plainest first.
         if (c.offLine)
-            q.reasons.push_back(additionName(p.kind) + " вне линии");
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1 вне линии"),
+                      {additionNumber(p.kind)});
         else if (c.estimateOff)
-            q.reasons.push_back(additionName(p.kind) + ": оценка отличается на " +
-                                percentText(c.singleDeviation));
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1: оценка отличается на %2"),
+                      {additionNumber(p.kind), percentText(c.singleDeviation)});
         else if (c.stepOff)
-            q.reasons.push_back(additionName(p.kind) + ": шаг сигнала " +
-                                common::formatFixed(c.stepRatio, 0, 2) + " от ожидаемого");
+            addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "добавка %1: шаг сигнала %2 от ожидаемого"),
+                      {additionNumber(p.kind), common::formatFixed(c.stepRatio, 0, 2)});
         q.additions.push_back(c);
     }
     q.verdict = q.reasons.empty() ? Verdict::Reliable : Verdict::Check;
@@ -356,7 +392,7 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
         record.resultSymbols[std::size_t(i)].view().find_first_not_of(' ') != std::string_view::npos;
     if (!stored) {
         ResultQuality q;
-        q.reasons.push_back("результат не записан");
+        addReason(q, KETRA_TRANSLATE_NOOP("ResultQuality", "результат не записан"));
         return q;
     }
     const bool area = record.processingMode == kSignalArea;
@@ -387,7 +423,9 @@ ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int e) 
     // they no longer belong to the protocol.
     if (const unsigned causes = protocol::outOfDateCauses(record, e); causes != 0) {
         q.outOfDate = true;
-        q.reasons.insert(q.reasons.begin(), protocol::outOfDateReason(causes));
+        const std::string why = protocol::outOfDateReason(causes);
+        q.reasons.insert(q.reasons.begin(), why);
+        q.shownReasons.insert(q.shownReasons.begin(), why);
         if (q.verdict == Verdict::Reliable) q.verdict = Verdict::Check;
     }
     return q;
@@ -405,10 +443,13 @@ bool storedResultClipped(const protocol::ProtocolRecord& record, int e) {
 }
 
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int e, double concentration) {
-    if (protocol::resultsOutOfDate(record, e)) return "результат устарел";
-    if (storedResultClipped(record, e)) return std::string(kResultNotValid) + ": " + std::string(kPeakClipped);
+    if (protocol::resultsOutOfDate(record, e)) return common::trText("ResultQuality", "результат устарел");
+    if (storedResultClipped(record, e))
+        return shownText(kResultNotValid.data()) + ": " + shownText(kPeakClipped.data());
     const std::string impossible = impossibleConcentration(concentration);
-    return impossible.empty() ? impossible : "результат невозможен: " + impossible;
+    return impossible.empty()
+               ? impossible
+               : common::fillText(common::trText("ResultQuality", "результат невозможен: %1"), {impossible});
 }
 
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth) {
@@ -420,16 +461,23 @@ std::string formatWithInterval(double value, bool hasInterval, double halfWidth)
 }
 
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit) {
-    std::string text = "С учётом разбавления: ";
-    if (!q.available) return text + q.verdictText();
+    if (!q.available)
+        return common::fillText(common::trText("ResultQuality", "С учётом разбавления: %1"), {q.verdictText()});
     const bool inSample = q.hasSampleFactor;
-    text += formatWithInterval(inSample ? q.sampleConcentration : q.cellConcentration, q.hasInterval,
-                               inSample ? q.sampleHalfWidth : q.cellHalfWidth);
-    text += inSample ? std::string(unit) : std::string(" в ячейке");
-    if (q.hasInterval)
-        text += " (P = 95 %, n = " + std::to_string(q.points) + ")";
-    else
-        text += " (интервал не определён: меньше трёх точек)";
+    // The unit comes as the archive keeps it (sampleUnit): shown in the interface's language.
+    const std::string value =
+        formatWithInterval(inSample ? q.sampleConcentration : q.cellConcentration, q.hasInterval,
+                           inSample ? q.sampleHalfWidth : q.cellHalfWidth) +
+        (inSample ? common::trText("StandardAdditions", std::string(unit).c_str())
+                  : common::trText("ResultQuality", " в ячейке"));
+    const std::string text =
+        q.hasInterval
+            ? common::fillText(common::trText("ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"),
+                         {value, std::to_string(q.points)})
+            : common::fillText(
+                  common::trText("ResultQuality",
+                                 "С учётом разбавления: %1 (интервал не определён: меньше трёх точек)"),
+                  {value});
     return text + "; " + q.verdictText();
 }
 
@@ -438,16 +486,18 @@ std::vector<std::string> qualitySummaryLines(const ResultQuality& q, std::string
     const std::string verdict = q.verdictText();
     if (!q.available || maxLines < 2 || !whole.ends_with("; " + verdict)) return {whole};
     std::vector<std::string> lines{whole.substr(0, whole.size() - verdict.size() - 2)};
-    if (q.reasons.empty()) {
+    const std::vector<std::string>& reasons = q.shown();
+    if (reasons.empty()) {
         lines.push_back(verdict);
         return lines;
     }
-    lines.push_back(std::string(q.clipped ? kResultNotValid : kVerdictCheck) + ": " + q.reasons.front());
-    for (std::size_t i = 1; i < q.reasons.size(); ++i) {
+    lines.push_back(shownText(q.clipped ? kResultNotValid.data() : kVerdictCheck.data()) + ": " +
+                    reasons.front());
+    for (std::size_t i = 1; i < reasons.size(); ++i) {
         if (lines.size() < maxLines)
-            lines.push_back(q.reasons[i]);
+            lines.push_back(reasons[i]);
         else
-            lines.back() += "; " + q.reasons[i];
+            lines.back() += "; " + reasons[i];
     }
     return lines;
 }

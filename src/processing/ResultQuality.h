@@ -14,6 +14,7 @@
 // backgrounds' spread, and, when the background's peak cannot be told from the noise, the whole
 // subtracted signal (it may be noise alone).
 // Nothing here is stored in the protocol.
+#include "common/Translate.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ProtocolRecord.h"
 
@@ -58,11 +59,13 @@ inline constexpr double kBlankShiftShare = 0.5;
 
 enum class Verdict { None, Reliable, Check };
 
-inline constexpr std::string_view kVerdictReliable = "надёжно";
-inline constexpr std::string_view kVerdictCheck = "проверьте";
+// The words the archive stores (Russian in any language); shown translated (context "ResultQuality").
+inline constexpr std::string_view kVerdictReliable = KETRA_TRANSLATE_NOOP("ResultQuality", "надёжно");
+inline constexpr std::string_view kVerdictCheck = KETRA_TRANSLATE_NOOP("ResultQuality", "проверьте");
 // Said instead of kVerdictCheck when a peak the result rests on is clipped: the result is wrong.
-inline constexpr std::string_view kResultNotValid = "результат недействителен";
-inline constexpr std::string_view kPeakClipped = "пик обрезан";
+inline constexpr std::string_view kResultNotValid =
+    KETRA_TRANSLATE_NOOP("ResultQuality", "результат недействителен");
+inline constexpr std::string_view kPeakClipped = KETRA_TRANSLATE_NOOP("ResultQuality", "пик обрезан");
 
 // One processed addition (curve kind 3..6) against the fitted line.
 struct AdditionCheck {
@@ -123,10 +126,17 @@ struct ResultQuality {
     // same way on every curve).
     double offsetStandardError = 0;
     Verdict verdict = Verdict::None;
-    std::vector<std::string> reasons; // UTF-8, e.g. "добавка 3 вне линии", "пик обрезан", "R² 0.962"
+    // UTF-8, e.g. "добавка 3 вне линии", "пик обрезан", "R² 0.962": Russian in any language, the
+    // words the archive stores.
+    std::vector<std::string> reasons;
+    // The same reasons, one for one, in the interface's language: what a window or a report shows.
+    std::vector<std::string> shownReasons;
 
-    // "надёжно", "проверьте: <reason>; <reason>" ("результат недействителен: пик обрезан; ..." for a
-    // clipped peak), or the reason there is no result.
+    // The reasons to show: shownReasons, or reasons when the two do not pair up (reasons put in by
+    // hand).
+    const std::vector<std::string>& shown() const;
+    // In the interface's language: "надёжно", "проверьте: <reason>; <reason>" ("результат
+    // недействителен: пик обрезан; ..." for a clipped peak), or the reason there is no result.
     std::string verdictText() const;
 };
 
@@ -171,7 +181,8 @@ double blankSignalNoise(const protocol::ProtocolRecord& record, const ElementCon
 // clipped when its curve reaches the top of the scale inside the element's range.
 ResultQuality assessStoredResult(const protocol::ProtocolRecord& record, int element);
 
-// Why a concentration cannot be a result, or "" when it can: "концентрация отрицательна",
+// Why a concentration cannot be a result, in the interface's language, or "" when it can:
+// "концентрация отрицательна",
 // "концентрация равна нулю", "концентрация не определена" (not a finite number).
 std::string impossibleConcentration(double value);
 
@@ -180,10 +191,10 @@ std::string impossibleConcentration(double value);
 bool storedResultClipped(const protocol::ProtocolRecord& record, int element);
 
 // Why element `element`'s stored result, whose concentration is `concentration`, is no result to
-// print as one, in the words the processing window uses: "результат устарел" when its curves or the
-// inputs of its calculation changed after it was stored, "результат недействителен: пик обрезан"
-// when a peak it rests on is clipped, "результат невозможен: <why>" for a concentration that cannot
-// be (impossibleConcentration), "" when it stands.
+// print as one, in the words the processing window uses (in the interface's language): "результат устарел"
+// when its curves or the inputs of its calculation changed after it was stored, "результат недействителен:
+// пик обрезан" when a peak it rests on is clipped, "результат невозможен: <why>" for a concentration that
+// cannot be (impossibleConcentration), "" when it stands.
 std::string storedResultProblem(const protocol::ProtocolRecord& record, int element, double concentration);
 
 // Student's t for a two-sided 95 % interval with `degreesOfFreedom` ≥ 1.
@@ -193,8 +204,8 @@ double studentT95(int degreesOfFreedom);
 // decimals; without an interval four significant digits.
 std::string formatWithInterval(double value, bool hasInterval, double halfWidth);
 
-// One line for a report or a panel: "С учётом разбавления: 0.0200 ± 0.0004 мг/Дм3 (P = 95 %, n = 5);
-// надёжно" (UTF-8). `unit` as ShowResultText takes it.
+// One line for a report or a panel, in the interface's language: "С учётом разбавления: 0.0200 ± 0.0004
+// мг/Дм3 (P = 95 %, n = 5); надёжно" (UTF-8). `unit` as ShowResultText takes it (the Russian of sampleUnit).
 std::string qualitySummaryText(const ResultQuality& q, std::string_view unit);
 
 // The same text over at most `maxLines` lines for a page: the value with its interval, then the

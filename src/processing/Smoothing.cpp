@@ -1,5 +1,7 @@
 #include "processing/Smoothing.h"
 
+#include "common/Translate.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,14 +9,17 @@ namespace ketra::processing {
 
 std::string smoothingProblem(const SmoothingOptions& o) {
     if (o.window < kSmoothingWindowMin || o.window > kSmoothingWindowMax || o.window % 2 == 0)
-        return "Ширина окна сглаживания должна быть нечётным числом от " +
-               std::to_string(kSmoothingWindowMin) + " до " + std::to_string(kSmoothingWindowMax) + " точек.";
+        return common::fillText(
+            common::trText("Smoothing",
+                           "Ширина окна сглаживания должна быть нечётным числом от %1 до %2 точек."),
+            {std::to_string(kSmoothingWindowMin), std::to_string(kSmoothingWindowMax)});
     if (o.method == SmoothingMethod::SavitzkyGolay && (o.order < 0 || o.order > kSmoothingOrderMax))
-        return "Порядок полинома должен быть от 0 до " + std::to_string(kSmoothingOrderMax) + ".";
+        return common::fillText(common::trText("Smoothing", "Порядок полинома должен быть от 0 до %1."),
+                          {std::to_string(kSmoothingOrderMax)});
     if (o.method == SmoothingMethod::SavitzkyGolay && o.order >= o.window)
-        return "Порядок полинома должен быть меньше ширины окна.";
+        return common::trText("Smoothing", "Порядок полинома должен быть меньше ширины окна.");
     if (std::none_of(o.kinds.begin(), o.kinds.end(), [](bool b) { return b; }))
-        return "Не выбрано ни одной кривой для сглаживания.";
+        return common::trText("Smoothing", "Не выбрано ни одной кривой для сглаживания.");
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,26 +87,31 @@ std::string sampleUnit(std::string_view sampleKindCp1251, std::string_view previ
     const std::string kind = withoutBlanks(std::string(sampleKindCp1251));
     if (!kind.empty()) {
         const std::string first = common::cp1251ToUtf8(kind.substr(0, 1));
-        if (first == "Ж") return " мг/Дм3";
-        if (first == "С") return " мг/КГ";
+        // Stored with the results as they are; translated where shown (context "StandardAdditions").
+        if (first == "Ж") return KETRA_TRANSLATE_NOOP("StandardAdditions", " мг/Дм3");
+        if (first == "С") return KETRA_TRANSLATE_NOOP("StandardAdditions", " мг/КГ");
     }
     return std::string(previous);
 }
 
 std::string peakIndicatorText(double signal, bool area) {
     // The signal named by what it is, rather than the terse "Н\\S" of height or area.
-    return std::string(area ? "Площадь пика:= " : "Высота пика:= ") + common::screenFixed(signal, 2);
+    return (area ? common::trText("StandardAdditions", "Площадь пика:= ")
+                 : common::trText("StandardAdditions", "Высота пика:= ")) +
+           common::screenFixed(signal, 2);
 }
 
 ResultTexts ShowResultText(const ProcessingResults& results, int kind, int mode, double factor,
                            std::string_view elementNameCp1251, std::string_view unit) {
     ResultTexts t;
     const double c = results.cellConcentration(kind, mode);
-    t.concentration = "Концентрация " + common::cp1251ToUtf8(elementNameCp1251) +
-                      " в пробе: = " + common::screenFixed(c * factor, 4) + std::string(unit);
+    t.concentration = common::fillText(common::trText("StandardAdditions", "Концентрация %1 в пробе: = %2%3"),
+                                 {common::cp1251ToUtf8(elementNameCp1251), common::screenFixed(c * factor, 4),
+                                  common::trText("StandardAdditions", std::string(unit).c_str())});
     t.errorVisible = kind >= 4;
     if (t.errorVisible)
-        t.error = "Погрешность измерения Пи: = " + common::screenFixed(results.error(kind, mode), 3) + " %";
+        t.error = common::fillText(common::trText("StandardAdditions", "Погрешность измерения Пи: = %1 %"),
+                             {common::screenFixed(results.error(kind, mode), 3)});
     return t;
 }
 

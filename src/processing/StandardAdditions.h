@@ -1,6 +1,7 @@
 #pragma once
 // Peak height and area from the marks, and the concentration of the element in the cell by the
 // method of standard additions, with its error and the data of the concentration chart.
+#include "common/Translate.h"
 #include "processing/PeakDetection.h"
 #include "protocol/ProtocolRecord.h"
 
@@ -74,7 +75,8 @@ void PeakAreaFromMarks(const PeakWindow& window, const PeakMarks& marks, int kin
 // (total volume with electrolyte) / (initial volume or mass); false when the denominator is 0.
 bool sampleFactor(const protocol::ProtocolRecord& record, double& factor);
 // The unit after the result for a sample kind text: " мг/Дм3" for a liquid, " мг/КГ" for a dry
-// sample, else `previous` unchanged.
+// sample, else `previous` unchanged. Russian in any language (it is stored with the results);
+// ShowResultText and qualitySummaryText show it translated.
 std::string sampleUnit(std::string_view sampleKindCp1251, std::string_view previous);
 
 // The height/area indicator of the processing window (UTF-8).
@@ -94,11 +96,17 @@ struct ChartPoint {
     friend bool operator==(const ChartPoint&, const ChartPoint&) = default;
 };
 
-inline constexpr std::string_view kConcentrationChartTitle = "График концентрации";
-inline constexpr std::string_view kConcentrationAxisX = "Co  - Концентрации";
-inline constexpr std::string_view kConcentrationAxisY = "Высота пика ";
-inline constexpr std::string_view kAdditionSeriesTitle = "Cд концентрация добавок";
-inline constexpr std::string_view kCellSeriesTitle = "Co концентрация в ячейке";
+// The concentration chart's titles, translated where drawn (context "StandardAdditions").
+inline constexpr std::string_view kConcentrationChartTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "График концентрации");
+inline constexpr std::string_view kConcentrationAxisX =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Co  - Концентрации");
+inline constexpr std::string_view kConcentrationAxisY =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Высота пика ");
+inline constexpr std::string_view kAdditionSeriesTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Cд концентрация добавок");
+inline constexpr std::string_view kCellSeriesTitle =
+    KETRA_TRANSLATE_NOOP("StandardAdditions", "Co концентрация в ячейке");
 
 // The concentration chart as numbers; the window only draws it.
 struct ConcentrationChart {

@@ -23,7 +23,7 @@ enum class Cmd {
     MeasurementMode, MeasureKind, Stop, ForcedCleaning, Averaging, Repers, MoveRepers, Ranges,
     ProcessingMode, SetPeak, Manual, AutoOne, AutoAll, ByHeight, ByArea, ZeroBackground, Smoothing,
     MarkersHS, WindowSize, RestorePeak,
-    HelpAbout, HelpGuide, HelpMeasurement,
+    HelpAbout, HelpGuide, HelpMeasurement, HelpArchive,
     PrinterSetup,
     Archive,
     ImportCurves,

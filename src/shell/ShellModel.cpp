@@ -2,6 +2,7 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "common/Translate.h"
 #include "plugins/PluginLoader.h"
 #include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ketra::shell {
@@ -67,8 +70,9 @@ void ShellModel::create() {
     if (std::filesystem::exists(settingsFile, ec)) {
         rereadSettings();
     } else {
-        m_dialogs.errorBox("Файла: \"\"" + settingsFile.string() +
-                           "\"\" Нет в данном каталоге. Возможно Вы его уничтожели!");
+        m_dialogs.errorBox(common::fillText(common::trText("ShellModel", "Файла: \"\"%1\"\" Нет в данном каталоге. "
+                                                               "Возможно Вы его уничтожели!"),
+                                  {settingsFile.string()}));
     }
     // 7.
     protocol::readCurrentProtocol(m_state.programDir, m_mainRecord, m_dialogs);
@@ -78,10 +82,12 @@ void ShellModel::create() {
 void ShellModel::rereadSettings() {
     const auto shown = settings::readDisplaySettings(m_state.programDir, m_display);
     if (shown == settings::ReadResult::WrongSize)
-        m_dialogs.showMessage("Файл SetKetra.nst повреждён: прежние установки сохранены.");
+        m_dialogs.showMessage(
+            common::trText("ShellModel", "Файл SetKetra.nst повреждён: прежние установки сохранены."));
     const auto design = settings::readGraphDesign(settings::graphDesignPath(m_state.programDir), m_design);
     if (design == settings::ReadResult::WrongSize)
-        m_dialogs.showMessage("Файл Diz_GRF.nas повреждён: прежний вид графиков сохранён.");
+        m_dialogs.showMessage(
+            common::trText("ShellModel", "Файл Diz_GRF.nas повреждён: прежний вид графиков сохранён."));
 }
 
 DocumentWindow* ShellModel::startStep() {
@@ -93,7 +99,7 @@ DocumentWindow* ShellModel::startStep() {
     switch (m_mainRecord.status) {
     case dialogs::kStartNew: {
         if (!hooks.chooseMethod || !hooks.enterParameters) {
-            unavailable("Новое измерение (список методик и ввод параметров)");
+            unavailable(common::trText("ShellModel", "Новое измерение (список методик и ввод параметров)"));
             return nullptr;
         }
         if (!hooks.chooseMethod(m_mainRecord) || m_mainRecord.status != 1) return nullptr;
@@ -143,15 +149,17 @@ DocumentWindow* ShellModel::createWindow(int openMode) {
 }
 
 void ShellModel::unavailable(std::string_view what) {
-    m_operationText = "Операции : " + std::string(what) + " — недоступно без окон программы";
-    m_dialogs.showMessage(std::string(what) + ": команда недоступна без окон программы.");
+    m_operationText =
+        common::fillText(common::trText("ShellModel", "Операции : %1 — недоступно без окон программы"), {what});
+    m_dialogs.showMessage(
+        common::fillText(common::trText("ShellModel", "%1: команда недоступна без окон программы."), {what}));
 }
 
 DocumentWindow* ShellModel::newProtocol() {
     if (refuseNewWindow()) return nullptr;
     m_recent.load();
     if (!hooks.chooseMethod || !hooks.enterParameters) {
-        unavailable("Создание протокола (список методик и ввод параметров)");
+        unavailable(common::trText("ShellModel", "Создание протокола (список методик и ввод параметров)"));
         return nullptr;
     }
     m_mainRecord.status = 0;
@@ -200,12 +208,13 @@ DocumentWindow* ShellModel::openPath(const std::string& path, int openMode) {
 
 DocumentWindow* ShellModel::openProtocol() {
     if (refuseNewWindow()) return nullptr;
-    dialogs::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
-                          common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
-                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"
-                          // A protocol may carry another extension (the shipped example is exm.dat).
-                          "|Все файлы (*.*)|*",
-                          "DOC"};
+    // A protocol may carry another extension (the shipped example is exm.dat).
+    dialogs::FileChoice choice{
+        common::trText("ShellModel", "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)"),
+        common::resolveUnder(m_state.programDir, "\\Base_Pr\\Base"),
+        common::trText("ShellModel", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|"
+                                     "Файл копирования В/А(*CVA)|*.CVA|Все файлы (*.*)|*"),
+        "DOC"};
     const auto chosen = m_dialogs.chooseOpenFile(choice);
     if (!chosen) return nullptr;
     return openPath(chosen->string(), document::kOpenCurrentPath);
@@ -285,7 +294,8 @@ void ShellModel::toggleMeasurementMode() {
         m_state.measurementEnabled = true;
         m_state.measurementRunItemsEnabled = true;
         if (!hooks.measurementLink)
-            m_operationText = "Операции : режим измерения (без связи с анализатором)";
+            m_operationText =
+                common::trText("ShellModel", "Операции : режим измерения (без связи с анализатором)");
     } else {
         if (hooks.measurementLink) hooks.measurementLink(*w, false);
         m_state.measurementOn = false;
@@ -330,7 +340,7 @@ void ShellModel::reportCommand(const std::string& protocolPath, int element) {
     if (hooks.archiveAnchor) request.archiveAnchor = hooks.archiveAnchor(request.protocolFile());
     std::string error;
     if (!report::writeReportRequest(m_state.programDir, request, &error)) {
-        m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);
+        m_dialogs.showMessage(common::fillText(common::trText("ShellModel", "Файл NDoc.txt не записан: %1"), {error}));
         return;
     }
     try {
@@ -372,8 +382,11 @@ void ShellModel::helpButton() {
 bool ShellModel::closeQuery() {
     m_closeAllowed = true;
     // A run under way is named in the question, with what leaving does to it.
-    if (m_state.processingDocumentPath.empty())
-        m_closeAllowed = m_dialogs.ask(3, m_runUnderWay ? kRunUnderWayOnExit : std::string_view{}) == 1;
+    if (m_state.processingDocumentPath.empty()) {
+        const std::string running = common::trText("ShellModel", kRunUnderWayOnExit.data());
+        m_closeAllowed =
+            m_dialogs.ask(3, m_runUnderWay ? std::string_view(running) : std::string_view{}) == 1;
+    }
     // The port closes with the program only: a refused exit leaves the measurement mode as it was,
     // its port open for the next run.
     if (!m_closeAllowed) return false;

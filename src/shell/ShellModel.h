@@ -2,10 +2,11 @@
 // The main window without its widgets: start-up, the start step, the modes, the commands that do
 // not need a window of their own, the enabling rules and closing. The main window renders `state()`
 // and the document windows after each call.
+#include "common/Translate.h"
+#include "dialogs/Dialogs.h"
 #include "document/CurveEditing.h"
 #include "document/DocumentSession.h"
 #include "document/RecentList.h"
-#include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
 #include "shell/Commands.h"
@@ -20,14 +21,16 @@
 
 namespace ketra::shell {
 
-// Help topics of the processing window and of method development.
+// Help topics of the processing window, of method development and of the results archive.
 inline constexpr int kHelpProcessing = 25;
 inline constexpr int kHelpMethodDevelopment = 4;
+inline constexpr int kHelpArchive = 30;
 
-// Added to the closing question while a run is under way.
-inline constexpr std::string_view kRunUnderWayOnExit =
+// Added to the closing question while a run is under way (translated where it is asked).
+inline constexpr std::string_view kRunUnderWayOnExit = KETRA_TRANSLATE_NOOP(
+    "ShellModel",
     "Идёт измерение В/А. При выходе оно будет остановлено командой \"стоп\", порт анализатора "
-    "закрыт, а снимаемая кривая не будет записана в протокол (записанные ранее кривые сохранены).";
+    "закрыт, а снимаемая кривая не будет записана в протокол (записанные ранее кривые сохранены).");
 
 // Which documents there are, as the menus see them when they open.
 enum class Stage { S0, S1, S2, S3 };

@@ -212,10 +212,51 @@ std::filesystem::path helpPagePath(const std::filesystem::path& programDir, int 
     return common::resolveUnder(programDir, "\\Base_Pr\\Help\\topic" + std::to_string(topic) + ".htm");
 }
 
-QString helpPageHtml(const std::filesystem::path& programDir, int topic) {
-    const auto bytes = common::readFileBytes(helpPagePath(programDir, topic));
+namespace {
+
+// A page's text: UTF-8 when the page says so in its head, else Windows-1251 (the Russian pages).
+QString readHelpPage(const std::filesystem::path& page) {
+    const auto bytes = common::readFileBytes(page);
     if (!bytes) return {};
+    std::string head = bytes->substr(0, 512);
+    for (char& c : head)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (head.find("charset=\"utf-8\"") != std::string::npos ||
+        head.find("charset=utf-8") != std::string::npos)
+        return QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
     return qs(common::cp1251ToUtf8(*bytes));
+}
+
+// The folder of the interface language's help pages ("" for the Russian pages).
+std::string_view helpLanguageFolder() {
+    return language::currentLanguage() == language::Language::English ? "en" : "";
+}
+
+} // namespace
+
+QString helpPageHtml(const std::filesystem::path& programDir, int topic) {
+    return readHelpPage(helpPagePath(programDir, topic));
+}
+
+HelpPage helpPageFor(const std::filesystem::path& programDir, int topic, std::string_view language) {
+    const std::filesystem::path russian = helpPagePath(programDir, topic);
+    if (language.empty() || language == "ru") return {russian, true};
+    const std::filesystem::path own = common::resolveUnder(
+        programDir, "\\Base_Pr\\Help\\" + std::string(language) + "\\topic" + std::to_string(topic) + ".htm");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(own, ec)) return {own, true};
+    return {russian, false};
+}
+
+QString helpPageHtml(const std::filesystem::path& programDir, int topic, std::string_view language) {
+    const HelpPage page = helpPageFor(programDir, topic, language);
+    QString html = readHelpPage(page.path);
+    if (html.isEmpty() || page.translated) return html;
+    // The line goes first in the page's body (before everything when it has none).
+    const QString note = QStringLiteral("<p><i>%1</i></p>").arg(qs(kHelpNotTranslated));
+    const qsizetype body = html.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
+    const qsizetype at = body < 0 ? -1 : html.indexOf(QLatin1Char('>'), body);
+    return at < 0 ? note + html : html.insert(at + 1, note);
 }
 
 void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
@@ -226,7 +267,7 @@ void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
     auto* layout = new QVBoxLayout(&dialog);
     auto* browser = new QTextBrowser(&dialog);
     browser->setObjectName(QStringLiteral("help_browser"));
-    QString html = helpPageHtml(programDir, topic);
+    QString html = helpPageHtml(programDir, topic, helpLanguageFolder());
     if (html.isEmpty())
         html = QCoreApplication::translate("QtDialogs",
                                            "<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>")

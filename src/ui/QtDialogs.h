@@ -77,6 +77,24 @@ private:
 KETRA_UI_EXPORT std::filesystem::path helpPagePath(const std::filesystem::path& programDir, int topic);
 KETRA_UI_EXPORT QString helpPageHtml(const std::filesystem::path& programDir, int topic);
 
+// The page of a topic for an interface language, named by its folder beside the Russian pages
+// ("en": Base_Pr/Help/en/topic<N>.htm; "" or "ru": the Russian page itself). A topic without a page
+// in that language gets the Russian one, `translated` false.
+struct HelpPage {
+    std::filesystem::path path;
+    bool translated = true;
+};
+KETRA_UI_EXPORT HelpPage helpPageFor(const std::filesystem::path& programDir, int topic,
+                                     std::string_view language);
+// The page's HTML as the help window shows it: a Russian page shown for another language says so in
+// a line above it (in English: the pages are translated to English first). Empty when neither page
+// can be read.
+KETRA_UI_EXPORT QString helpPageHtml(const std::filesystem::path& programDir, int topic,
+                                     std::string_view language);
+// The line above a Russian page shown for another language.
+inline constexpr std::string_view kHelpNotTranslated =
+    "This page is not translated yet; the Russian page is shown.";
+
 // What the memory information shows (from /proc).
 KETRA_UI_EXPORT QString memoryReport();
 

@@ -2,17 +2,19 @@
 #include "processing/ResultQuality.h"
 
 #include "ProtocolGenerator.h"
+#include "common/MessageSink.h"
+#include "common/Translate.h"
 #include "oracle/Oracle.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "support/TempDir.h"
-#include "common/MessageSink.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 
 using namespace ketra::processing;
@@ -531,4 +533,94 @@ TEST(ResultQuality, SummaryLinesForAPage) {
     EXPECT_EQ(two[1], "надёжно");
     const ResultQuality none = assessResult(QualityInput{});
     EXPECT_EQ(qualitySummaryLines(none, " мг/Дм3", 3), std::vector<std::string>{qualitySummaryText(none, " мг/Дм3")});
+}
+
+namespace {
+
+// An interface in another language, as the program installs one: a few of the texts in English.
+std::string fakeEnglish(const char* context, const char* source) {
+    static const std::map<std::pair<std::string, std::string>, std::string> words = {
+        {{"ResultQuality", "проверьте"}, "check"},
+        {{"ResultQuality", "добавка %1 вне линии"}, "addition %1 off the line"},
+        {{"ResultQuality", "добавка %1: шаг сигнала %2 от ожидаемого"},
+         "addition %1: signal step %2 of the expected"},
+        {{"ResultQuality", "фон: пик при другом потенциале (%1 В, у пробы %2 В)"},
+         "background: sample at %2 V, peak at %1 V"},
+        {{"ResultQuality", "С учётом разбавления: %1 (P = 95 %, n = %2)"},
+         "Corrected for dilution: %1 (P = 95 %, n = %2)"},
+        {{"StandardAdditions", " мг/Дм3"}, " mg/dm3"},
+        {{"StandardAdditions", "Концентрация %1 в пробе: = %2%3"},
+         "Concentration of %1 in the sample: = %2%3"},
+    };
+    const auto it = words.find({context, source});
+    return it != words.end() ? it->second : source;
+}
+
+struct EnglishInterface {
+    EnglishInterface() { ketra::common::setTextTranslator(fakeEnglish); }
+    ~EnglishInterface() { ketra::common::setTextTranslator(nullptr); }
+};
+
+} // namespace
+
+// What the archive stores stays Russian in any language; what a window or a report shows follows the
+// interface, values in the places the translation puts them.
+TEST(ResultQuality, ShownWordsFollowTheInterfaceStoredWordsStayRussian) {
+    Experiment ex;
+    ex.volumes = {0.1, 0.1, 0.1, 0.1};
+    auto n = ex.exactSignals();
+    n[3] *= 1.15; // addition 3 off the line
+    for (double& v : n)
+        v -= 3.0;
+    QualityInput in = ex.input(n);
+    in.blankSubtracted = true;
+    in.blankSignal = 3.0;
+    in.signalNoise = 0.1; // a real background peak
+    in.hasPeakPotentials = true;
+    in.blankPotential = -0.6;
+    in.samplePotential = -0.7;
+    in.sampleHalfBase = 0.05;
+
+    const ResultQuality russian = assessResult(in);
+    ResultQuality english;
+    {
+        EnglishInterface interface;
+        english = assessResult(in);
+        const std::vector<std::string> stored = {
+            "фон: пик при другом потенциале (-0.600 В, у пробы -0.700 В)", "R² 0.978", "добавка 3 вне линии",
+            "добавка 4: шаг сигнала 0.38 от ожидаемого"};
+        EXPECT_EQ(english.reasons, stored);
+        EXPECT_EQ(english.shownReasons,
+                  (std::vector<std::string>{"background: sample at -0.700 V, peak at -0.600 V", "R² 0.978",
+                                            "addition 3 off the line",
+                                            "addition 4: signal step 0.38 of the expected"}));
+        EXPECT_EQ(english.verdictText(),
+                  "check: background: sample at -0.700 V, peak at -0.600 V; R² 0.978; "
+                  "addition 3 off the line; addition 4: signal step 0.38 of the expected");
+        const std::string summary = qualitySummaryText(english, " мг/Дм3");
+        EXPECT_TRUE(summary.starts_with("Corrected for dilution: ")) << summary;
+        EXPECT_NE(summary.find(" mg/dm3 (P = 95 %, n = 5); check: "), std::string::npos) << summary;
+        const auto lines = qualitySummaryLines(english, " мг/Дм3", 3);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1], "check: background: sample at -0.700 V, peak at -0.600 V");
+        EXPECT_EQ(lines[2],
+                  "R² 0.978; addition 3 off the line; addition 4: signal step 0.38 of the expected");
+        ProcessingResults results;
+        results.cellByHeight[3] = 0.5;
+        const ResultTexts texts = ShowResultText(results, 3, kSignalHeight, 2.0, "Zn", " мг/Дм3");
+        EXPECT_TRUE(texts.concentration.starts_with("Concentration of Zn in the sample: = "))
+            << texts.concentration;
+        EXPECT_TRUE(texts.concentration.ends_with(" mg/dm3")) << texts.concentration;
+    }
+    // The Russian interface again: the same words as before it was switched.
+    EXPECT_EQ(english.reasons, russian.reasons);
+    EXPECT_EQ(russian.shownReasons, russian.reasons);
+    ASSERT_EQ(russian.reasons.size(), 4u);
+    EXPECT_EQ(assessResult(in).verdictText(), "проверьте: " + russian.reasons[0] + "; " + russian.reasons[1] +
+                                                  "; " + russian.reasons[2] + "; " + russian.reasons[3]);
+    // Reasons put in without their shown copies are shown as they are.
+    ResultQuality byHand;
+    byHand.verdict = Verdict::Check;
+    byHand.reasons = {"R² 0.962"};
+    EXPECT_EQ(byHand.verdictText(), "проверьте: R² 0.962");
 }

@@ -5,7 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/NumberFormat.h"
 #include "document/windows/ChildMDI.h"
-#include "support/ScriptedDialogs.h"
+#include "language/Language.h"
 #include "processing/ElementResultFile.h"
 #include "processing/ResultQuality.h"
 #include "processing/windows/Obrabotka.h"
@@ -14,6 +14,8 @@
 #include "protocol/ResultFreshness.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/windows/MDIKetra.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VisibleTexts.h"
 
 #include <qcustomplot.h>
 
@@ -93,6 +95,7 @@ private slots:
     void eachElementShowsItsOwnStoredResultOnItsLastCurve();
     void allPeaksDrawTheResultAndSayWhenTheProtocolWasNotWritten();
     void documentWindowStaysClearOfThePanelsAfterProcessing();
+    void theProcessingWindowAndItsDialogsSpeakEnglish();
 };
 
 void ProcessingWindowTest::allPeaksFromTheMainWindowStoreWhatTheToolStores() {
@@ -713,6 +716,80 @@ void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() 
                                 .arg(measurementPanel->isVisible() ? "shown" : "hidden")));
     dialogs.answers = {1, 1, 1};
     main.close();
+}
+
+// Under English the processing window, its panel and its dialogs show no Russian word; the result,
+// its verdict and the notes come in English. (In Russian the tests above read the same places.)
+void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
+    struct English {
+        English() { ok = language::applyLanguage(language::Language::English, &error); }
+        ~English() { language::applyLanguage(language::Language::Russian); }
+        bool ok = false;
+        std::string error;
+    } english;
+    QVERIFY2(english.ok, english.error.c_str());
+    ProgramDir dir;
+    const auto folder = dir.base() / "moved";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "w.doc").string();
+    std::filesystem::copy_file(example(), file);
+    ui::ScriptedDialogs dialogs;
+    ScriptedProtocolDialogs protocolDialogs;
+    TForm_Obrabotka w(dir.path(), file, {2, {true, false, false, true, false}}, dialogs, protocolDialogs);
+    processing::ProcessingPanel panel;
+    processing::ElementSwitch elements;
+    panel.attach(&w);
+    elements.attach(&w);
+    w.resize(1200, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    std::filesystem::rename(folder, dir.base() / "elsewhere"); // the write fails: its notes are shown
+    w.processAllElements();
+    QVERIFY2(w.concentrationText().startsWith(QStringLiteral("Concentration of Cu in the sample: = ")),
+             qPrintable(w.concentrationText()));
+    QVERIFY2(w.noteText().startsWith(QStringLiteral("Zn: the protocol was not written: ")),
+             qPrintable(w.noteText()));
+    QVERIFY2(w.qualityText().startsWith(QStringLiteral("Corrected for dilution: ")),
+             qPrintable(w.qualityText()));
+    QVERIFY(dialogs.boxes.size() == 1 && dialogs.boxes[0].starts_with("The protocol was not written: "));
+    // The reason the file layer gives for the failed write is its own text, not the window's.
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&w, {QStringLiteral("Не удаётся создать временный файл")}));
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&panel));
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&elements));
+    // The charts' titles, axes and legends, which the scan of the widgets does not read.
+    for (QCustomPlot* plot : w.findChildren<QCustomPlot*>()) {
+        // The peak charts' current unit is the chart library's (chart::currentUnit): their quantity only.
+        const QString y = plot->yAxis->label();
+        QStringList texts{plot->xAxis->label(),
+                          plot == w.findChild<QCustomPlot*>(QStringLiteral("Chart_Konc"))
+                              ? y
+                              : y.section(QLatin1Char('['), 0, 0)};
+        for (int g = 0; g < plot->graphCount(); ++g)
+            texts << plot->graph(g)->name();
+        for (int i = 0; i < plot->plotLayout()->elementCount(); ++i)
+            if (auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->elementAt(i)))
+                texts << title->text();
+        for (const QString& t : texts)
+            QVERIFY2(!ketra::test::hasCyrillic(t), qPrintable(plot->objectName() + QStringLiteral(": ") + t));
+    }
+    // The look-ups by the Russian captions still find the buttons.
+    QVERIFY(panel.button(QStringLiteral("Все пики")) != nullptr);
+    QCOMPARE(panel.button(QStringLiteral("Все пики"))->text(), QStringLiteral("All peaks"));
+
+    protocol::ProtocolRecord record = readBack(example());
+    // The element names the example protocol holds are its data, shown as they are.
+    const QStringList names = {QStringLiteral("Цинк"), QStringLiteral("Кадмий"), QStringLiteral("Свинец"),
+                               QStringLiteral("Медь")};
+    processing::ProcessingKindDialog kind("exm.dat", record);
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&kind, names));
+    processing::SmoothingDialog smoothing("exm.dat", record);
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&smoothing));
+    processing::ElementRangesDialog ranges("exm.dat", record);
+    ranges.setRange(2, {-0.74, 0.3, -0.61}); // beyond the end of the sweep
+    ranges.accept();
+    QVERIFY2(ranges.problemText().contains(QStringLiteral("outside the sweep")),
+             qPrintable(ranges.problemText()));
+    QVERIFY(ketra::test::expectNoCyrillicTexts(&ranges, names));
 }
 
 QTEST_MAIN(ProcessingWindowTest)

@@ -135,6 +135,65 @@ TEST(ShellStartup, WorkspaceScriptAddsTheCurrentProtocolOnlyWhenMissing) {
     EXPECT_FALSE(std::filesystem::exists(spelled.base() / "current.doc"));
 }
 
+// The English help pages come with the skeleton, also into a workspace made before they existed.
+TEST(ShellStartup, WorkspaceScriptBringsTheEnglishHelpPages) {
+    const std::string script = std::string(KETRA_SOURCE_DIR) + "/scripts/workspace.sh";
+    const std::filesystem::path shipped =
+        std::filesystem::path(KETRA_SOURCE_DIR) / "data" / "Base_Pr" / "Help";
+    const auto run = [&](const std::filesystem::path& ws) {
+        return ketra::test::runCommand("bash " + script + " '" + ws.string() + "' /nonexistent 2>&1")
+            .exitCode;
+    };
+    ProgramDir fresh(false);
+    ASSERT_EQ(run(fresh.path()), 0);
+    ProgramDir older(false);
+    const std::filesystem::path olderHelp = older.path() / "Base_Pr" / "Help";
+    std::filesystem::create_directories(olderHelp);
+    ASSERT_TRUE(common::writeFileAtomic(olderHelp / "topic25.htm", "<html>own</html>"));
+    ASSERT_EQ(run(older.path()), 0);
+    for (const char* page :
+         {"topic0.htm", "topic1.htm", "topic20.htm", "topic21.htm", "topic25.htm", "topic30.htm"}) {
+        const auto english = common::readFileBytes(shipped / "en" / page);
+        ASSERT_TRUE(english.has_value()) << page;
+        EXPECT_EQ(common::readFileBytes(fresh.path() / "Base_Pr" / "Help" / "en" / page), english) << page;
+        EXPECT_EQ(common::readFileBytes(olderHelp / "en" / page), english) << page;
+    }
+    // The workspace's own Russian page stays.
+    EXPECT_EQ(common::readFileBytes(olderHelp / "topic25.htm"),
+              std::optional<std::string>("<html>own</html>"));
+}
+
+// Under English the main window's messages and its closing question come in English; in Russian the
+// same ones as ever (the tests above).
+TEST(ShellStartup, TheMessagesFollowTheInterfaceLanguage) {
+    struct English {
+        English() { ok = language::applyLanguage(language::Language::English, &error); }
+        ~English() { language::applyLanguage(language::Language::Russian); }
+        bool ok = false;
+        std::string error;
+    } english;
+    ASSERT_TRUE(english.ok) << english.error;
+    ProgramDir dir(false);
+    Shell shell(dir);
+    ASSERT_EQ(shell.dialogs.errors.size(), 1u);
+    EXPECT_EQ(shell.dialogs.errors[0], "The file \"\"" + settings::displaySettingsPath(dir.path()).string() +
+                                           "\"\" is not in this folder. Perhaps you deleted it!");
+    shell.model.setRunUnderWay(true);
+    shell.dialogs.answers = {2};
+    EXPECT_FALSE(shell.model.closeQuery());
+    ASSERT_EQ(shell.dialogs.questions.size(), 1u);
+    EXPECT_TRUE(shell.dialogs.questions[0].text.starts_with("A voltammogram is being measured."))
+        << shell.dialogs.questions[0].text;
+    // The file choice of "Open": its title and the types in English, the patterns as they were.
+    shell.model.openProtocol();
+    ASSERT_EQ(shell.dialogs.fileChoices.size(), 1u);
+    EXPECT_EQ(shell.dialogs.fileChoices[0].title,
+              "Loading measurement protocol files (Files of type :*.DOC)");
+    EXPECT_EQ(
+        shell.dialogs.fileChoices[0].filter,
+        "Measurement protocol (*.DOC)|*.DOC|(*DCC)|*.DCC|Curve copy file (*CVA)|*.CVA|All files (*.*)|*");
+}
+
 TEST(ShellStartup, OpeningAFileFromTheStartDialog) {
     ProgramDir dir;
     const auto path = dir.writeProtocol("exm.doc", sampleRecord(4));

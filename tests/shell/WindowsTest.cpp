@@ -4,39 +4,47 @@
 #include "archive/Archive.h"
 #include "archive/windows/ArchiveWindow.h"
 #include "common/AtomicFile.h"
-#include "document/windows/ChildMDI.h"
+#include "common/CodePage.h"
 #include "document/DocumentSession.h"
-#include "ui/VoltammogramChart.h"
-#include "methods/windows/PeriodicTableWindow.h"
-#include "ui/QtDialogs.h"
-#include "support/ScriptedDialogs.h"
-#include "support/WhenShown.h"
-#include "shell/windows/MDIKetra.h"
+#include "document/windows/ChildMDI.h"
 #include "document/windows/MeasurementPanel.h"
-#include "simulator/windows/TrainingCellDock.h"
+#include "language/Language.h"
+#include "methods/windows/PeriodicTableWindow.h"
+#include "processing/windows/ProcessingPanel.h"
+#include "shell/windows/MDIKetra.h"
+#include "shell/windows/ToolPanel.h"
 #include "simulator/SimulatorBackend.h"
+#include "simulator/windows/TrainingCellDock.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+#include "support/VisibleTexts.h"
+#include "support/WhenShown.h"
+#include "ui/QtDialogs.h"
+#include "ui/VoltammogramChart.h"
+#include <QStatusBar>
 
 #include <qcustomplot.h>
 
 #include <functional>
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QWheelEvent>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QRegularExpression>
-#include <QAbstractButton>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace ketra;
 using testing::ProgramDir;
@@ -56,10 +64,14 @@ private slots:
     void draggingTheMainReperMovesItsRangeAndWritesOnRelease();
     void mainWindowStartsOpensAndFollowsModes();
     void everyHelpTopicHasAShippedPage();
+    void helpPagesFollowTheLanguageAndFallBackToRussian();
+    void theMainTopicsHaveEnglishPages();
+    void theHelpWindowShowsThePageOfTheInterfaceLanguage();
     void firstWalkThroughFaultsStayFixed();
     void aChemistCanReadTheChart();
     void theRunNumbersOfThePanelAreWhole();
     void theMainWindowSpeaksRussian();
+    void theMainWindowsOwnPartsSpeakEnglish();
     void theLegendLeavesTheCurvesInView();
     void theMainWindowWithTheTrainingCellFitsA1280Screen();
     void theArchiveOpensFromTheDataMenuAndItsRawDataAsADocument();
@@ -159,9 +171,10 @@ void WindowsTest::everyHelpTopicHasAShippedPage() {
     // Every topic the program and its plug-ins ask for: the main window's, the element table's 3, the
     // method list's 5 and view's 6, the parameter entry's 9, the settings' 22, the editor's 7, method
     // development's 4 and processing's 25.
-    for (int topic : std::initializer_list<int>{dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
-                                                dialogs::kHelpReport, 3, 5, 6, 9, 22, 7,
-                                                shell::kHelpMethodDevelopment, shell::kHelpProcessing}) {
+    for (int topic : std::initializer_list<int>{
+             dialogs::kHelpAbout, dialogs::kHelpGuide, dialogs::kHelpMeasurement, dialogs::kHelpDocument,
+             dialogs::kHelpReport, 3, 5, 6, 9, 22, 7, shell::kHelpMethodDevelopment, shell::kHelpProcessing,
+             shell::kHelpArchive}) {
         const QString html = ui::helpPageHtml(shipped, topic);
         QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
         QVERIFY(!html.contains(QChar::ReplacementCharacter));
@@ -384,6 +397,107 @@ void WindowsTest::mainWindowStartsOpensAndFollowsModes() {
 
 // Faults a new user met in the first hour: split captions, a shrinking cascade, a stale count, a
 // double question on exit, a tool panel gone without a hint, English standard buttons.
+void WindowsTest::helpPagesFollowTheLanguageAndFallBackToRussian() {
+    testing::TempProgramDir dir;
+    const std::filesystem::path help = dir.path() / "Base_Pr" / "Help";
+    std::filesystem::create_directories(help / "en");
+    // Russian pages in Windows-1251 (topic 20 and 5), an English one in UTF-8 (topic 20 only).
+    QVERIFY(common::writeFileAtomic(help / "topic20.htm",
+                                    common::utf8ToCp1251("<html><body><h2>Измерения</h2></body></html>")));
+    QVERIFY(common::writeFileAtomic(
+        help / "topic5.htm",
+        common::utf8ToCp1251("<html><head></head><body><h2>Список методик</h2></body></html>")));
+    QVERIFY(
+        common::writeFileAtomic(help / "en" / "topic20.htm",
+                                "<html><head><meta charset=\"utf-8\"></head><body><h2>Measurements 5 \xc2\xb5"
+                                "A</h2></body></html>"));
+    const struct {
+        int topic;
+        const char* language;
+        std::filesystem::path page;
+        bool translated;
+    } cases[] = {
+        {20, "en", help / "en" / "topic20.htm", true},
+        {20, "", help / "topic20.htm", true},
+        {20, "ru", help / "topic20.htm", true},
+        {5, "en", help / "topic5.htm", false},
+        {5, "", help / "topic5.htm", true},
+        {99, "en", help / "topic99.htm", false},
+    };
+    for (const auto& c : cases) {
+        const ui::HelpPage page = ui::helpPageFor(dir.path(), c.topic, c.language);
+        const QString at =
+            QStringLiteral("topic %1, language '%2'").arg(c.topic).arg(QString::fromUtf8(c.language));
+        QVERIFY2(page.path == c.page,
+                 qPrintable(at + QStringLiteral(": ") + QString::fromStdString(page.path.string())));
+        QVERIFY2(page.translated == c.translated, qPrintable(at));
+    }
+    const QString note =
+        QString::fromUtf8(ui::kHelpNotTranslated.data(), qsizetype(ui::kHelpNotTranslated.size()));
+    // English: the English page, read as UTF-8, without the note.
+    const QString english = ui::helpPageHtml(dir.path(), 20, "en");
+    QVERIFY2(english.contains(QStringLiteral("Measurements 5 µA")), qPrintable(english));
+    QVERIFY(!english.contains(note));
+    // No English page: the Russian one, read as Windows-1251, the note first in its body.
+    const QString fallBack = ui::helpPageHtml(dir.path(), 5, "en");
+    QVERIFY2(fallBack.contains(QStringLiteral("<body><p><i>") + note +
+                               QStringLiteral("</i></p><h2>Список методик</h2>")),
+             qPrintable(fallBack));
+    // Russian: the page as it is; a topic without any page: nothing (the window says it is missing).
+    QCOMPARE(ui::helpPageHtml(dir.path(), 5, ""),
+             QStringLiteral("<html><head></head><body><h2>Список методик</h2></body></html>"));
+    QCOMPARE(ui::helpPageHtml(dir.path(), 20, ""), ui::helpPageHtml(dir.path(), 20));
+    QVERIFY(ui::helpPageHtml(dir.path(), 99, "en").isEmpty());
+}
+
+void WindowsTest::theMainTopicsHaveEnglishPages() {
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    // Getting started, the guide, measuring, the document window, processing and the archive.
+    for (int topic : {int(dialogs::kHelpAbout), int(dialogs::kHelpGuide), int(dialogs::kHelpMeasurement),
+                      int(dialogs::kHelpDocument), shell::kHelpProcessing, shell::kHelpArchive}) {
+        const ui::HelpPage page = ui::helpPageFor(shipped, topic, "en");
+        QVERIFY2(page.translated, qPrintable(QString::number(topic)));
+        const QString html = ui::helpPageHtml(shipped, topic, "en");
+        QVERIFY2(html.contains(QStringLiteral("<h2>")), qPrintable(QString::number(topic)));
+        QVERIFY2(!html.contains(cyrillic), qPrintable(QString::number(topic)));
+        // Each has its Russian page too: the language only chooses between them.
+        QVERIFY2(ui::helpPageHtml(shipped, topic).contains(cyrillic), qPrintable(QString::number(topic)));
+    }
+    // A topic not translated yet (the settings' 22) falls back and says so.
+    QVERIFY(!ui::helpPageFor(shipped, 22, "en").translated);
+    QVERIFY(ui::helpPageHtml(shipped, 22, "en").contains(QString::fromUtf8(ui::kHelpNotTranslated.data())));
+}
+
+void WindowsTest::theHelpWindowShowsThePageOfTheInterfaceLanguage() {
+    const std::filesystem::path shipped = std::filesystem::path(KETRA_SOURCE_DIR) / "data";
+    ui::QtDialogs dialogs;
+    const auto shown = [&](int topic) {
+        QString text;
+        ketra::testing::whenShown<QDialog>([&text](QDialog* d) {
+            if (auto* browser = d->findChild<QTextBrowser*>(QStringLiteral("help_browser")))
+                text = browser->toPlainText();
+            d->reject();
+        });
+        dialogs.showHelp(shipped, topic);
+        return text;
+    };
+    const QString note = QString::fromUtf8(ui::kHelpNotTranslated.data());
+    QVERIFY(language::applyLanguage(language::Language::English));
+    const QString processing = shown(shell::kHelpProcessing);
+    const QString settings = shown(22);
+    QVERIFY(language::applyLanguage(language::Language::Russian));
+    QVERIFY2(processing.contains(QStringLiteral("Processing: peaks and the standard additions result")),
+             qPrintable(processing));
+    QVERIFY(!processing.contains(note));
+    QVERIFY2(settings.startsWith(note) && settings.contains(QStringLiteral("Настройка")),
+             qPrintable(settings));
+    // Russian again: the Russian page, no note.
+    const QString russian = shown(shell::kHelpProcessing);
+    QVERIFY2(russian.contains(QStringLiteral("Режим обработки находит пики")), qPrintable(russian));
+    QVERIFY(!russian.contains(note));
+}
+
 void WindowsTest::firstWalkThroughFaultsStayFixed() {
     ProgramDir dir;
     ui::ScriptedDialogs dialogs;
@@ -630,6 +744,63 @@ void WindowsTest::theRunNumbersOfThePanelAreWhole() {
 
 // The words of another language the first walks found in the menus and panels are gone: every menu
 // item, its shortcut as shown, and every label and button of the main window.
+// The main window's own parts under English (the document and measurement panels are their own
+// folders' and checked there): menus, tool panel, information line, processing panel, status line.
+void WindowsTest::theMainWindowsOwnPartsSpeakEnglish() {
+    struct English {
+        English() { ok = language::applyLanguage(language::Language::English, &error); }
+        ~English() { language::applyLanguage(language::Language::Russian); }
+        bool ok = false;
+        std::string error;
+    } english;
+    QVERIFY2(english.ok, english.error.c_str());
+    ProgramDir dir;
+    ui::ScriptedDialogs dialogs;
+    std::filesystem::current_path(dir.path());
+    shell::TForm_main window(dir.path(), dialogs);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.runStartStep();
+    QVERIFY2(!ketra::test::hasCyrillic(window.windowTitle()), qPrintable(window.windowTitle()));
+    // The recent files' captions are the recent list's (document library), checked with it.
+    QVERIFY(ketra::test::expectNoCyrillicTexts(window.menuBar(), {QStringLiteral(".Файл: Нет")}));
+    QVERIFY(ketra::test::expectNoCyrillicTexts(window.statusBar()));
+    const auto part = [&window](auto* type) -> QWidget* {
+        for (QWidget* c : window.findChildren<QWidget*>())
+            if (dynamic_cast<decltype(type)>(c) != nullptr) return c;
+        return nullptr;
+    };
+    for (QWidget* w :
+         {part(static_cast<shell::ToolPanel*>(nullptr)), part(static_cast<shell::InfoLine*>(nullptr)),
+          part(static_cast<processing::ProcessingPanel*>(nullptr))}) {
+        QVERIFY(w != nullptr);
+        QVERIFY(ketra::test::expectNoCyrillicTexts(w));
+    }
+    QCOMPARE(window.toolButton(QStringLiteral("Обработка"))->text(), QStringLiteral("Process"));
+    // Within each menu a key letter leads to one item only.
+    std::function<void(QMenu*)> distinctKeys = [&](QMenu* menu) {
+        QStringList keys;
+        for (QAction* a : menu->actions()) {
+            const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < a->text().size()) {
+                const QString key = a->text().mid(amp + 1, 1).toLower();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->title() + QStringLiteral(": ") + a->text()));
+                keys << key;
+            }
+            if (a->menu() != nullptr) distinctKeys(a->menu());
+        }
+    };
+    QStringList tops;
+    for (QAction* a : window.menuBar()->actions()) {
+        tops << a->text();
+        if (a->menu() != nullptr) distinctKeys(a->menu());
+    }
+    QCOMPARE(tops.first(), QStringLiteral("&File"));
+    dialogs.answers = {1, 1, 1};
+    window.close();
+}
+
 void WindowsTest::theMainWindowSpeaksRussian() {
     QVERIFY(ui::prepareProgramApplication());
     ProgramDir dir;

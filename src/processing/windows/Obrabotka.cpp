@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,7 +37,15 @@ QString fromCp(std::string_view s) {
     return qs(common::cp1251ToUtf8(s));
 }
 
-const char* const kElementLabels[protocol::kElements] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
+const char* const kElementLabels[protocol::kElements] = {
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Оэ"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ1"),
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ2"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ3"),
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ4")};
+
+// The core's interface takes UTF-8: a translated text with its marker %1 filled in.
+std::string filled(const QString& text, const std::string& value) {
+    return text.arg(QString::fromStdString(value)).toStdString();
+}
 
 // Curve colours of the kinds: blue, aqua, lime, yellow, fuchsia, red.
 QColor kindColour(int kind) {
@@ -97,11 +106,14 @@ TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string p
     : QWidget(parent), m_programDir(std::move(programDir)), m_path(std::move(processingPath)),
       m_choice(choice), m_dialogs(dialogs), m_protocolDialogs(protocolDialogs) {
     setObjectName(QStringLiteral("TForm_Obrabotka"));
-    setWindowTitle(QStringLiteral("Обработка В/А  - Определение концентрации элемента"));
+    setWindowTitle(
+        QCoreApplication::translate("TForm_Obrabotka", "Обработка В/А  - Определение концентрации элемента"));
     buildUi();
     std::string why;
     if (!ClearElementFiles(m_programDir, &why))
-        m_dialogs.showMessage("Файлы результатов элементов не очищены: " + why);
+        m_dialogs.showMessage(filled(
+            QCoreApplication::translate("TForm_Obrabotka", "Файлы результатов элементов не очищены: %1"),
+            why));
     protocol::ProtocolRecord record;
     protocol::readProtocolFile(m_path, record, m_dialogs);
     if (record.status == protocol::kStatusReadFailed) return;
@@ -110,7 +122,8 @@ TForm_Obrabotka::TForm_Obrabotka(std::filesystem::path programDir, std::string p
     m_session->setProtocolPath(m_path);
     m_choice = normalizedChoice(record, choice);
     m_session->start(m_choice.kind, m_choice.selected);
-    QString caption = windowTitle() + QStringLiteral(" (Методика №") + fromCp(record.methodNumber.view());
+    QString caption = windowTitle() + QCoreApplication::translate("TForm_Obrabotka", " (Методика №") +
+                      fromCp(record.methodNumber.view());
     for (int e = 1; e <= protocol::kElements; ++e)
         caption += QLatin1Char(' ') + fromCp(record.elementSymbol(e).view());
     setWindowTitle(caption + QLatin1Char(')'));
@@ -176,7 +189,7 @@ void TForm_Obrabotka::buildUi() {
     m_pages->addWidget(m_raw);
     m_pages->addWidget(m_processed);
     lv->addWidget(m_pages, 1);
-    m_zeroOverlay = new QLabel(QStringLiteral("\"ФОН\" Занулен"), m_raw);
+    m_zeroOverlay = new QLabel(QCoreApplication::translate("TForm_Obrabotka", "\"ФОН\" Занулен"), m_raw);
     m_zeroOverlay->setObjectName(QStringLiteral("zeroOverlay"));
     m_zeroOverlay->setStyleSheet(QStringLiteral("color: #ff4040; font-size: 16pt; font-weight: bold;"));
     m_zeroOverlay->adjustSize();
@@ -225,16 +238,19 @@ void TForm_Obrabotka::buildUi() {
 
     for (QCustomPlot* p : {m_raw, m_processed}) {
         darkChart(p);
-        p->xAxis->setLabel(QStringLiteral("Развертка [В]"));
-        p->yAxis->setLabel(qs(chart::axisTitle("Амплитуда тока", "отн. ед.")));
+        p->xAxis->setLabel(QCoreApplication::translate("TForm_Obrabotka", "Развертка [В]"));
+        p->yAxis->setLabel(qs(
+            chart::axisTitle(QCoreApplication::translate("TForm_Obrabotka", "Амплитуда тока").toStdString(),
+                             QCoreApplication::translate("TForm_Obrabotka", "отн. ед.").toStdString())));
         p->legend->setVisible(true);
         new ui::LegendKeeper(p, ui::LegendPlace::TopRight);
     }
     // Raw peak: the curve, "Косательная", "Высота", the marks.
-    addGraph(m_raw, QStringLiteral("Пик элемента"), QPen(Qt::blue, 2));
-    addGraph(m_raw, QStringLiteral("Косательная"), QPen(Qt::white, 1.5));
-    addGraph(m_raw, QStringLiteral("Высота"), QPen(QColor(255, 170, 0), 1.5));
-    QCPGraph* marks = addGraph(m_raw, QStringLiteral("Маркеры"), QPen(Qt::white));
+    addGraph(m_raw, QCoreApplication::translate("TForm_Obrabotka", "Пик элемента"), QPen(Qt::blue, 2));
+    addGraph(m_raw, QCoreApplication::translate("TForm_Obrabotka", "Косательная"), QPen(Qt::white, 1.5));
+    addGraph(m_raw, QCoreApplication::translate("TForm_Obrabotka", "Высота"), QPen(QColor(255, 170, 0), 1.5));
+    QCPGraph* marks =
+        addGraph(m_raw, QCoreApplication::translate("TForm_Obrabotka", "Маркеры"), QPen(Qt::white));
     marks->setLineStyle(QCPGraph::lsNone);
     marks->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::white, QColor(255, 255, 255, 80), 9));
@@ -249,36 +265,55 @@ void TForm_Obrabotka::buildUi() {
     m_raw->setMouseTracking(true);
     m_raw->setCursor(Qt::CrossCursor);
     // Processed peak: "Обработанный пик", "Остаток", "Косательная", "Высота".
-    addGraph(m_processed, QStringLiteral("Обработанный пик"), QPen(Qt::blue, 2));
-    addGraph(m_processed, QStringLiteral("Остаток"), QPen(QColor(160, 160, 160), 1));
-    addGraph(m_processed, QStringLiteral("Косательная"), QPen(Qt::white, 1.5));
-    addGraph(m_processed, QStringLiteral("Высота"), QPen(QColor(255, 170, 0), 2));
+    addGraph(m_processed, QCoreApplication::translate("TForm_Obrabotka", "Обработанный пик"),
+             QPen(Qt::blue, 2));
+    addGraph(m_processed, QCoreApplication::translate("TForm_Obrabotka", "Остаток"),
+             QPen(QColor(160, 160, 160), 1));
+    addGraph(m_processed, QCoreApplication::translate("TForm_Obrabotka", "Косательная"),
+             QPen(Qt::white, 1.5));
+    addGraph(m_processed, QCoreApplication::translate("TForm_Obrabotka", "Высота"),
+             QPen(QColor(255, 170, 0), 2));
 
     QCustomPlot* c = m_concentration;
     c->plotLayout()->insertRow(0);
     c->plotLayout()->addElement(
-        0, 0, new QCPTextElement(c, qs(kConcentrationChartTitle), QFont(font().family(), 11, QFont::Bold)));
+        0, 0,
+        new QCPTextElement(c,
+                           QCoreApplication::translate("StandardAdditions", kConcentrationChartTitle.data()),
+                           QFont(font().family(), 11, QFont::Bold)));
     // The charts' own titles with their units: concentrations in the cell, signals in the analyser's units.
-    c->xAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisX, "мг/дм³")));
-    c->yAxis->setLabel(qs(chart::axisTitle(kConcentrationAxisY, "отн. ед.")));
+    c->xAxis->setLabel(qs(chart::axisTitle(
+        QCoreApplication::translate("StandardAdditions", kConcentrationAxisX.data()).toStdString(),
+        QCoreApplication::translate("TForm_Obrabotka", "мг/дм³").toStdString())));
+    c->yAxis->setLabel(qs(chart::axisTitle(
+        QCoreApplication::translate("StandardAdditions", kConcentrationAxisY.data()).toStdString(),
+        QCoreApplication::translate("TForm_Obrabotka", "отн. ед.").toStdString())));
     c->legend->setVisible(true);
     new ui::LegendKeeper(c, ui::LegendPlace::TopLeft);
-    QCPGraph* add = addGraph(c, qs(kAdditionSeriesTitle), QPen(QColor(0, 90, 200), 2));
+    QCPGraph* add = addGraph(c, QCoreApplication::translate("StandardAdditions", kAdditionSeriesTitle.data()),
+                             QPen(QColor(0, 90, 200), 2));
     add->setBrush(QColor(0, 90, 200, 50));
     QCPGraph* axisArea = addGraph(c, QString(), QPen(Qt::black, 1));
     axisArea->removeFromLegend();
-    QCPGraph* cell = addGraph(c, qs(kCellSeriesTitle), QPen(QColor(200, 30, 30), 2));
+    QCPGraph* cell = addGraph(c, QCoreApplication::translate("StandardAdditions", kCellSeriesTitle.data()),
+                              QPen(QColor(200, 30, 30), 2));
     cell->setBrush(QColor(200, 30, 30, 60));
     QCPGraph* yAxis = addGraph(c, QString(), QPen(Qt::black, 1));
     yAxis->removeFromLegend();
-    QCPGraph* points = addGraph(c, QStringLiteral("Точки"), QPen(Qt::black));
+    QCPGraph* points = addGraph(c, QCoreApplication::translate("TForm_Obrabotka", "Точки"), QPen(Qt::black));
     points->setLineStyle(QCPGraph::lsNone);
     points->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, Qt::black, QColor(255, 200, 0), 8));
     points->removeFromLegend();
 }
 
+// The curve kinds' names (protocol::curveKindName), marked here for the window's translation.
+[[maybe_unused]] const char* const kKindNames[] = {
+    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Фон"),        QT_TRANSLATE_NOOP("TForm_Obrabotka", "Проба"),
+    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №1"), QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №2"),
+    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №3"), QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №4")};
+
 QString TForm_Obrabotka::kindName(int kind) const {
-    return qs(protocol::curveKindName(kind));
+    return QCoreApplication::translate("TForm_Obrabotka", std::string(protocol::curveKindName(kind)).c_str());
 }
 
 void TForm_Obrabotka::showStoredPage() {
@@ -287,8 +322,9 @@ void TForm_Obrabotka::showStoredPage() {
     const bool marks = m_session && m_session->shownElementFile() && m_session->shownMarks();
     showPage(marks);
     if (m_session && m_session->shownElementFile() && !marks)
-        m_noteText = QStringLiteral("Отметки пика записанного результата не восстановлены: "
-                                    "показаны его высота и концентрация.");
+        m_noteText = QCoreApplication::translate("TForm_Obrabotka",
+                                                 "Отметки пика записанного результата не восстановлены: "
+                                                 "показаны его высота и концентрация.");
 }
 
 void TForm_Obrabotka::showPage(bool processed) {
@@ -305,11 +341,13 @@ void TForm_Obrabotka::render() {
     if (!m_session) return;
     const ElementContext& ctx = m_session->context();
     const int e = m_session->currentElement();
-    m_elementLabel->setText(QString::fromUtf8(kElementLabels[e - 1]) + QStringLiteral(" - ") +
+    m_elementLabel->setText(QCoreApplication::translate("ProcessingPanel", kElementLabels[e - 1]) +
+                            QStringLiteral(" - ") +
                             fromCp(m_session->record().elementSymbol(e).view()).left(7));
     const QString symbol = fromCp(ctx.name);
-    m_raw->graph(0)->setName(QStringLiteral("Пик элемента ") + symbol);
-    m_processed->graph(0)->setName(QStringLiteral("Обработанный пик ") + symbol);
+    m_raw->graph(0)->setName(QCoreApplication::translate("TForm_Obrabotka", "Пик элемента %1").arg(symbol));
+    m_processed->graph(0)->setName(
+        QCoreApplication::translate("TForm_Obrabotka", "Обработанный пик %1").arg(symbol));
     renderRaw();
     renderProcessed();
     renderConcentration();
@@ -345,7 +383,9 @@ void TForm_Obrabotka::renderRaw() {
             {top.potential, top.potential},
             {top.current, chordAt(marks.mark(kind, 1), marks.mark(kind, 2), top.potential)}, false);
     }
-    const QString currentTitle = qs(chart::axisTitle("Амплитуда тока", chart::currentUnit(m_session->record())));
+    const QString currentTitle =
+        qs(chart::axisTitle(QCoreApplication::translate("TForm_Obrabotka", "Амплитуда тока").toStdString(),
+                            chart::currentUnit(m_session->record())));
     m_raw->yAxis->setLabel(currentTitle);
     m_processed->yAxis->setLabel(currentTitle);
     m_raw->xAxis->setRange(std::min(ctx.dmin, ctx.dmax), std::max(ctx.dmin, ctx.dmax));
@@ -358,7 +398,8 @@ void TForm_Obrabotka::renderProcessed() {
     const PeakWindow& w = m_session->window();
     const PeakMarks& marks = m_session->marks();
     const int kind = m_session->currentKind();
-    m_pageLabel->setText(QStringLiteral("Пик графика В/А \"") + kindName(kind) + QLatin1Char('"'));
+    m_pageLabel->setText(
+        QCoreApplication::translate("TForm_Obrabotka", "Пик графика В/А \"%1\"").arg(kindName(kind)));
     for (int g = 0; g < 4; ++g)
         m_processed->graph(g)->data()->clear();
     const QColor colour = kindColour(kind);
@@ -467,14 +508,18 @@ void TForm_Obrabotka::renderTexts() {
     if (!m_noteText.isEmpty()) notes << m_noteText;
     const int kind = m_session->currentKind();
     if (m_session->marks().markCount == 3 && m_session->peakClipped(kind))
-        notes << QStringLiteral("Вершина пика на кривой \"") + kindName(kind) +
-                     QStringLiteral("\" обрезана по верхней границе шкалы.");
+        notes << QCoreApplication::translate(
+                     "TForm_Obrabotka", "Вершина пика на кривой \"%1\" обрезана по верхней границе шкалы.")
+                     .arg(kindName(kind));
     if (m_clippedResult)
-        notes << QStringLiteral("Результат недействителен: пик обрезан по верхней границе шкалы, "
-                                "измерьте на более широком диапазоне тока.");
+        notes << QCoreApplication::translate(
+            "TForm_Obrabotka", "Результат недействителен: пик обрезан по верхней границе шкалы, "
+                               "измерьте на более широком диапазоне тока.");
     if (!m_impossible.empty())
-        notes << QStringLiteral("Результат невозможен: ") + qs(m_impossible) +
-                     QStringLiteral(". Проверьте пики, добавки и данные протокола.");
+        notes << QCoreApplication::translate(
+                     "TForm_Obrabotka",
+                     "Результат невозможен: %1. Проверьте пики, добавки и данные протокола.")
+                     .arg(qs(m_impossible));
     m_note->setText(notes.join(QLatin1Char('\n')));
     m_note->setVisible(!notes.isEmpty());
     renderQuality();
@@ -494,7 +539,7 @@ void TForm_Obrabotka::renderQuality() {
         m_qualityWarns = false;
         return;
     }
-    // The verdict's reasons are worded once, in the notation the archive stores.
+    // The verdict and its reasons in the interface's language (the archive keeps the Russian words).
     QString text = ui::screenNumbersInText(
         qualitySummaryText(*q, sampleUnit(m_session->record().sampleKind.view(), "")));
     if (q->hasRSquared) text += QStringLiteral("\nR² = ") + ui::screenFixed(q->rSquared, 4);
@@ -535,7 +580,7 @@ QString TForm_Obrabotka::crossText() const {
     return m_cross->text();
 }
 void TForm_Obrabotka::placeZeroOverlay() {
-    const QString text = QStringLiteral("\"ФОН\" Занулен");
+    const QString text = QCoreApplication::translate("TForm_Obrabotka", "\"ФОН\" Занулен");
     const QRect plot = m_raw->axisRect()->rect();
     // A legend in the lower half (or below the plot) is not in the way of the top row.
     QRect legend = m_raw->legend->visible() ? m_raw->legend->outerRect() : QRect();
@@ -613,8 +658,8 @@ void TForm_Obrabotka::processCurrentCurve() {
     const bool found = m_session->marks().markCount == 3;
     m_noteText.clear();
     if (!found && !(m_session->currentKind() == 1 && m_session->backgroundZeroed()))
-        m_noteText = QStringLiteral("Пик не найден на кривой \"") + kindName(m_session->currentKind()) +
-                     QLatin1Char('"');
+        m_noteText = QCoreApplication::translate("TForm_Obrabotka", "Пик не найден на кривой \"%1\"")
+                         .arg(kindName(m_session->currentKind()));
     showPage(found);
     render();
 }
@@ -637,19 +682,28 @@ void TForm_Obrabotka::processAllElements() {
         const QString symbol = fromCp(r.symbol);
         switch (r.reason) {
         case NotStoredReason::NoPeakOnLastCurve:
-            notes << symbol + QStringLiteral(": пик на последней кривой не найден, результат не записан");
+            notes << QCoreApplication::translate(
+                         "TForm_Obrabotka", "%1: пик на последней кривой не найден, результат не записан")
+                         .arg(symbol);
             break;
         case NotStoredReason::TooFewCurves:
-            notes << symbol + QStringLiteral(": в протоколе меньше трёх кривых, результат не записан");
+            notes << QCoreApplication::translate("TForm_Obrabotka",
+                                                 "%1: в протоколе меньше трёх кривых, результат не записан")
+                         .arg(symbol);
             break;
         case NotStoredReason::WriteFailed:
-            notes << symbol + QStringLiteral(": протокол не записан: ") + qs(r.writeError);
-            if (!writeFailureShown) m_dialogs.showMessage("Протокол не записан: " + r.writeError);
+            notes << QCoreApplication::translate("TForm_Obrabotka", "%1: протокол не записан: %2")
+                         .arg(symbol, qs(r.writeError));
+            if (!writeFailureShown)
+                m_dialogs.showMessage(filled(
+                    QCoreApplication::translate("TForm_Obrabotka", "Протокол не записан: %1"), r.writeError));
             writeFailureShown = true;
             break;
         case NotStoredReason::CurveCountMismatch:
-            notes << symbol + QStringLiteral(": число кривых в заголовке протокола не совпадает с числом "
-                                             "кривых в нём, результат не записан");
+            notes << QCoreApplication::translate(
+                         "TForm_Obrabotka", "%1: число кривых в заголовке протокола не совпадает с числом "
+                                            "кривых в нём, результат не записан")
+                         .arg(symbol);
             break;
         case NotStoredReason::None:
             break;
@@ -775,7 +829,9 @@ void TForm_Obrabotka::showEvent(QShowEvent* event) {
 void TForm_Obrabotka::closeEvent(QCloseEvent* event) {
     std::string why;
     if (!ClearElementFiles(m_programDir, &why))
-        m_dialogs.showMessage("Файлы результатов элементов не очищены: " + why);
+        m_dialogs.showMessage(filled(
+            QCoreApplication::translate("TForm_Obrabotka", "Файлы результатов элементов не очищены: %1"),
+            why));
     m_resultFilesCleared = true;
     event->accept();
     emit closed();
@@ -793,7 +849,8 @@ void TForm_Obrabotka::smoothCurves() {
     // Smoothed curves are other curves: the results processed on the old ones are marked.
     const auto done = protocol::writeEditedProtocol(m_path, copy);
     if (!done.written) {
-        m_dialogs.showMessage("Протокол не записан: " + done.error);
+        m_dialogs.showMessage(
+            filled(QCoreApplication::translate("TForm_Obrabotka", "Протокол не записан: %1"), done.error));
         return;
     }
     if (!done.markError.empty()) m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
@@ -809,16 +866,22 @@ void TForm_Obrabotka::smoothCurves() {
 void TForm_Obrabotka::saveProtocolAs() {
     if (!m_session) return;
     m_session->startSaving();
-    dialogs::FileChoice choice{" Запись протокола измерений в *.DOC файл",
-                          common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
-                          "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*", "DOC"};
+    dialogs::FileChoice choice{
+        QCoreApplication::translate("TForm_Obrabotka", " Запись протокола измерений в *.DOC файл")
+            .toStdString(),
+        common::resolveUnder(m_programDir, "\\Base_PR\\Base\\*.DOC"),
+        QCoreApplication::translate("TForm_Obrabotka",
+                                    "Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*")
+            .toStdString(),
+        "DOC"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);
     if (!chosen) return;
     std::error_code ec;
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, chosen->filename().string()) != 1) return;
     std::string why, markWhy;
     if (!protocol::writeProtocolCopy(m_path, *chosen, m_session->record(), &why, &markWhy))
-        m_dialogs.showMessage("Протокол не записан: " + why);
+        m_dialogs.showMessage(
+            filled(QCoreApplication::translate("TForm_Obrabotka", "Протокол не записан: %1"), why));
     else if (!markWhy.empty())
         m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + markWhy);
 }

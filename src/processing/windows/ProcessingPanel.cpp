@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -48,39 +49,53 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
     v->setContentsMargins(4, 4, 4, 4);
     v->setSpacing(3);
     auto* kinds = new QGridLayout();
-    const char* const captions[6] = {"Фон", "Проба", "Доб.1", "Доб.2", "Доб.3", "Доб.4"};
-    const char* const names[6] = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3", "Добавка №4"};
+    const char* const captions[6] = {
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Фон"),   QT_TRANSLATE_NOOP("ProcessingPanel", "Проба"),
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Доб.1"), QT_TRANSLATE_NOOP("ProcessingPanel", "Доб.2"),
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Доб.3"), QT_TRANSLATE_NOOP("ProcessingPanel", "Доб.4")};
+    const char* const names[6] = {QT_TRANSLATE_NOOP("ProcessingPanel", "Фон"),
+                                  QT_TRANSLATE_NOOP("ProcessingPanel", "Проба"),
+                                  QT_TRANSLATE_NOOP("ProcessingPanel", "Добавка №1"),
+                                  QT_TRANSLATE_NOOP("ProcessingPanel", "Добавка №2"),
+                                  QT_TRANSLATE_NOOP("ProcessingPanel", "Добавка №3"),
+                                  QT_TRANSLATE_NOOP("ProcessingPanel", "Добавка №4")};
     for (int k = 1; k <= 6; ++k) {
         QToolButton* b =
-            add(QString::fromUtf8(captions[k - 1]),
-                QStringLiteral("Установить пик: \"") + QString::fromUtf8(names[k - 1]) + QLatin1Char('"'));
+            add(captions[k - 1], QCoreApplication::translate("ProcessingPanel", "Установить пик: \"%1\"")
+                                     .arg(QCoreApplication::translate("ProcessingPanel", names[k - 1])));
         kinds->addWidget(b, (k - 1) / 2, (k - 1) % 2);
         connectToWindow(b, &QToolButton::clicked, this, m_window, [k](auto& w) { w.selectKind(k); });
     }
     v->addLayout(kinds);
     auto row = [&](QToolButton* b) { v->addWidget(b); };
-    QToolButton* fix = add(QStringLiteral("Ручная"), QStringLiteral("Ручная установка маркеров пика"));
+    QToolButton* fix = add(QT_TRANSLATE_NOOP("ProcessingPanel", "Ручная"),
+                           QCoreApplication::translate("ProcessingPanel", "Ручная установка маркеров пика"));
     connectToWindow(fix, &QToolButton::clicked, this, m_window, [](auto& w) { w.fixPeak(); });
     row(fix);
     QToolButton* undo =
-        add(QStringLiteral("Восстановить пик"), QStringLiteral("Снять маркеры и вернуться к пику"));
+        add(QT_TRANSLATE_NOOP("ProcessingPanel", "Восстановить пик"),
+            QCoreApplication::translate("ProcessingPanel", "Снять маркеры и вернуться к пику"));
     connectToWindow(undo, &QToolButton::clicked, this, m_window, [](auto& w) { w.restorePeak(); });
     row(undo);
     QToolButton* one =
-        add(QStringLiteral("Один пик"), QStringLiteral("Автоматическая обработка текущей кривой"));
+        add(QT_TRANSLATE_NOOP("ProcessingPanel", "Один пик"),
+            QCoreApplication::translate("ProcessingPanel", "Автоматическая обработка текущей кривой"));
     connectToWindow(one, &QToolButton::clicked, this, m_window, [](auto& w) { w.processCurrentCurve(); });
     row(one);
-    QToolButton* all =
-        add(QStringLiteral("Все пики"), QStringLiteral("Автоматическая обработка всех кривых и элементов"));
+    QToolButton* all = add(
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Все пики"),
+        QCoreApplication::translate("ProcessingPanel", "Автоматическая обработка всех кривых и элементов"));
     connectToWindow(all, &QToolButton::clicked, this, m_window, [](auto& w) { w.processAllElements(); });
     row(all);
-    QToolButton* messages =
-        add(QStringLiteral("Подсказки"), QStringLiteral("Вкл\\Выкл подсказки при установке маркеров"), true);
+    QToolButton* messages = add(
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Подсказки"),
+        QCoreApplication::translate("ProcessingPanel", "Вкл\\Выкл подсказки при установке маркеров"), true);
     connectToWindow(messages, &QToolButton::toggled, this, m_window,
                     [](auto& w, bool on) { w.setPeakMessages(on); });
     row(messages);
     QToolButton* zero =
-        add(QStringLiteral("\"Фон\" = 0"), QStringLiteral("Занулить В/А \"Фон\" (H = 0  or S=0)"), true);
+        add(QT_TRANSLATE_NOOP("ProcessingPanel", "\"Фон\" = 0"),
+            QCoreApplication::translate("ProcessingPanel", "Занулить В/А \"Фон\" (H = 0  or S=0)"), true);
     connectToWindow(zero, &QToolButton::clicked, this, m_window,
                     [](auto& w, bool on) { w.setBackgroundZeroing(on); });
     row(zero);
@@ -91,12 +106,12 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
         Qt::Orientation o;
         double percent;
         int r, c;
-    } moves[] = {{"←", "График влево", Qt::Horizontal, 10, 1, 0},
-                 {"→", "График вправо", Qt::Horizontal, -10, 1, 2},
-                 {"↑", "График вверх", Qt::Vertical, -10, 0, 1},
-                 {"↓", "График вниз", Qt::Vertical, 10, 2, 1}};
+    } moves[] = {{"←", QT_TRANSLATE_NOOP("ProcessingPanel", "График влево"), Qt::Horizontal, 10, 1, 0},
+                 {"→", QT_TRANSLATE_NOOP("ProcessingPanel", "График вправо"), Qt::Horizontal, -10, 1, 2},
+                 {"↑", QT_TRANSLATE_NOOP("ProcessingPanel", "График вверх"), Qt::Vertical, -10, 0, 1},
+                 {"↓", QT_TRANSLATE_NOOP("ProcessingPanel", "График вниз"), Qt::Vertical, 10, 2, 1}};
     for (const auto& m : moves) {
-        QToolButton* b = add(QString::fromUtf8(m.caption), QString::fromUtf8(m.hint));
+        QToolButton* b = add(m.caption, QCoreApplication::translate("ProcessingPanel", m.hint));
         const Qt::Orientation o = m.o;
         const double p = m.percent;
         connectToWindow(b, &QToolButton::clicked, this, m_window, [o, p](auto& w) { w.moveChart(o, p); });
@@ -104,29 +119,35 @@ ProcessingPanel::ProcessingPanel(QWidget* parent) : QWidget(parent) {
     }
     v->addLayout(arrows);
     QToolButton* marks =
-        add(QStringLiteral("Маркеры H/S"), QStringLiteral("Значения точек графика концентрации"), true);
+        add(QT_TRANSLATE_NOOP("ProcessingPanel", "Маркеры H/S"),
+            QCoreApplication::translate("ProcessingPanel", "Значения точек графика концентрации"), true);
     connectToWindow(marks, &QToolButton::toggled, this, m_window,
                     [](auto& w, bool on) { w.showValueMarks(on); });
     row(marks);
-    QToolButton* big = add(QStringLiteral("Размер окна"),
-                           QStringLiteral("Размер окна обработки: показать\\скрыть график концентрации"));
+    QToolButton* big =
+        add(QT_TRANSLATE_NOOP("ProcessingPanel", "Размер окна"),
+            QCoreApplication::translate("ProcessingPanel",
+                                        "Размер окна обработки: показать\\скрыть график концентрации"));
     connectToWindow(big, &QToolButton::clicked, this, m_window,
                     [](auto& w) { w.toggleConcentrationChart(); });
     row(big);
-    QToolButton* help = add(QStringLiteral("Справка"), QStringLiteral("Вызов справочника: обработка"));
+    QToolButton* help = add(QT_TRANSLATE_NOOP("ProcessingPanel", "Справка"),
+                            QCoreApplication::translate("ProcessingPanel", "Вызов справочника: обработка"));
     connect(help, &QToolButton::clicked, this, &ProcessingPanel::helpRequested);
     row(help);
-    QToolButton* exit = add(QStringLiteral("Выход"), QStringLiteral("Выход из режима обработки"));
+    QToolButton* exit = add(QT_TRANSLATE_NOOP("ProcessingPanel", "Выход"),
+                            QCoreApplication::translate("ProcessingPanel", "Выход из режима обработки"));
     connect(exit, &QToolButton::clicked, this, &ProcessingPanel::exitRequested);
     row(exit);
     v->addStretch();
     attach(nullptr);
 }
 
-QToolButton* ProcessingPanel::add(const QString& caption, const QString& hint, bool toggle) {
+QToolButton* ProcessingPanel::add(const char* source, const QString& hint, bool toggle) {
+    // Known by its Russian caption (object name, look-ups) in any language; the text shown is translated.
     auto* b = new QToolButton(this);
-    b->setText(caption);
-    b->setObjectName(caption);
+    b->setText(QCoreApplication::translate("ProcessingPanel", source));
+    b->setObjectName(QString::fromUtf8(source));
     b->setToolTip(hint);
     b->setCheckable(toggle);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -136,7 +157,7 @@ QToolButton* ProcessingPanel::add(const QString& caption, const QString& hint, b
 
 QToolButton* ProcessingPanel::button(const QString& caption) const {
     for (QToolButton* b : m_buttons)
-        if (b->text() == caption) return b;
+        if (b->objectName() == caption) return b;
     return nullptr;
 }
 
@@ -154,7 +175,8 @@ void ProcessingPanel::attach(TForm_Obrabotka* window) {
 void ProcessingPanel::refresh() {
     ProcessingSession* s = m_window ? m_window->session() : nullptr;
     for (QToolButton* b : m_buttons)
-        b->setEnabled(s != nullptr || b->text() == QStringLiteral("Выход") || b->text() == QStringLiteral("Справка"));
+        b->setEnabled(s != nullptr || b->objectName() == QStringLiteral("Выход") ||
+                      b->objectName() == QStringLiteral("Справка"));
     if (!s) return;
     const char* const captions[6] = {"Фон", "Проба", "Доб.1", "Доб.2", "Доб.3", "Доб.4"};
     for (int k = 1; k <= 6; ++k)
@@ -163,14 +185,18 @@ void ProcessingPanel::refresh() {
 }
 
 ElementSwitch::ElementSwitch(QWidget* parent)
-    : QWidget(parent), m_messages(new QCheckBox(QStringLiteral("Вкл\\Выкл Сообщения"), this)) {
+    : QWidget(parent),
+      m_messages(new QCheckBox(QCoreApplication::translate("ProcessingPanel", "Вкл\\Выкл Сообщения"), this)) {
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(this);
-    const char* const captions[5] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
+    const char* const captions[5] = {
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Оэ"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ1"),
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ2"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ3"),
+        QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ4")};
     const char* const names[5] = {"RBoe", "RBce1", "RBce2", "RBce3", "RBce4"};
     for (int e = 1; e <= 5; ++e) {
-        auto* r = new QRadioButton(QString::fromUtf8(captions[e - 1]), this);
+        auto* r = new QRadioButton(QCoreApplication::translate("ProcessingPanel", captions[e - 1]), this);
         r->setObjectName(QString::fromUtf8(names[e - 1]));
         group->addButton(r, e);
         h->addWidget(r);

@@ -30,7 +30,7 @@ signals:
     void helpRequested();
 
 private:
-    QToolButton* add(const QString& caption, const QString& hint, bool toggle = false);
+    QToolButton* add(const char* source, const QString& hint, bool toggle = false);
     QPointer<TForm_Obrabotka> m_window;
     QList<QToolButton*> m_buttons;
 };

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -29,12 +30,22 @@ namespace {
 
 using ui::qs;
 
-const char* const kElementLabels[protocol::kElements] = {"Оэ", "Сэ1", "Сэ2", "Сэ3", "Сэ4"};
+const char* const kElementLabels[protocol::kElements] = {
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Оэ"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ1"),
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ2"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ3"),
+    QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ4")};
+
+// The curve kinds' names (protocol::curveKindName), marked here for the smoothing dialog's translation.
+[[maybe_unused]] const char* const kKindNames[] = {
+    QT_TRANSLATE_NOOP("SmoothingDialog", "Фон"),        QT_TRANSLATE_NOOP("SmoothingDialog", "Проба"),
+    QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №1"), QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №2"),
+    QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №3"), QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №4")};
 
 QString elementCaption(const protocol::ProtocolRecord& r, int e) {
     QString symbol = qs(common::cp1251ToUtf8(r.elementSymbol(e).str())).trimmed();
     QString name = qs(common::cp1251ToUtf8(r.elementLabel(e).str())).trimmed();
-    QString text = QString::fromUtf8(kElementLabels[e - 1]) + QStringLiteral(" - ") + symbol;
+    QString text = QCoreApplication::translate("ProcessingPanel", kElementLabels[e - 1]) +
+                   QStringLiteral(" - ") + symbol;
     if (!name.isEmpty()) text += QStringLiteral(" (") + name + QLatin1Char(')');
     return text;
 }
@@ -65,29 +76,32 @@ QLabel* problemLabel(QWidget* parent) {
 ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
                                            const protocol::ProtocolRecord& record, QWidget* parent)
     : QDialog(parent), m_record(record), m_problem(problemLabel(this)) {
-    setWindowTitle(QStringLiteral("Вид обработки"));
+    setWindowTitle(QCoreApplication::translate("ProcessingKindDialog", "Вид обработки"));
     auto* v = new QVBoxLayout(this);
     // A long path is shortened in its middle (the whole path in the tip), so the dialog never grows
     // wider than the screen and its name stays readable.
     auto* file = new QLabel(this);
     const QString path = qs(protocolPath);
-    file->setText(QStringLiteral("Файл: ") +
-                  file->fontMetrics().elidedText(path, Qt::ElideMiddle, 60 * file->fontMetrics().averageCharWidth()));
+    file->setText(QCoreApplication::translate("ProcessingKindDialog", "Файл: %1")
+                      .arg(file->fontMetrics().elidedText(path, Qt::ElideMiddle,
+                                                          60 * file->fontMetrics().averageCharWidth())));
     file->setToolTip(path);
     v->addWidget(file);
-    auto* kinds = new QGroupBox(QStringLiteral("Вид обработки"), this);
+    auto* kinds = new QGroupBox(QCoreApplication::translate("ProcessingKindDialog", "Вид обработки"), this);
     auto* kv = new QVBoxLayout(kinds);
     auto* group = new QButtonGroup(this);
-    const char* const texts[3] = {"Одноэлементная обработка файла", "Выборочная обработка файла",
-                                  "Полная обработка элементов файла"};
+    const char* const texts[3] = {
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Одноэлементная обработка файла"),
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Выборочная обработка файла"),
+        QT_TRANSLATE_NOOP("ProcessingKindDialog", "Полная обработка элементов файла")};
     for (int k = 1; k <= 3; ++k) {
-        auto* b = new QRadioButton(QString::fromUtf8(texts[k - 1]), kinds);
+        auto* b = new QRadioButton(QCoreApplication::translate("ProcessingKindDialog", texts[k - 1]), kinds);
         group->addButton(b, k);
         kv->addWidget(b);
         m_kinds[k - 1] = b;
     }
     v->addWidget(kinds);
-    auto* els = new QGroupBox(QStringLiteral("Элементы"), this);
+    auto* els = new QGroupBox(QCoreApplication::translate("ProcessingKindDialog", "Элементы"), this);
     auto* ev = new QVBoxLayout(els);
     for (int e = 1; e <= protocol::kElements; ++e) {
         auto* c = new QCheckBox(elementCaption(record, e), els);
@@ -107,7 +121,8 @@ ProcessingKindDialog::ProcessingKindDialog(const std::string& protocolPath,
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("ProcessingKindDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -153,25 +168,28 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     : QDialog(parent), m_record(record), m_method(new QComboBox(this)), m_window(new QSpinBox(this)),
       m_order(new QSpinBox(this)), m_previewKind(new QComboBox(this)), m_chart(new QCustomPlot(this)),
       m_problem(problemLabel(this)) {
-    setWindowTitle(QStringLiteral("Сглаживание В/А - ") + qs(fileName));
+    setWindowTitle(QCoreApplication::translate("SmoothingDialog", "Сглаживание В/А - %1").arg(qs(fileName)));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout();
-    m_method->addItem(QStringLiteral("Скользящее среднее"), int(SmoothingMethod::MovingAverage));
-    m_method->addItem(QStringLiteral("Савицкого-Голея"), int(SmoothingMethod::SavitzkyGolay));
-    form->addRow(QStringLiteral("Метод сглаживания:"), m_method);
+    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Скользящее среднее"),
+                      int(SmoothingMethod::MovingAverage));
+    m_method->addItem(QCoreApplication::translate("SmoothingDialog", "Савицкого-Голея"),
+                      int(SmoothingMethod::SavitzkyGolay));
+    form->addRow(QCoreApplication::translate("SmoothingDialog", "Метод сглаживания:"), m_method);
     m_window->setRange(kSmoothingWindowMin, kSmoothingWindowMax);
     m_window->setSingleStep(2);
     m_window->setValue(5);
-    m_window->setSuffix(QStringLiteral(" точек"));
-    form->addRow(QStringLiteral("Ширина окна:"), m_window);
+    m_window->setSuffix(QCoreApplication::translate("SmoothingDialog", " точек"));
+    form->addRow(QCoreApplication::translate("SmoothingDialog", "Ширина окна:"), m_window);
     m_order->setRange(0, kSmoothingOrderMax);
     m_order->setValue(2);
-    form->addRow(QStringLiteral("Порядок полинома:"), m_order);
+    form->addRow(QCoreApplication::translate("SmoothingDialog", "Порядок полинома:"), m_order);
     v->addLayout(form);
-    auto* kinds = new QGroupBox(QStringLiteral("Сглаживаемые кривые"), this);
+    auto* kinds = new QGroupBox(QCoreApplication::translate("SmoothingDialog", "Сглаживаемые кривые"), this);
     auto* kg = new QGridLayout(kinds);
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
-        const QString name = qs(std::string(protocol::curveKindName(k)));
+        const QString name =
+            QCoreApplication::translate("SmoothingDialog", std::string(protocol::curveKindName(k)).c_str());
         auto* c = new QCheckBox(name, kinds);
         const bool present = k <= record.curveCount;
         c->setEnabled(present);
@@ -182,26 +200,28 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     }
     v->addWidget(kinds);
     auto* row = new QHBoxLayout();
-    row->addWidget(new QLabel(QStringLiteral("Просмотр кривой:"), this));
+    row->addWidget(new QLabel(QCoreApplication::translate("SmoothingDialog", "Просмотр кривой:"), this));
     row->addWidget(m_previewKind, 1);
-    auto* show = new QPushButton(QStringLiteral("Просмотр"), this);
+    auto* show = new QPushButton(QCoreApplication::translate("SmoothingDialog", "Просмотр"), this);
     show->setObjectName(QStringLiteral("preview"));
     row->addWidget(show);
     v->addLayout(row);
     m_chart->setMinimumSize(520, 300);
     ui::useScreenNumbers(m_chart);
-    m_chart->xAxis->setLabel(QStringLiteral("Развертка [мв]"));
-    m_chart->yAxis->setLabel(QStringLiteral("Амплитуда тока"));
+    m_chart->xAxis->setLabel(QCoreApplication::translate("SmoothingDialog", "Развертка [мв]"));
+    m_chart->yAxis->setLabel(QCoreApplication::translate("SmoothingDialog", "Амплитуда тока"));
     m_chart->legend->setVisible(true);
-    m_chart->addGraph()->setName(QStringLiteral("Исходная кривая"));
+    m_chart->addGraph()->setName(QCoreApplication::translate("SmoothingDialog", "Исходная кривая"));
     m_chart->graph(0)->setPen(QPen(QColor(150, 150, 150), 1));
-    m_chart->addGraph()->setName(QStringLiteral("Сглаженная кривая"));
+    m_chart->addGraph()->setName(QCoreApplication::translate("SmoothingDialog", "Сглаженная кривая"));
     m_chart->graph(1)->setPen(QPen(QColor(200, 0, 0), 2));
     v->addWidget(m_chart, 1);
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Сгладить"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Сгладить"),
+                       QDialogButtonBox::AcceptRole);
+    buttons->addButton(QCoreApplication::translate("SmoothingDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);
@@ -281,12 +301,16 @@ void SmoothingDialog::accept() {
 ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::ProtocolRecord& record,
                                          QWidget* parent)
     : QDialog(parent), m_record(record), m_problem(problemLabel(this)) {
-    setWindowTitle(QStringLiteral("Диапазоны элементов - ") + qs(fileName));
+    setWindowTitle(
+        QCoreApplication::translate("ElementRangesDialog", "Диапазоны элементов - %1").arg(qs(fileName)));
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout();
-    const char* const heads[4] = {"Элемент", "Dmin, В", "Dmax, В", "Репер, В"};
+    const char* const heads[4] = {QT_TRANSLATE_NOOP("ElementRangesDialog", "Элемент"),
+                                  QT_TRANSLATE_NOOP("ElementRangesDialog", "Dmin, В"),
+                                  QT_TRANSLATE_NOOP("ElementRangesDialog", "Dmax, В"),
+                                  QT_TRANSLATE_NOOP("ElementRangesDialog", "Репер, В")};
     for (int c = 0; c < 4; ++c)
-        grid->addWidget(new QLabel(QString::fromUtf8(heads[c]), this), 0, c);
+        grid->addWidget(new QLabel(QCoreApplication::translate("ElementRangesDialog", heads[c]), this), 0, c);
     for (int e = 1; e <= protocol::kElements; ++e) {
         grid->addWidget(new QLabel(elementCaption(record, e), this), e, 0);
         const ElementRange g = elementRange(record, e);
@@ -304,13 +328,14 @@ ElementRangesDialog::ElementRangesDialog(const std::string& fileName, protocol::
     }
     v->addLayout(grid);
     if (const auto s = sweepExtent(record))
-        v->addWidget(new QLabel(QStringLiteral("Развертка: от %1 до %2 В")
+        v->addWidget(new QLabel(QCoreApplication::translate("ElementRangesDialog", "Развертка: от %1 до %2 В")
                                     .arg(ui::screenFixed(s->low, 3), ui::screenFixed(s->high, 3)),
                                 this));
     v->addWidget(m_problem);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("ElementRangesDialog", "Отмена"),
+                       QDialogButtonBox::RejectRole);
     ui::connectGuarded(buttons, &QDialogButtonBox::accepted, this, shownIn(m_problem), [this] { accept(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     v->addWidget(buttons);

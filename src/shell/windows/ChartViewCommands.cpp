@@ -4,6 +4,7 @@
 #include "shell/windows/MDIKetra.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 
 namespace ketra::shell {
 
@@ -50,7 +51,8 @@ void ChartViewCommands::run(Cmd cmd, int) {
     case Cmd::ViewRight: chart->moveView(Qt::Horizontal, -10); break;
     case Cmd::View3D: chart->set3D(!chart->is3D()); break;
     case Cmd::CrossColour: {
-        const QColor c = QColorDialog::getColor(chart->crossColour(), &m_main, QStringLiteral("Цвет кросса"));
+        const QColor c = QColorDialog::getColor(
+            chart->crossColour(), &m_main, QCoreApplication::translate("ChartViewCommands", "Цвет кросса"));
         if (c.isValid()) chart->setCrossColour(c);
         break;
     }

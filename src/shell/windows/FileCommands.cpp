@@ -6,6 +6,7 @@
 #include "importer/windows/ImportWindow.h"
 #include "shell/windows/MDIKetra.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
@@ -76,18 +77,22 @@ void FileCommands::save(bool as) {
 
 void FileCommands::printerSetup() {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        m_main.model().dialogs().errorBox("Программа не нашла ни одного установленного на вашем компьютере принтера!");
+        m_main.model().dialogs().errorBox(
+            QCoreApplication::translate(
+                "FileCommands", "Программа не нашла ни одного установленного на вашем компьютере принтера!")
+                .toStdString());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, &m_main);
-    dialog.setWindowTitle(QStringLiteral("Настройка принтера"));
+    dialog.setWindowTitle(QCoreApplication::translate("FileCommands", "Настройка принтера"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     if (dialog.exec() != QDialog::Accepted || printer.printerName().isEmpty()) return;
     // The printing system takes its default destination from PRINTER: every printer the program
     // makes from now on, the report window's included, starts on the chosen one.
     qputenv("PRINTER", printer.printerName().toLocal8Bit());
-    m_main.setOperationsText(QStringLiteral("Операции : принтер программы - ") + printer.printerName());
+    m_main.setOperationsText(QCoreApplication::translate("FileCommands", "Операции : принтер программы - %1")
+                                 .arg(printer.printerName()));
 }
 
 } // namespace ketra::shell

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -46,11 +47,16 @@ namespace {
 
 using ui::qs;
 
+// A caption of the command table (shell/Commands.cpp) in the interface's language.
+QString commandText(std::string_view caption) {
+    return QCoreApplication::translate("Commands", std::string(caption).c_str());
+}
+
 } // namespace
 
 TForm_main::TForm_main(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), m_model(std::move(programDir), dialogs), m_mdi(new QMdiArea(this)) {
-    setWindowTitle(QStringLiteral("\"Ketra-4.4\"  Анализ и измерение В/А"));
+    setWindowTitle(QCoreApplication::translate("TForm_main", "\"Ketra-4.4\"  Анализ и измерение В/А"));
     setObjectName(QStringLiteral("TForm_main"));
     m_kindChooser = new document::TForm_ViborVidaVA(dialogs, this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -153,7 +159,7 @@ void TForm_main::buildPanels() {
     v->addWidget(m_infoLine);
 
     // Title line.
-    m_title = new QLabel(QStringLiteral("Документ:"), central);
+    m_title = new QLabel(QCoreApplication::translate("TForm_main", "Документ:"), central);
     m_title->setObjectName(QStringLiteral("Label_Status2"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setAutoFillBackground(true);
@@ -180,7 +186,7 @@ void TForm_main::buildPanels() {
     v->addLayout(work, 1);
     setCentralWidget(central);
 
-    m_operations = new QLabel(QStringLiteral("Операции :"), this);
+    m_operations = new QLabel(QCoreApplication::translate("TForm_main", "Операции :"), this);
     m_operations->setObjectName(QStringLiteral("operations"));
     statusBar()->addWidget(m_operations, 1);
 }
@@ -188,7 +194,7 @@ void TForm_main::buildPanels() {
 void TForm_main::buildMenus() {
     QMap<QString, QMenu*> menus;
     for (std::string_view top : topMenus()) {
-        QMenu* m = menuBar()->addMenu(qs(top));
+        QMenu* m = menuBar()->addMenu(commandText(top));
         menus.insert(qs(top), m);
         ui::connectGuarded(m, &QMenu::aboutToShow, this, reportError(), [this] { refresh(); });
     }
@@ -198,13 +204,14 @@ void TForm_main::buildMenus() {
         QMenu* top = menus.value(qs(path.top));
         if (path.sub.empty()) return top;
         const QPair<QString, QString> k(qs(path.top), qs(path.sub));
-        if (!subMenus.contains(k)) subMenus.insert(k, top->addMenu(qs(path.sub)));
+        if (!subMenus.contains(k)) subMenus.insert(k, top->addMenu(commandText(path.sub)));
         return subMenus.value(k);
     };
     for (const CommandInfo& c : commandTable()) {
         QMenu* m = menuFor(c.menu);
-        QString caption = qs(c.caption);
-        if (c.cmd == Cmd::Recent) caption = QStringLiteral("%1.файл :").arg(c.param);
+        QString caption = commandText(c.caption);
+        if (c.cmd == Cmd::Recent)
+            caption = QCoreApplication::translate("TForm_main", "%1.файл :").arg(c.param);
         QAction* a = m->addAction(caption);
         if (!c.shortcut.empty()) a->setShortcut(QKeySequence(qs(c.shortcut)));
         a->setCheckable(c.checkable);
@@ -319,10 +326,12 @@ QMenu* TForm_main::documentPopupMenu(TFrmMDIChild* child) {
     const struct {
         const char* caption;
         Cmd cmd;
-    } items[] = {{"Ввод параметров", Cmd::Parameters}, {"Таблица добавок", Cmd::Additions},
-                 {"Создать *.DOC", Cmd::New},          {"Загрузить *.DOC", Cmd::Open}};
+    } items[] = {{QT_TRANSLATE_NOOP("TForm_main", "Ввод параметров"), Cmd::Parameters},
+                 {QT_TRANSLATE_NOOP("TForm_main", "Таблица добавок"), Cmd::Additions},
+                 {QT_TRANSLATE_NOOP("TForm_main", "Создать *.DOC"), Cmd::New},
+                 {QT_TRANSLATE_NOOP("TForm_main", "Загрузить *.DOC"), Cmd::Open}};
     for (const auto& i : items) {
-        QAction* item = menu->addAction(QString::fromUtf8(i.caption));
+        QAction* item = menu->addAction(QCoreApplication::translate("TForm_main", i.caption));
         QAction* main = action(i.cmd);
         item->setShortcut(main->shortcut());
         item->setEnabled(main->isEnabled());
@@ -411,8 +420,9 @@ void TForm_main::refresh() {
     m_processing->showChecks();
     m_measurementPanel->setVisible(st.mode == 3);
     m_processingPanel->setVisible(st.mode == 4);
-    m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty() ? QStringLiteral("Документ:")
-                                                                     : QString::fromStdString(st.toolTitle));
+    m_title->setText(st.mode == 1 && m_mdi->subWindowList().isEmpty()
+                         ? QCoreApplication::translate("TForm_main", "Документ:")
+                         : QString::fromStdString(st.toolTitle));
     m_infoLine->curveCount()->setText(children().isEmpty() ? QString() : QString::number(st.curveCounter));
     if (const std::string text = m_model.takeOperationText(); !text.empty())
         m_operations->setText(QString::fromStdString(text));

@@ -11,6 +11,7 @@
 #include "simulator/windows/TrainingCellDock.h"
 #include "ui/QtGuarded.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -84,7 +85,7 @@ void MeasurementCommands::toggleMode() {
     if (child != nullptr && model.session().find(child->documentId()) != nullptr)
         child->chart()->applyDesign(model.graphDesign(), model.state().measurementOn);
     // The box names a port only once one has been opened; the settings' number is not that port.
-    if (!model.state().measurementOn) m_main.setPortBoxText(QStringLiteral("нет"));
+    if (!model.state().measurementOn) m_main.setPortBoxText(QCoreApplication::translate("ToolPanel", "нет"));
 }
 
 void MeasurementCommands::settings() {
@@ -96,14 +97,15 @@ void MeasurementCommands::settings() {
         if (portFromBox(shown) == 0) return shown;
         return "com " + std::to_string(settings::readPortNumber(model.programDir()).value_or(0));
     });
-    if (model.portClosings() != closings) m_main.setPortBoxText(QStringLiteral("нет"));
+    if (model.portClosings() != closings)
+        m_main.setPortBoxText(QCoreApplication::translate("ToolPanel", "нет"));
     m_main.applyLookToAllCharts();
 }
 
 void MeasurementCommands::closePort() {
     m_connection->ClosePort();
     m_cellDock->hide();
-    m_main.setPortBoxText(QStringLiteral("нет"));
+    m_main.setPortBoxText(QCoreApplication::translate("ToolPanel", "нет"));
 }
 
 void MeasurementCommands::shutDown() {
@@ -187,7 +189,10 @@ void MeasurementCommands::additionsOfMeasurement() {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(w->documentPath, r);
     if (!done.written)
-        model.dialogs().showMessage("Протокол не записан: " + w->documentPath + "\n" + done.error);
+        model.dialogs().showMessage(
+            QCoreApplication::translate("MeasurementCommands", "Протокол не записан: %1\n%2")
+                .arg(QString::fromStdString(w->documentPath), QString::fromStdString(done.error))
+                .toStdString());
     else if (!done.markError.empty())
         model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
     if (m_main.activeChild() == c) model.session().documentRecord = r;

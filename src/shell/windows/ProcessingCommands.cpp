@@ -10,6 +10,7 @@
 #include "ui/QtGuarded.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -134,7 +135,10 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
     // New volumes or standards overtake the results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(path, copy);
     if (!done.written) {
-        model.dialogs().showMessage("Протокол не записан: " + path + "\n" + done.error);
+        model.dialogs().showMessage(
+            QCoreApplication::translate("ProcessingCommands", "Протокол не записан: %1\n%2")
+                .arg(QString::fromStdString(path), QString::fromStdString(done.error))
+                .toStdString());
         return;
     }
     if (!done.markError.empty())

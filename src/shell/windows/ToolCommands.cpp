@@ -2,13 +2,15 @@
 
 #include "shell/windows/MDIKetra.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace ketra::shell {
 
 std::vector<Cmd> ToolCommands::commands() const {
-    return {Cmd::Calculator, Cmd::Memory, Cmd::Editor, Cmd::Report, Cmd::HelpAbout, Cmd::HelpGuide, Cmd::HelpMeasurement};
+    return {Cmd::Calculator, Cmd::Memory,    Cmd::Editor,          Cmd::Report,
+            Cmd::HelpAbout,  Cmd::HelpGuide, Cmd::HelpMeasurement, Cmd::HelpArchive};
 }
 
 void ToolCommands::run(Cmd cmd, int) {
@@ -21,6 +23,9 @@ void ToolCommands::run(Cmd cmd, int) {
     case Cmd::HelpAbout: model.helpCommand(dialogs::kHelpAbout); break;
     case Cmd::HelpGuide: model.helpCommand(dialogs::kHelpGuide); break;
     case Cmd::HelpMeasurement: model.helpCommand(dialogs::kHelpMeasurement); break;
+    case Cmd::HelpArchive:
+        model.helpCommand(kHelpArchive);
+        break;
     default: break;
     }
 }
@@ -31,9 +36,11 @@ void ToolCommands::calculator() {
         if (!exe.isEmpty() && QProcess::startDetached(exe, {})) return;
     }
     m_main.model().dialogs().showMessage(
-        "Калькулятор не найден в системе. Его дают пакеты gnome-calculator, kcalc, "
-        "galculator, mate-calc, qalculate-gtk или x11-apps (xcalc): установите один из "
-        "них, например: sudo apt-get install galculator");
+        QCoreApplication::translate(
+            "ToolCommands", "Калькулятор не найден в системе. Его дают пакеты gnome-calculator, kcalc, "
+                            "galculator, mate-calc, qalculate-gtk или x11-apps (xcalc): установите один из "
+                            "них, например: sudo apt-get install galculator")
+            .toStdString());
 }
 
 } // namespace ketra::shell

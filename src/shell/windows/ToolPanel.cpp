@@ -4,6 +4,7 @@
 #include "shell/ShellModel.h"
 #include "ui/ToolPanelLook.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -23,13 +24,19 @@ ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), 
     const struct {
         const char* caption;
         Cmd cmd;
-    } left[] = {{"Создать", Cmd::New}, {"Открыть", Cmd::Open}, {"Сохранить", Cmd::Save}, {"Отчет", Cmd::Report}};
-    for (const auto& l : left) tools->addWidget(makeButton(this, QString::fromUtf8(l.caption), false, l.cmd));
-    QToolButton* help = makeButton(this, QStringLiteral("Справка"), false);
+    } left[] = {{QT_TRANSLATE_NOOP("ToolPanel", "Создать"), Cmd::New},
+                {QT_TRANSLATE_NOOP("ToolPanel", "Открыть"), Cmd::Open},
+                {QT_TRANSLATE_NOOP("ToolPanel", "Сохранить"), Cmd::Save},
+                {QT_TRANSLATE_NOOP("ToolPanel", "Отчет"), Cmd::Report}};
+    for (const auto& l : left)
+        tools->addWidget(makeButton(this, l.caption, false, l.cmd));
+    QToolButton* help = makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Справка"), false);
     connect(help, &QToolButton::clicked, this, [this] { m_actions.help(); });
     tools->addWidget(help);
-    tools->addWidget(makeButton(this, QStringLiteral("Измерение"), true, Cmd::MeasurementMode));
-    tools->addWidget(makeButton(this, QStringLiteral("Обработка"), true, Cmd::ProcessingMode));
+    tools->addWidget(
+        makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Измерение"), true, Cmd::MeasurementMode));
+    tools->addWidget(
+        makeButton(this, QT_TRANSLATE_NOOP("ToolPanel", "Обработка"), true, Cmd::ProcessingMode));
     tools->addStretch();
 
     m_rightPages = new QStackedWidget(this);
@@ -41,10 +48,13 @@ ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), 
         const char* caption;
         Cmd cmd;
         bool toggle;
-    } chartButtons[] = {{"Реперы", Cmd::Repers, true}, {"Удалить", Cmd::HideKind, false},
-                        {"Показать", Cmd::ShowKind, false}, {"Масштаб", Cmd::Rescale, false}};
-    for (const auto& c : chartButtons) p0->addWidget(makeButton(page0, QString::fromUtf8(c.caption), c.toggle, c.cmd));
-    m_cross = makeButton(page0, QStringLiteral("Кросс"), true);
+    } chartButtons[] = {{QT_TRANSLATE_NOOP("ToolPanel", "Реперы"), Cmd::Repers, true},
+                        {QT_TRANSLATE_NOOP("ToolPanel", "Удалить"), Cmd::HideKind, false},
+                        {QT_TRANSLATE_NOOP("ToolPanel", "Показать"), Cmd::ShowKind, false},
+                        {QT_TRANSLATE_NOOP("ToolPanel", "Масштаб"), Cmd::Rescale, false}};
+    for (const auto& c : chartButtons)
+        p0->addWidget(makeButton(page0, c.caption, c.toggle, c.cmd));
+    m_cross = makeButton(page0, QT_TRANSLATE_NOOP("ToolPanel", "Кросс"), true);
     p0->addWidget(m_cross);
     m_elementSwitch = new processing::ElementSwitch(m_rightPages);
     m_rightPages->addWidget(page0);
@@ -52,9 +62,12 @@ ToolPanel::ToolPanel(QWidget* parent, Actions actions) : GradientPanel(parent), 
     tools->addWidget(m_rightPages);
 }
 
-QToolButton* ToolPanel::makeButton(QWidget* parent, const QString& caption, bool toggle, std::optional<Cmd> cmd) {
+QToolButton* ToolPanel::makeButton(QWidget* parent, const char* source, bool toggle, std::optional<Cmd> cmd) {
+    // The button is known by its Russian caption (object name, look-ups, enabling rules) in any
+    // language; only the text shown is translated.
+    const QString caption = QString::fromUtf8(source);
     auto* b = new QToolButton(parent);
-    b->setText(caption);
+    b->setText(QCoreApplication::translate("ToolPanel", source));
     b->setObjectName(caption);
     b->setCheckable(toggle);
     b->setAutoRaise(false);
@@ -67,7 +80,7 @@ QToolButton* ToolPanel::makeButton(QWidget* parent, const QString& caption, bool
     }
     const std::string_view purpose = purposeText(caption.toStdString());
     if (!purpose.empty()) {
-        const QString text = QString::fromUtf8(purpose.data(), static_cast<qsizetype>(purpose.size()));
+        const QString text = QCoreApplication::translate("Commands", std::string(purpose).c_str());
         connect(b, &QToolButton::pressed, this, [this, text] { m_actions.purpose(text); });
     }
     return b;
@@ -76,7 +89,7 @@ QToolButton* ToolPanel::makeButton(QWidget* parent, const QString& caption, bool
 void ToolPanel::render(const ShellModel& model) {
     const auto& st = model.state();
     for (Cmd c : {Cmd::MeasurementMode, Cmd::ProcessingMode, Cmd::Save, Cmd::Report})
-        button(c)->setEnabled(model.toolButtonEnabled(button(c)->text().toStdString()));
+        button(c)->setEnabled(model.toolButtonEnabled(button(c)->objectName().toStdString()));
     button(Cmd::MeasurementMode)->setChecked(st.measurementButtonDown);
     button(Cmd::ProcessingMode)->setChecked(st.processingButtonDown);
     button(Cmd::Repers)->setChecked(model.repersShown());
@@ -90,20 +103,20 @@ void ToolPanel::render(const ShellModel& model) {
 InfoLine::InfoLine(QWidget* parent) : GradientPanel(parent) {
     auto* l2 = new QHBoxLayout(this);
     l2->setContentsMargins(6, 2, 6, 2);
-    l2->addWidget(new QLabel(QStringLiteral("дополнение >>"), this));
-    l2->addWidget(new QLabel(QStringLiteral("Порт соединения:"), this));
-    m_portBox = new QLabel(QStringLiteral("нет"), this);
+    l2->addWidget(new QLabel(QCoreApplication::translate("ToolPanel", "дополнение >>"), this));
+    l2->addWidget(new QLabel(QCoreApplication::translate("ToolPanel", "Порт соединения:"), this));
+    m_portBox = new QLabel(QCoreApplication::translate("ToolPanel", "нет"), this);
     m_portBox->setObjectName(QStringLiteral("portBox"));
     m_portBox->setFrameShape(QFrame::Panel);
     m_portBox->setMinimumWidth(50);
     l2->addWidget(m_portBox);
-    l2->addWidget(new QLabel(QStringLiteral("Количество В/А:"), this));
+    l2->addWidget(new QLabel(QCoreApplication::translate("ToolPanel", "Количество В/А:"), this));
     m_curveCount = new QLabel(QStringLiteral("0"), this);
     m_curveCount->setObjectName(QStringLiteral("curveCount"));
     m_curveCount->setFrameShape(QFrame::Panel);
     m_curveCount->setMinimumWidth(30);
     l2->addWidget(m_curveCount);
-    l2->addWidget(new QLabel(QStringLiteral("Координатные точки >>"), this));
+    l2->addWidget(new QLabel(QCoreApplication::translate("ToolPanel", "Координатные точки >>"), this));
     m_coordinates = new QLabel(QStringLiteral("0,0"), this);
     m_coordinates->setObjectName(QStringLiteral("Label_Lb_mXY"));
     m_coordinates->setMinimumWidth(160);

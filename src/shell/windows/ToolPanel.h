@@ -48,7 +48,7 @@ public:
     void render(const ShellModel& model);
 
 private:
-    QToolButton* makeButton(QWidget* parent, const QString& caption, bool toggle, std::optional<Cmd> cmd = {});
+    QToolButton* makeButton(QWidget* parent, const char* source, bool toggle, std::optional<Cmd> cmd = {});
 
     Actions m_actions;
     QMap<QString, QToolButton*> m_byCaption;

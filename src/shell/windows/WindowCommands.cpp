@@ -2,6 +2,7 @@
 
 #include "shell/windows/MDIKetra.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -24,10 +25,11 @@ void WindowCommands::run(Cmd cmd, int) {
     case Cmd::ToolPanel:
         m_toolPanelHidden = !m_toolPanelHidden;
         m_toolPanel.setVisible(!m_toolPanelHidden);
-        m_main.setOperationsText(m_toolPanelHidden
-                                     ? QStringLiteral("Операции : панель инструментов скрыта; вернуть её: "
-                                                      "Ctrl+R (\"Установить инструмент\")")
-                                     : QStringLiteral("Операции :"));
+        m_main.setOperationsText(m_toolPanelHidden ? QCoreApplication::translate(
+                                                         "WindowCommands",
+                                                         "Операции : панель инструментов скрыта; вернуть её: "
+                                                         "Ctrl+R (\"Установить инструмент\")")
+                                                   : QCoreApplication::translate("TForm_main", "Операции :"));
         break;
     default: break;
     }

@@ -12,6 +12,7 @@
 #include "simulator/SimulatorBackend.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -44,9 +45,11 @@ int main(int argc, char** argv) {
         if (!workspace->empty()) std::filesystem::current_path(*workspace, ec);
         if (workspace->empty() || ec) {
             if (ec) error = ec.message();
-            QMessageBox::critical(nullptr, QStringLiteral("Рабочая папка программы"),
-                                  QStringLiteral("Не удалось подготовить рабочую папку программы:\n") +
-                                      QString::fromStdString(error));
+            QMessageBox::critical(nullptr,
+                                  QCoreApplication::translate("TForm_main", "Рабочая папка программы"),
+                                  QCoreApplication::translate(
+                                      "TForm_main", "Не удалось подготовить рабочую папку программы:\n%1")
+                                      .arg(QString::fromStdString(error)));
             return 1;
         }
     }
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
         archiveState->setToolTip(QString::fromStdString(st.lastError));
         archiveState->setVisible(!text.isEmpty());
         if (const auto message = alarm->messageFor(st))
-            QMessageBox::warning(&window, QStringLiteral("Архив результатов"), QString::fromStdString(*message));
+            QMessageBox::warning(&window, QCoreApplication::translate("TForm_main", "Архив результатов"),
+                                 QString::fromStdString(*message));
     };
     recorder->setStateCallback([archiveState, showState](const ketra::archive::RecorderState& st) {
         QMetaObject::invokeMethod(archiveState, [showState, st] { showState(st); }, Qt::QueuedConnection);
