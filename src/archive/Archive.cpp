@@ -497,10 +497,13 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
     if (url.engine == Engine::SQLite) {
         // The audit trail must survive a power cut: every commit reaches the disk.
         if (!impl->execText("PRAGMA journal_mode=WAL") || !impl->execText("PRAGMA synchronous=FULL") ||
-            !impl->execText("PRAGMA foreign_keys=ON") || !impl->execText("PRAGMA cache_size=-65536") ||
-            !impl->execText("PRAGMA temp_store=MEMORY"))
+            !impl->execText("PRAGMA foreign_keys=ON") || !impl->execText("PRAGMA cache_size=-32768"))
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
+    // The statement journals of SQLite's inserts (each row runs the sample-name trigger) in memory,
+    // not in temporary files: a batch of 256 recordings had written thousands of pages there.
+    if (url.engine == Engine::SQLite && !impl->execText("PRAGMA temp_store=MEMORY"))
+        return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     if (!impl->prepareSchema() || !impl->findTrigramIndex()) return failed(impl->lastError);
     {
         QSqlQuery query(impl->db());
