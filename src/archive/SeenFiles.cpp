@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 
@@ -118,7 +119,12 @@ std::string SeenFiles::text() const {
 
 bool SeenFiles::save(const std::filesystem::path& file, std::string* error) const {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path() && !std::filesystem::exists(file.parent_path(), ec)) {
+        // Made as the signing key's folder is: the list names this user's files.
+        std::filesystem::create_directories(file.parent_path().parent_path(), ec);
+        if (!ec && ::mkdir(file.parent_path().c_str(), 0700) != 0 && errno != EEXIST)
+            ec = std::error_code(errno, std::generic_category());
+    }
     if (ec) {
         if (error) *error = "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
         return false;

@@ -523,6 +523,8 @@ TEST(SeenFilesList, IsSavedWholeAndReadBack) {
     std::string why;
     ASSERT_TRUE(seen.save(file, &why)) << why;
     EXPECT_EQ(SeenFiles::load(file), seen);
+    // The folder it made is the user's alone, as the signing key's is.
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(SeenFiles::load(dir.path() / "none.tsv").size(), 0u);
     std::ofstream(dir.path() / "a-file") << "x";
     EXPECT_FALSE(seen.save(dir.path() / "a-file" / "index-seen.tsv", &why));
