@@ -1,8 +1,7 @@
 // The results archive on SQLite: recording one evaluation (one processing of four elements, with its
-// protocol image and audit entry, committed to disk), indexing 10,000 protocol files, and a filtered
-// query over 100,000 evaluations (target: under 50 ms).
+// protocol image and audit entry, committed to disk) and a filtered query over 100,000 evaluations
+// (target: under 50 ms). Indexing protocol files is measured by index_bench (IndexBench.cpp).
 #include "archive/Archive.h"
-#include "archive/Indexer.h"
 #include "protocol/ProtocolFile.h"
 
 #include <QCoreApplication>
@@ -15,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 using namespace ketra;
@@ -111,29 +109,6 @@ void BM_RecordOneEvaluation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordOneEvaluation)->Unit(benchmark::kMillisecond);
-
-void BM_IndexProtocols(benchmark::State& state) {
-    coreApplication();
-    const int files = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        TempFolder dir;
-        fs::create_directories(dir.path / "protocols");
-        for (int n = 0; n < files; ++n) {
-            std::ofstream out(dir.path / "protocols" / ("p" + std::to_string(n) + ".doc"), std::ios::binary);
-            out << protocolText(n);
-        }
-        auto a = archive::Archive::open("sqlite:" + (dir.path / "a.sqlite").string());
-        state.ResumeTiming();
-        const auto report = archive::indexProtocols(*a, {dir.path / "protocols"});
-        state.PauseTiming();
-        if (!report.ok() || int(report.recorded) != files) state.SkipWithError("indexing failed");
-        a.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * files);
-}
-BENCHMARK(BM_IndexProtocols)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // 100,000 evaluations (25,000 recordings of four elements) over a year, eight workstations, seven
 // methods, a thousand sample names; written straight into the tables in one transaction.

@@ -1,6 +1,7 @@
 // `db index` over 10,000 protocol files, on SQLite and on PostgreSQL: the first run into an empty
 // archive (every file recorded; target ≤ 5 s) and a run over the same folder again (nothing new;
-// target ≤ 1 s).
+// target ≤ 1 s), once as it runs (files unchanged since the run before known by their stamp) and
+// once with every file read and hashed (--read-all).
 //
 // The protocols are the shipped example processed for its four elements as the processing window
 // stores it, each with its own comment and measurement time (so its own bytes), written by the
@@ -210,6 +211,8 @@ BENCHMARK(BM_IndexFirstRun)->ArgName("postgresql")->Arg(0)->Arg(1)->Iterations(1
 
 void BM_IndexSecondRun(benchmark::State& state) {
     coreApplication();
+    archive::IndexOptions options;
+    options.readAll = state.range(1) != 0;
     workstationFolder();
     const fs::path folder = protocolFolder(kProtocols);
     std::string error;
@@ -224,10 +227,12 @@ void BM_IndexSecondRun(benchmark::State& state) {
         return;
     }
     double cpu = 0;
+    std::size_t read = 0;
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
-        const auto report = archive::indexProtocols(*a, {folder});
+        const auto report = archive::indexProtocols(*a, {folder}, options);
         cpu += processCpuSeconds() - cpuBefore;
+        read = report.read;
         if (!report.ok() || report.recorded != 0 || report.known != std::size_t(kProtocols)) {
             state.SkipWithError(("the second run did not find everything known: " + report.error).c_str());
             break;
@@ -235,9 +240,10 @@ void BM_IndexSecondRun(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kProtocols);
     state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["files_read"] = double(read);
 }
-BENCHMARK(BM_IndexSecondRun)->ArgName("postgresql")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_IndexSecondRun)->ArgNames({"postgresql", "read_all"})->ArgsProduct({{0, 1}, {0, 1}})->Iterations(3)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -367,6 +367,8 @@ struct Archive::Impl {
     // then the groups of values, then `tail`.
     bool insertRows(const QString& head, const std::vector<std::vector<QVariant>>& rows,
                     std::size_t rowsPerStatement, const QString& tail, const QString& what);
+    // insertRows on SQLite, through the connection's own handle.
+    bool insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows, const QString& what);
     std::optional<std::vector<EvaluationRow>> selectRows(const QString& sql, const std::vector<QVariant>& binds);
 };
 
@@ -563,6 +565,10 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
             !impl->execText("PRAGMA foreign_keys=ON") || !impl->execText("PRAGMA cache_size=-32768"))
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
+    // The statement journals of SQLite's inserts (each row runs the sample-name trigger) in memory,
+    // not in temporary files: a batch of 256 recordings had written thousands of pages there.
+    if (url.engine == Engine::SQLite && !impl->execText("PRAGMA temp_store=MEMORY"))
+        return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     if (!impl->prepareSchema() || !impl->findTrigramIndex()) return failed(impl->lastError);
     {
         QSqlQuery query(impl->db());
@@ -1536,9 +1542,14 @@ bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vecto
     QString group = "(";
     for (std::size_t c = 0; c < columns; ++c) group += c == 0 ? "?" : ",?";
     group += ")";
-    if (url.engine == Engine::SQLite) {
+    if (url.engine == Engine::SQLite && sqliteHandle) {
         // In the same process: one statement, prepared once, run for each row (Qt's binding of
-        // many values into one SQLite statement costs time growing with their square).
+        // many values into one SQLite statement costs time growing with their square), its values
+        // bound straight to SQLite as Qt's driver binds them (QSqlQuery's own bookkeeping of each
+        // bound value was a tenth of `db index`'s time).
+        return insertSqliteRows(head + group + tail, rows, what);
+    }
+    if (url.engine == Engine::SQLite) {
         QSqlQuery ins(db());
         if (!ins.prepare(head + group + tail)) return setError(what, ins.lastError());
         for (const auto& row : rows) {
@@ -1560,6 +1571,73 @@ bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vecto
         for (std::size_t i = start; i < start + n; ++i)
             for (const QVariant& v : rows[i]) ins.addBindValue(v);
         if (!exec(ins, what)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Binds one value as Qt's SQLite driver does (a null QString or QByteArray is NULL, text goes as
+// UTF-16, other types as their text), so a row is stored as a QSqlQuery would store it. The value
+// must outlive the statement's step.
+int bindSqliteValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull()) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(v.constData());
+        if (bytes->isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_blob(st, i, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(v.constData());
+        if (text->isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_text16(st, i, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    default: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+bool Archive::Impl::insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
+                                     const QString& what) {
+    // An error as Qt's driver reports it: the engine's message and its extended code.
+    const auto failed = [&](int code) {
+        return setError(what, QSqlError(QStringLiteral("Unable to execute statement"),
+                                        QString::fromUtf8(sqlite3_errmsg(sqliteHandle)),
+                                        QSqlError::StatementError, QString::number(code)));
+    };
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (const int rc = sqlite3_prepare_v2(sqliteHandle, text.constData(), int(text.size()), &st, nullptr);
+        rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return failed(sqlite3_extended_errcode(sqliteHandle));
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(st, sqlite3_finalize);
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            if (bindSqliteValue(st, int(c) + 1, row[c]) != SQLITE_OK) return failed(sqlite3_extended_errcode(sqliteHandle));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            const int code = sqlite3_extended_errcode(sqliteHandle);
+            failed(code);
+            sqlite3_reset(st);
+            return false;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "archive/Indexer.h"
 
 #include "archive/ArchiveRows.h"
+#include "archive/SeenFiles.h"
 #include "common/CodePage.h"
 #include "processing/ProcessingSession.h"
 #include "processing/ResultQuality.h"
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <time.h>
 #include <unordered_set>
 
 namespace ketra::archive {
@@ -111,6 +113,10 @@ struct IndexItem {
     std::string reason;                      // Unreadable
     std::optional<PreparedRecording> prepared; // Ready
     std::vector<ReprocessDifference> differences;
+    bool read = false;              // its bytes were read (not known by its stamp alone)
+    std::optional<FileStamp> stamp; // taken before reading, kept when `settled`
+    bool settled = false;           // its change time lay the settling time before it was looked at
+    std::string hash;               // Known or Ready
 };
 
 // Today's processing of each stored result, compared with it.
@@ -143,18 +149,38 @@ std::vector<ReprocessDifference> reprocessed(const protocol::ProtocolRecord& rec
     return out;
 }
 
-// Reads, hashes and parses one file. Safe on any thread: `known` is only read.
+std::int64_t nowNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Looks at, reads, hashes and parses one file. Safe on any thread: `known` and `seen` are only
+// read.
 IndexItem examine(const std::filesystem::path& file, const std::unordered_set<std::string>& known,
-                  const IndexOptions& options) {
+                  const SeenFiles* seen, const IndexOptions& options) {
     IndexItem item;
+    // The stamp before the bytes: a change while they are read shows in the next run's stamp.
+    item.stamp = stampOf(file);
+    if (item.stamp) item.settled = item.stamp->changedNs < nowNs() - std::int64_t(options.settle.count());
+    if (seen && item.stamp && !options.reprocess) {
+        const std::string* hash = seen->hashOf(file.string(), *item.stamp);
+        if (hash && known.contains(*hash)) {
+            item.state = IndexItem::State::Known;
+            item.hash = *hash;
+            return item;
+        }
+    }
     auto bytes = protocol::readProtocolBytes(file);
     if (!bytes) {
         item.reason = bytes.reason;
         return item;
     }
+    item.read = true;
     Recording r;
     r.protocolBytes.assign(bytes.bytes->begin(), bytes.bytes->end());
     const std::string hash = sha256Hex(r.protocolBytes);
+    item.hash = hash;
     const bool isKnown = known.contains(hash);
     if (isKnown && !options.reprocess) {
         item.state = IndexItem::State::Known;
@@ -190,8 +216,8 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
 class Examiner {
 public:
     Examiner(const std::vector<std::filesystem::path>& files, const std::unordered_set<std::string>& known,
-             const IndexOptions& options, unsigned workers, std::size_t window)
-        : m_files(files), m_known(known), m_options(options), m_slots(window) {
+             const SeenFiles* seen, const IndexOptions& options, unsigned workers, std::size_t window)
+        : m_files(files), m_known(known), m_seen(seen), m_options(options), m_slots(window) {
         for (unsigned w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
     }
     ~Examiner() {
@@ -231,7 +257,7 @@ private:
             }
             IndexItem item;
             try {
-                item = examine(m_files[i], m_known, m_options);
+                item = examine(m_files[i], m_known, m_seen, m_options);
             } catch (const std::exception& e) {
                 item = IndexItem{};
                 item.reason = e.what();
@@ -246,6 +272,7 @@ private:
 
     const std::vector<std::filesystem::path>& m_files;
     const std::unordered_set<std::string>& m_known;
+    const SeenFiles* m_seen;
     const IndexOptions& m_options;
     std::mutex m_mutex;
     std::condition_variable m_wanted;
@@ -288,6 +315,15 @@ IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::
     }
     const std::unordered_set<std::string> known = std::move(*held);
     std::unordered_set<std::string> recordedNow;
+    // What earlier runs saw, and what this one sees of the files it reads or knows by their stamp.
+    const std::filesystem::path seenFile = options.seenFile.empty() ? SeenFiles::defaultFile() : options.seenFile;
+    const SeenFiles seenBefore = SeenFiles::load(seenFile);
+    struct Seen {
+        std::size_t file;
+        FileStamp stamp;
+        std::string hash;
+    };
+    std::vector<Seen> seenNow;
     // Who, where and with what program: the same for the whole run.
     const Recording stamp = makeRecording(protocol::ArchiveEvent{}, kIndexSource);
     std::vector<std::pair<std::size_t, ReprocessDifference>> differences;
@@ -344,10 +380,14 @@ IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::
     const unsigned workers =
         options.workers > 0 ? options.workers : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     {
-        Examiner examiner(files, known, options, workers, std::max<std::size_t>(64, 2 * batchSize));
+        Examiner examiner(files, known, options.readAll ? nullptr : &seenBefore, options, workers,
+                          std::max<std::size_t>(64, 2 * batchSize));
         for (std::size_t i = 0; i < files.size(); ++i) {
             IndexItem item = examiner.take(i);
             ++report.files;
+            if (item.read) ++report.read;
+            if (item.stamp && item.settled && !item.hash.empty())
+                seenNow.push_back({i, *item.stamp, item.hash});
             switch (item.state) {
             case IndexItem::State::Unreadable:
                 report.unreadable.push_back(files[i].string() + ": " + item.reason);
@@ -385,6 +425,21 @@ IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::
         }
     }
     if (report.ok()) flush();
+    {
+        // The list anew for the folders of this run: each file whose bytes the archive now holds.
+        SeenFiles seenAfter = seenBefore;
+        std::vector<std::filesystem::path> normalRoots;
+        for (const auto& root : roots) {
+            std::error_code ec;
+            normalRoots.push_back(std::filesystem::absolute(root, ec).lexically_normal());
+        }
+        seenAfter.forgetUnder(normalRoots);
+        for (const Seen& s : seenNow)
+            if (known.contains(s.hash) || recordedNow.contains(s.hash)) seenAfter.put(files[s.file].string(), {s.stamp, s.hash});
+        std::string why;
+        if (!(seenAfter == seenBefore) && !seenAfter.save(seenFile, &why))
+            report.warning = "the list of the files seen could not be written (the next run reads them all again): " + why;
+    }
     if (!report.ok() && !batch.empty())
         report.error += " (the last " + std::to_string(batch.size()) +
                         " protocol files read were not recorded: nothing of them is in the archive; run it again)";

@@ -6,6 +6,7 @@
 #include "archive/Archive.h"
 #include "protocol/ProtocolRecord.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,14 @@ struct IndexOptions {
     // Threads that read, hash and parse the files ahead of the database (0: one per processor, at
     // most 4).
     unsigned workers = 0;
+    // Every file read and hashed, whatever the list of what earlier runs saw says (the list is
+    // written anew from what this run reads).
+    bool readAll = false;
+    // The list of what earlier runs saw (SeenFiles); empty: SeenFiles::defaultFile().
+    std::filesystem::path seenFile = {};
+    // A file whose change time is younger than this when it is looked at is not kept in that list:
+    // a change in the same tick of the clock would not show in its times.
+    std::chrono::nanoseconds settle = std::chrono::seconds(2);
 };
 
 struct ReprocessDifference {
@@ -38,10 +47,12 @@ struct IndexReport {
     std::size_t files = 0;        // protocol files looked at
     std::size_t recorded = 0;     // newly recorded
     std::size_t known = 0;        // their hash was already in the archive
+    std::size_t read = 0;         // read and hashed; the other known ones were known by their stamp
     std::vector<std::string> unreadable; // "path: reason"
     std::vector<std::string> refused;    // "path: reason": the database refused its content
     std::vector<ReprocessDifference> differences;
     std::string error; // a database error that stopped the run
+    std::string warning; // the list of what was seen could not be written (the next run reads more)
     bool ok() const { return error.empty(); }
 };
 
@@ -64,11 +75,14 @@ std::vector<protocol::StoredElementResult> storedResultsOf(const protocol::Proto
 std::vector<std::filesystem::path> protocolFilesUnder(const std::vector<std::filesystem::path>& roots);
 
 // Records every protocol file under the roots whose bytes the archive does not hold yet. A file is
-// known by the SHA-256 of its bytes alone, wherever it lies and whatever its name or time: each file
-// is read and hashed on every run, so one changed in place (even to the same size and time) is
-// recorded anew, and a copy of a recorded file is known. Files are taken in path order; of several
-// with the same bytes the first is recorded and the rest are known. The archive is used on the
-// caller's thread only; reading, hashing and parsing run ahead on worker threads.
+// known by the SHA-256 of its bytes alone, wherever it lies and whatever its name or time, so a copy
+// of a recorded file is known. A file is not read again when its path, device, inode, size,
+// modification and change times are those an earlier run kept with its hash (SeenFiles) and the
+// archive holds that hash; any write to it changes its change time, so one changed in place (even
+// to the same size with its modification time set back) is read and recorded anew. Files are taken
+// in path order; of several with the same bytes the first is recorded and the rest are known. The
+// archive is used on the caller's thread only; looking, reading, hashing and parsing run ahead on
+// worker threads.
 IndexReport indexProtocols(Archive& archive, const std::vector<std::filesystem::path>& roots,
                            const IndexOptions& options = {},
                            const std::function<void(const IndexProgress&)>& progress = {});

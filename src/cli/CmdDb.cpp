@@ -263,7 +263,8 @@ constexpr const char* kUsage = KETRA_TRANSLATE_NOOP(
     "usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] "
     "[--base DIR]\n"
     "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
-    "  index DIR... [--reprocess] [--quiet]  (progress on stderr for long runs; --quiet: none)\n"
+    "  index DIR... [--reprocess] [--read-all] [--quiet]  (progress on stderr for long runs; --quiet: none;\n"
+    "      files unchanged since the last run are not read again; --read-all: every file read and hashed)\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
     "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash "
     "SHA256] "
@@ -339,6 +340,7 @@ int dbStatus(Archive& archive, const std::filesystem::path& workspace, const std
 int dbIndex(Archive& archive, Args& args) {
     IndexOptions options;
     options.reprocess = takeFlag(args, "--reprocess");
+    options.readAll = takeFlag(args, "--read-all");
     const bool quiet = takeFlag(args, "--quiet");
     if (args.empty()) return fail("db index: name the folders of protocol files", 2);
     std::vector<std::filesystem::path> roots;
@@ -355,6 +357,7 @@ int dbIndex(Archive& archive, Args& args) {
         if (printer) printer->update(progress);
     });
     if (printer) printer->finish();
+    if (!report.warning.empty()) std::cerr << "db index: " << report.warning << "\n";
     for (const auto& u : report.unreadable) std::cout << "unreadable: " << u << "\n";
     for (const auto& u : report.refused) std::cout << "refused by the archive: " << u << "\n";
     for (const auto& d : report.differences)

@@ -8,6 +8,7 @@
 #include "archive/ArchiveRows.h"
 #include "archive/Indexer.h"
 #include "archive/IndexerProgress.h"
+#include "archive/SeenFiles.h"
 #include "common/MessageSink.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
@@ -19,13 +20,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <utime.h>
+#include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace ketra::archive {
 namespace {
@@ -100,6 +104,22 @@ public:
 private:
     QString m_name;
 };
+
+// Returns once a file changed now gets a later change time than `st` holds (the clock that stamps
+// files moves in ticks), so a change made after it shows.
+void waitPastChangeTime(const struct stat& st) {
+    const fs::path probe = fs::temp_directory_path() / ("ketra-tick-" + std::to_string(::getpid()));
+    for (int i = 0; i < 1000; ++i) {
+        std::ofstream(probe) << i;
+        struct stat now {};
+        ASSERT_EQ(::stat(probe.c_str(), &now), 0);
+        if (now.st_ctim.tv_sec > st.st_ctim.tv_sec ||
+            (now.st_ctim.tv_sec == st.st_ctim.tv_sec && now.st_ctim.tv_nsec > st.st_ctim.tv_nsec))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    fs::remove(probe);
+}
 
 class Indexing : public ::testing::TestWithParam<Engine> {
 protected:
@@ -188,16 +208,22 @@ TEST_P(Indexing, AFolderIsTakenInOnceAndFoundKnownAfter) {
 }
 
 // A file is the same only if its bytes are: one changed in place, to the same size and with its
-// time set back, is recorded anew; a copy elsewhere of a recorded one is known.
+// time set back, is read and recorded anew although the run before kept its stamp; a copy elsewhere
+// of a recorded one is known.
 TEST_P(Indexing, AFileChangedInPlaceIsCaughtWhateverItsSizeAndTime) {
     writeProtocols(folder(), 4);
     auto archive = open();
     ASSERT_TRUE(archive);
-    ASSERT_EQ(indexProtocols(*archive, {folder()}).recorded, 4u);
+    IndexOptions options;
+    options.settle = {}; // the files just written are kept in the list
+    ASSERT_EQ(indexProtocols(*archive, {folder()}, options).recorded, 4u);
+    // The list is in use: nothing is read.
+    EXPECT_EQ(indexProtocols(*archive, {folder()}, options).read, 0u);
 
     const fs::path changed = folder() / "p1.doc";
     struct stat before {};
     ASSERT_EQ(::stat(changed.c_str(), &before), 0);
+    waitPastChangeTime(before);
     std::string text = fileText(changed);
     // The comment is written in Windows-1251: "№ 2" becomes "№ 9", one byte for one.
     const std::size_t digit = text.find("\xb9 2");
@@ -207,18 +233,83 @@ TEST_P(Indexing, AFileChangedInPlaceIsCaughtWhateverItsSizeAndTime) {
         std::ofstream out(changed, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    const utimbuf times{before.st_atime, before.st_mtime};
-    ASSERT_EQ(::utime(changed.c_str(), &times), 0);
+    // Its modification time set back to the nanosecond, as a copy keeping times would.
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
     struct stat now {};
     ASSERT_EQ(::stat(changed.c_str(), &now), 0);
     ASSERT_EQ(now.st_size, before.st_size);
-    ASSERT_EQ(now.st_mtime, before.st_mtime);
+    ASSERT_EQ(now.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    ASSERT_EQ(now.st_ino, before.st_ino);
     fs::create_directories(m_db->dir() / "elsewhere");
     fs::copy_file(folder() / "p3.doc", m_db->dir() / "elsewhere" / "p3-copy.doc");
 
-    const IndexReport again = indexProtocols(*archive, {folder(), m_db->dir() / "elsewhere"});
+    const IndexReport again = indexProtocols(*archive, {folder(), m_db->dir() / "elsewhere"}, options);
     EXPECT_EQ(state(again), "5 files, 1 recorded, 4 known, 0 unreadable, 0 refused, error: ");
+    EXPECT_EQ(again.read, 2u); // the changed file and the copy
+    EXPECT_TRUE(again.warning.empty()) << again.warning;
     EXPECT_EQ(statusOf(*archive).recordings, 5);
+    EXPECT_TRUE(archive->verify(m_db->configDir() / "archive-receipts.tsv").ok);
+}
+
+// What an earlier run kept (path, device, inode, size and times with the hash) spares reading a file
+// only where it still holds: not for a file changed too recently to tell, not with --read-all, not
+// for another archive that lacks those bytes, and not past a list that does not read.
+TEST_P(Indexing, TheListOfFilesSeenSparesReadingOnlyWhereItHolds) {
+    writeProtocols(folder(), 5);
+    auto archive = open();
+    ASSERT_TRUE(archive);
+    const fs::path list = m_db->dir() / "seen.tsv";
+    IndexOptions options;
+    options.seenFile = list;
+
+    // Changed within the settling time (a day here, so however slow the run), so nothing is kept and
+    // the next run reads them all.
+    options.settle = std::chrono::hours(24);
+    ASSERT_EQ(indexProtocols(*archive, {folder()}, options).recorded, 5u);
+    EXPECT_EQ(indexProtocols(*archive, {folder()}, options).read, 5u);
+    EXPECT_EQ(SeenFiles::load(list).size(), 0u);
+
+    options.settle = {};
+    EXPECT_EQ(indexProtocols(*archive, {folder()}, options).read, 5u);
+    ASSERT_EQ(SeenFiles::load(list).size(), 5u);
+    IndexReport r = indexProtocols(*archive, {folder()}, options);
+    EXPECT_EQ(state(r), "5 files, 0 recorded, 5 known, 0 unreadable, 0 refused, error: ");
+    EXPECT_EQ(r.read, 0u);
+
+    IndexOptions all = options;
+    all.readAll = true;
+    r = indexProtocols(*archive, {folder()}, all);
+    EXPECT_EQ(state(r), "5 files, 0 recorded, 5 known, 0 unreadable, 0 refused, error: ");
+    EXPECT_EQ(r.read, 5u);
+
+    // Another archive, the same list: the list never makes a file known by itself.
+    {
+        TestDatabase other(GetParam());
+        ASSERT_TRUE(other.ready());
+        auto fresh = Archive::open(other.url());
+        ASSERT_TRUE(fresh);
+        r = indexProtocols(*fresh, {folder()}, options);
+        EXPECT_EQ(state(r), "5 files, 5 recorded, 0 known, 0 unreadable, 0 refused, error: ");
+        EXPECT_EQ(r.read, 5u);
+    }
+
+    // A file gone is dropped from the list; a list that does not read is as none.
+    fs::remove(folder() / "p4.doc");
+    EXPECT_EQ(indexProtocols(*archive, {folder()}, options).read, 0u);
+    EXPECT_EQ(SeenFiles::load(list).size(), 4u);
+    std::ofstream(list, std::ios::trunc) << "something else\n";
+    r = indexProtocols(*archive, {folder()}, options);
+    EXPECT_EQ(state(r), "4 files, 0 recorded, 4 known, 0 unreadable, 0 refused, error: ");
+    EXPECT_EQ(r.read, 4u);
+    EXPECT_EQ(SeenFiles::load(list).size(), 4u);
+
+    // A list that cannot be written costs the next run its reading, and says so.
+    options.seenFile = folder() / "p0.doc" / "seen.tsv";
+    r = indexProtocols(*archive, {folder()}, options);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_NE(r.warning.find("could not be written"), std::string::npos) << r.warning;
     EXPECT_TRUE(archive->verify(m_db->configDir() / "archive-receipts.tsv").ok);
 }
 
@@ -362,6 +453,83 @@ TEST_P(Indexing, ABatchWritesTheTrailThatOneAtATimeWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Indexing, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), test::engineName);
+
+// ---- the list of files seen ----
+
+constexpr const char* kHashA = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+constexpr const char* kHashB = "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210";
+
+TEST(SeenFilesList, ReadsBackWhatItWroteAndLeavesOutWhatDoesNotRead) {
+    SeenFiles seen;
+    seen.put("/lab/протоколы 2024/p1.doc", {{2049, 77, 51234, 1700000000123456789, 1700000000987654321}, kHashA});
+    seen.put("/lab/b.doc", {{1, 2, 0, -5, 0}, kHashB});
+    const std::string text = seen.text();
+    EXPECT_EQ(SeenFiles::parse(text), seen);
+
+    const std::string good = std::string(kHashA) + "\t10\t20\t30\t40\t50\t/ok.doc\n";
+    struct Case {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"a short hash", std::string(kHashA).substr(1) + "\t10\t20\t30\t40\t50\t/x.doc\n"},
+        {"upper-case hex", "0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef\t10\t20\t30\t40\t50\t/x.doc\n"},
+        {"a field missing", std::string(kHashA) + "\t10\t20\t30\t40\t/x.doc\n"},
+        {"no path", std::string(kHashA) + "\t10\t20\t30\t40\t50\t\n"},
+        {"a number with a sign", std::string(kHashA) + "\t+10\t20\t30\t40\t50\t/x.doc\n"},
+        {"a number with a tail", std::string(kHashA) + "\t10\t20x\t30\t40\t50\t/x.doc\n"},
+        {"a negative inode", std::string(kHashA) + "\t10\t20\t30\t40\t-50\t/x.doc\n"},
+        {"a tab in the path", std::string(kHashA) + "\t10\t20\t30\t40\t50\t/x\ty.doc\n"},
+        {"cut short", std::string(kHashA) + "\t10\t20\t30\t40\t50\t/x.doc"},
+    };
+    for (const Case& c : cases) {
+        const SeenFiles parsed = SeenFiles::parse(std::string(SeenFiles::kHeader) + "\n" + good + c.line);
+        EXPECT_EQ(parsed.size(), 1u) << c.what;
+        EXPECT_NE(parsed.hashOf("/ok.doc", {40, 50, 10, 20, 30}), nullptr) << c.what;
+    }
+    EXPECT_EQ(SeenFiles::parse(good).size(), 0u) << "no first line";
+    EXPECT_EQ(SeenFiles::parse("ketra-index-seen-2\n" + good).size(), 0u) << "another format";
+}
+
+TEST(SeenFilesList, AHashHoldsOnlyForTheSameStamp) {
+    const FileStamp kept{2049, 77, 51234, 1000, 2000};
+    SeenFiles seen;
+    seen.put("/lab/p.doc", {kept, kHashA});
+    ASSERT_NE(seen.hashOf("/lab/p.doc", kept), nullptr);
+    EXPECT_EQ(*seen.hashOf("/lab/p.doc", kept), kHashA);
+    EXPECT_EQ(seen.hashOf("/lab/q.doc", kept), nullptr);
+    FileStamp other[5] = {kept, kept, kept, kept, kept};
+    other[0].device += 1;
+    other[1].inode += 1;
+    other[2].size += 1;
+    other[3].modifiedNs += 1;
+    other[4].changedNs += 1;
+    for (const FileStamp& o : other) EXPECT_EQ(seen.hashOf("/lab/p.doc", o), nullptr);
+}
+
+TEST(SeenFilesList, ForgetsWhatLiesUnderTheRootsOnly) {
+    SeenFiles seen;
+    for (const char* p : {"/lab/a/p.doc", "/lab/a/sub/q.doc", "/lab/ab/r.doc", "/lab/b/s.doc", "/lab/one.doc"})
+        seen.put(p, {{}, kHashA});
+    seen.forgetUnder({"/lab/a", "/lab/b/", "/lab/one.doc"});
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen.hashOf("/lab/ab/r.doc", {}), nullptr);
+}
+
+TEST(SeenFilesList, IsSavedWholeAndReadBack) {
+    ketra::testing::TempDir dir;
+    SeenFiles seen;
+    seen.put("/lab/p.doc", {{1, 2, 3, 4, 5}, kHashA});
+    const fs::path file = dir.path() / "config" / "index-seen.tsv";
+    std::string why;
+    ASSERT_TRUE(seen.save(file, &why)) << why;
+    EXPECT_EQ(SeenFiles::load(file), seen);
+    // The folder it made is the user's alone, as the signing key's is.
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(SeenFiles::load(dir.path() / "none.tsv").size(), 0u);
+    std::ofstream(dir.path() / "a-file") << "x";
+    EXPECT_FALSE(seen.save(dir.path() / "a-file" / "index-seen.tsv", &why));
+    EXPECT_FALSE(why.empty());
+}
 
 // ---- the progress line ----
 
