@@ -49,7 +49,7 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
 
     if (startsWithMagic(*bytes) || ext == ".doc" || ext == ".dcc") {
         if (bytes->size() > protocol::kMaxProtocolFileBytes)
-            return importer::fillArgs(
+            return common::fillText(
                 common::trText("CmdConvert",
                                "Файл \"%1\" слишком велик для протокола: %2 байт, допускается не более %3"),
                 {in.string(), std::to_string(bytes->size()),

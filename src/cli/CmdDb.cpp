@@ -166,7 +166,7 @@ void printRows(const std::vector<EvaluationRow>& rows, const std::string& format
               << shownWord(r.unit);
             if (r.correctedConcentration)
                 o << "  "
-                  << importer::fillArgs(common::trText("CmdDb", "(с учётом разбавления %1)"),
+                  << common::fillText(common::trText("CmdDb", "(с учётом разбавления %1)"),
                                         {number(r.correctedConcentration) +
                                          (r.halfWidth95 ? " ± " + number(r.halfWidth95) : std::string())});
             if (!r.verdict.empty()) o << "  " << shownWord(r.verdict);
@@ -615,12 +615,12 @@ int ArchiveRecording::finish(int commandCode) {
     const archive::RecorderState st = m_recorder->state();
     int code = commandCode;
     if (st.unspooled > 0) {
-        fail(importer::fillArgs(common::trText("CmdDb", "результаты записаны в протокол, но не в архив: %1"),
+        fail(common::fillText(common::trText("CmdDb", "результаты записаны в протокол, но не в архив: %1"),
                                 {oneLine(st.spoolWriteError)}));
         code = commandCode == 0 ? kExitNotArchived : commandCode;
     }
     if (st.ownRefused > 0) {
-        fail(importer::fillArgs(
+        fail(common::fillText(
             common::trText("CmdDb", "результаты записаны в протокол, но не в архив: %1 (%2 set aside in %3)"),
             {oneLine(st.lastRefusal), std::to_string(st.ownRefused),
              m_recorder->spool().refusedFile().string()}));

@@ -119,7 +119,7 @@ int demo(const Args& input) {
     record->measurementDate.assignUtf8(nowText("%d.%m.%Y"));
     record->measurementTime.assignUtf8(nowText("%H:%M:%S"));
     simulator::planStandardAdditions(*record, sample);
-    std::cout << importer::fillArgs(common::trText("CmdDemo", "Методика №%1, элементы:"),
+    std::cout << common::fillText(common::trText("CmdDemo", "Методика №%1, элементы:"),
                                     {record->methodNumber.utf8()});
     for (int e = 1; e <= protocol::kElements; ++e)
         if (const std::string sym = symbolOf(*record, e); !sym.empty()) std::cout << " " << sym;
@@ -134,7 +134,7 @@ int demo(const Args& input) {
     common::ensureParentDir(file);
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail("demo: " + error);
     protocol::notifyMethodApplied(file, record->methodNumber.utf8());
-    std::cout << importer::fillArgs(common::trText("CmdDemo", "Протокол: %1"), {file.string()}) << std::endl;
+    std::cout << common::fillText(common::trText("CmdDemo", "Протокол: %1"), {file.string()}) << std::endl;
 
     // 2. Background, sample and four additions on the simulator.
     // The device text separates its items by commas: the speed goes into it with a point.

@@ -144,8 +144,8 @@ int run(const Args& input) {
         return fail(oneLine(error));
     }
     for (const auto& w : warnings)
-        std::cerr << importer::fillArgs(common::trText("CmdImport", "Внимание: %1"), {w}) << "\n";
-    std::cout << importer::fillArgs(
+        std::cerr << common::fillText(common::trText("CmdImport", "Внимание: %1"), {w}) << "\n";
+    std::cout << common::fillText(
                      common::trText("CmdImport", "Протокол %1 создан из %2 файл(ов), кривых %3"),
                      {out, std::to_string(args.size()), std::to_string(controller.curveCount())})
               << "\n";

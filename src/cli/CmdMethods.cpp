@@ -94,7 +94,7 @@ int show(Args& args, const std::string& base) {
     for (int e = 1; e <= 5; ++e) {
         const std::string symbol = e == 1 ? m->mainSymbol : m->extraSymbols[std::size_t(e - 2)];
         std::cout << (e == 1 ? common::trText("CmdMethods", "Оэ  ")
-                             : importer::fillArgs(common::trText("CmdMethods", "Сэ%1 "),
+                             : common::fillText(common::trText("CmdMethods", "Сэ%1 "),
                                                   {std::to_string(e - 1)}))
                   << u8(removeBlanks(symbol)) << ":";
         for (int k = 0; k < 3; ++k)
@@ -133,7 +133,7 @@ int show(Args& args, const std::string& base) {
         if (!clean.empty() && clean.back() != '\n') std::cout << "\n";
     } else {
         std::cout << "\n"
-                  << importer::fillArgs(common::trText("CmdMethods", "(нет текста методики: %1)"),
+                  << common::fillText(common::trText("CmdMethods", "(нет текста методики: %1)"),
                                         {methodTextPath(base, args[0]).string()})
                   << "\n";
     }
@@ -143,14 +143,14 @@ int show(Args& args, const std::string& base) {
 // What the import would add; with --check nothing more is done.
 void printImportPreview(const ImportPreview& p) {
     const MethodRecord& m = p.method;
-    std::cout << importer::fillArgs(common::trText("CmdMethods", "Номер в библиотеке: %1"), {p.number})
+    std::cout << common::fillText(common::trText("CmdMethods", "Номер в библиотеке: %1"), {p.number})
               << "\n"
-              << importer::fillArgs(common::trText("CmdMethods", "Название: %1"), {u8(trimBoth(m.name))})
+              << common::fillText(common::trText("CmdMethods", "Название: %1"), {u8(trimBoth(m.name))})
               << "\n";
     for (int s = 1; s <= 5; ++s) {
         const std::string symbol = removeBlanks(s == 1 ? m.mainSymbol : m.extraSymbols[std::size_t(s - 2)]);
         if (symbol.empty() || symbol == "-") continue;
-        std::cout << importer::fillArgs(
+        std::cout << common::fillText(
                          s == 1
                              ? common::trText("CmdMethods", "Основной элемент %1: Dmin %2, Dmax %3, Pвос %4")
                              : common::trText("CmdMethods",
@@ -161,14 +161,14 @@ void printImportPreview(const ImportPreview& p) {
     }
     for (const std::string& n : p.sameElementAndName)
         std::cout
-            << importer::fillArgs(
+            << common::fillText(
                    common::trText(
                        "CmdMethods",
                        "Проверьте: в библиотеке уже есть методика этого элемента с тем же названием: №%1"),
                    {n})
             << "\n";
     for (const std::string& w : p.warnings)
-        std::cout << importer::fillArgs(common::trText("CmdMethods", "Проверьте: %1"), {w}) << "\n";
+        std::cout << common::fillText(common::trText("CmdMethods", "Проверьте: %1"), {w}) << "\n";
 }
 
 int importMethod(Args& args, const std::string& base) {
@@ -182,7 +182,7 @@ int importMethod(Args& args, const std::string& base) {
     if (check) return 0;
     auto number = ImportMethod(base, args[0], args[1], &error);
     if (!number) return fail(error);
-    std::cout << importer::fillArgs(common::trText("CmdMethods", "Методика загружена под номером %1"),
+    std::cout << common::fillText(common::trText("CmdMethods", "Методика загружена под номером %1"),
                                     {*number})
               << "\n";
     return 0;
@@ -194,9 +194,9 @@ int deleteMethod(Args& args, const std::string& base) {
     auto r = DeleteMethod(base, args[0], &error);
     if (!r) return fail(error);
     if (!r->found)
-        return fail(importer::fillArgs(
+        return fail(common::fillText(
             common::trText("CmdMethods", "методики №%1 нет в библиотеке; ничего не изменено"), {args[0]}));
-    std::cout << importer::fillArgs(
+    std::cout << common::fillText(
                      common::trText("CmdMethods",
                                     "Методика №%1 удалена; методик с элементом %2 осталось: %3"),
                      {args[0], u8(r->symbol), std::to_string(r->remaining)})
@@ -223,7 +223,7 @@ int norms(Args& args, const std::string& base) {
         if (hasRange || hasDelta || hasR || hasRR) return fail("methods norms: --clear takes only --element", 2);
         const auto removed = clearNormRanges(base, number, hasElement ? element : "", &error);
         if (!removed) return fail(error);
-        std::cout << importer::fillArgs(common::trText("CmdMethods", "Удалено диапазонов: %1"),
+        std::cout << common::fillText(common::trText("CmdMethods", "Удалено диапазонов: %1"),
                                         {std::to_string(*removed)})
                   << "\n";
         return 0;
@@ -237,7 +237,7 @@ int norms(Args& args, const std::string& base) {
         const auto to = colon == std::string::npos ? std::nullopt : common::parseTypedNumber(range.substr(colon + 1));
         if (!from || !to)
             return fail(
-                importer::fillArgs(
+                common::fillText(
                     common::trText("CmdMethods",
                                    "methods norms: --range FROM:TO, например 0,01:1 (получено \"%1\")"),
                     {range}),
@@ -247,19 +247,19 @@ int norms(Args& args, const std::string& base) {
         const auto d = common::parseTypedNumber(delta);
         const auto rr = common::parseTypedNumber(r);
         if (!d)
-            return fail(importer::fillArgs(
+            return fail(common::fillText(
                             common::trText("CmdMethods", "methods norms: --delta не число: %1"), {delta}),
                         2);
         if (!rr)
             return fail(
-                importer::fillArgs(common::trText("CmdMethods", "methods norms: --r не число: %1"), {r}), 2);
+                common::fillText(common::trText("CmdMethods", "methods norms: --r не число: %1"), {r}), 2);
         n.delta = *d;
         n.r = *rr;
         if (hasRR) {
             const auto v = common::parseTypedNumber(reproducibility);
             if (!v)
                 return fail(
-                    importer::fillArgs(common::trText("CmdMethods", "methods norms: --R не число: %1"),
+                    common::fillText(common::trText("CmdMethods", "methods norms: --R не число: %1"),
                                        {reproducibility}),
                     2);
             n.R = *v;
@@ -271,12 +271,12 @@ int norms(Args& args, const std::string& base) {
     const auto all = readAccuracyNorms(base, number, &error);
     if (!all) return fail(error);
     if (all->empty()) {
-        std::cout << importer::fillArgs(
+        std::cout << common::fillText(
                          common::trText("CmdMethods", "Показатели точности методики №%1 не заданы"), {number})
                   << "\n";
         return 0;
     }
-    std::cout << importer::fillArgs(
+    std::cout << common::fillText(
                      common::trText("CmdMethods", "Показатели точности методики №%1 (P = 0,95)"), {number})
               << "\n"
               << common::trText("CmdMethods", "Элемент  Диапазон  δ, %  r, %  R, %") << "\n";

@@ -103,7 +103,7 @@ int run(const Args& input) {
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
     protocol::notifyMethodApplied(file, record->methodNumber.utf8());
-    std::cout << importer::fillArgs(common::trText("CmdNew", "Протокол %1 создан по методике №%2"),
+    std::cout << common::fillText(common::trText("CmdNew", "Протокол %1 создан по методике №%2"),
                                     {file.string(), record->methodNumber.utf8()})
               << "\n";
     return 0;

@@ -241,7 +241,7 @@ void printText(const std::vector<ElementRunReport>& reports) {
         if (s.hasSample)
             std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << shownWord(r.unit) << "\n";
         if (s.hasError)
-            std::cout << importer::fillArgs(common::trText("CmdProcess", "  Пи: %1 %"),
+            std::cout << common::fillText(common::trText("CmdProcess", "  Пи: %1 %"),
                                             {common::formatFixed(s.error, 6, 3)})
                       << "\n";
         if (r.clipped())

@@ -86,18 +86,18 @@ int runReport(const Args& argsIn) {
         std::string error;
         if (!report::readCfrFile(look, doc.settings(), &error))
             return fail(
-                importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1 %2"), {look, error}));
+                common::fillText(common::trText("CmdReport", "невозможно прочитать %1 %2"), {look, error}));
     }
     const report::ReadOutcome read = doc.readFresh();
     if (read == report::ReadOutcome::NotOpened)
         return fail(
             doc.readProblem().empty()
-                ? importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1"), {args[0]})
-                : importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1: %2"),
+                ? common::fillText(common::trText("CmdReport", "невозможно прочитать %1"), {args[0]})
+                : common::fillText(common::trText("CmdReport", "невозможно прочитать %1: %2"),
                                      {args[0], doc.readProblem()}));
     if (read == report::ReadOutcome::Incomplete) return fail(oneLine(doc.readProblem()));
     if (read == report::ReadOutcome::Stopped)
-        return fail(importer::fillArgs(
+        return fail(common::fillText(
             common::trText("CmdReport", "невозможно прочитать %1: число вне допустимого диапазона"),
             {args[0]}));
     if (doc.record().curveCount == 0)
@@ -141,7 +141,7 @@ int runReport(const Args& argsIn) {
     std::error_code ec;
     std::filesystem::create_directories(pngDir, ec);
     if (ec)
-        return fail(importer::fillArgs(common::trText("CmdReport", "не удается создать папку %1: %2"),
+        return fail(common::fillText(common::trText("CmdReport", "не удается создать папку %1: %2"),
                                        {pngDir, ec.message()}));
     for (const auto& p : pages) {
         const std::filesystem::path out = std::filesystem::path(pngDir) / pageFileName(p);

@@ -38,11 +38,11 @@ int run(const Args& input) {
         if (hasAccreditation) lab.accreditation = accreditation;
         std::string error;
         if (!writeLaboratoryRequisites(base, lab, &error)) return fail(error);
-        std::cout << importer::fillArgs(
+        std::cout << common::fillText(
                          common::trText("CmdResult", "Лаборатория: %1"),
                          {lab.name.empty() ? common::trText("CmdResult", "(не задана)") : lab.name})
                   << "\n"
-                  << importer::fillArgs(common::trText("CmdResult", "Аттестат аккредитации: %1"),
+                  << common::fillText(common::trText("CmdResult", "Аттестат аккредитации: %1"),
                                         {lab.accreditation.empty() ? common::trText("CmdResult", "(не задан)")
                                                                    : lab.accreditation})
                   << "\n";
@@ -75,14 +75,14 @@ int run(const Args& input) {
     if (const std::string refused = controller.refusal(); !refused.empty()) {
         for (const std::string& line : controller.refusedLines())
             std::cerr << "ketra-cli: "
-                      << importer::fillArgs(common::trText("CmdResult", "определение не принято: %1"), {line})
+                      << common::fillText(common::trText("CmdResult", "определение не принято: %1"), {line})
                       << "\n";
         return fail(hasPdf ? refused : common::trText("CmdResult", "есть непринятые определения"), 1);
     }
     if (hasPdf) {
         if (!controller.writePdf(pdf, &error)) return fail(error);
         if (!json)
-            std::cout << importer::fillArgs(common::trText("CmdResult", "Протокол результатов анализа: %1"),
+            std::cout << common::fillText(common::trText("CmdResult", "Протокол результатов анализа: %1"),
                                             {pdf})
                       << "\n";
         // The issued result is recorded in the archive (the workspace's, or --db), in the audit chain,

@@ -201,7 +201,7 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
 
 std::string elementSlotName(int e) {
     return e == 1 ? common::trText("CmdShow", "Оэ")
-                  : importer::fillArgs(common::trText("CmdShow", "Сэ%1"), {std::to_string(e - 1)});
+                  : common::fillText(common::trText("CmdShow", "Сэ%1"), {std::to_string(e - 1)});
 }
 
 std::string trimmed(std::string s) {

@@ -67,11 +67,11 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
             return failed(ReadFailure::Missing,
-                          fillText(trText("AtomicFile", "Файл %1 не найден"), {quoted(path)}));
+                          common::fillText(trText("AtomicFile", "Файл %1 не найден"), {quoted(path)}));
         if (err == EACCES || err == EPERM)
             return failed(ReadFailure::Unreadable,
-                          fillText(trText("AtomicFile", "Нет прав на чтение файла %1"), {quoted(path)}));
-        return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Не удаётся открыть файл %1: %2"),
+                          common::fillText(trText("AtomicFile", "Нет прав на чтение файла %1"), {quoted(path)}));
+        return failed(ReadFailure::IoError, common::fillText(trText("AtomicFile", "Не удаётся открыть файл %1: %2"),
                                                      {quoted(path), errnoText(err)}));
     }
     struct Closer {
@@ -81,7 +81,7 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
-        return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"),
+        return failed(ReadFailure::IoError, common::fillText(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"),
                                                      {quoted(path), errnoText(err)}));
     }
     if (!S_ISREG(st.st_mode)) return failed(ReadFailure::NotRegular, quoted(path) + " — " + kindOf(st.st_mode));
@@ -89,7 +89,7 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     if (size > maxBytes)
         return failed(
             ReadFailure::TooLarge,
-            fillText(trText("AtomicFile", "Файл %1 слишком велик: %2 байт, допускается не более %3"),
+            common::fillText(trText("AtomicFile", "Файл %1 слишком велик: %2 байт, допускается не более %3"),
                      {quoted(path), std::to_string(size), std::to_string(maxBytes)}));
     // Back to blocking reads of a regular file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -107,11 +107,11 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
                 if (n < 0) {
                     const int err = errno;
                     return failed(ReadFailure::IoError,
-                                  fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                  common::fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
                                            {quoted(path), errnoText(err)}));
                 }
                 return failed(ReadFailure::TooLarge,
-                              fillText(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
+                              common::fillText(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
                                        {quoted(path), std::to_string(maxBytes)}));
             }
             data.resize(std::min<std::uintmax_t>(std::max<std::size_t>(data.size() * 2, 4096), maxBytes));
@@ -120,7 +120,7 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
         if (n < 0) {
             const int err = errno;
             if (err == EINTR) continue;
-            return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+            return failed(ReadFailure::IoError, common::fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
                                                          {quoted(path), errnoText(err)}));
         }
         if (n == 0) break;
@@ -185,14 +185,14 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
     // Through a symbolic link to its target: renaming over the link would put a file in its place.
     const std::filesystem::path path = writeTargetOf(requested);
     auto fail = [&](const std::string& what, int err) {
-        if (error) *error = fillText(what, {quoted(path), errnoText(err)});
+        if (error) *error = common::fillText(what, {quoted(path), errnoText(err)});
         return false;
     };
     struct stat st{};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         if (error)
-            *error = fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
+            *error = common::fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
                               {quoted(path), kindOf(st.st_mode)});
         return false;
     }
@@ -202,7 +202,7 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
     if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
         if (error)
             *error =
-                fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
+                common::fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
         return false;
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -261,7 +261,7 @@ ScratchFile::ScratchFile(const std::filesystem::path& target) : m_target(target)
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
         const int err = errno;
-        m_error = fillText(trText("AtomicFile", "не удается создать %1: %2"),
+        m_error = common::fillText(trText("AtomicFile", "не удается создать %1: %2"),
                            {target.string(), std::strerror(err)});
         return;
     }
@@ -283,8 +283,8 @@ bool ScratchFile::replaceTarget(std::string* error) const {
     }
     if (error != nullptr)
         *error = why.empty()
-                     ? fillText(trText("AtomicFile", "не удается записать %1"), {m_target.string()})
-                     : fillText(trText("AtomicFile", "не удается записать %1: %2"), {m_target.string(), why});
+                     ? common::fillText(trText("AtomicFile", "не удается записать %1"), {m_target.string()})
+                     : common::fillText(trText("AtomicFile", "не удается записать %1: %2"), {m_target.string(), why});
     return false;
 }
 

@@ -148,13 +148,13 @@ std::optional<Unit> currentUnitInTitle(std::string_view title) { return lastUnit
 std::string ReadError::text(std::string_view fileName) const {
     const std::string l = std::to_string(line), c = std::to_string(column);
     if (line > 0 && column > 0)
-        return fillArgs(common::trText("CurveData", "Файл %1, строка %2, столбец %3: %4"),
+        return common::fillText(common::trText("CurveData", "Файл %1, строка %2, столбец %3: %4"),
                         {fileName, l, c, message});
     if (line > 0)
-        return fillArgs(common::trText("CurveData", "Файл %1, строка %2: %3"), {fileName, l, message});
+        return common::fillText(common::trText("CurveData", "Файл %1, строка %2: %3"), {fileName, l, message});
     if (column > 0)
-        return fillArgs(common::trText("CurveData", "Файл %1, столбец %2: %3"), {fileName, c, message});
-    return fillArgs(common::trText("CurveData", "Файл %1: %2"), {fileName, message});
+        return common::fillText(common::trText("CurveData", "Файл %1, столбец %2: %3"), {fileName, c, message});
+    return common::fillText(common::trText("CurveData", "Файл %1: %2"), {fileName, message});
 }
 
 std::vector<std::string_view> textLines(std::string_view text) {
@@ -265,26 +265,26 @@ std::string describe(const MeasurementInfo& m, bool shown, char separator) {
     std::vector<std::string> parts;
     if (!technique.empty()) parts.push_back(technique);
     if (!date.empty() || !time.empty())
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "снята %1")),
+        parts.push_back(common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "снята %1")),
                                  {date + (date.empty() || time.empty() ? "" : " ") + time}));
     if (sweepRate)
         parts.push_back(
-            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "скорость развертки %1 мВ/с")), {n(*sweepRate)}));
-    if (step) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "шаг %1 мВ")), {n(*step)}));
+            common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "скорость развертки %1 мВ/с")), {n(*sweepRate)}));
+    if (step) parts.push_back(common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "шаг %1 мВ")), {n(*step)}));
     if (pulseAmplitude)
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "амплитуда импульса %1 мВ")),
+        parts.push_back(common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "амплитуда импульса %1 мВ")),
                                  {n(*pulseAmplitude)}));
     if (frequency)
-        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "частота %1 Гц")), {n(*frequency)}));
+        parts.push_back(common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "частота %1 Гц")), {n(*frequency)}));
     if (quietTime)
         parts.push_back(
-            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "успокоение %1 с")), {n(*quietTime)}));
+            common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "успокоение %1 с")), {n(*quietTime)}));
     if (accumulationTime)
         parts.push_back(
-            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "накопление %1 с")), {n(*accumulationTime)}));
+            common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "накопление %1 с")), {n(*accumulationTime)}));
     if (accumulationPotential)
         parts.push_back(
-            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "при %1 В")), {n(*accumulationPotential)}));
+            common::fillText(pick(KETRA_TRANSLATE_NOOP("CurveData", "при %1 В")), {n(*accumulationPotential)}));
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out;

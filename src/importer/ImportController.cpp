@@ -130,7 +130,7 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
                              std::vector<std::string>* warnings) const {
     std::error_code ec;
     if (!replace && std::filesystem::exists(out, ec)) {
-        if (error) *error = fillArgs(common::trText("ImportController", "файл %1 уже есть"), {out.string()});
+        if (error) *error = common::fillText(common::trText("ImportController", "файл %1 уже есть"), {out.string()});
         return false;
     }
     const BuildResult built = build();
@@ -142,7 +142,7 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
     std::string why;
     if (!protocol::writeProtocolFile(out, *built.record, &why)) {
         if (error)
-            *error = fillArgs(common::trText("ImportController", "протокол %1 не записан: %2"),
+            *error = common::fillText(common::trText("ImportController", "протокол %1 не записан: %2"),
                               {out.string(), why});
         return false;
     }
@@ -168,14 +168,14 @@ std::string ImportController::listing(char separator) const {
     const std::string fromFile = common::trText("ImportController", " (из файла)"),
                       given = common::trText("ImportController", " (задан)");
     for (const auto& f : m_files) {
-        out += fillArgs(common::trText("ImportController",
+        out += common::fillText(common::trText("ImportController",
                                        "%1: %2, кривых %3, потенциал в %4%5, ток в %6%7, SHA-256 %8"),
                         {f.name, shownFormatName(f.format), std::to_string(f.curves.size()),
                          f.potentialUnit.name, f.potentialUnitFromFile ? fromFile : given, f.currentUnit.name,
                          f.currentUnitFromFile ? fromFile : given, f.sha256}) +
                "\n";
         if (!f.info.empty())
-            out += fillArgs(common::trText("ImportController", "  параметры: %1"),
+            out += common::fillText(common::trText("ImportController", "  параметры: %1"),
                             {f.info.shownText(separator)}) +
                    "\n";
         for (const auto& c : f.curves) {
@@ -186,14 +186,14 @@ std::string ImportController::listing(char separator) const {
                 lo = std::min(lo, v.scaled(0));
                 hi = std::max(hi, v.scaled(0));
             }
-            out += fillArgs(
+            out += common::fillText(
                 common::trText("ImportController", "  %1. %2: точек %3, от %4 до %5 мВ, ток от %6 до %7 А"),
                 {std::to_string(number), c.label, std::to_string(c.potential.size()),
                  common::formatFixed(p0 * 1000, 0, 1), common::formatFixed(p1 * 1000, 0, 1), shortNumber(lo),
                  shortNumber(hi)});
             const std::string flags = shownFlagSummary(flagCounts(c));
             if (!flags.empty())
-                out += fillArgs(common::trText("ImportController", "; отмечено прибором: %1"), {flags});
+                out += common::fillText(common::trText("ImportController", "; отмечено прибором: %1"), {flags});
             out += "\n";
         }
     }

@@ -177,7 +177,7 @@ struct Grid {
 std::string mv(double volts) { return common::formatFixed(volts * 1000, 0, 1); }
 
 std::string gridText(const Grid& g, bool shown = false) {
-    return fillArgs(
+    return common::fillText(
         shownOrSource(shown, "ProtocolBuilder",
                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "от %1 до %2 мВ, %3 точек, шаг %4 мВ")),
         {mv(g.first), mv(g.last), std::to_string(g.count), common::formatFixed(g.step() * 1000, 0, 2)});
@@ -240,7 +240,7 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
     if (!req.methodNumber.empty()) {
         if (!methods::ApplyMethodToProtocol(req.programDir, req.methodNumber, r, &error))
             return failed(
-                fillArgs(common::trText("ProtocolBuilder", "методика №%1: %2"), {req.methodNumber, error}));
+                common::fillText(common::trText("ProtocolBuilder", "методика №%1: %2"), {req.methodNumber, error}));
     } else {
         if (req.elements.empty())
             return failed(
@@ -252,11 +252,11 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
             const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(entry.symbol)));
             if (!pos)
                 return failed(
-                    fillArgs(common::trText("ProtocolBuilder", "элемента «%1» нет в таблице элементов"),
+                    common::fillText(common::trText("ProtocolBuilder", "элемента «%1» нет в таблице элементов"),
                              {entry.symbol}));
             if (entry.rangeMin == entry.rangeMax)
                 return failed(
-                    fillArgs(common::trText("ProtocolBuilder",
+                    common::fillText(common::trText("ProtocolBuilder",
                                             "диапазон элемента «%1» пуст: нижняя граница равна верхней"),
                              {entry.symbol}));
             const int e = int(i) + 1;
@@ -289,7 +289,7 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
         }
         if (!found)
             return failed(
-                fillArgs(common::trText("ProtocolBuilder", "элемента «%1» нет среди элементов протокола"),
+                common::fillText(common::trText("ProtocolBuilder", "элемента «%1» нет среди элементов протокола"),
                          {s.symbol}));
     }
     if (req.volumes)
@@ -301,7 +301,7 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
     if (req.sampleAmount) r.initialAmount = *req.sampleAmount;
     if (req.sampleKind != "Жидкая" && req.sampleKind != "Сухая")
         return failed(
-            fillArgs(common::trText("ProtocolBuilder", "вид пробы — «Жидкая» или «Сухая», а не «%1»"),
+            common::fillText(common::trText("ProtocolBuilder", "вид пробы — «Жидкая» или «Сухая», а не «%1»"),
                      {req.sampleKind}));
     r.sampleKind.assignUtf8(req.sampleKind);
     return elementCount;
@@ -335,7 +335,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     for (int k = 3; k <= protocol::kCurveKinds; ++k) {
         if (kinds[k - 1].empty()) continue;
         if (kinds[k - 2].empty())
-            return fail(fillArgs(common::trText("ProtocolBuilder",
+            return fail(common::fillText(common::trText("ProtocolBuilder",
                                                 "есть кривые %1, но нет кривых %2: добавки идут по порядку"),
                                  {shownKind(k), shownKind(k - 1)}));
         lastKind = k;
@@ -343,7 +343,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     for (const auto& list : kinds)
         for (int n : list)
             if (n < 1 || n > int(curves.size()))
-                return fail(fillArgs(common::trText("ProtocolBuilder", "кривой №%1 нет: в файлах %2 кривых"),
+                return fail(common::fillText(common::trText("ProtocolBuilder", "кривой №%1 нет: в файлах %2 кривых"),
                                      {std::to_string(n), std::to_string(curves.size())}));
 
     auto record = std::make_unique<protocol::ProtocolRecord>();
@@ -357,13 +357,13 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
         for (int e = 1; e <= elementCount; ++e) {
             const std::string symbol = r.elementSymbol(e).utf8();
             if (!(r.additionConcentration(e) > 0))
-                return fail(fillArgs(
+                return fail(common::fillText(
                     common::trText("ProtocolBuilder", "не задана концентрация стандарта добавок для %1"),
                     {symbol}));
             for (int j = 1; j <= lastKind - 2; ++j)
                 if (!(r.additionVolume(e, j) > 0))
                     return fail(
-                        fillArgs(common::trText("ProtocolBuilder", "не задан объём добавки №%1 для %2"),
+                        common::fillText(common::trText("ProtocolBuilder", "не задан объём добавки №%1 для %2"),
                                  {std::to_string(j), symbol}));
         }
     }
@@ -411,7 +411,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
         FlagCounts flags;
         for (std::size_t rep = 0; rep < list.size(); ++rep) {
             const Curve& c = *curves[std::size_t(list[rep] - 1)];
-            const std::string name = fillArgs(common::trText("ProtocolBuilder", "кривая №%1 «%2»"),
+            const std::string name = common::fillText(common::trText("ProtocolBuilder", "кривая №%1 «%2»"),
                                               {std::to_string(list[rep]), c.label});
             const FlagCounts f = flagCounts(c);
             flags.overload += f.overload;
@@ -428,7 +428,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             // damaged file, and would not fit the millivolt grids below.
             for (std::size_t j = 0; j < p.size(); ++j)
                 if (!(std::fabs(p[j]) <= kMaxPotential))
-                    return fail(fillArgs(
+                    return fail(common::fillText(
                         common::trText(
                             "ProtocolBuilder",
                             "%1: потенциал точки %2 (%3 В) за пределами ±%4 В: проверьте единицу потенциала"),
@@ -438,18 +438,18 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             if (dir == 0)
                 return fail(
                     c.pointPerLine
-                        ? fillArgs(
+                        ? common::fillText(
                               common::trText(
                                   "ProtocolBuilder",
                                   "%1: потенциалы идут не в одну сторону (поворот у точки %2, строка %3)"),
                               {name, std::to_string(turn + 1), std::to_string(c.sourceLine + int(turn))})
-                        : fillArgs(
+                        : common::fillText(
                               common::trText("ProtocolBuilder",
                                              "%1: потенциалы идут не в одну сторону (поворот у точки %2)"),
                               {name, std::to_string(turn + 1)}));
             if (sweep == 0) sweep = dir;
             if (dir != sweep)
-                return fail(fillArgs(
+                return fail(common::fillText(
                     common::trText("ProtocolBuilder", "%1: развёртка в другую сторону, чем у первой кривой"),
                     {name}));
             if (rep == 0) {
@@ -459,13 +459,13 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
                 continue;
             }
             if (p.size() != w.potential.size())
-                return fail(fillArgs(
+                return fail(common::fillText(
                     common::trText("ProtocolBuilder", "%1: в ней %2 точек, а в первом повторе %3 %4"),
                     {name, std::to_string(p.size()), shownKind(k), std::to_string(w.potential.size())}));
             const double step = std::fabs(w.potential.back() - w.potential.front()) / double(p.size() - 1);
             for (std::size_t j = 0; j < p.size(); ++j) {
                 if (std::fabs(p[j] - w.potential[j]) > step / 4)
-                    return fail(fillArgs(
+                    return fail(common::fillText(
                         common::trText("ProtocolBuilder",
                                        "%1: точка %2 снята при другом потенциале, чем в первом повторе %3"),
                         {name, std::to_string(j + 1), shownKind(k)}));
@@ -500,7 +500,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     std::vector<double> grid;
     if (differing != 0) {
         if (!req.commonGrid)
-            return fail(fillArgs(
+            return fail(common::fillText(
                 common::trText(
                     "ProtocolBuilder",
                     "кривые %1 и %2 сняты на разных сетках потенциалов: %1 — %3; %2 — %4. Общая сетка "
@@ -547,7 +547,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     const double sweepHi = std::max(sample.potential.front(), sample.potential.back());
     for (int e = 1; e <= elementCount; ++e)
         if (r.rangeMin(e) < sweepLo - 5e-4 || r.rangeMax(e) > sweepHi + 5e-4)
-            return fail(fillArgs(
+            return fail(common::fillText(
                 common::trText("ProtocolBuilder", "диапазон элемента %1 (от %2 до %3 В) выходит за развёртку "
                                                   "кривых (от %4 до %5 В): за концом кривой данных нет"),
                 {r.elementSymbol(e).utf8(), fixed(r.rangeMin(e), 3), fixed(r.rangeMax(e), 3),
@@ -580,7 +580,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
                                       : KETRA_TRANSLATE_NOOP("ProtocolBuilder",
                                                              "Если ток записан с обратным знаком, включите "
                                                              "«Обратить знак тока» (--invert-current)");
-                return fillArgs(
+                return common::fillText(
                     shownOrSource(
                         shown, "ProtocolBuilder",
                         KETRA_TRANSLATE_NOOP("ProtocolBuilder",
@@ -599,7 +599,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             if (!w.overloaded[j]) top = std::max(top, std::fabs(w.current[j]));
         if (top < 0.1)
             warn([&](bool shown) {
-                return fillArgs(
+                return common::fillText(
                     shownOrSource(
                         shown, "ProtocolBuilder",
                         KETRA_TRANSLATE_NOOP(

@@ -398,7 +398,7 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
     const auto root = parser.parse();
     if (!root)
         return failureAt(text, parser.errorOffset(),
-                         fillArgs(common::trText("PsSession", "не JSON: %1"), {parser.error()}));
+                         common::fillText(common::trText("PsSession", "не JSON: %1"), {parser.error()}));
     const Json* measurements = root->member("measurements");
     if (root->kind != Json::Kind::Object || !measurements || measurements->kind != Json::Kind::Array)
         return failureAt(text, root->offset,
@@ -425,7 +425,7 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             if (xs->items.size() != ys->items.size())
                 return failureAt(
                     text, ys->offset,
-                    fillArgs(common::trText("PsSession", "у кривой %1 потенциалов и %2 токов"),
+                    common::fillText(common::trText("PsSession", "у кривой %1 потенциалов и %2 токов"),
                              {std::to_string(xs->items.size()), std::to_string(ys->items.size())}));
             Curve curve;
             const Json* title = c.member("title");
@@ -459,7 +459,7 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
                     if (!d)
                         return failureAt(
                             text, v->offset,
-                            fillArgs(common::trText("PsSession", "не число: «%1»"), {v->text.substr(0, 40)}));
+                            common::fillText(common::trText("PsSession", "не число: «%1»"), {v->text.substr(0, 40)}));
                     d->exponent += unit.exponent;
                     list->push_back(std::move(*d));
                 }

@@ -25,7 +25,7 @@ std::string inQuotes(std::string_view cell) {
 }
 
 std::string notNumber(std::string_view cell) {
-    return fillArgs(common::trText("Readers", "не число: %1"), {inQuotes(cell)});
+    return common::fillText(common::trText("Readers", "не число: %1"), {inQuotes(cell)});
 }
 
 std::string nstr(std::size_t v) {
@@ -64,7 +64,7 @@ struct Rows {
 };
 
 std::string secondTable(std::size_t from, std::size_t to) {
-    return fillArgs(
+    return common::fillText(
         common::trText(
             "Readers",
             "в файле вторая таблица (первая — строки %1–%2): читается одна таблица на файл, разделите его"),
@@ -72,7 +72,7 @@ std::string secondTable(std::size_t from, std::size_t to) {
 }
 
 std::string tableGoesOn(std::string_view line) {
-    return fillArgs(common::trText("Readers", "после пустой строки таблица продолжается: %1"),
+    return common::fillText(common::trText("Readers", "после пустой строки таблица продолжается: %1"),
                     {inQuotes(line)});
 }
 
@@ -85,7 +85,7 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
         const int lineNo = int(i) + 1;
         if (cells.size() != width)
             return ReadError{lineNo, int(std::min(cells.size(), width)) + 1,
-                             fillArgs(common::trText("Readers", "в строке %1 ячеек, а в таблице %2"),
+                             common::fillText(common::trText("Readers", "в строке %1 ячеек, а в таблице %2"),
                                       {nstr(cells.size()), nstr(width)})};
         std::vector<DecimalValue> row(width);
         std::vector<char> present(width, 1);
@@ -123,7 +123,7 @@ std::optional<ReadError> checkCurve(const Curve& c) {
     if (c.potential.size() < 3)
         return ReadError{
             c.sourceLine, 0,
-            fillArgs(common::trText("Readers", "в кривой %1 меньше трёх точек"), {inQuotes(c.label)})};
+            common::fillText(common::trText("Readers", "в кривой %1 меньше трёх точек"), {inQuotes(c.label)})};
     return std::nullopt;
 }
 
@@ -149,7 +149,7 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
         if (!c) {
             error = ReadError{
                 titleLine, 1,
-                fillArgs(common::trText("Readers", "столбца потенциала %1 нет; столбцы таблицы: %2"),
+                common::fillText(common::trText("Readers", "столбца потенциала %1 нет; столбцы таблицы: %2"),
                          {inQuotes(options.potentialColumn), titleList(titles)})};
             return std::nullopt;
         }
@@ -172,7 +172,7 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
         if (named.size() > 1) {
             error = ReadError{
                 titleLine, int(named[1]) + 1,
-                fillArgs(common::trText("Readers", "потенциал в нескольких столбцах (%1, %2): выберите "
+                common::fillText(common::trText("Readers", "потенциал в нескольких столбцах (%1, %2): выберите "
                                                    "столбец потенциала (--potential-column)"),
                          {inQuotes(titles[named[0]]), inQuotes(titles[named[1]])})};
             return std::nullopt;
@@ -183,7 +183,7 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
         const auto c = findColumn(titles, options.currentColumn);
         if (!c) {
             error = ReadError{titleLine, 1,
-                              fillArgs(common::trText("Readers", "столбца тока %1 нет; столбцы таблицы: %2"),
+                              common::fillText(common::trText("Readers", "столбца тока %1 нет; столбцы таблицы: %2"),
                                        {inQuotes(options.currentColumn), titleList(titles)})};
             return std::nullopt;
         }
@@ -245,7 +245,7 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
         Curve curve;
         curve.label = labelAbove(lines, headerLine, pc, separator);
         if (curve.label.empty())
-            curve.label = fillArgs(common::trText("Readers", "%1 (столбцы %2–%3)"),
+            curve.label = common::fillText(common::trText("Readers", "%1 (столбцы %2–%3)"),
                                    {titles[cc], nstr(pc + 1), nstr(cc + 1)});
         curve.sourceLine = rows.lineNumbers.front();
         bool ended = false;
@@ -253,7 +253,7 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
             const bool here = rows.present[r][pc] && rows.present[r][cc];
             if (!here && (rows.present[r][pc] || rows.present[r][cc]))
                 return failure(rows.lineNumbers[r], int(rows.present[r][pc] ? cc : pc) + 1,
-                               fillArgs(rows.present[r][pc]
+                               common::fillText(rows.present[r][pc]
                                             ? common::trText("Readers", "у точки кривой %1 нет тока")
                                             : common::trText("Readers", "у точки кривой %1 нет потенциала"),
                                         {inQuotes(curve.label)}));
@@ -264,7 +264,7 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
             if (ended)
                 return failure(
                     rows.lineNumbers[r], int(pc) + 1,
-                    fillArgs(common::trText("Readers", "кривая %1 продолжается после пустых ячеек"),
+                    common::fillText(common::trText("Readers", "кривая %1 продолжается после пустых ячеек"),
                              {inQuotes(curve.label)}));
             curve.potential.push_back(inBaseUnit(rows.cells[r][pc], pu));
             curve.current.push_back(inBaseUnit(rows.cells[r][cc], cu));
@@ -323,7 +323,7 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
             file.currentUnitFromFile = fromFile;
         }
         Curve curve;
-        curve.label = titles[c].empty() ? fillArgs(common::trText("Readers", "Столбец %1"), {nstr(c + 1)})
+        curve.label = titles[c].empty() ? common::fillText(common::trText("Readers", "Столбец %1"), {nstr(c + 1)})
                                         : std::string(titles[c]);
         // A title that is only a unit ("µA"): the name above it, where a line gives one.
         if (haveHeader && currentUnit(titles[c]) && choice->currents.size() == 1)
@@ -378,13 +378,13 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
         const auto cells = splitCells(lines[i], separator);
         if (cells.size() != header.size())
             return failure(lineNo, int(std::min(cells.size(), header.size())) + 1,
-                           fillArgs(common::trText("Readers", "в строке %1 ячеек, а в строке потенциалов %2"),
+                           common::fillText(common::trText("Readers", "в строке %1 ячеек, а в строке потенциалов %2"),
                                     {nstr(cells.size()), nstr(header.size())}));
         Curve curve;
         for (std::size_t c = 0; c < labels; ++c)
             if (!cells[c].empty()) curve.label += (curve.label.empty() ? "" : " / ") + std::string(cells[c]);
         if (curve.label.empty())
-            curve.label = fillArgs(common::trText("Readers", "Строка %1"), {std::to_string(lineNo)});
+            curve.label = common::fillText(common::trText("Readers", "Строка %1"), {std::to_string(lineNo)});
         curve.sourceLine = lineNo;
         curve.pointPerLine = false;
         std::optional<Unit> cu;
@@ -515,7 +515,7 @@ ReadResult readChiText(std::string_view text, const ReadOptions& options) {
     for (std::size_t c = 1; c < titles.size(); ++c)
         if (!currentUnitInTitle(titles[c]))
             return failure(int(header) + 1, int(c) + 1,
-                           fillArgs(common::trText("Readers", "столбец %1 не ток (нет единицы A)"),
+                           common::fillText(common::trText("Readers", "столбец %1 не ток (нет единицы A)"),
                                     {inQuotes(titles[c])}));
     std::size_t data = header + 1;
     while (data < lines.size() && blankLine(lines[data])) ++data;
@@ -602,7 +602,7 @@ ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
     if (chosen.potentialColumn.empty() || chosen.currentColumn.empty())
         return failure(
             int(titleLine) + 1, 1,
-            fillArgs(
+            common::fillText(
                 common::trText("Readers",
                                "нет столбца %1: выберите столбцы потенциала и тока; столбцы таблицы: %2"),
                 {chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»", titleList(titles)}));
@@ -707,7 +707,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
         const int keyLine = int(i) + 1;
         if (i + 2 >= lines.size())
             return failure(keyLine, 1,
-                           fillArgs(common::trText("Readers", "у таблицы %1 нет строк заголовка и единиц"),
+                           common::fillText(common::trText("Readers", "у таблицы %1 нет строк заголовка и единиц"),
                                     {inQuotes(name)}));
         const auto names = splitCells(lines[i + 1], '\t');
         const auto units = splitCells(lines[i + 2], '\t');
@@ -726,7 +726,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             if (chosen)
                 return failure(
                     keyLine + 1, 1,
-                    fillArgs(
+                    common::fillText(
                         common::trText("Readers", "в таблице %1 нет столбца %2; её столбцы: %3"),
                         {inQuotes(name),
                          inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
@@ -735,7 +735,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             if (tablesSkipped++ == 0) {
                 skippedLine = keyLine + 1;
                 skippedWhy =
-                    fillArgs(common::trText("Readers", "в таблице %1 нет пары столбцов потенциала и тока (Vf "
+                    common::fillText(common::trText("Readers", "в таблице %1 нет пары столбцов потенциала и тока (Vf "
                                                        "и Im или Vstep и Idif); её столбцы: %2"),
                              {inQuotes(name), titleList(names)});
             }
@@ -744,18 +744,18 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
         }
         if (units.size() != names.size())
             return failure(keyLine + 2, int(std::min(units.size(), names.size())) + 1,
-                           fillArgs(common::trText("Readers", "в строке единиц %1 ячеек, а столбцов %2"),
+                           common::fillText(common::trText("Readers", "в строке единиц %1 ячеек, а столбцов %2"),
                                     {nstr(units.size()), nstr(names.size())}));
         const std::string_view vUnitText = units[*vCol].substr(0, units[*vCol].find(' '));
         const auto pu = potentialUnit(vUnitText);
         if (!pu)
             return failure(keyLine + 2, int(*vCol) + 1,
-                           fillArgs(common::trText("Readers", "единица потенциала %1 не V и не mV"),
+                           common::fillText(common::trText("Readers", "единица потенциала %1 не V и не mV"),
                                     {inQuotes(units[*vCol])}));
         const auto cu = currentUnit(units[*iCol]);
         if (!cu)
             return failure(keyLine + 2, int(*iCol) + 1,
-                           fillArgs(common::trText("Readers", "единица тока %1 не A, mA, µA или nA"),
+                           common::fillText(common::trText("Readers", "единица тока %1 не A, mA, µA или nA"),
                                     {inQuotes(units[*iCol])}));
         const auto overCol = findColumn(names, "Over");
         if (file.curves.empty()) {
@@ -772,7 +772,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             const int lineNo = int(k) + 1;
             if (cells.size() != names.size())
                 return failure(lineNo, int(std::min(cells.size(), names.size())) + 1,
-                               fillArgs(common::trText("Readers", "в строке %1 ячеек, а столбцов %2"),
+                               common::fillText(common::trText("Readers", "в строке %1 ячеек, а столбцов %2"),
                                         {nstr(cells.size()), nstr(names.size())}));
             auto v = parseDecimal(cells[*vCol]);
             if (!v) return failure(lineNo, int(*vCol) + 1, notNumber(cells[*vCol]));
@@ -794,11 +794,11 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             return failure(
                 skippedLine, 1,
                 tablesSkipped > 1
-                    ? fillArgs(common::trText(
+                    ? common::fillText(common::trText(
                                    "Readers",
                                    "%1 (и так во всех %2 таблицах); выберите столбцы потенциала и тока"),
                                {skippedWhy, std::to_string(tablesSkipped)})
-                    : fillArgs(common::trText("Readers", "%1; выберите столбцы потенциала и тока"),
+                    : common::fillText(common::trText("Readers", "%1; выберите столбцы потенциала и тока"),
                                {skippedWhy}));
         return failure(0, 0,
                        common::trText("Readers", "в файле нет ни одной таблицы кривой («CURVE… TABLE»)"));

@@ -6,7 +6,7 @@
 #include "common/NumberFormat.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -121,7 +121,7 @@ std::optional<AccuracyNorms> parseAccuracyNorms(std::string_view text, const std
         const std::string line = trimmed(lines[i]);
         if (line.empty() || line.front() == '#') continue;
         const auto bad = [&](const std::string& why) {
-            setError(error, fillArgs(common::trText("AccuracyNorms", "%1, строка %2: %3"),
+            setError(error, common::fillText(common::trText("AccuracyNorms", "%1, строка %2: %3"),
                                      {fileName, std::to_string(i + 1), why}));
             return std::nullopt;
         };
@@ -137,18 +137,18 @@ std::optional<AccuracyNorms> parseAccuracyNorms(std::string_view text, const std
         for (int k = 1; k <= 4; ++k) {
             const auto v = common::parseTypedNumber(f[std::size_t(k)]);
             if (!v)
-                return bad(fillArgs(common::trText("AccuracyNorms", "%1 не число: \"%2\""),
+                return bad(common::fillText(common::trText("AccuracyNorms", "%1 не число: \"%2\""),
                                     {common::trText("AccuracyNorms", names[k]), f[std::size_t(k)]}));
             *targets[k] = *v;
         }
         if (f.size() == 6 && !f[5].empty()) {
             const auto v = common::parseTypedNumber(f[5]);
-            if (!v) return bad(fillArgs(common::trText("AccuracyNorms", "R не число: \"%1\""), {f[5]}));
+            if (!v) return bad(common::fillText(common::trText("AccuracyNorms", "R не число: \"%1\""), {f[5]}));
             r.R = *v;
         }
         if (auto why = rangeProblem(r)) return bad(*why);
         if (auto other = overlappingRange(norms, r))
-            return bad(fillArgs(
+            return bad(common::fillText(
                 common::trText("AccuracyNorms", "диапазон пересекается с диапазоном %1 – %2 элемента %3"),
                 {normNumberText(other->from), normNumberText(other->to), other->element}));
         norms.ranges.push_back(r);
@@ -186,7 +186,7 @@ bool writeAccuracyNorms(const std::filesystem::path& programDir, std::string_vie
         std::error_code ec;
         std::filesystem::remove(path, ec);
         if (ec) {
-            setError(error, fillArgs(common::trText("AccuracyNorms", "Не удается удалить %1: %2"),
+            setError(error, common::fillText(common::trText("AccuracyNorms", "Не удается удалить %1: %2"),
                                      {path.string(), ec.message()}));
             return false;
         }

@@ -5,7 +5,7 @@
 #include "common/ShownNumber.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ bool AccuracyNormsEditor::load(const std::filesystem::path& programDir, std::str
                                std::string* error) {
     if (!isMethodNumber(number)) {
         setError(error,
-                 fillArgs(common::trText("AccuracyNormsEditor", "Неверный номер методики \"%1\" (1-5 цифр)"),
+                 common::fillText(common::trText("AccuracyNormsEditor", "Неверный номер методики \"%1\" (1-5 цифр)"),
                           {number}));
         return false;
     }
@@ -99,7 +99,7 @@ std::optional<AccuracyNorms> AccuracyNormsEditor::norms(std::string* error) cons
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
         const auto bad = [&](const std::string& why) {
-            setError(error, fillArgs(common::trText("AccuracyNormsEditor", "Строка %1: %2"),
+            setError(error, common::fillText(common::trText("AccuracyNormsEditor", "Строка %1: %2"),
                                      {std::to_string(i + 1), why}));
             return std::nullopt;
         };
@@ -109,26 +109,26 @@ std::optional<AccuracyNorms> AccuracyNormsEditor::norms(std::string* error) cons
         for (const std::string& e : m_elements)
             known = known || sameElement(e, r.element);
         if (!known)
-            return bad(fillArgs(common::trText("AccuracyNormsEditor", "в методике нет элемента \"%1\""),
+            return bad(common::fillText(common::trText("AccuracyNormsEditor", "в методике нет элемента \"%1\""),
                                 {r.element}));
         double* targets[] = {&r.from, &r.to, &r.delta, &r.r};
         for (int c = From; c <= R; ++c) {
             const auto v = common::parseTypedNumber(row[std::size_t(c)]);
             if (!v)
-                return bad(fillArgs(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
+                return bad(common::fillText(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
                                     {columnTitleShown(c), row[std::size_t(c)]}));
             *targets[c - From] = *v;
         }
         if (!removeBlanks(row[Reproducibility]).empty()) {
             const auto v = common::parseTypedNumber(row[Reproducibility]);
             if (!v)
-                return bad(fillArgs(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
+                return bad(common::fillText(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
                                     {"R, %", row[Reproducibility]}));
             r.R = *v;
         }
         if (auto why = rangeProblem(r)) return bad(*why);
         if (auto other = overlappingRange(out, r))
-            return bad(fillArgs(common::trText("AccuracyNormsEditor",
+            return bad(common::fillText(common::trText("AccuracyNormsEditor",
                                                "диапазон пересекается с диапазоном %1 – %2 элемента %3"),
                                 {normNumberText(other->from), normNumberText(other->to), other->element}));
         out.ranges.push_back(r);
@@ -142,7 +142,7 @@ bool AccuracyNormsEditor::addRange(const NormRange& range, std::string* error) {
     if (!norms(&why)) {
         m_rows.pop_back();
         const std::size_t colon = why.find(": ");
-        setError(error, fillArgs(common::trText("AccuracyNormsEditor", "Диапазон не добавлен: %1"),
+        setError(error, common::fillText(common::trText("AccuracyNormsEditor", "Диапазон не добавлен: %1"),
                                  {colon == std::string::npos ? why : why.substr(colon + 2)}));
         return false;
     }

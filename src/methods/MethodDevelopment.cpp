@@ -3,7 +3,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "methods/ElementTable.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 namespace ketra::methods {
 namespace {
@@ -168,7 +168,7 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
             auto next = NextFreeMethodNumber(m_dir, error);
             if (!next) return OpenResult::Failed;
             m_caption +=
-                "   " + fillArgs(cp(common::trText("MethodDevelopment",
+                "   " + common::fillText(cp(common::trText("MethodDevelopment",
                                                    "(Разработка новой методики на основе методики №%1)")),
                                  {m_base});
             m_numberLabel += " " + *next;
@@ -176,7 +176,7 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
             m_numberLabel += " " + m_base;
             m_caption +=
                 "   " +
-                fillArgs(cp(common::trText("MethodDevelopment", "(Редактирование методики №%1)")), {m_base});
+                common::fillText(cp(common::trText("MethodDevelopment", "(Редактирование методики №%1)")), {m_base});
         }
     } else {
         auto next = NextFreeMethodNumber(m_dir, error);

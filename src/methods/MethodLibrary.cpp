@@ -8,7 +8,7 @@
 #include "methods/AccuracyNorms.h"
 #include "methods/ElementTable.h"
 #include "methods/ImportCheck.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <set>
 #include <system_error>
@@ -27,7 +27,7 @@ std::string shown(const Path& p) {
 std::optional<std::string> readBytes(const Path& p, std::string* error) {
     auto bytes = common::readFileBytes(p);
     if (!bytes)
-        setError(error, fillArgs(common::trText("MethodLibrary",
+        setError(error, common::fillText(common::trText("MethodLibrary",
                                                 "Ошибка ввода-вывода: не удалось прочитать файл %1"),
                                  {shown(p)}));
     return bytes;
@@ -35,13 +35,13 @@ std::optional<std::string> readBytes(const Path& p, std::string* error) {
 
 bool writeBytes(const Path& p, std::string_view bytes, std::string* error) {
     if (!common::ensureParentDir(p)) {
-        setError(error, fillArgs(common::trText("MethodLibrary", "Не удалось создать папку для файла %1"),
+        setError(error, common::fillText(common::trText("MethodLibrary", "Не удалось создать папку для файла %1"),
                                  {shown(p)}));
         return false;
     }
     std::string why;
     if (!common::writeFileAtomic(p, bytes, &why)) {
-        setError(error, fillArgs(common::trText("MethodLibrary", "Не удалось записать файл %1: %2"),
+        setError(error, common::fillText(common::trText("MethodLibrary", "Не удалось записать файл %1: %2"),
                                  {shown(p), why}));
         return false;
     }
@@ -63,7 +63,7 @@ void removeIfPresent(const Path& p) {
 
 bool checkNumber(std::string_view number, std::string* error) {
     if (isMethodNumber(number)) return true;
-    setError(error, fillArgs(common::trText("MethodLibrary", "Неверный номер методики \"%1\" (1-5 цифр)"),
+    setError(error, common::fillText(common::trText("MethodLibrary", "Неверный номер методики \"%1\" (1-5 цифр)"),
                              {common::cp1251ToUtf8(number)}));
     return false;
 }
@@ -313,7 +313,7 @@ std::optional<ImportSource> readImportSource(const Path& programDir, const Path&
     auto params = common::readRegularFile(parameterFile, kMaxImportedParameterBytes);
     if (!params) {
         setError(error, params.failure == common::ReadFailure::TooLarge
-                            ? fillArgs(common::trText("MethodLibrary",
+                            ? common::fillText(common::trText("MethodLibrary",
                                                       "Файл %1 слишком велик для файла параметров методики"),
                                        {shown(parameterFile)})
                             : params.reason);
@@ -323,7 +323,7 @@ std::optional<ImportSource> readImportSource(const Path& programDir, const Path&
     if (!text) {
         setError(error,
                  text.failure == common::ReadFailure::TooLarge
-                     ? fillArgs(common::trText("MethodLibrary", "Файл %1 слишком велик для текста методики"),
+                     ? common::fillText(common::trText("MethodLibrary", "Файл %1 слишком велик для текста методики"),
                                 {shown(textFile)})
                      : text.reason);
         return std::nullopt;
@@ -410,7 +410,7 @@ std::optional<ImportPreview> previewImport(const Path& programDir, const Path& p
 
     if (splitLines(src->params).size() < std::size_t(kParameterFileLines))
         p.warnings.push_back(
-            fillArgs(common::trText("MethodLibrary",
+            common::fillText(common::trText("MethodLibrary",
                                     "В файле параметров меньше %1 строк: недостающие значения будут пустыми"),
                      {std::to_string(kParameterFileLines)}));
     const auto dmin = readNumber(removeBlanks(m.range(1, 0)));

@@ -4,7 +4,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 
@@ -108,8 +108,8 @@ std::string listFilter(std::string_view filterBoxText) {
 std::string MethodList::developmentCountText() const {
     if (all)
         return cp(
-            fillArgs(common::trText("MethodList", "Всего методик  =  %1"), {std::to_string(indexLines)}));
-    return fillArgs(cp(common::trText("MethodList", "Для элемента %1  =  %2")),
+            common::fillText(common::trText("MethodList", "Всего методик  =  %1"), {std::to_string(indexLines)}));
+    return common::fillText(cp(common::trText("MethodList", "Для элемента %1  =  %2")),
                     {filter, std::to_string(count())});
 }
 

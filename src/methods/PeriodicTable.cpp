@@ -5,7 +5,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/MethodList.h"
 #include "methods/MethodRecord.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <array>
@@ -79,7 +79,7 @@ bool cellIsWhite(int position) {
 std::string elementHintText(int position) {
     if (position < 1 || position > kElementCount) return {};
     const Element& e = elementAt(position);
-    return fillArgs(
+    return common::fillText(
         cp(common::trText("PeriodicTable", "%1-%2 Масса:%3  №:%4")),
         {e.symbol, removeBlanks(cp(shownElementName(position))), e.mass, std::to_string(e.number)});
 }

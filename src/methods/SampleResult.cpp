@@ -1,7 +1,7 @@
 #include "methods/SampleResult.h"
 
 #include "common/NumberFormat.h"
-#include "methods/TextArgs.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +56,12 @@ struct TextPair {
     std::string& stored;
     std::string& shown;
     void set(const char* source, std::initializer_list<std::string_view> args = {}) {
-        stored = fillArgs(source, args);
-        shown = fillArgs(common::trText("SampleResult", source), args);
+        stored = common::fillText(source, args);
+        shown = common::fillText(common::trText("SampleResult", source), args);
     }
     void add(const char* source, std::initializer_list<std::string_view> args = {}) {
-        stored += fillArgs(source, args);
-        shown += fillArgs(common::trText("SampleResult", source), args);
+        stored += common::fillText(source, args);
+        shown += common::fillText(common::trText("SampleResult", source), args);
     }
     void setPlain(const std::string& text) { stored = shown = text; }
 };

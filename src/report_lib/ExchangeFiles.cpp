@@ -1,7 +1,7 @@
 #include "report_lib/ExchangeFiles.h"
 
 #include "common/Translate.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
@@ -247,10 +247,10 @@ std::vector<std::string> writeExchangeFiles(const std::filesystem::path& program
     std::filesystem::create_directories(folder, ec);
     if (!common::writeFileAtomic(folder / "sv_Tvlg_res.dat", files.results))
         errors.push_back(
-            fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tvlg_res.dat"}));
+            common::fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tvlg_res.dat"}));
     if (!common::writeFileAtomic(folder / "sv_Tab_CRT.dat", files.table))
         errors.push_back(
-            fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tab_CRT.dat"}));
+            common::fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tab_CRT.dat"}));
     return errors;
 }
 

@@ -1,7 +1,7 @@
 #include "report_lib/ReportProtocol.h"
 
 #include "common/Translate.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
@@ -28,7 +28,7 @@ ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::Prot
         break;
     }
     if (why)
-        *why = fillText(common::trText("ReportProtocol", "Файл %1: %2"), {path.filename().string(), problem});
+        *why = common::fillText(common::trText("ReportProtocol", "Файл %1: %2"), {path.filename().string(), problem});
     return ReadOutcome::Incomplete;
 }
 

@@ -1,7 +1,7 @@
 #include "report_lib/ReportSettings.h"
 
 #include "common/Translate.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
@@ -106,7 +106,7 @@ bool parseCfr(std::string_view text, ReportSettings& s, std::string* error) {
     bool ok = true;
     auto fail = [&] {
         if (ok && error != nullptr)
-            *error = fillText(common::trText("ReportSettings", "строка %1 не число"),
+            *error = common::fillText(common::trText("ReportSettings", "строка %1 не число"),
                               {std::to_string(in.lineNumber())});
         ok = false;
     };

@@ -1,7 +1,7 @@
 #include "report_lib/ReportSettingsEditor.h"
 
 #include "common/Translate.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ void ReportSettingsEditor::restore() {
 
 std::optional<std::string> ReportSettingsEditor::save(const std::filesystem::path& file) const {
     if (!writeCfrFile(file, m_s))
-        return fillText(common::trText("ReportSettingsEditor", "Не удается записать настройки в файл: %1"),
+        return common::fillText(common::trText("ReportSettingsEditor", "Не удается записать настройки в файл: %1"),
                         {file.string()});
     return std::nullopt;
 }
@@ -55,7 +55,7 @@ std::optional<std::string> ReportSettingsEditor::save(const std::filesystem::pat
 std::optional<std::string> ReportSettingsEditor::load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        return fillText(common::trText("ReportSettingsEditor", "Не удается прочитать настройки из файла: %1"),
+        return common::fillText(common::trText("ReportSettingsEditor", "Не удается прочитать настройки из файла: %1"),
                         {file.string()});
     std::string error;
     const bool ok = readCfrFile(file, m_s, &error);
@@ -63,7 +63,7 @@ std::optional<std::string> ReportSettingsEditor::load(const std::filesystem::pat
     const bool filled = m_s.colouringMode() == 4 || m_s.colouringMode() == 5;
     if (filled != m_fillOn) setFillEnabled(filled);
     if (!ok)
-        return fillText(
+        return common::fillText(
             common::trText("ReportSettingsEditor", "Не удается прочитать настройки из файла: %1 (%2)"),
             {file.string(), error});
     return std::nullopt;

@@ -123,13 +123,6 @@ std::vector<std::string> comments(const ketra::protocol::ProtocolRecord& r) {
 
 } // namespace
 
-TEST(ShownText, ValuesFillTheirMarkersOnce) {
-    EXPECT_EQ(fillArgs("%1 и %2, снова %1", {"a", "b"}), "a и b, снова a");
-    // A value holding a marker is not read again; a marker without a value stays.
-    EXPECT_EQ(fillArgs("%1: %2 %3", {"%2", "x"}), "%2: x %3");
-    EXPECT_EQ(fillArgs("100 % и %", {"a"}), "100 % и %");
-}
-
 // Files that fail in each reader, and builds that are refused: under English every message comes
 // out whole in English (no Russian piece glued in), under Russian as before.
 TEST(ImporterLanguage, ReadingAndBuildingMessagesFollowTheInterface) {

@@ -9,7 +9,6 @@
 #include "methods/MethodDevelopment.h"
 #include "methods/PeriodicTable.h"
 #include "methods/SampleResult.h"
-#include "methods/TextArgs.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +46,6 @@ struct EnglishTexts {
     EnglishTexts() { common::setTextTranslator(&english); }
     ~EnglishTexts() { common::setTextTranslator(nullptr); }
 };
-
-TEST(MethodTexts, MarkersAreFilledOnceAndValuesKeptAsTheyAre) {
-    EXPECT_EQ(fillArgs("Файл %1 пуст", {"a.met"}), "Файл a.met пуст");
-    // A value that holds a marker is not read again; a marker without a value stays.
-    EXPECT_EQ(fillArgs("%1 – %2", {"%2", "x"}), "%2 – x");
-    EXPECT_EQ(fillArgs("%1 и %3", {"a"}), "a и %3");
-    EXPECT_EQ(fillArgs("δ, % (P = 0,95)", {"a"}), "δ, % (P = 0,95)");
-}
 
 TEST(MethodTexts, SampleResultKeepsRussianForTheArchiveAndShowsTheLanguage) {
     AccuracyNorms norms;

@@ -7,7 +7,6 @@
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportProtocol.h"
 #include "report_lib/ReportSettings.h"
-#include "report_lib/ReportText.h"
 #include "report_lib/pages/Spreadsheet.h"
 #include "language/Language.h"
 
@@ -317,28 +316,6 @@ TEST(SpreadsheetTest, WorkbookHoldsTheSameNumbersAndTheDateAsADate) {
         ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/sharedStrings.xml");
     EXPECT_NE(strings.output.find("Концентрация"), std::string::npos);
     EXPECT_NE(strings.output.find("Zn"), std::string::npos);
-}
-
-// A text with values is one template: each marker takes its value once, a value is never read as a
-// marker, a marker with no value and a lone percent sign stay as they are.
-TEST(ReportTextTest, EachMarkerTakesItsValueOnce) {
-    struct Case {
-        const char* text;
-        std::string_view first, second;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"Файл %1: %2", "exm.doc", "обрезан", "Файл exm.doc: обрезан"},
-        {"%2 before %1", "one", "two", "two before one"},
-        {"%1 и %2", "%2", "b", "%2 и b"},
-        {"%1, %1", "x", "y", "x, x"},
-        {"%1 %3", "a", "b", "a %3"},
-        {"Пи:=%1 %", "0.5", "", "Пи:=0.5 %"},
-        {"100%", "a", "b", "100%"},
-        {"", "a", "b", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fillText(c.text, {c.first, c.second}), c.expected) << c.text;
 }
 
 // The exchange files are files: Russian, byte for byte, whatever the interface's language. The

@@ -11,7 +11,7 @@
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ResultFreshness.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ constexpr Colour kWindowBackground = rgbColour(240, 240, 240);
 // The program line names this program and its version, from the build, in the interface's language
 // of the moment the page is drawn.
 std::string programText() {
-    return fillText(trText("ReportDocument", "Программа \"%1\"  "), {common::kProgramTitle});
+    return common::fillText(trText("ReportDocument", "Программа \"%1\"  "), {common::kProgramTitle});
 }
 std::string programLine() {
     return programText() + trText("ReportDocument", "файл : ");
@@ -317,7 +317,7 @@ void ReportDocument::drawTitle(PageCanvas& c, int report) {
     // Russian one, so that the two never overlap.
     const double wider = c.textWidth(title, titleFont) - c.textWidth("Протокол измерений", titleFont);
     const int numberX = 450 + std::max(0, trunc(wider));
-    c.text(numberX, 25, fillText(trText("ReportDocument", "( Отчет №%1 )"), {std::to_string(report)}),
+    c.text(numberX, 25, common::fillText(trText("ReportDocument", "( Отчет №%1 )"), {std::to_string(report)}),
            textFont(8));
 }
 
@@ -441,7 +441,7 @@ void ReportDocument::drawComments(PageCanvas& c, const std::string& title, int t
     for (int j = 1; j <= protocol::kCommentLines; ++j)
         c.text(10, 865 + 10 * j, utf8(m_record.commentLines[j - 1].view()), textFont(8));
     c.text(50, 1085,
-           fillText(trText("ReportDocument", "Проверяющая организация: %1"),
+           common::fillText(trText("ReportDocument", "Проверяющая организация: %1"),
                     {m_requisites.fields[Requisites::Checker]}),
            textFont(8));
 }
@@ -708,10 +708,10 @@ void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
     const int gr = W - 60;
     const int gb = 415;
 
-    c.text(W - 310, 230, fillText(trText("ReportDocument", "График концентрации элемента %1"), {symbol}),
+    c.text(W - 310, 230, common::fillText(trText("ReportDocument", "График концентрации элемента %1"), {symbol}),
            textFont(9));
-    c.text(W - 330, 255, fillText(trText("ReportDocument", "%1 в ячейке"), {symbol}), textFont(8));
-    c.text(W - 150, 255, fillText(trText("ReportDocument", "%1 в добавках"), {symbol}), textFont(8));
+    c.text(W - 330, 255, common::fillText(trText("ReportDocument", "%1 в ячейке"), {symbol}), textFont(8));
+    c.text(W - 150, 255, common::fillText(trText("ReportDocument", "%1 в добавках"), {symbol}), textFont(8));
     c.box(gl, gt, gr, gb, kWhite, m_settings.axisColour, m_settings.axisWidth);
     c.box(W - 330, 440, W - 60, 550, kWhite, kBlack, 1);
 
@@ -775,7 +775,7 @@ void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
 void ReportDocument::drawResults(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     const int e = element();
-    c.text(W - 320, 452, fillText(trText("ReportDocument", "Концентрация (%1) в пробе:"), {m_elementTitle}),
+    c.text(W - 320, 452, common::fillText(trText("ReportDocument", "Концентрация (%1) в пробе:"), {m_elementTitle}),
            textFont(10));
     const std::string kind = utf8(r.sampleKind.view());
     std::string unit;
@@ -817,7 +817,7 @@ void ReportDocument::drawResults(PageCanvas& c) {
         return;
     }
     c.text(W - 240, 515,
-           fillText(trText("ReportDocument", "Пи:=%1 %"), {fixedNoBlanks(storedError(r, e), 6, 3)}),
+           common::fillText(trText("ReportDocument", "Пи:=%1 %"), {fixedNoBlanks(storedError(r, e), 6, 3)}),
            textFont(10, problem.empty()));
     c.text(W - 265, 531,
            r.effectiveProcessingMode() == 2 ? trText("ReportDocument", "Расчет по площади пика")
@@ -897,7 +897,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         // The main element, then the accompanying ones.
         const std::string head = e == 1
                                      ? trText("ReportDocument", "ОЭ = ")
-                                     : fillText(trText("ReportDocument", "СЭ%1 = "), {std::to_string(e - 1)});
+                                     : common::fillText(trText("ReportDocument", "СЭ%1 = "), {std::to_string(e - 1)});
         c.text(224 + dx, 219, head + utf8(r.elementSymbol(e).view()), f8);
         c.text(224 + dx, 231, noBlanks(utf8(r.elementLabel(e).view())), f8);
         std::string values[7];
@@ -935,7 +935,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         verdicts += (verdicts.empty() ? "" : "; ") + noBlanks(utf8(r.elementSymbol(e).view())) + " — " + n.verdict;
     }
     if (!verdicts.empty()) {
-        const std::string line = fillText(trText("ReportDocument", "Оценка: %1"), {verdicts});
+        const std::string line = common::fillText(trText("ReportDocument", "Оценка: %1"), {verdicts});
         RFont f = textFont(8);
         for (int size = 7; c.textWidth(line, f) > 534 && size > 5; --size)
             f = textFont(size);
@@ -946,7 +946,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 void ReportDocument::drawReport3(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     m_requisites.fields[Requisites::File] = protocolFileName(r);
-    c.text(50, 0, programText() + fillText(trText("ReportDocument", "файл БАЗЫ: %1"), {protocolFileName(r)}),
+    c.text(50, 0, programText() + common::fillText(trText("ReportDocument", "файл БАЗЫ: %1"), {protocolFileName(r)}),
            textFont(8));
     c.text(50, 80, trText("ReportDocument", "Общие сведения :"), textFont(10));
     c.text(137, 55, trText("ReportDocument", "Анализ наличия в пробе элементов : "), textFont(9));

@@ -2,7 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Translate.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ bool writeWhole(const QByteArray& bytes, const std::filesystem::path& out, std::
     if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
         return true;
     if (error != nullptr)
-        *error = fillText(common::trText("ReportExport", "не удается записать %1: %2"), {out.string(), why});
+        *error = common::fillText(common::trText("ReportExport", "не удается записать %1: %2"), {out.string(), why});
     return false;
 }
 
@@ -88,7 +88,7 @@ bool writePdf(ReportDocument& doc, const std::vector<PageSpec>& pages, const std
         // The writer finishes the document (its cross-reference table and end mark) when painting ends.
         if (!renderPages(doc, pages, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
             if (error != nullptr)
-                *error = fillText(common::trText("ReportExport", "не удается построить PDF для %1"),
+                *error = common::fillText(common::trText("ReportExport", "не удается построить PDF для %1"),
                                   {out.string()});
             return false;
         }
@@ -102,7 +102,7 @@ bool writeImage(const QImage& image, const std::filesystem::path& out, const cha
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, format)) {
         if (error != nullptr)
-            *error = fillText(common::trText("ReportExport", "не удается построить рисунок для %1"),
+            *error = common::fillText(common::trText("ReportExport", "не удается построить рисунок для %1"),
                               {out.string()});
         return false;
     }

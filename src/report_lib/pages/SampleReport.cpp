@@ -9,7 +9,7 @@
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "report_lib/ReportProtocol.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -117,7 +117,7 @@ std::optional<Determination> readStoredDetermination(std::string bytes, const st
     std::string problem;
     if (protocol::readProtocolTextUnchecked(std::move(bytes), *record, &problem) != protocol::UncheckedRead::Ok) {
         setError(error,
-                 fillText(common::trText("SampleReport", "%1 (копия в архиве): %2"),
+                 common::fillText(common::trText("SampleReport", "%1 (копия в архиве): %2"),
                           {protocol.filename().string(),
                            problem.empty() ? common::trText("SampleReport", "протокол прочитан не полностью")
                                            : problem}));
@@ -174,7 +174,7 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
         if (d.methodNumber != rep.methodNumber) {
             setError(
                 error,
-                fillText(common::trText("SampleReport",
+                common::fillText(common::trText("SampleReport",
                                         "определения выполнены по разным методикам: №%1 (%2) и №%3 (%4)"),
                          {rep.methodNumber, determinations.front().fileName, d.methodNumber, d.fileName}));
             return std::nullopt;
@@ -185,7 +185,7 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
         const Determination& d = determinations[i];
         if (d.sampleKind != first.sampleKind) {
             setError(error,
-                     fillText(common::trText(
+                     common::fillText(common::trText(
                                   "SampleReport",
                                   "определения выполнены на пробах разного вида: «%1» (%2) и «%3» (%4)"),
                               {first.sampleKind, first.fileName, d.sampleKind, d.fileName}));
@@ -198,7 +198,7 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
                 o.measurementTime == d.measurementTime) {
                 const std::string when =
                     d.measurementDate + (d.measurementTime.empty() ? "" : " " + d.measurementTime);
-                setError(error, fillText(common::trText("SampleReport",
+                setError(error, common::fillText(common::trText("SampleReport",
                                                         "определение %1 (измерено %2) выбрано дважды: "
                                                         "параллельные определения — разные измерения"),
                                          {d.fileName, when}));
@@ -327,7 +327,7 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
     line(y,
          rep.lab.accreditation.empty()
              ? shownText(kAccreditationPlaceholder.data())
-             : fillText(common::trText("SampleReport", "Аттестат аккредитации: %1"), {rep.lab.accreditation}),
+             : common::fillText(common::trText("SampleReport", "Аттестат аккредитации: %1"), {rep.lab.accreditation}),
          8);
     y += 24;
     c.line(left, y, right, y, kBlack, 1);
@@ -344,19 +344,19 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
     std::string dateText;
     for (const std::string& d : dates)
         dateText += (dateText.empty() ? "" : ", ") + d;
-    line(y, fillText(common::trText("SampleReport", "Проба: %1"), {rep.sample}), 10);
+    line(y, common::fillText(common::trText("SampleReport", "Проба: %1"), {rep.sample}), 10);
     y += 18;
     line(y,
-         fillText(common::trText("SampleReport", "Методика: №%1"), {rep.methodNumber}) +
+         common::fillText(common::trText("SampleReport", "Методика: №%1"), {rep.methodNumber}) +
              (rep.methodName.empty() ? "" : " " + rep.methodName),
          10);
     y += 18;
     line(y,
-         fillText(common::trText("SampleReport", "Дата измерения: %1"),
+         common::fillText(common::trText("SampleReport", "Дата измерения: %1"),
                   {dateText.empty() ? common::trText("SampleReport", "не указана") : dateText}),
          10);
     y += 18;
-    line(y, fillText(common::trText("SampleReport", "Дата протокола: %1"), {rep.reportDate}), 10);
+    line(y, common::fillText(common::trText("SampleReport", "Дата протокола: %1"), {rep.reportDate}), 10);
     y += 18;
     if (rep.norms.empty()) {
         line(y, common::trText("SampleReport", "Показатели точности методики не заданы"), 10, true);
@@ -372,33 +372,33 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
         const methods::ElementResult& r = e.result;
         c.line(left, y, right, y, kBlack, 1);
         y += 10;
-        line(y, fillText(common::trText("SampleReport", "Элемент %1"), {r.element}), 11, true);
+        line(y, common::fillText(common::trText("SampleReport", "Элемент %1"), {r.element}), 11, true);
         y += 20;
         std::string values;
         for (std::size_t i = 0; i < r.values.size(); ++i)
             values += (i ? "; " : "") + measured(r.values[i]) + " (" + e.sources[i] + ")";
         line(y,
-             fillText(common::trText("SampleReport", "Параллельные определения, %1: %2"),
+             common::fillText(common::trText("SampleReport", "Параллельные определения, %1: %2"),
                       {rep.unit.empty() ? common::trText("SampleReport", "в пробе") : shownUnit(rep.unit),
                        values.empty() ? common::trText("SampleReport", "нет") : values}),
              9, false, 10);
         y += 16;
         if (r.values.size() >= 2) {
-            line(y, fillText(common::trText("SampleReport", "Среднее X̄ = %1"), {measured(r.mean)}), 9, false,
+            line(y, common::fillText(common::trText("SampleReport", "Среднее X̄ = %1"), {measured(r.mean)}), 9, false,
                  10);
             y += 16;
         }
         for (const std::string& why : e.refusals) {
-            line(y, fillText(common::trText("SampleReport", "Не принято: %1"), {shownRefusal(why)}), 9, false,
+            line(y, common::fillText(common::trText("SampleReport", "Не принято: %1"), {shownRefusal(why)}), 9, false,
                  10);
             y += 16;
         }
         if (!e.refused() && !r.checkText.empty()) {
-            line(y, fillText(common::trText("SampleReport", "Проверка: %1"), {r.checkText}), 9, false, 10);
+            line(y, common::fillText(common::trText("SampleReport", "Проверка: %1"), {r.checkText}), 9, false, 10);
             y += 16;
         }
         if (r.norm && !e.refused()) {
-            std::string norm = fillText(
+            std::string norm = common::fillText(
                 common::trText("SampleReport", "Показатели точности: диапазон %1 – %2, δ = %3 %, r = %4 %"),
                 {methods::normNumberText(r.norm->from), methods::normNumberText(r.norm->to),
                  methods::normNumberText(r.norm->delta), methods::normNumberText(r.norm->r)});
@@ -406,7 +406,7 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
             line(y, norm, 9, false, 10);
             y += 16;
         }
-        line(y, fillText(common::trText("SampleReport", "Результат: %1"), {shownResultLine(rep, e)}), 11,
+        line(y, common::fillText(common::trText("SampleReport", "Результат: %1"), {shownResultLine(rep, e)}), 11,
              e.result.issued() && !e.refused(), 10);
         y += 26;
     }
@@ -454,7 +454,7 @@ bool writeSampleReportPdf(const SampleReport& report, const std::filesystem::pat
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
                                       QPageLayout::Millimeter));
         if (!renderSampleReport(report, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
-            setError(error, fillText(common::trText("SampleReport", "не удается построить PDF для %1"),
+            setError(error, common::fillText(common::trText("SampleReport", "не удается построить PDF для %1"),
                                      {out.string()}));
             return false;
         }
@@ -463,7 +463,7 @@ bool writeSampleReportPdf(const SampleReport& report, const std::filesystem::pat
     if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
         return true;
     setError(error,
-             fillText(common::trText("SampleReport", "не удается записать %1: %2"), {out.string(), why}));
+             common::fillText(common::trText("SampleReport", "не удается записать %1: %2"), {out.string(), why}));
     return false;
 }
 

@@ -5,7 +5,7 @@
 #include "common/TextReader.h"
 #include "common/Translate.h"
 #include "report_lib/ExchangeFiles.h"
-#include "report_lib/ReportText.h"
+#include "common/Translate.h"
 
 #include <xlsxwriter.h>
 
@@ -82,7 +82,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     const auto resultsText = common::readFileBytes(folder / "sv_Tvlg_res.dat");
     const auto tableText = common::readFileBytes(folder / "sv_Tab_CRT.dat");
     if (!resultsText || !tableText) {
-        result.error = fillText(common::trText("Spreadsheet", "нет файлов обмена в %1"), {folder.string()});
+        result.error = common::fillText(common::trText("Spreadsheet", "нет файлов обмена в %1"), {folder.string()});
         return result;
     }
     const auto table = lines(*tableText);
@@ -103,7 +103,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     }
     lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
-        result.error = fillText(common::trText("Spreadsheet", "не удается создать %1"), {out.string()});
+        result.error = common::fillText(common::trText("Spreadsheet", "не удается создать %1"), {out.string()});
         return result;
     }
     // The first error of any call; the workbook is closed (and its memory freed) whatever happened.
@@ -119,7 +119,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     if (sheet == nullptr || head == nullptr || date == nullptr || time == nullptr) {
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
         workbook_close(book);
-        result.error = fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
+        result.error = common::fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
                                 {out.string(), lxw_strerror(failed)});
         return result;
     }
@@ -166,7 +166,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     }
     check(workbook_close(book));
     if (failed != LXW_NO_ERROR) {
-        result.error = fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
+        result.error = common::fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
                                 {out.string(), lxw_strerror(failed)});
         return result;
     }
