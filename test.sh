@@ -18,6 +18,9 @@ build="${KETRA_BUILD_DIR:-$default_dir}"
 # Whatever the programs under test keep in the user's configuration (the archive's signing key and
 # receipts) goes into the build tree, never into the user's own.
 export KETRA_CONFIG_DIR="${KETRA_CONFIG_DIR:-$PWD/$build/tests/user-config}"
+# The tests read the Russian interface, whatever the machine's locale; those of the English one ask
+# for it themselves.
+export KETRA_LANG=ru
 # The archive's tests run on PostgreSQL too, against a throwaway server started here and stopped at
 # the end; where none can be started they skip, and this says so.
 pg_dir=""

@@ -64,6 +64,7 @@ ketra_layer(data instrument_serial LINKS common)
 ketra_layer(data messages NOTE "message texts")
 ketra_layer(data plugins LINKS common dl NOTE "plug-in loader and interface version")
 ketra_layer(data archive_url LINKS common NOTE "where the archive lives")
+ketra_layer(data language LINKS common Qt6::Core NOTE "language of the interface, Qt's translators")
 
 ketra_layer(logic processing LINKS protocol)
 ketra_layer(logic methods LINKS protocol)
@@ -88,14 +89,14 @@ ketra_layer(application archive_charts LINKS archive Qt6::Gui NOTE "control char
 ketra_layer(application archive_results LINKS archive report_lib_pages methods protocol common Qt6::Gui
                                            NOTE "a sample's result from its parallel determinations")
 
-ketra_layer(widgets ui LINKS dialogs messages chart settings_lib protocol
+ketra_layer(widgets ui LINKS dialogs messages chart settings_lib protocol language
                              Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6 NOTE "shared library")
 
 ketra_layer(windows document_windows LINKS ui document instrument)
 ketra_layer(windows processing_windows LINKS ui processing dialogs)
 ketra_layer(windows methods_windows LINKS ui methods dialogs editor_lib plugins)
 ketra_layer(windows simulator_windows LINKS ui simulator)
-ketra_layer(windows settings_lib_windows LINKS ui settings_lib)
+ketra_layer(windows settings_lib_windows LINKS ui settings_lib language)
 ketra_layer(windows editor_lib_windows LINKS ui editor_lib)
 ketra_layer(windows report_lib_windows LINKS ui report_lib_pages dialogs plugins Qt6::PrintSupport)
 ketra_layer(windows archive_windows LINKS ui archive archive_charts archive_results Qt6::Widgets Qt6::PrintSupport
@@ -105,10 +106,10 @@ ketra_layer(windows importer_windows LINKS ui importer document)
 ketra_layer(main-window shell_windows LINKS shell ui instrument document_windows processing_windows
                                            methods_windows simulator_windows archive_windows importer_windows)
 
-ketra_layer(programs ketra FOLDER shell/windows LINKS shell_windows simulator archive)
+ketra_layer(programs ketra FOLDER shell/windows LINKS shell_windows simulator archive language)
 ketra_layer(programs ketra-cli FOLDER cli LINKS instrument simulator processing methods settings_lib messages
                                                 report_lib_pages editor_lib archive archive_charts archive_results
-                                                importer)
+                                                importer language)
 ketra_layer(programs Dravix FOLDER exchange_lib LINKS exchange_lib simulator instrument_serial protocol common
             NOTE "libDravix.so, its own copy of these")
 ketra_layer(programs Tunvik FOLDER settings_lib/windows LINKS settings_lib_windows plugins NOTE "Tunvik.so")

@@ -81,4 +81,10 @@ if grep -qE 'Sanitizer|runtime error:' "$ws/ketra.log"; then
     echo "gui-smoke: the workstation's sanitizer reported (above)" >&2
     exit 1
 fi
+step "the windows in English on this X server: no Russian text left"
+if ! QT_QPA_PLATFORM=xcb KETRA_LANG=en "$build/tests/shell/english_windows_tests" >"$ws/english.log" 2>&1; then
+    cat "$ws/english.log" >&2
+    echo "gui-smoke: a window in English still shows Russian (above)" >&2
+    exit 1
+fi
 step "ok: $(basename "$protocol") holds the background; pictures in $shots"

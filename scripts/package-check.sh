@@ -24,6 +24,11 @@ for f in usr/bin/ketra usr/bin/ketra-cli \
          usr/share/man/man1/ketra-cli.1.gz usr/share/bash-completion/completions/ketra-cli; do
     [ -e "$root/$f" ] || { echo "package-check: the package lacks /$f" >&2; exit 1; }
 done
+# The English interface: one compiled translation for each translation file of the sources.
+for ts in "$(dirname "$0")"/../translations/*_en.ts; do
+    qm="usr/share/ketra/translations/$(basename "${ts%.ts}").qm"
+    [ -s "$root/$qm" ] || { echo "package-check: the package lacks /$qm" >&2; exit 1; }
+done
 # What the binaries load but cannot name: Qt's Russian texts for its own dialogs among them.
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n; do

@@ -1,5 +1,7 @@
 #include "archive/Signing.h"
 
+#include "common/Installation.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -100,11 +102,7 @@ std::optional<std::string> readSmall(const std::filesystem::path& file, std::siz
 } // namespace
 
 std::filesystem::path userConfigDir() {
-    if (const char* dir = std::getenv("KETRA_CONFIG_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "ketra";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".config" / "ketra";
-    return std::filesystem::path("/tmp") / ("ketra-" + std::to_string(::geteuid()));
+    return common::userConfigDir();
 }
 
 std::optional<SigningKey> SigningKey::fromSeedHex(std::string_view seedHex) {

@@ -1,15 +1,19 @@
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
+#include "cli/GuiApplication.h"
 #include "common/Guarded.h"
 #include "common/Installation.h"
 #include "common/RuntimeDir.h"
 #include "common/ShownNumber.h"
 #include "common/Version.h"
+#include "language/Language.h"
 #include "simulator/SimulatorBackend.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace ketra::cli {
@@ -83,6 +87,20 @@ int main(int argc, char** argv) {
     // Before any Qt object: Qt's warning about a missing runtime folder is not the user's business.
     ketra::common::provideRuntimeDir();
     ketra::simulator::registerSimulatorBackend();
+    std::string languageError;
+    const auto language = ketra::language::takeLanguageOption(argc, argv, &languageError);
+    if (!languageError.empty()) return ketra::cli::fail(languageError, 2);
+    // In English the application comes first (off screen without a display), so that Qt's
+    // translators serve every text; a Russian run makes one only for what paints.
+    std::unique_ptr<QGuiApplication> englishApplication;
+    const auto chosen = ketra::language::chosenLanguage(language);
+    if (chosen == ketra::language::Language::English) {
+        // No window of the tool is ever shown: off screen, so a display out of reach stops nothing.
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        englishApplication = ketra::cli::guiApplication();
+    }
+    if (std::string why; !ketra::language::applyLanguage(chosen, &why) && chosen == ketra::language::Language::English)
+        std::cerr << "ketra-cli: " << why << std::endl;
     // A terminal listing, not a window: the numbers the controllers word keep the point.
     ketra::common::setScreenSeparator('.');
     if (argc < 2 || std::string_view(argv[1]) == "help" || isHelp(argv[1])) {

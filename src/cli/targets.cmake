@@ -11,4 +11,4 @@ set_target_properties(ketra-cli PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 target_link_libraries(ketra-cli PRIVATE ketra_instrument ketra_simulator ketra_processing ketra_methods
                                         ketra_settings_lib ketra_messages ketra_report_lib_pages ketra_editor_lib
                                         ketra_archive ketra_archive_charts ketra_archive_results
-                                        ketra_importer)
+                                        ketra_importer ketra_language)

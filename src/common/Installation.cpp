@@ -2,7 +2,10 @@
 
 #include "common/AtomicFile.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 #ifndef KETRA_INSTALL_BINDIR
@@ -54,6 +57,17 @@ fs::path userWorkspace(const Getenv& getenv) {
     if (const char* data = set("XDG_DATA_HOME")) return fs::path(data) / "ketra";
     if (const char* home = set("HOME")) return fs::path(home) / ".local" / "share" / "ketra";
     return {};
+}
+
+fs::path userConfigDir() {
+    if (const char* dir = std::getenv("KETRA_CONFIG_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/') return fs::path(xdg) / "ketra";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "ketra";
+    return fs::path("/tmp") / ("ketra-" + std::to_string(::geteuid()));
+}
+
+fs::path installedDataDir(const Installation& installation) {
+    return installation.prefix / KETRA_INSTALL_DATADIR;
 }
 
 bool prepareWorkspace(const fs::path& workspace, const fs::path& skeleton, std::string* error) {

@@ -34,6 +34,15 @@ std::filesystem::path userWorkspace(const Getenv& getenv);
 bool prepareWorkspace(const std::filesystem::path& workspace, const std::filesystem::path& skeleton,
                       std::string* error);
 
+// Where the user's own configuration lives (the archive's signing key, the language of the
+// interface): $KETRA_CONFIG_DIR, else $XDG_CONFIG_HOME/ketra, else ~/.config/ketra, else a folder of
+// the user's under /tmp.
+std::filesystem::path userConfigDir();
+
+// The folder of the compiled translations (<prefix>/share/ketra/translations for an installed
+// program).
+std::filesystem::path installedDataDir(const Installation& installation);
+
 // For an installed program: its user's workspace, prepared from the skeleton (an empty path, with
 // the reason in `error`, when that failed). For a program run from its build tree: nothing, and it
 // works in the current folder.

@@ -96,28 +96,21 @@ std::string measurementTimeText(const QDateTime& when) {
 }
 
 bool installRussianQtTexts() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return false;
-    const char* const kInstalled = "ketraRussianQtTexts";
-    if (app->property(kInstalled).toBool()) return true;
-    // Owned by the application, so an application made for one plug-in call takes it along.
-    auto* translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    app->setProperty(kInstalled, true);
-    return true;
+    return language::applyLanguage(language::Language::Russian);
 }
 
-bool prepareProgramApplication() {
+bool installInterfaceTexts() {
+    if (QCoreApplication::instance() == nullptr) return false;
+    if (language::languageApplied()) return true;
+    return language::applyLanguage(language::chosenLanguage(std::nullopt));
+}
+
+bool prepareProgramApplication(std::optional<language::Language> fromCommandLine, std::string* error) {
     QCoreApplication::setApplicationName(QStringLiteral("Ketra-4.4"));
     // No display name: the window system would add " — Ketra-4.4" to every title, the main window's
     // ("\"Ketra-4.4\"  Анализ и измерение В/А") and the start dialog's among them. A window without a
     // title of its own still shows the application's name.
-    return installRussianQtTexts();
+    return language::applyLanguage(language::chosenLanguage(fromCommandLine), error);
 }
 
 QStringList nameFilters(std::string_view filter) {

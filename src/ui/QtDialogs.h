@@ -1,12 +1,14 @@
 #pragma once
 // The outside dialogs as windows of the program.
 #include "dialogs/Dialogs.h"
+#include "language/Language.h"
 #include "ui/UiExport.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QDateTime;
@@ -18,14 +20,21 @@ namespace ketra::ui {
 // cases so that "*.DOC" also finds "exm.doc".
 KETRA_UI_EXPORT QStringList nameFilters(std::string_view filter);
 
-// Qt's own Russian texts (standard buttons, file dialogs) for the running application; once per
-// application. False when the translation files are not installed.
+// The Russian interface for the running application, with Qt's own Russian texts (standard
+// buttons, file dialogs). False when those are not installed.
 KETRA_UI_EXPORT bool installRussianQtTexts();
 
+// For a plug-in: the interface language of the program that loaded it; in an application of the
+// plug-in's own, the language chosen for the user (see language/Language.h). False when its texts
+// could not be loaded (the interface is then Russian).
+KETRA_UI_EXPORT bool installInterfaceTexts();
+
 // The program's own set-up of its application before the first window: the application title
-// "Ketra-4.4" (window titles carry it already, so it is not appended to each of them again) and Qt's
-// own Russian texts. False when the Russian texts could not be loaded.
-KETRA_UI_EXPORT bool prepareProgramApplication();
+// "Ketra-4.4" (window titles carry it already, so it is not appended to each of them again) and the
+// interface language (`fromCommandLine`, else the one chosen for the user) with Qt's own texts in it.
+// False when the texts of that language could not be loaded.
+KETRA_UI_EXPORT bool prepareProgramApplication(std::optional<language::Language> fromCommandLine = std::nullopt,
+                                               std::string* error = nullptr);
 
 // The measurement date and time as the protocols keep them ("13.12.2026", "08:20:43"): the Russian
 // forms whatever the machine's locale, and short enough for their 15-character fields.

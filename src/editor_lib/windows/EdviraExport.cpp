@@ -28,7 +28,7 @@ void runEditor(const unsigned char* methodNumber, const unsigned char* programDi
     static char* argv[] = {name, nullptr};
     std::unique_ptr<QApplication> own;
     if (QApplication::instance() == nullptr) own = std::make_unique<QApplication>(argc, argv);
-    ketra::ui::installRussianQtTexts();
+    ketra::ui::installInterfaceTexts();
 
     ketra::ui::QtDialogs dialogs;
     ketra::editor::TForm_Edit form(number, directory, dialogs, QApplication::activeWindow());

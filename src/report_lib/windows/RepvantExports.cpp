@@ -25,7 +25,7 @@ void runVisit() {
         static char* argv[] = {name, nullptr};
         ownApp = std::make_unique<QApplication>(argc, argv);
     }
-    ketra::ui::installRussianQtTexts();
+    ketra::ui::installInterfaceTexts();
     const std::filesystem::path programDir = std::filesystem::current_path();
     ketra::report::ReportDocument doc(programDir, ketra::report::readReportRequest(programDir));
     QWidget* owner = QApplication::activeWindow();

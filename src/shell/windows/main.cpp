@@ -6,6 +6,7 @@
 #include "common/Installation.h"
 #include "common/RuntimeDir.h"
 #include "common/Version.h"
+#include "language/Language.h"
 #include "ui/QtDialogs.h"
 #include "shell/windows/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
@@ -26,10 +27,17 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    std::string languageError;
+    const auto language = ketra::language::takeLanguageOption(argc, argv, &languageError);
+    if (!languageError.empty()) {
+        std::fprintf(stderr, "ketra: %s\n", languageError.c_str());
+        return 2;
+    }
     ketra::common::provideRuntimeDir(); // before Qt, which would warn that there is none
     ketra::simulator::registerSimulatorBackend();
     QApplication app(argc, argv);
-    ketra::ui::prepareProgramApplication();
+    if (std::string why; !ketra::ui::prepareProgramApplication(language, &why))
+        std::fprintf(stderr, "ketra: %s\n", why.c_str());
     std::string error;
     if (const auto workspace = ketra::common::installedWorkspace(&error)) {
         std::error_code ec;

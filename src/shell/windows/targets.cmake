@@ -8,7 +8,7 @@ ketra_add_library(ketra_shell_windows AUTOMOC
 
 # The program exports Vvod_PAR (ProgramExports.cpp), and only it, in its dynamic symbol table.
 add_executable(ketra ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramExports.cpp)
-target_link_libraries(ketra PRIVATE ketra_shell_windows ketra_simulator ketra_archive)
+target_link_libraries(ketra PRIVATE ketra_shell_windows ketra_simulator ketra_archive ketra_language)
 target_link_options(ketra PRIVATE "LINKER:--dynamic-list=${CMAKE_CURRENT_LIST_DIR}/ketra.dynlist")
 set_target_properties(ketra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src
                       LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ketra.dynlist)
