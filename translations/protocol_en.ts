@@ -210,6 +210,17 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>Не удалось создать папку</source>
+        <translation>Could not create the folder</translation>
+    </message>
+    <message>
+        <source>ожидается ru или en</source>
+        <translation>expected ru or en</translation>
+    </message>
+</context>
+<context>
     <name>MeasurementPanel</name>
     <message>
         <source>Вызов панели &quot;Пуск измерения&quot;</source>
