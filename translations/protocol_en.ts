@@ -1733,6 +1733,26 @@
         <source>Настройки не записаны: %1</source>
         <translation>Settings not written: %1</translation>
     </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>Как в системе</source>
+        <translation>As in the system</translation>
+    </message>
+    <message>
+        <source>Назначение : Язык надписей программы</source>
+        <translation>Purpose : Language of the program texts</translation>
+    </message>
+    <message>
+        <source>Язык меняется при следующем запуске программы.</source>
+        <translation>The language changes at the next start of the program.</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса не записан: %1</source>
+        <translation>The interface language was not saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>TForm_LVpar</name>

@@ -20,7 +20,8 @@ std::string shownText(const char* source) {
 }
 
 std::string curvesFilter() {
-    return common::trText("CurveEditing", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA");
+    return common::trText("CurveEditing",
+                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA");
 }
 
 } // namespace
@@ -53,14 +54,16 @@ void CurveEditing::copyKind(DocumentWindow& window, int kind) {
     if (!window.bound || kind < 1 || kind > protocol::kCurveKinds) return;
     std::string error;
     if (!protocol::copyCurve(m_main.programDir, m_session.documentRecord, kind, &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("CurveEditing", "В/А не скопирована: %1"), {error}));
+        m_dialogs.showMessage(
+            protocol::withArgs(common::trText("CurveEditing", "В/А не скопирована: %1"), {error}));
 }
 
 void CurveEditing::copyAll(DocumentWindow& window) {
     if (!window.bound) return;
     std::string error;
     if (!protocol::copyAllCurves(m_main.programDir, m_session.documentRecord, &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("CurveEditing", "Кривые В/А не скопированы: %1"), {error}));
+        m_dialogs.showMessage(
+            protocol::withArgs(common::trText("CurveEditing", "Кривые В/А не скопированы: %1"), {error}));
 }
 
 void CurveEditing::tellArchive(const DocumentWindow& window, protocol::ArchiveEventKind kind, int curveKind,
@@ -119,7 +122,9 @@ void CurveEditing::restore(DocumentWindow& window) {
 
 void CurveEditing::deleteFrom(DocumentWindow& window) {
     const std::string name =
-        window.shownCount > 0 ? protocol::withArgs(common::trText("CurveEditing", "В/А \"%1\""), {kindName(window.shownCount)}) : "";
+        window.shownCount > 0
+            ? protocol::withArgs(common::trText("CurveEditing", "В/А \"%1\""), {kindName(window.shownCount)})
+            : "";
     if (m_dialogs.ask(30, name) != 1) return;
     if (hooks.crossOff) hooks.crossOff();
     const int shown = std::max(0, window.shownCount - 1);
@@ -163,22 +168,25 @@ void CurveEditing::writeToFile(DocumentWindow& window) {
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, fileNameOf(chosen->string())) != 1) return;
     std::string error;
     if (!protocol::writeCurvesFile(*chosen, m_session.documentRecord, &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("CurveEditing", "Файл %1 не записан: %2"), {chosen->string(), error}));
+        m_dialogs.showMessage(protocol::withArgs(common::trText("CurveEditing", "Файл %1 не записан: %2"),
+                                                 {chosen->string(), error}));
 }
 
 void CurveEditing::readFromFile(DocumentWindow& window) {
     if (!window.bound) return;
     if (hooks.crossOff) hooks.crossOff();
-    const dialogs::FileChoice choice{common::trText("CurveEditing", "Загрузка В/А в протокол из Файла типа :*.CVA)"),
-                                     common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
-                                     curvesFilter(), "CVA"};
+    const dialogs::FileChoice choice{
+        common::trText("CurveEditing", "Загрузка В/А в протокол из Файла типа :*.CVA)"),
+        common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA", curvesFilter(), "CVA"};
     if (const auto chosen = m_dialogs.chooseOpenFile(choice)) {
         // A file that is not a whole curves file changes nothing: half-read curves would pass for
         // measured ones.
         protocol::ProtocolRecord read = m_session.documentRecord;
         if (!protocol::isCurvesFile(*chosen) || !protocol::readCurvesFile(*chosen, read)) {
             m_dialogs.showMessage(protocol::withArgs(
-                common::trText("CurveEditing", "Файл %1 не является файлом копирования В/А: кривые не загружены."), {chosen->string()}));
+                common::trText("CurveEditing",
+                               "Файл %1 не является файлом копирования В/А: кривые не загружены."),
+                {chosen->string()}));
         } else if (keepUndo()) {
             m_session.documentRecord.curves = read.curves;
             m_session.documentRecord.curveCount = read.curveCount;
@@ -191,7 +199,8 @@ void CurveEditing::readFromFile(DocumentWindow& window) {
 
 bool CurveEditing::needsBuffer() {
     if (m_buffer != nullptr) return true;
-    m_dialogs.showMessage(common::trText("CurveEditing", "Буферные В/А загружаются в режиме измерения документа (F7)."));
+    m_dialogs.showMessage(
+        common::trText("CurveEditing", "Буферные В/А загружаются в режиме измерения документа (F7)."));
     return false;
 }
 

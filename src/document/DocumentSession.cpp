@@ -127,7 +127,8 @@ void DocumentSession::remove(int id) {
 void DocumentSession::addRecent(const std::string& path) {
     std::string error;
     if (!m_recent.addRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
+        m_dialogs.showMessage(protocol::withArgs(
+            common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
 
@@ -142,12 +143,15 @@ void DocumentSession::discardNoName(const std::string& path) {
     m_madeNoNames.erase(made);
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    if (ec) m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Файл не удален: %1\n%2"), {path, ec.message()}));
+    if (ec)
+        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Файл не удален: %1\n%2"),
+                                                 {path, ec.message()}));
     std::filesystem::remove(protocol::staleMarkPath(path), ec);
     std::filesystem::remove(protocol::backgroundZeroMemoPath(path), ec);
     std::string error;
     if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
+        m_dialogs.showMessage(protocol::withArgs(
+            common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
 
@@ -158,7 +162,8 @@ bool DocumentSession::writeDocument(const DocumentWindow& window) {
     const auto done = protocol::writeEditedProtocol(window.documentPath, documentRecord);
     if (!done.written) {
         m_dialogs.showMessage(
-            protocol::withArgs(common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {window.documentPath, done.error}));
+            protocol::withArgs(common::trText("DocumentSession", "Протокол не записан: %1\n%2"),
+                               {window.documentPath, done.error}));
         return false;
     }
     if (!done.markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + done.markError);
@@ -224,8 +229,8 @@ DocumentWindow& DocumentSession::create() {
                                  ? protocol::writeProtocolCopy(source, path, documentRecord, &error, &markError)
                                  : protocol::writeProtocolFile(path, documentRecord, &error);
         if (!written) {
-            m_dialogs.showMessage(
-                protocol::withArgs(common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path.string(), error}));
+            m_dialogs.showMessage(protocol::withArgs(
+                common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path.string(), error}));
             return w;
         }
         if (!markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + markError);
@@ -245,7 +250,8 @@ DocumentWindow& DocumentSession::create() {
     w.bound = true;
     w.shownCount = documentRecord.curveCount;
     w.documentPath = m_main.currentPath;
-    m_main.toolTitle = protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
+    m_main.toolTitle =
+        protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     const int e = documentRecord.currentElement >= 1 && documentRecord.currentElement <= 5 ? documentRecord.currentElement : 1;
     w.elementName = withoutBlanks(documentRecord.elementSymbol(e).utf8()) + "-" +
                     withoutBlanks(documentRecord.elementLabel(e).utf8());
@@ -266,13 +272,16 @@ bool DocumentSession::activate(DocumentWindow& w) {
         startMode();
         return false;
     }
-    m_main.toolTitle = protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
+    m_main.toolTitle =
+        protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     // 2.
     std::string error;
     if (!report::writeReportPath(m_main.programDir, common::utf8ToCp1251(w.documentPath), &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Файл NDoc.txt не записан: %1"), {error}));
+        m_dialogs.showMessage(
+            protocol::withArgs(common::trText("DocumentSession", "Файл NDoc.txt не записан: %1"), {error}));
     if (!writeWorkingProtocolNote(m_main.programDir, w.documentPath, &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Файл WorkDoc.txt не записан: %1"), {error}));
+        m_dialogs.showMessage(protocol::withArgs(
+            common::trText("DocumentSession", "Файл WorkDoc.txt не записан: %1"), {error}));
     // 3.
     readProtocolFile(w.documentPath, documentRecord, m_dialogs);
     if (documentRecord.status == protocol::kStatusReadFailed) return false;
@@ -357,7 +366,9 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
     dialogs::FileChoice choice{
         common::trText("DocumentSession", " Запись протокола измерений в *.DOC файл"),
         common::resolveUnder(m_main.programDir, "\\Base_PR\\Base") / "*.DOC",
-        common::trText("DocumentSession", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"), "DOC"};
+        common::trText("DocumentSession",
+                       "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"),
+        "DOC"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);
     if (!chosen) return false;
     const std::string path = chosen->string();
@@ -371,7 +382,8 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
             tellSavedAs(w.documentPath, path);
             return true;
         }
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path, error}));
+        m_dialogs.showMessage(protocol::withArgs(
+            common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path, error}));
         return false;
     }
     const std::string old = w.documentPath;

@@ -140,11 +140,14 @@ std::string rangeText(const NumericField& f) {
         for (std::size_t i = 0; i + 1 < r.choices.size(); ++i)
             values += (i > 0 ? ", " : "") + shortest(r.choices[i]);
         values = r.choices.size() == 1 ? shortest(r.choices[0])
-                                       : withArgs(common::trText("ProtocolDataEntry", "%1 или %2"), {values, shortest(r.choices.back())});
+                                       : withArgs(common::trText("ProtocolDataEntry", "%1 или %2"),
+                                                  {values, shortest(r.choices.back())});
     } else if (r.minOpen) {
-        values = withArgs(common::trText("ProtocolDataEntry", "больше %1 и не больше %2"), {shortest(r.min), shortest(r.max)});
+        values = withArgs(common::trText("ProtocolDataEntry", "больше %1 и не больше %2"),
+                          {shortest(r.min), shortest(r.max)});
     } else {
-        values = withArgs(common::trText("ProtocolDataEntry", "от %1 до %2"), {shortest(r.min), shortest(r.max)});
+        values =
+            withArgs(common::trText("ProtocolDataEntry", "от %1 до %2"), {shortest(r.min), shortest(r.max)});
     }
     if (!f.unit.empty()) values += " " + shownText(f.unit);
     return withArgs(common::trText("ProtocolDataEntry", "допустимо %1"), {values});
@@ -205,7 +208,8 @@ std::string runParametersProblem(const RunValues& v) {
                                               {'k', double(v.gain)}};
     for (const auto& [code, value] : values) {
         const NumericField* f = measurementField(code);
-        if (!inRange(*f, value)) return shownText(f->name) + " = " + shortest(value) + " (" + rangeText(*f) + ")";
+        if (!inRange(*f, value))
+            return shownText(f->name) + " = " + shortest(value) + " (" + rangeText(*f) + ")";
     }
     return {};
 }
@@ -228,7 +232,8 @@ bool noteNewMeasurement(const std::filesystem::path& protocolFile, protocol::Pro
 }
 
 std::string entryHeading(std::string_view fileName) {
-    std::string s = common::trText("ProtocolDataEntry", " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
+    std::string s = common::trText(
+        "ProtocolDataEntry", " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
     if (!fileName.empty()) s += withArgs(common::trText("ProtocolDataEntry", "Файл: %1"), {fileName});
     return s;
 }
@@ -239,9 +244,10 @@ std::string entryCaption(const protocol::ProtocolRecord& r) {
         if (i > 0) extra += ' ';
         extra += r.extraSymbols[std::size_t(i)].utf8();
     }
-    return withArgs(common::trText("ProtocolDataEntry", "Ввод параметров (Методика №%1 для элемента : %2-%3 СЭ: %4)"),
-                    {noBlanks(r.methodNumber.utf8()), r.elementSymbol(1).utf8(),
-                     noBlanks(r.elementLabel(1).utf8()), extra});
+    return withArgs(
+        common::trText("ProtocolDataEntry", "Ввод параметров (Методика №%1 для элемента : %2-%3 СЭ: %4)"),
+        {noBlanks(r.methodNumber.utf8()), r.elementSymbol(1).utf8(), noBlanks(r.elementLabel(1).utf8()),
+         extra});
 }
 
 std::string entryNumber(double v) {
@@ -266,10 +272,13 @@ EntryValues entryValues(const protocol::ProtocolRecord& r, std::string_view date
 std::optional<std::pair<std::string, std::string>> entryRow14(std::string_view sampleKind, bool strict) {
     const std::string kind = noBlanks(sampleKind);
     if (kind == kLiquid)
-        return std::pair<std::string, std::string>{common::trText("ProtocolDataEntry", "Исходный обьем анализируемого жидкого вещ-ва "),
-                                                   common::trText("ProtocolDataEntry", " см3    ")};
+        return std::pair<std::string, std::string>{
+            common::trText("ProtocolDataEntry", "Исходный обьем анализируемого жидкого вещ-ва "),
+            common::trText("ProtocolDataEntry", " см3    ")};
     if (strict && kind != kDry) return std::nullopt;
-    return std::pair<std::string, std::string>{common::trText("ProtocolDataEntry", "Масса навестки сухого вещества"), common::trText("ProtocolDataEntry", " г")};
+    return std::pair<std::string, std::string>{
+        common::trText("ProtocolDataEntry", "Масса навестки сухого вещества"),
+        common::trText("ProtocolDataEntry", " г")};
 }
 
 std::string shownSampleKind(std::string_view stored) {
@@ -281,8 +290,10 @@ std::string shownSampleKind(std::string_view stored) {
 
 std::string storedSampleKind(std::string_view shown) {
     const std::string kind = noBlanks(shown);
-    if (kind == kLiquid || kind == noBlanks(common::trText("ProtocolDataEntry", "Жидкая"))) return std::string(kLiquid);
-    if (kind == kDry || kind == noBlanks(common::trText("ProtocolDataEntry", "Сухая"))) return std::string(kDry);
+    if (kind == kLiquid || kind == noBlanks(common::trText("ProtocolDataEntry", "Жидкая")))
+        return std::string(kLiquid);
+    if (kind == kDry || kind == noBlanks(common::trText("ProtocolDataEntry", "Сухая")))
+        return std::string(kDry);
     return std::string(shown);
 }
 
@@ -397,7 +408,8 @@ NumericField additionField(int column, std::string_view symbol) {
         return {withArgs(common::trText("ProtocolDataEntry", "Концентрация добавки для %1"), {symbol}),
                 KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мг/дм³"),
                 {0, kMaxAdditionConcentration, true, {}}};
-    return {withArgs(common::trText("ProtocolDataEntry", "Объем добавки №%1 для %2"), {std::to_string(column), symbol}),
+    return {withArgs(common::trText("ProtocolDataEntry", "Объем добавки №%1 для %2"),
+                     {std::to_string(column), symbol}),
             "см3",
             {0, kMaxAdditionVolume, false, {}}};
 }
@@ -425,10 +437,12 @@ std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows, pr
             std::string why = j == 1 ? common::trText("ProtocolDataEntry", "первая добавка делается всегда")
                               : j <= int(r.curveCount) - 2
                                   ? common::trText("ProtocolDataEntry", "кривая этой добавки уже измерена")
-                                  : common::trText("ProtocolDataEntry", "0 допустим только у добавок после последней сделанной");
-            return CellError{int(i), j,
-                             withArgs(common::trText("ProtocolDataEntry", "%1 (допустимо больше 0 и не больше %2 %3: %4)"),
-                                      {shownText(field.name), shortest(kMaxAdditionVolume), shownText(field.unit), why})};
+                                  : common::trText("ProtocolDataEntry",
+                                                   "0 допустим только у добавок после последней сделанной");
+            return CellError{
+                int(i), j,
+                withArgs(common::trText("ProtocolDataEntry", "%1 (допустимо больше 0 и не больше %2 %3: %4)"),
+                         {shownText(field.name), shortest(kMaxAdditionVolume), shownText(field.unit), why})};
         }
         parsed.push_back(v);
     }

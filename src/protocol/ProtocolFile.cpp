@@ -278,13 +278,16 @@ bool isUtf16Protocol(std::string_view text) {
 
 std::string encodingMessage(const std::string& name) {
     return fileLine(name) +
-           common::trText("ProtocolFile", "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
+           common::trText("ProtocolFile",
+                          "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
 }
 
 std::string curveRange(int first, int last) {
     if (first == last)
-        return withArgs(common::trText("ProtocolFile", "кривой %1 (%2)"), {std::to_string(first), shownCurveKindName(first)});
-    return withArgs(common::trText("ProtocolFile", "кривых %1–%2"), {std::to_string(first), std::to_string(last)});
+        return withArgs(common::trText("ProtocolFile", "кривой %1 (%2)"),
+                        {std::to_string(first), shownCurveKindName(first)});
+    return withArgs(common::trText("ProtocolFile", "кривых %1–%2"),
+                    {std::to_string(first), std::to_string(last)});
 }
 
 } // namespace
@@ -298,7 +301,8 @@ std::string missingPartsText(int firstMissingLine) {
     } else if (n < kFirstCommentLine) {
         const int kind = (n - kFirstCurveLine) / kCurveLines + 1;
         const bool partly = (n - kFirstCurveLine) % kCurveLines != 0;
-        if (partly) parts.push_back(withArgs(common::trText("ProtocolFile", "части %1"), {curveRange(kind, kind)}));
+        if (partly)
+            parts.push_back(withArgs(common::trText("ProtocolFile", "части %1"), {curveRange(kind, kind)}));
         if (partly && kind < kCurveKinds) parts.push_back(curveRange(kind + 1, kCurveKinds));
         if (!partly) parts.push_back(curveRange(kind, kCurveKinds));
     }
@@ -366,7 +370,9 @@ void readProtocolText(std::string text, const std::string& displayName, const st
 
 UncheckedRead readProtocolTextUnchecked(std::string text, ProtocolRecord& record, std::string* why) {
     if (isUtf16Protocol(text)) {
-        if (why) *why = common::trText("ProtocolFile", "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
+        if (why)
+            *why = common::trText("ProtocolFile",
+                                  "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
         return UncheckedRead::WrongEncoding;
     }
     common::TextReader in(std::move(text));

@@ -39,7 +39,9 @@ ArchiveSettingPage::ArchiveSettingPage(std::filesystem::path programDir) : m_pro
     const auto parsed = url::parseDatabaseUrl(text, &error);
     if (!parsed) {
         m_loadProblem = protocol::withArgs(
-            common::trText("ArchiveSettingPage", "Адрес базы данных в Base_Pr\\Archive.ini не принят (%1); показан файл рабочего места."),
+            common::trText(
+                "ArchiveSettingPage",
+                "Адрес базы данных в Base_Pr\\Archive.ini не принят (%1); показан файл рабочего места."),
             {error});
         return;
     }
@@ -86,8 +88,10 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
         }
         if (u.user.find(':') != std::string::npos) {
             setError(error,
-                     common::trText("ArchiveSettingPage", "Пароль в настройках Ketra не хранится: запишите его в ~/.pgpass (или в файл, "
-                        "названный переменной PGPASSFILE), а в поле «Пользователь» оставьте только имя."));
+                     common::trText(
+                         "ArchiveSettingPage",
+                         "Пароль в настройках Ketra не хранится: запишите его в ~/.pgpass (или в файл, "
+                         "названный переменной PGPASSFILE), а в поле «Пользователь» оставьте только имя."));
             return std::nullopt;
         }
         const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), u.port);
@@ -97,7 +101,9 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
         }
         const auto& modes = archiveSslModes();
         if (std::find(modes.begin(), modes.end(), u.sslMode) == modes.end()) {
-            setError(error, protocol::withArgs(common::trText("ArchiveSettingPage", "Неизвестный режим TLS «%1»."), {u.sslMode}));
+            setError(error,
+                     protocol::withArgs(common::trText("ArchiveSettingPage", "Неизвестный режим TLS «%1»."),
+                                        {u.sslMode}));
             return std::nullopt;
         }
     }
@@ -110,9 +116,13 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
     if (!same) {
         setError(error,
                  u.engine == url::Engine::SQLite
-                     ? protocol::withArgs(common::trText("ArchiveSettingPage", "Имя файла базы данных не подходит: %1"), {parseError})
-                     : common::trText("ArchiveSettingPage", "Имена сервера, базы данных и пользователя состоят из букв, цифр и знаков «.», "
-                          "«-», «_»."));
+                     ? protocol::withArgs(
+                           common::trText("ArchiveSettingPage", "Имя файла базы данных не подходит: %1"),
+                           {parseError})
+                     : common::trText(
+                           "ArchiveSettingPage",
+                           "Имена сервера, базы данных и пользователя состоят из букв, цифр и знаков «.», "
+                           "«-», «_»."));
         return std::nullopt;
     }
     return u;

@@ -198,7 +198,8 @@ bool SettingsSession::saveNamedSet(dialogs::Dialogs& dialogs) {
     std::string error;
     if (!writeDisplaySettings(m_programDir, m_display, &error) ||
         !writeGraphDesign(*file, m_design, &error)) {
-        dialogs.errorBox(protocol::withArgs(common::trText("SettingsSession", "Файл %1 не записан: %2"), {file->string(), error}));
+        dialogs.errorBox(protocol::withArgs(common::trText("SettingsSession", "Файл %1 не записан: %2"),
+                                            {file->string(), error}));
         return false;
     }
     return true;
@@ -211,9 +212,11 @@ bool SettingsSession::loadNamedSet(dialogs::Dialogs& dialogs) {
     GraphDesign loaded = m_design;
     const ReadResult read = readGraphDesign(*file, loaded);
     if (read != ReadResult::Ok) {
-        dialogs.showMessage(read == ReadResult::WrongSize
-                                ? shownText(kWrongFormatText.data())
-                                : protocol::withArgs(common::trText("SettingsSession", "Файл %1 не открывается."), {file->string()}));
+        dialogs.showMessage(
+            read == ReadResult::WrongSize
+                ? shownText(kWrongFormatText.data())
+                : protocol::withArgs(common::trText("SettingsSession", "Файл %1 не открывается."),
+                                     {file->string()}));
         return false;
     }
     readDisplaySettings(m_programDir, m_display);

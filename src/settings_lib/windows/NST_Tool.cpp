@@ -1,5 +1,7 @@
 #include "settings_lib/windows/NST_Tool.h"
 
+#include "language/Language.h"
+
 #include "ui/VoltammogramChart.h"
 #include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
@@ -819,8 +821,33 @@ QWidget* TAForm_Tunvik::buildMorePage() {
     }
     gl->addWidget(dir, 0, 2, 2, 1);
     v->addWidget(gradient);
+    v->addWidget(buildLanguageBox(page));
     v->addStretch(1);
     return page;
+}
+
+QWidget* TAForm_Tunvik::buildLanguageBox(QWidget* parent) {
+    auto* box = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", "Язык интерфейса"), parent);
+    box->setObjectName(QStringLiteral("GB_Language"));
+    auto* l = new QVBoxLayout(box);
+    m_language = new QComboBox(box);
+    m_language->setObjectName(QStringLiteral("CB_Language"));
+    // Each language is named in itself, whatever the interface's language.
+    m_language->addItem(QCoreApplication::translate("TAForm_Tunvik", "Как в системе"),
+                        static_cast<int>(language::Choice::System));
+    m_language->addItem(QStringLiteral("Русский"), static_cast<int>(language::Choice::Russian));
+    m_language->addItem(QStringLiteral("English"), static_cast<int>(language::Choice::English));
+    setStatusText(m_language,
+                  QCoreApplication::translate("TAForm_Tunvik", "Назначение : Язык надписей программы"));
+    m_storedLanguage = static_cast<int>(language::storedChoice());
+    m_language->setCurrentIndex(std::max(0, m_language->findData(m_storedLanguage)));
+    l->addWidget(m_language);
+    auto* note = new QLabel(
+        QCoreApplication::translate("TAForm_Tunvik", "Язык меняется при следующем запуске программы."), box);
+    note->setObjectName(QStringLiteral("Lb_LanguageNote"));
+    note->setWordWrap(true);
+    l->addWidget(note);
+    return box;
 }
 
 QWidget* TAForm_Tunvik::buildPortPage() {
@@ -932,23 +959,24 @@ QWidget* TAForm_Tunvik::buildArchivePage() {
     form->addWidget(
         new QLabel(QCoreApplication::translate("TAForm_Tunvik", "Режим TLS (sslmode)"), m_sharedBox), 4, 0);
     form->addWidget(m_pgSslMode, 4, 1);
-    auto* password = new QLabel(QCoreApplication::translate("TAForm_Tunvik",
-                                                            "Пароль Ketra не хранит: он берётся из файла ~/.pgpass "
-                                                            "(или из файла, названного переменной PGPASSFILE)."),
-                                m_sharedBox);
+    auto* password = new QLabel(
+        QCoreApplication::translate("TAForm_Tunvik", "Пароль Ketra не хранит: он берётся из файла ~/.pgpass "
+                                                     "(или из файла, названного переменной PGPASSFILE)."),
+        m_sharedBox);
     password->setWordWrap(true);
     form->addWidget(password, 5, 0, 1, 2);
     gl->addWidget(m_sharedBox);
     v->addWidget(group);
 
-    QString note = QCoreApplication::translate("TAForm_Tunvik",
-                                               "«ОК» записывает выбор в Base_Pr\\Archive.ini; он действует со следующего "
-                                               "запуска программы.");
+    QString note = QCoreApplication::translate(
+        "TAForm_Tunvik", "«ОК» записывает выбор в Base_Pr\\Archive.ini; он действует со следующего "
+                         "запуска программы.");
     if (const std::string env = ArchiveSettingPage::environmentOverride(); !env.empty())
-        note += QStringLiteral("\n") +
-                QCoreApplication::translate("TAForm_Tunvik",
-                                            "Сейчас базу задаёт переменная KETRA_DB (%1), она важнее этой настройки.")
-                    .arg(qs(env));
+        note +=
+            QStringLiteral("\n") +
+            QCoreApplication::translate(
+                "TAForm_Tunvik", "Сейчас базу задаёт переменная KETRA_DB (%1), она важнее этой настройки.")
+                .arg(qs(env));
     if (!m_archivePage.loadProblem().empty()) note += QStringLiteral("\n") + qs(m_archivePage.loadProblem());
     auto* noteLabel = new QLabel(note, page);
     noteLabel->setObjectName(QStringLiteral("Lb_ArchiveNote"));
@@ -1105,6 +1133,18 @@ void TAForm_Tunvik::okClick() {
         m_tabs->setCurrentIndex(3);
         m_dialogs.errorBox(error);
         return;
+    }
+    // The language is kept in the user's configuration, not in the workspace's settings files; it is
+    // written only when it changed, and a refusal keeps the window open as the other files do.
+    const int language = m_language->currentData().toInt();
+    if (language != m_storedLanguage) {
+        if (!language::storeChoice(static_cast<language::Choice>(language), &error)) {
+            m_dialogs.errorBox(QCoreApplication::translate("TAForm_Tunvik", "Язык интерфейса не записан: %1")
+                                   .arg(qs(error))
+                                   .toStdString());
+            return;
+        }
+        m_storedLanguage = language;
     }
     if (!m_archivePage.save(archive, &error)) {
         m_dialogs.errorBox(
