@@ -153,11 +153,14 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     paramPage->setObjectName(QStringLiteral("Окошки зн. параметров"));
     auto* pp = new QVBoxLayout(paramPage);
     pp->setSpacing(2);
-    const char* initial[instrument::kParameterCount] = {" Pн = 0",   " Ap = 0",    " Vp = 0", " Pо = 0",
-                                                        " An = 0",   " То = 0",    " Тн = 0", " Tу = 0",
-                                                        " Np = [+]", " Dt = 1000", " Kу = 4"};
+    // Until a measurement fills them, the labels show the measurement's own symbols (in the
+    // interface's language) with zero values, an anodic sweep, range 1000 and gain 4.
+    instrument::MeasurementParameters initial;
+    initial.range = 1000;
+    initial.gain = 4;
+    const auto initialTexts = instrument::parameterLabelTexts(initial);
     for (int i = 0; i < instrument::kParameterCount; ++i) {
-        auto* l = new ClickableLabel(QString::fromUtf8(initial[i]), paramPage);
+        auto* l = new ClickableLabel(QStringLiteral(" ") + qs(initialTexts[std::size_t(i)]), paramPage);
         l->setObjectName(QStringLiteral("param%1").arg(i));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
