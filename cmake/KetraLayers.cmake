@@ -61,7 +61,7 @@ ketra_layer(base common LINKS Threads::Threads)
 
 ketra_layer(data protocol LINKS common)
 ketra_layer(data instrument_serial LINKS common)
-ketra_layer(data messages NOTE "message texts")
+ketra_layer(data messages LINKS common NOTE "message texts")
 ketra_layer(data plugins LINKS common dl NOTE "plug-in loader and interface version")
 ketra_layer(data archive_url LINKS common NOTE "where the archive lives")
 ketra_layer(data language LINKS common Qt6::Core NOTE "language of the interface, Qt's translators")

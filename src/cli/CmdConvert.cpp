@@ -5,6 +5,8 @@
 #include "common/CodePage.h"
 #include "common/MessageSink.h"
 #include "common/TextWriter.h"
+#include "common/Translate.h"
+#include "importer/ShownText.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/WorkingFiles.h"
 
@@ -47,8 +49,11 @@ std::string load(const fs::path& in, int runKind, ProtocolRecord& record) {
 
     if (startsWithMagic(*bytes) || ext == ".doc" || ext == ".dcc") {
         if (bytes->size() > protocol::kMaxProtocolFileBytes)
-            return "Файл \"" + in.string() + "\" слишком велик для протокола: " + std::to_string(bytes->size()) +
-                   " байт, допускается не более " + std::to_string(protocol::kMaxProtocolFileBytes);
+            return importer::fillArgs(
+                common::trText("CmdConvert",
+                               "Файл \"%1\" слишком велик для протокола: %2 байт, допускается не более %3"),
+                {in.string(), std::to_string(bytes->size()),
+                 std::to_string(protocol::kMaxProtocolFileBytes)});
         CollectingSink sink;
         protocol::readProtocolText(*bytes, in.filename().string(), in.string(), record, sink);
         return sink.messages.empty() ? std::string() : oneLine(sink.messages.front());

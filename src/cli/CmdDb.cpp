@@ -1,6 +1,5 @@
 // ketra-cli db: the results archive from the command line (status, index, query, trend, control,
 // audit, verify, sync), on SQLite or PostgreSQL alike.
-#include "common/ShownNumber.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/Indexer.h"
@@ -8,12 +7,16 @@
 #include "archive/Spool.h"
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
-#include "cli/Json.h"
 #include "cli/DbCharts.h"
 #include "cli/GuiApplication.h"
+#include "cli/Json.h"
+#include "cli/ShownWords.h"
 #include "common/Installation.h"
-#include "common/TextReader.h"
 #include "common/NumberFormat.h"
+#include "common/ShownNumber.h"
+#include "common/TextReader.h"
+#include "common/Translate.h"
+#include "importer/ShownText.h"
 #include "protocol/ProtocolFile.h"
 
 #include <QCoreApplication>
@@ -158,12 +161,15 @@ void printRows(const std::vector<EvaluationRow>& rows, const std::string& format
         for (const EvaluationRow& r : rows) {
             o << r.id << "  " << (r.measuredAt.empty() ? r.recordedAt : r.measuredAt) << "  " << r.sampleName
               << "  №" << r.methodNumber << "  " << r.element << " = "
-              << number(r.sampleConcentration ? r.sampleConcentration : std::optional<double>(r.cellConcentration))
-              << r.unit;
+              << number(r.sampleConcentration ? r.sampleConcentration
+                                              : std::optional<double>(r.cellConcentration))
+              << shownWord(r.unit);
             if (r.correctedConcentration)
-                o << "  (с учётом разбавления " << number(r.correctedConcentration)
-                  << (r.halfWidth95 ? " ± " + number(r.halfWidth95) : std::string()) << ")";
-            if (!r.verdict.empty()) o << "  " << r.verdict;
+                o << "  "
+                  << importer::fillArgs(common::trText("CmdDb", "(с учётом разбавления %1)"),
+                                        {number(r.correctedConcentration) +
+                                         (r.halfWidth95 ? " ± " + number(r.halfWidth95) : std::string())});
+            if (!r.verdict.empty()) o << "  " << shownWord(r.verdict);
             o << "  " << r.workstation << "  " << r.protocolHash.substr(0, 12) << "\n";
         }
     }
@@ -201,7 +207,7 @@ bool takeFilter(Args& args, EvaluationFilter& f, std::string& error) {
         else if (text == "none")
             f.verdict = VerdictFilter::None;
         else {
-            error = "--verdict takes надёжно (reliable), проверьте (check) or none";
+            error = common::trText("CmdDb", "--verdict takes надёжно (reliable), проверьте (check) or none");
             return false;
         }
     }
@@ -252,18 +258,23 @@ std::unique_ptr<Archive> openArchive(Args& args, const std::filesystem::path& wo
     return archive;
 }
 
-constexpr const char* kUsage =
-    "usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] [--base DIR]\n"
+constexpr const char* kUsage = KETRA_TRANSLATE_NOOP(
+    "CmdDb",
+    "usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] "
+    "[--base DIR]\n"
     "  verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper\n"
     "  index DIR... [--reprocess] [--quiet]  (progress on stderr for long runs; --quiet: none)\n"
     "  query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | "
-    "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] "
+    "--sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash "
+    "SHA256] "
     "[--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] "
     "[--format text|csv|json]\n"
-    "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]\n"
-    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]\n"
+    "  trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format "
+    "text|csv|json | --pdf FILE --png FILE]\n"
+    "  control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] "
+    "[--reference-to DATE]\n"
     "          [--pdf FILE] [--png FILE]\n"
-    "  repeatability --method N --element Zn [--from DATE] [--to DATE] [--pdf FILE] [--png FILE]";
+    "  repeatability --method N --element Zn [--from DATE] [--to DATE] [--pdf FILE] [--png FILE]");
 
 ArchiveTarget targetOf(Archive& archive, const std::filesystem::path& workspace) {
     return {archive.identity(), comparableUrl(archive.url().text()), comparableUrl(workspaceArchiveUrl(workspace))};
@@ -502,7 +513,7 @@ int dbSync(Archive& archive, const std::filesystem::path& workspace) {
 
 int runDb(const Args& input) {
     Args args = input;
-    if (args.empty()) return fail(kUsage, 2);
+    if (args.empty()) return fail(common::trText("CmdDb", kUsage), 2);
     const std::string sub = args[0];
     args.erase(args.begin());
     // Charts drawn into files need a GUI application (fonts, painting); the rest a core one.
@@ -524,7 +535,7 @@ int runDb(const Args& input) {
     if (takeOption(args, "--db", db)) dbArgs = {"--db", db};
     if (sub != "status" && sub != "index" && sub != "query" && sub != "trend" && sub != "control" &&
         sub != "repeatability" && sub != "audit" && sub != "verify" && sub != "sync")
-        return fail(kUsage, 2);
+        return fail(common::trText("CmdDb", kUsage), 2);
     if ((sub == "status" || sub == "sync" || sub == "query") && !args.empty())
         return fail("db " + sub + ": unknown argument " + args[0], 2);
     // Only the commands that add to an archive may create one; the others refuse a path holding none.
@@ -601,12 +612,15 @@ int ArchiveRecording::finish(int commandCode) {
     const archive::RecorderState st = m_recorder->state();
     int code = commandCode;
     if (st.unspooled > 0) {
-        fail("результаты записаны в протокол, но не в архив: " + oneLine(st.spoolWriteError));
+        fail(importer::fillArgs(common::trText("CmdDb", "результаты записаны в протокол, но не в архив: %1"),
+                                {oneLine(st.spoolWriteError)}));
         code = commandCode == 0 ? kExitNotArchived : commandCode;
     }
     if (st.ownRefused > 0) {
-        fail("результаты записаны в протокол, но не в архив: " + oneLine(st.lastRefusal) + " (" +
-             std::to_string(st.ownRefused) + " set aside in " + m_recorder->spool().refusedFile().string() + ")");
+        fail(importer::fillArgs(
+            common::trText("CmdDb", "результаты записаны в протокол, но не в архив: %1 (%2 set aside in %3)"),
+            {oneLine(st.lastRefusal), std::to_string(st.ownRefused),
+             m_recorder->spool().refusedFile().string()}));
         code = commandCode == 0 ? kExitNotArchived : commandCode;
     }
     const std::size_t waiting = st.own - std::min(st.own, st.unspooled);

@@ -4,10 +4,12 @@
 // what the simulator was given.
 #include "cli/Command.h"
 #include "cli/MeasureDriver.h"
+#include "cli/ShownWords.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
+#include "importer/ShownText.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
 #include "processing/ProcessingSession.h"
@@ -117,7 +119,8 @@ int demo(const Args& input) {
     record->measurementDate.assignUtf8(nowText("%d.%m.%Y"));
     record->measurementTime.assignUtf8(nowText("%H:%M:%S"));
     simulator::planStandardAdditions(*record, sample);
-    std::cout << "Методика №" << record->methodNumber.utf8() << ", элементы:";
+    std::cout << importer::fillArgs(common::trText("CmdDemo", "Методика №%1, элементы:"),
+                                    {record->methodNumber.utf8()});
     for (int e = 1; e <= protocol::kElements; ++e)
         if (const std::string sym = symbolOf(*record, e); !sym.empty()) std::cout << " " << sym;
     std::cout << std::endl;
@@ -131,7 +134,7 @@ int demo(const Args& input) {
     common::ensureParentDir(file);
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail("demo: " + error);
     protocol::notifyMethodApplied(file, record->methodNumber.utf8());
-    std::cout << "Протокол: " << file.string() << std::endl;
+    std::cout << importer::fillArgs(common::trText("CmdDemo", "Протокол: %1"), {file.string()}) << std::endl;
 
     // 2. Background, sample and four additions on the simulator.
     // The device text separates its items by commas: the speed goes into it with a point.
@@ -160,16 +163,23 @@ int demo(const Args& input) {
     // The simulated electrolyte holds none of the elements, so what the background curve shows at a
     // peak's place is noise: the chemist zeroes the background rather than subtract it.
     const auto reports = session.runAutomatic(elements, processing::kSignalHeight, !keepBackground);
-    std::cout << (keepBackground ? "Фон вычитается из сигналов проб и добавок."
-                                 : "Фон обнулен: фоновый электролит не содержит определяемых элементов.")
+    std::cout << (keepBackground
+                      ? common::trText("CmdDemo", "Фон вычитается из сигналов проб и добавок.")
+                      : common::trText("CmdDemo",
+                                       "Фон обнулен: фоновый электролит не содержит определяемых элементов."))
               << std::endl;
 
     // 4. What was found against what the simulator was given: the classic value, then the one
     // corrected for the dilution by the additions with its interval and verdict.
     std::cout << "\n"
-              << padRight("Элемент", 9) << padRight("Задано", 12) << padRight("Найдено", 22)
-              << padRight("Отклонение", 12) << padRight("Пи", 9) << padRight("С учётом разбавления", 30)
-              << padRight("Отклонение", 12) << "Вывод" << std::endl;
+              << padRight(common::trText("CmdDemo", "Элемент"), 9)
+              << padRight(common::trText("CmdDemo", "Задано"), 12)
+              << padRight(common::trText("CmdDemo", "Найдено"), 22)
+              << padRight(common::trText("CmdDemo", "Отклонение"), 12)
+              << padRight(common::trText("CmdDemo", "Пи"), 9)
+              << padRight(common::trText("CmdDemo", "С учётом разбавления"), 30)
+              << padRight(common::trText("CmdDemo", "Отклонение"), 12) << common::trText("CmdDemo", "Вывод")
+              << std::endl;
     const auto deviationText = [](double found, double given) {
         return common::formatFixed(100.0 * (found - given) / given, 0, 1) + " %";
     };
@@ -183,26 +193,26 @@ int demo(const Args& input) {
                   << padRight(given != sample.end() ? concentrationText(given->second) : "-", 12);
         if (!r.stored || r.lastKind < 3) {
             allFound = false;
-            std::cout << "не найден" << std::endl;
+            std::cout << common::trText("CmdDemo", "не найден") << std::endl;
             continue;
         }
         const double cell = r.results.cellConcentration(r.lastKind, r.mode);
         const double found = cell * (r.hasSampleFactor ? r.sampleFactor : 1.0);
-        std::cout << padRight(concentrationText(found) + r.unit, 22);
+        std::cout << padRight(concentrationText(found) + shownWord(r.unit), 22);
         std::cout << padRight(known ? deviationText(found, given->second) : "-", 12);
         std::cout << padRight(common::formatFixed(r.results.error(r.lastKind, r.mode), 0, 1) + " %", 9);
         const processing::ResultQuality& q = r.quality;
         if (q.available) {
             std::cout << padRight(processing::formatWithInterval(q.sampleConcentration, q.hasInterval,
                                                                  q.sampleHalfWidth) +
-                                      r.unit,
+                                      shownWord(r.unit),
                                   30)
                       << padRight(known ? deviationText(q.sampleConcentration, given->second) : "-", 12);
         } else {
             std::cout << padRight("-", 30) << padRight("-", 12);
         }
-        std::cout << (q.verdict == processing::Verdict::Reliable ? std::string(processing::kVerdictReliable)
-                      : q.verdict == processing::Verdict::Check  ? std::string(processing::kVerdictCheck)
+        std::cout << (q.verdict == processing::Verdict::Reliable ? shownWord(processing::kVerdictReliable)
+                      : q.verdict == processing::Verdict::Check  ? shownWord(processing::kVerdictCheck)
                                                                  : std::string("-"))
                   << std::endl;
         if (q.verdict != processing::Verdict::Reliable) notes.push_back(sym + ": " + q.verdictText());

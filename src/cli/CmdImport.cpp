@@ -2,19 +2,27 @@
 #include "cli/Command.h"
 #include "common/NumberFormat.h"
 #include "importer/ImportController.h"
+#include "importer/ShownText.h"
+#include "language/Language.h"
 
 #include <iostream>
 
 namespace ketra::cli {
 namespace {
 
-constexpr std::string_view kUsage =
-    "import FILE... --out PROTOCOL --kinds sample=1+2+3,add1=4,... (--method N | --element SYMBOL:DMIN:DMAX ...) "
+constexpr const char* kUsage = KETRA_TRANSLATE_NOOP(
+    "Command",
+    "import FILE... --out PROTOCOL --kinds sample=1+2+3,add1=4,... (--method N | --element SYMBOL:DMIN:DMAX "
+    "...) "
     "[--standard C | --standard SYMBOL=C ...] [--volumes V1,V2,V3,V4] [--cell-volume V] [--total-volume V] "
     "[--sample-amount A] [--sample-kind Жидкая|Сухая] [--potential-unit V|mV] [--current-unit A|mA|uA|nA] "
     "[--layout columns|rows] [--potential-column TITLE|N] [--current-column TITLE|N] "
     "[--pulse-current difference|forward|reverse] [--invert-current] [--common-grid] [--base DIR] [--force] "
-    "| import FILE... --list";
+    "| import FILE... --list");
+
+std::string usage() {
+    return common::trText("Command", kUsage);
+}
 
 std::optional<double> typed(const std::string& text, std::string_view option, std::string& error) {
     const auto v = common::parseTypedNumber(text);
@@ -49,8 +57,8 @@ int run(const Args& input) {
     const bool force = takeFlag(args, "--force");
     const bool list = takeFlag(args, "--list");
     for (const auto& a : args)
-        if (a.starts_with("--")) return fail("unknown option " + a + "; usage: ketra-cli " + std::string(kUsage), 2);
-    if (args.empty()) return fail("usage: ketra-cli " + std::string(kUsage), 2);
+        if (a.starts_with("--")) return fail("unknown option " + a + "; usage: ketra-cli " + usage(), 2);
+    if (args.empty()) return fail("usage: ketra-cli " + usage(), 2);
 
     importer::ImportController controller(base);
     importer::ReadOptions& options = controller.readOptions();
@@ -79,10 +87,12 @@ int run(const Args& input) {
     for (const auto& file : args)
         if (!controller.addFile(file, &error)) return fail(oneLine(error));
     if (list) {
-        std::cout << controller.listing();
+        // The measurement's parameters in Russian keep the comma they have always had here.
+        std::cout << controller.listing(language::currentLanguage() == language::Language::English ? '.'
+                                                                                                   : ',');
         return 0;
     }
-    if (!haveOut || !haveKinds) return fail("usage: ketra-cli " + std::string(kUsage), 2);
+    if (!haveOut || !haveKinds) return fail("usage: ketra-cli " + usage(), 2);
 
     importer::ImportRequest& req = controller.request();
     auto parsedKinds = importer::parseKinds(kinds, &error);
@@ -118,18 +128,26 @@ int run(const Args& input) {
     if (haveTotal && !(req.totalVolume = typed(total, "--total-volume", error))) return fail(error, 2);
     if (haveAmount && !(req.sampleAmount = typed(amount, "--sample-amount", error))) return fail(error, 2);
     if (haveSampleKind) {
-        if (sampleKind != "Жидкая" && sampleKind != "Сухая") return fail("--sample-kind is Жидкая or Сухая", 2);
+        // The protocol keeps the Russian word; "liquid" and "dry" are the same choice.
+        if (sampleKind == "liquid") sampleKind = "Жидкая";
+        if (sampleKind == "dry") sampleKind = "Сухая";
+        if (sampleKind != "Жидкая" && sampleKind != "Сухая")
+            return fail(common::trText("CmdImport", "--sample-kind is Жидкая or Сухая"), 2);
         req.sampleKind = sampleKind;
     }
     req.invertCurrent = invert;
     req.commonGrid = commonGrid;
     std::vector<std::string> warnings;
     if (!controller.write(out, force, &error, &warnings)) {
-        if (error.ends_with("уже есть")) error += "; pass --force to replace it";
+        std::error_code ec;
+        if (!force && std::filesystem::exists(out, ec)) error += "; pass --force to replace it";
         return fail(oneLine(error));
     }
-    for (const auto& w : warnings) std::cerr << "Внимание: " << w << "\n";
-    std::cout << "Протокол " << out << " создан из " << args.size() << " файл(ов), кривых " << controller.curveCount()
+    for (const auto& w : warnings)
+        std::cerr << importer::fillArgs(common::trText("CmdImport", "Внимание: %1"), {w}) << "\n";
+    std::cout << importer::fillArgs(
+                     common::trText("CmdImport", "Протокол %1 создан из %2 файл(ов), кривых %3"),
+                     {out, std::to_string(args.size()), std::to_string(controller.curveCount())})
               << "\n";
     return 0;
 }

@@ -1,11 +1,12 @@
 // ketra-cli methods: the method library of a program directory.
 #include "cli/Command.h"
-#include "cli/Json.h"
 #include "cli/GuiApplication.h"
+#include "cli/Json.h"
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "editor_lib/RtfCodec.h"
+#include "importer/ShownText.h"
 #include "methods/AccuracyNorms.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
@@ -89,18 +90,29 @@ int show(Args& args, const std::string& base) {
     for (const auto& s : m->extraSymbols)
         std::cout << " " << u8(removeBlanks(s));
     std::cout << "\n" << u8(m->name) << "\n";
-    static const char* rangeNames[3] = {"Dmin", "Dmax", "Pвос"};
+    const std::string rangeNames[3] = {"Dmin", "Dmax", common::trText("CmdMethods", "Pвос")};
     for (int e = 1; e <= 5; ++e) {
         const std::string symbol = e == 1 ? m->mainSymbol : m->extraSymbols[std::size_t(e - 2)];
-        std::cout << (e == 1 ? "Оэ  " : "Сэ" + std::to_string(e - 1) + " ") << u8(removeBlanks(symbol))
-                  << ":";
+        std::cout << (e == 1 ? common::trText("CmdMethods", "Оэ  ")
+                             : importer::fillArgs(common::trText("CmdMethods", "Сэ%1 "),
+                                                  {std::to_string(e - 1)}))
+                  << u8(removeBlanks(symbol)) << ":";
         for (int k = 0; k < 3; ++k)
             std::cout << "  " << rangeNames[k] << " " << removeBlanks(m->range(e, k));
         std::cout << "\n";
     }
-    static const char* paramNames[kParameterTexts] = {"Pн", "Тн", "Ап", "Vp", "Ар", "Dт", "Рэхо", "Оя", "Np"};
+    static const char* paramNames[kParameterTexts] = {KETRA_TRANSLATE_NOOP("CmdMethods", "Pн"),
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Тн"),
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Ап"),
+                                                      "Vp",
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Ар"),
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Dт"),
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Рэхо"),
+                                                      KETRA_TRANSLATE_NOOP("CmdMethods", "Оя"),
+                                                      "Np"};
     for (int p = 0; p < kParameterTexts; ++p)
-        std::cout << paramNames[p] << " = " << u8(removeBlanks(m->parameters[std::size_t(p)])) << "\n";
+        std::cout << common::trText("CmdMethods", paramNames[p]) << " = "
+                  << u8(removeBlanks(m->parameters[std::size_t(p)])) << "\n";
     if (auto text = common::readFileBytes(methodTextPath(base, args[0]))) {
         std::cout << "\n";
         // The text editor saves rich text: its words, not its control words, are the text.
@@ -120,7 +132,10 @@ int show(Args& args, const std::string& base) {
         std::cout << clean;
         if (!clean.empty() && clean.back() != '\n') std::cout << "\n";
     } else {
-        std::cout << "\n(нет текста методики: " << methodTextPath(base, args[0]).string() << ")\n";
+        std::cout << "\n"
+                  << importer::fillArgs(common::trText("CmdMethods", "(нет текста методики: %1)"),
+                                        {methodTextPath(base, args[0]).string()})
+                  << "\n";
     }
     return 0;
 }
@@ -128,19 +143,32 @@ int show(Args& args, const std::string& base) {
 // What the import would add; with --check nothing more is done.
 void printImportPreview(const ImportPreview& p) {
     const MethodRecord& m = p.method;
-    std::cout << "Номер в библиотеке: " << p.number << "\n"
-              << "Название: " << u8(trimBoth(m.name)) << "\n";
+    std::cout << importer::fillArgs(common::trText("CmdMethods", "Номер в библиотеке: %1"), {p.number})
+              << "\n"
+              << importer::fillArgs(common::trText("CmdMethods", "Название: %1"), {u8(trimBoth(m.name))})
+              << "\n";
     for (int s = 1; s <= 5; ++s) {
         const std::string symbol = removeBlanks(s == 1 ? m.mainSymbol : m.extraSymbols[std::size_t(s - 2)]);
         if (symbol.empty() || symbol == "-") continue;
-        std::cout << (s == 1 ? "Основной элемент " : "Сопутствующий элемент ") << u8(symbol) << ": Dmin "
-                  << u8(removeBlanks(m.range(s, 0))) << ", Dmax " << u8(removeBlanks(m.range(s, 1)))
-                  << ", Pвос " << u8(removeBlanks(m.range(s, 2))) << "\n";
+        std::cout << importer::fillArgs(
+                         s == 1
+                             ? common::trText("CmdMethods", "Основной элемент %1: Dmin %2, Dmax %3, Pвос %4")
+                             : common::trText("CmdMethods",
+                                              "Сопутствующий элемент %1: Dmin %2, Dmax %3, Pвос %4"),
+                         {u8(symbol), u8(removeBlanks(m.range(s, 0))), u8(removeBlanks(m.range(s, 1))),
+                          u8(removeBlanks(m.range(s, 2)))})
+                  << "\n";
     }
     for (const std::string& n : p.sameElementAndName)
-        std::cout << "Проверьте: в библиотеке уже есть методика этого элемента с тем же названием: №" << n << "\n";
+        std::cout
+            << importer::fillArgs(
+                   common::trText(
+                       "CmdMethods",
+                       "Проверьте: в библиотеке уже есть методика этого элемента с тем же названием: №%1"),
+                   {n})
+            << "\n";
     for (const std::string& w : p.warnings)
-        std::cout << "Проверьте: " << w << "\n";
+        std::cout << importer::fillArgs(common::trText("CmdMethods", "Проверьте: %1"), {w}) << "\n";
 }
 
 int importMethod(Args& args, const std::string& base) {
@@ -154,7 +182,9 @@ int importMethod(Args& args, const std::string& base) {
     if (check) return 0;
     auto number = ImportMethod(base, args[0], args[1], &error);
     if (!number) return fail(error);
-    std::cout << "Методика загружена под номером " << *number << "\n";
+    std::cout << importer::fillArgs(common::trText("CmdMethods", "Методика загружена под номером %1"),
+                                    {*number})
+              << "\n";
     return 0;
 }
 
@@ -163,9 +193,14 @@ int deleteMethod(Args& args, const std::string& base) {
     std::string error;
     auto r = DeleteMethod(base, args[0], &error);
     if (!r) return fail(error);
-    if (!r->found) return fail("методики №" + args[0] + " нет в библиотеке; ничего не изменено");
-    std::cout << "Методика №" << args[0] << " удалена; методик с элементом " << u8(r->symbol)
-              << " осталось: " << r->remaining << "\n";
+    if (!r->found)
+        return fail(importer::fillArgs(
+            common::trText("CmdMethods", "методики №%1 нет в библиотеке; ничего не изменено"), {args[0]}));
+    std::cout << importer::fillArgs(
+                     common::trText("CmdMethods",
+                                    "Методика №%1 удалена; методик с элементом %2 осталось: %3"),
+                     {args[0], u8(r->symbol), std::to_string(r->remaining)})
+              << "\n";
     return 0;
 }
 
@@ -188,7 +223,9 @@ int norms(Args& args, const std::string& base) {
         if (hasRange || hasDelta || hasR || hasRR) return fail("methods norms: --clear takes only --element", 2);
         const auto removed = clearNormRanges(base, number, hasElement ? element : "", &error);
         if (!removed) return fail(error);
-        std::cout << "Удалено диапазонов: " << *removed << "\n";
+        std::cout << importer::fillArgs(common::trText("CmdMethods", "Удалено диапазонов: %1"),
+                                        {std::to_string(*removed)})
+                  << "\n";
         return 0;
     }
     if (hasElement || hasRange || hasDelta || hasR || hasRR) {
@@ -198,18 +235,33 @@ int norms(Args& args, const std::string& base) {
         const std::size_t colon = range.find(':');
         const auto from = common::parseTypedNumber(range.substr(0, colon));
         const auto to = colon == std::string::npos ? std::nullopt : common::parseTypedNumber(range.substr(colon + 1));
-        if (!from || !to) return fail("methods norms: --range FROM:TO, например 0,01:1 (получено \"" + range + "\")", 2);
+        if (!from || !to)
+            return fail(
+                importer::fillArgs(
+                    common::trText("CmdMethods",
+                                   "methods norms: --range FROM:TO, например 0,01:1 (получено \"%1\")"),
+                    {range}),
+                2);
         n.from = *from;
         n.to = *to;
         const auto d = common::parseTypedNumber(delta);
         const auto rr = common::parseTypedNumber(r);
-        if (!d) return fail("methods norms: --delta не число: " + delta, 2);
-        if (!rr) return fail("methods norms: --r не число: " + r, 2);
+        if (!d)
+            return fail(importer::fillArgs(
+                            common::trText("CmdMethods", "methods norms: --delta не число: %1"), {delta}),
+                        2);
+        if (!rr)
+            return fail(
+                importer::fillArgs(common::trText("CmdMethods", "methods norms: --r не число: %1"), {r}), 2);
         n.delta = *d;
         n.r = *rr;
         if (hasRR) {
             const auto v = common::parseTypedNumber(reproducibility);
-            if (!v) return fail("methods norms: --R не число: " + reproducibility, 2);
+            if (!v)
+                return fail(
+                    importer::fillArgs(common::trText("CmdMethods", "methods norms: --R не число: %1"),
+                                       {reproducibility}),
+                    2);
             n.R = *v;
         }
         if (!addNormRange(base, number, n, &error)) return fail(error);
@@ -219,11 +271,15 @@ int norms(Args& args, const std::string& base) {
     const auto all = readAccuracyNorms(base, number, &error);
     if (!all) return fail(error);
     if (all->empty()) {
-        std::cout << "Показатели точности методики №" << number << " не заданы\n";
+        std::cout << importer::fillArgs(
+                         common::trText("CmdMethods", "Показатели точности методики №%1 не заданы"), {number})
+                  << "\n";
         return 0;
     }
-    std::cout << "Показатели точности методики №" << number << " (P = 0,95)\n"
-              << "Элемент  Диапазон  δ, %  r, %  R, %\n";
+    std::cout << importer::fillArgs(
+                     common::trText("CmdMethods", "Показатели точности методики №%1 (P = 0,95)"), {number})
+              << "\n"
+              << common::trText("CmdMethods", "Элемент  Диапазон  δ, %  r, %  R, %") << "\n";
     for (const NormRange& n : all->ranges)
         std::cout << n.element << "  " << normNumberText(n.from) << " – " << normNumberText(n.to) << "  "
                   << normNumberText(n.delta) << "  " << normNumberText(n.r) << "  "

@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "common/CodePage.h"
 #include "common/TextReader.h"
+#include "importer/ShownText.h"
 #include "methods/MethodLibrary.h"
 #include "protocol/ArchiveEvents.h"
 #include "protocol/ProtocolFile.h"
@@ -84,8 +85,11 @@ int run(const Args& input) {
     const bool haveAdditions = takeOption(args, "--additions", additions);
     const bool force = takeFlag(args, "--force");
     if (args.size() != 1 || !haveMethod) return fail("usage: ketra-cli new FILE --method N [options]", 2);
+    // The protocol keeps the Russian word; "liquid" and "dry" are the same choice.
+    if (sampleKind == "liquid") sampleKind = "Жидкая";
+    if (sampleKind == "dry") sampleKind = "Сухая";
     if (haveKind && sampleKind != "Жидкая" && sampleKind != "Сухая")
-        return fail("--sample-kind is Жидкая or Сухая", 2);
+        return fail(common::trText("CmdNew", "--sample-kind is Жидкая or Сухая"), 2);
     const std::filesystem::path file = args[0];
     std::error_code ec;
     if (!force && std::filesystem::exists(file, ec))
@@ -99,16 +103,17 @@ int run(const Args& input) {
     record->status = protocol::kStatusAccepted;
     if (!protocol::writeProtocolFile(file, *record, &error)) return fail(error);
     protocol::notifyMethodApplied(file, record->methodNumber.utf8());
-    std::cout << "Протокол " << file.string() << " создан по методике №" << record->methodNumber.utf8()
+    std::cout << importer::fillArgs(common::trText("CmdNew", "Протокол %1 создан по методике №%2"),
+                                    {file.string(), record->methodNumber.utf8()})
               << "\n";
     return 0;
 }
 
-CommandRegistrar
-    reg("new",
-        "new FILE --method N [--sample-kind Жидкая|Сухая] [--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] "
-        "[--base DIR] [--force]",
-        &run);
+CommandRegistrar reg(
+    "new",
+    KETRA_TRANSLATE_NOOP("Command", "new FILE --method N [--sample-kind Жидкая|Сухая] "
+                                    "[--additions \"Zn=1.0:0.1,0.1,0.1,0.1;...\"] [--base DIR] [--force]"),
+    &run);
 
 } // namespace
 } // namespace ketra::cli

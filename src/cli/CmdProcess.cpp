@@ -1,8 +1,10 @@
 // ketra-cli process: automatic processing of a protocol file in place, as "Все пики" does it.
 #include "cli/Command.h"
 #include "cli/Json.h"
+#include "cli/ShownWords.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "importer/ShownText.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 
@@ -124,7 +126,8 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
     std::cout << "  corrected for dilution: cell " << number(q.cellConcentration);
     if (q.hasSampleFactor)
         std::cout << ", in sample "
-                  << formatWithInterval(q.sampleConcentration, q.hasInterval, q.sampleHalfWidth) << unit;
+                  << formatWithInterval(q.sampleConcentration, q.hasInterval, q.sampleHalfWidth)
+                  << shownWord(unit);
     else
         std::cout << " ± " << number(q.cellHalfWidth);
     if (q.hasInterval)
@@ -141,7 +144,8 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
                       << single(q.samplePotential) << " V";
         if (q.hasWithoutBlank)
             std::cout << "; without it: cell " << number(q.cellWithoutBlank)
-                      << (q.hasSampleFactor ? ", in sample " + number(q.sampleWithoutBlank) + unit : std::string());
+                      << (q.hasSampleFactor ? ", in sample " + number(q.sampleWithoutBlank) + shownWord(unit)
+                                            : std::string());
         std::cout << "\n";
     }
     if (q.hasInterval)
@@ -155,7 +159,7 @@ void printQuality(const ResultQuality& q, const std::string& unit) {
         if (c.hasStep) std::cout << ", step " << common::formatFixed(c.stepRatio, 0, 2);
         std::cout << "\n";
     }
-    std::cout << "  verdict: " << q.verdictText() << "\n";
+    std::cout << "  verdict: " << shownWord(q.verdictText()) << "\n";
 }
 
 std::string qualityJson(const ResultQuality& q) {
@@ -218,7 +222,7 @@ void printText(const std::vector<ElementRunReport>& reports) {
         if (!r.writeError.empty()) std::cout << "  error: " << r.writeError << "\n";
         for (int k = 1; k <= r.lastKind; ++k) {
             const KindRunReport& kr = r.kinds[k];
-            std::cout << "  kind " << k << " " << protocol::curveKindName(k) << ": ";
+            std::cout << "  kind " << k << " " << shownKind(k) << ": ";
             if (kr.stage == PeakStage::None) {
                 std::cout << "no peak\n";
                 continue;
@@ -235,8 +239,11 @@ void printText(const std::vector<ElementRunReport>& reports) {
             std::cout << " " << number(r.results.addedConcentration[k]);
         std::cout << "\n  cell concentration: " << number(s.cell) << "\n";
         if (s.hasSample)
-            std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << r.unit << "\n";
-        if (s.hasError) std::cout << "  Пи: " << common::formatFixed(s.error, 6, 3) << " %\n";
+            std::cout << "  in sample: " << common::formatFixed(s.sample, 7, 4) << shownWord(r.unit) << "\n";
+        if (s.hasError)
+            std::cout << importer::fillArgs(common::trText("CmdProcess", "  Пи: %1 %"),
+                                            {common::formatFixed(s.error, 6, 3)})
+                      << "\n";
         if (r.clipped())
             std::cout << "  result not valid: a peak it rests on is clipped at the top of the scale; "
                          "measure on a wider current range\n";

@@ -5,6 +5,7 @@
 #include "cli/GuiApplication.h"
 #include "common/CodePage.h"
 #include "common/Installation.h"
+#include "importer/ShownText.h"
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/pages/ReportExport.h"
 #include "report_lib/pages/Spreadsheet.h"
@@ -84,14 +85,23 @@ int runReport(const Args& argsIn) {
     if (!look.empty()) {
         std::string error;
         if (!report::readCfrFile(look, doc.settings(), &error))
-            return fail("невозможно прочитать " + look + " " + error);
+            return fail(
+                importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1 %2"), {look, error}));
     }
     const report::ReadOutcome read = doc.readFresh();
     if (read == report::ReadOutcome::NotOpened)
-        return fail("невозможно прочитать " + args[0] + (doc.readProblem().empty() ? "" : ": " + doc.readProblem()));
+        return fail(
+            doc.readProblem().empty()
+                ? importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1"), {args[0]})
+                : importer::fillArgs(common::trText("CmdReport", "невозможно прочитать %1: %2"),
+                                     {args[0], doc.readProblem()}));
     if (read == report::ReadOutcome::Incomplete) return fail(oneLine(doc.readProblem()));
-    if (read == report::ReadOutcome::Stopped) return fail("невозможно прочитать " + args[0] + ": число вне допустимого диапазона");
-    if (doc.record().curveCount == 0) return fail("Недостаточное количество В/А для Отчета");
+    if (read == report::ReadOutcome::Stopped)
+        return fail(importer::fillArgs(
+            common::trText("CmdReport", "невозможно прочитать %1: число вне допустимого диапазона"),
+            {args[0]}));
+    if (doc.record().curveCount == 0)
+        return fail(common::trText("CmdReport", "Недостаточное количество В/А для Отчета"));
 
     if (!xlsx.empty()) {
         const int mode = doc.flagSum() >= 2 ? 2 : 1;
@@ -130,7 +140,9 @@ int runReport(const Args& argsIn) {
     }
     std::error_code ec;
     std::filesystem::create_directories(pngDir, ec);
-    if (ec) return fail("не удается создать папку " + pngDir + ": " + ec.message());
+    if (ec)
+        return fail(importer::fillArgs(common::trText("CmdReport", "не удается создать папку %1: %2"),
+                                       {pngDir, ec.message()}));
     for (const auto& p : pages) {
         const std::filesystem::path out = std::filesystem::path(pngDir) / pageFileName(p);
         std::string error;

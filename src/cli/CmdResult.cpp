@@ -6,6 +6,7 @@
 #include "cli/ArchiveRecording.h"
 #include "cli/Command.h"
 #include "cli/GuiApplication.h"
+#include "importer/ShownText.h"
 
 #include <iostream>
 
@@ -37,8 +38,13 @@ int run(const Args& input) {
         if (hasAccreditation) lab.accreditation = accreditation;
         std::string error;
         if (!writeLaboratoryRequisites(base, lab, &error)) return fail(error);
-        std::cout << "Лаборатория: " << (lab.name.empty() ? "(не задана)" : lab.name)
-                  << "\nАттестат аккредитации: " << (lab.accreditation.empty() ? "(не задан)" : lab.accreditation)
+        std::cout << importer::fillArgs(
+                         common::trText("CmdResult", "Лаборатория: %1"),
+                         {lab.name.empty() ? common::trText("CmdResult", "(не задана)") : lab.name})
+                  << "\n"
+                  << importer::fillArgs(common::trText("CmdResult", "Аттестат аккредитации: %1"),
+                                        {lab.accreditation.empty() ? common::trText("CmdResult", "(не задан)")
+                                                                   : lab.accreditation})
                   << "\n";
         return 0;
     }
@@ -68,12 +74,17 @@ int run(const Args& input) {
         std::cout << controller.text();
     if (const std::string refused = controller.refusal(); !refused.empty()) {
         for (const std::string& line : controller.refusedLines())
-            std::cerr << "ketra-cli: определение не принято: " << line << "\n";
-        return fail(hasPdf ? refused : "есть непринятые определения", 1);
+            std::cerr << "ketra-cli: "
+                      << importer::fillArgs(common::trText("CmdResult", "определение не принято: %1"), {line})
+                      << "\n";
+        return fail(hasPdf ? refused : common::trText("CmdResult", "есть непринятые определения"), 1);
     }
     if (hasPdf) {
         if (!controller.writePdf(pdf, &error)) return fail(error);
-        if (!json) std::cout << "Протокол результатов анализа: " << pdf << "\n";
+        if (!json)
+            std::cout << importer::fillArgs(common::trText("CmdResult", "Протокол результатов анализа: %1"),
+                                            {pdf})
+                      << "\n";
         // The issued result is recorded in the archive (the workspace's, or --db), in the audit chain,
         // with the first determination's protocol.
         Args recordArgs = {"--base", base};

@@ -1,7 +1,9 @@
 // ketra-cli show FILE [--json]: a protocol file as a readable summary or as the whole record in JSON.
 #include "cli/Command.h"
+#include "cli/ShownWords.h"
 #include "common/AtomicFile.h"
 #include "common/MessageSink.h"
+#include "importer/ShownText.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolParameters.h"
 
@@ -198,7 +200,8 @@ void printJson(const ProtocolRecord& r, std::ostream& out) {
 // ---- Summary ----
 
 std::string elementSlotName(int e) {
-    return e == 1 ? "Оэ" : "Сэ" + std::to_string(e - 1);
+    return e == 1 ? common::trText("CmdShow", "Оэ")
+                  : importer::fillArgs(common::trText("CmdShow", "Сэ%1"), {std::to_string(e - 1)});
 }
 
 std::string trimmed(std::string s) {
@@ -245,7 +248,7 @@ void printSummary(const ProtocolRecord& r, std::ostream& out) {
             hi = points == 0 ? c : std::max(hi, c);
             ++points;
         }
-        out << "  " << k << " " << protocol::curveKindName(k) << ": " << points << " points";
+        out << "  " << k << " " << shownKind(k) << ": " << points << " points";
         if (points > 0) {
             out << ", current " << num(lo) << " .. " << num(hi) << ", potential "
                 << num(r.potential(k, 1) * 1000) << " .. " << num(r.potential(k, protocol::kPoints) * 1000)

@@ -3,6 +3,7 @@
 #include "cli/MeasureDriver.h"
 
 #include "cli/Command.h"
+#include "cli/ShownWords.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/TextReader.h"
@@ -50,9 +51,8 @@ class CliView : public instrument::MeasurementView {
 public:
     void runStarted(int, int) override { clock.start(); }
     void runEnded(int kind, int run, bool finished, int points) override {
-        std::cout << protocol::curveKindName(kind) << ": run " << run
-                  << (finished ? " finished, " : " stopped, ") << points << " points, "
-                  << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s" << std::endl;
+        std::cout << shownKind(kind) << ": run " << run << (finished ? " finished, " : " stopped, ") << points
+                  << " points, " << common::formatFixed(clock.elapsed() / 1000.0, 0, 1) << " s" << std::endl;
         finished ? ++finishedRuns : ++stoppedRuns;
     }
     void runWarning(const std::string& text) override { std::cout << "warning: " << text << std::endl; }
@@ -227,8 +227,8 @@ int measureKinds(const MeasureRequest& req) {
         if (processing::curveReachesTopOfScale(record, kind)) {
             const int range = run.parameters().range;
             const int wider = processing::widerCurrentRange(range);
-            std::cout << "warning: " << protocol::curveKindName(kind)
-                      << " reaches the top of the scale on current range " << range << "; "
+            std::cout << "warning: " << shownKind(kind) << " reaches the top of the scale on current range "
+                      << range << "; "
                       << (wider ? "measure it on range " + std::to_string(wider)
                                 : std::string("it is the widest range: dilute the sample"))
                       << std::endl;

@@ -5,6 +5,7 @@
 #include "common/Installation.h"
 #include "common/RuntimeDir.h"
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
 #include "common/Version.h"
 #include "language/Language.h"
 #include "simulator/SimulatorBackend.h"
@@ -61,11 +62,18 @@ std::string oneLine(std::string text) {
 } // namespace ketra::cli
 
 namespace {
+// A command's usage line in the interface's language: the lines that name Russian words are marked
+// in the context "Command" where the command registers itself (each is a literal, ending in its NUL).
+std::string usageText(const ketra::cli::Command& c) {
+    return ketra::common::trText("Command", c.usage.data());
+}
+
 void usage() {
     auto cmds = ketra::cli::commandRegistry();
     std::sort(cmds.begin(), cmds.end(), [](auto& a, auto& b) { return a.name < b.name; });
     std::cout << "usage: ketra-cli COMMAND [ARGS]\n       ketra-cli COMMAND --help\n\ncommands:\n";
-    for (const auto& c : cmds) std::cout << "  " << c.usage << "\n";
+    for (const auto& c : cmds)
+        std::cout << "  " << usageText(c) << "\n";
 }
 
 bool isHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
@@ -78,7 +86,7 @@ const ketra::cli::Command* findCommand(std::string_view name) {
 
 // A command's usage, as its line of the command table gives it.
 int commandHelp(const ketra::cli::Command& c) {
-    std::cout << "usage: ketra-cli " << c.usage << std::endl;
+    std::cout << "usage: ketra-cli " << usageText(c) << std::endl;
     return 0;
 }
 } // namespace

@@ -11,7 +11,9 @@
 //                                                with trText(context, entry) where it is shown.
 // A text written into a file, the archive or onto the wire never goes through here: files keep the
 // Russian bytes whatever language a person reads.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #define KETRA_TRANSLATE_NOOP(context, text) text
 
@@ -21,6 +23,13 @@ using TextTranslator = std::string (*)(const char* context, const char* source);
 
 // The text `source` of `context` in the interface's language, as UTF-8.
 std::string trText(const char* context, const char* source);
+
+// A text with values: `text` (a translated template, "Файл %1: %2") with its markers %1 ... %9
+// replaced by the values in order, in one pass, so a value that itself holds "%2" stays as it is; a
+// marker with no value stays too. With the source template the result is byte for byte what gluing
+// the fragments gave, and a translation puts the values where its own grammar wants them:
+//   fillText(trText("Context", "Файл %1 пуст"), {name})
+std::string fillText(std::string_view text, std::initializer_list<std::string_view> values);
 
 // Installed once by a program at its start (nullptr puts the source texts back).
 void setTextTranslator(TextTranslator translator);

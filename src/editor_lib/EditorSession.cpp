@@ -3,6 +3,7 @@
 #include "common/BasePath.h"
 #include "editor_lib/MethodTextFile.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTextDocument>
 
@@ -48,7 +49,8 @@ void EditorSession::loadMethodText() {
                 m_dialogs.errorBox(utf8(load.error));
             } else if (!load.problems.empty()) {
                 m_dialogs.showMessage(
-                    utf8(QStringLiteral("Файл %1 прочитан не полностью:\n").arg(m_documentName) +
+                    utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n")
+                             .arg(m_documentName) +
                          QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
             }
         }
@@ -59,7 +61,9 @@ void EditorSession::loadMethodText() {
 
 QString EditorSession::caption() const {
     const QString name = unnamed() ? m_documentName : toQString(toPath(m_documentName).filename());
-    return QStringLiteral("Редактор \"Ketra-Текст методики измерения\". Файл - ") + name;
+    return QCoreApplication::translate("EditorSession",
+                                       "Редактор \"Ketra-Текст методики измерения\". Файл - ") +
+           name;
 }
 
 QString EditorSession::titleStrip() const {
@@ -91,8 +95,10 @@ bool EditorSession::openFile(const std::filesystem::path& file) {
     m_documentName = toQString(file);
     m_doc.setModified(false);
     if (!load.problems.empty()) {
-        m_dialogs.showMessage(utf8(QStringLiteral("Файл %1 прочитан не полностью:\n").arg(m_documentName) +
-                                   QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
+        m_dialogs.showMessage(
+            utf8(QCoreApplication::translate("EditorSession", "Файл %1 прочитан не полностью:\n")
+                     .arg(m_documentName) +
+                 QStringList(load.problems.begin(), load.problems.end()).join(u'\n')));
     }
     return true;
 }
@@ -167,9 +173,13 @@ void EditorSession::showAbout() {
 
 dialogs::FileChoice EditorSession::fileChoice(bool forSaving) const {
     dialogs::FileChoice c;
-    c.title = forSaving ? "Сохранить файл как" : "Открыть файл";
+    c.title = (forSaving ? QCoreApplication::translate("EditorSession", "Сохранить файл как")
+                         : QCoreApplication::translate("EditorSession", "Открыть файл"))
+                  .toStdString();
     c.start = common::resolveUnder(m_programDirectory, "\\Base_Pr\\Metodiki");
-    c.filter = forSaving ? kSaveFilter : kOpenFilter;
+    // The filters' captions in the interface's language, their patterns as they are.
+    c.filter =
+        QCoreApplication::translate("EditorSession", forSaving ? kSaveFilter : kOpenFilter).toStdString();
     c.defaultSuffix = forSaving ? "TXT" : "";
     return c;
 }

@@ -6,6 +6,7 @@
 #include "dialogs/Dialogs.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <filesystem>
 #include <string>
@@ -19,11 +20,13 @@ inline constexpr const char* kNoName = "NoName";
 inline constexpr int kSaveQuestion = 1;
 inline constexpr int kEditorHelpTopic = 7;
 
-// The file dialogs' filters.
-inline constexpr const char* kOpenFilter = "Текстовые Файлы (*.TXT)|*.TXT|Файлы данных  (*.DAT)|*.DAT|"
-                                           "Файлы ВА (*.IZM)|*.IZM|Файлы справочника (*.HLP)|*.HLP|"
-                                           "Все файлы (*.*)|*.*";
-inline constexpr const char* kSaveFilter = "Текстовые файлы (*.TXT)|*.TXT|Все файлы (*.*)|*.*";
+// The file dialogs' filters (their captions are translated where a dialog is asked for).
+inline constexpr const char* kOpenFilter =
+    QT_TRANSLATE_NOOP("EditorSession", "Текстовые Файлы (*.TXT)|*.TXT|Файлы данных  (*.DAT)|*.DAT|"
+                                       "Файлы ВА (*.IZM)|*.IZM|Файлы справочника (*.HLP)|*.HLP|"
+                                       "Все файлы (*.*)|*.*");
+inline constexpr const char* kSaveFilter =
+    QT_TRANSLATE_NOOP("EditorSession", "Текстовые файлы (*.TXT)|*.TXT|Все файлы (*.*)|*.*");
 
 class EditorSession {
 public:

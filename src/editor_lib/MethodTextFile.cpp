@@ -4,6 +4,7 @@
 #include "editor_lib/RtfCodec.h"
 #include "methods/MethodRecord.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -24,8 +25,8 @@ TextFileLoad loadTextFile(const std::filesystem::path& path, QTextDocument& doc)
     const auto bytes = common::readFileBytes(path);
     if (!bytes) {
         const int e = errno;
-        result.error =
-            QStringLiteral("Не удалось прочитать файл %1").arg(QString::fromStdString(path.string()));
+        result.error = QCoreApplication::translate("MethodTextFile", "Не удалось прочитать файл %1")
+                           .arg(QString::fromStdString(path.string()));
         if (e != 0) result.error += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e));
         return result;
     }
@@ -43,7 +44,7 @@ bool saveTextFile(const std::filesystem::path& path, const QTextDocument& doc, Q
     std::string why;
     if (common::writeFileAtomic(path, writeRtf(doc), &why)) return true;
     if (error != nullptr)
-        *error = QStringLiteral("Не удалось записать файл %1: %2")
+        *error = QCoreApplication::translate("MethodTextFile", "Не удалось записать файл %1: %2")
                      .arg(QString::fromStdString(path.string()), QString::fromStdString(why));
     return false;
 }

@@ -7,6 +7,7 @@
 #include "common/CodePage.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -691,23 +692,27 @@ private:
         for (Problem p : m_problems) {
             switch (p) {
             case Problem::MissingBraces:
-                r.problems.push_back(QStringLiteral("Файл обрывается: не хватает закрывающих скобок"));
+                r.problems.push_back(QCoreApplication::translate(
+                    "RtfReader", "Файл обрывается: не хватает закрывающих скобок"));
                 break;
             case Problem::ExtraBrace:
-                r.problems.push_back(QStringLiteral("Лишняя закрывающая скобка"));
+                r.problems.push_back(QCoreApplication::translate("RtfReader", "Лишняя закрывающая скобка"));
                 break;
             case Problem::CutEscape:
-                r.problems.push_back(QStringLiteral("Оборванная управляющая последовательность"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Оборванная управляющая последовательность"));
                 break;
             case Problem::CutBinary:
-                r.problems.push_back(QStringLiteral("Файл обрывается внутри двоичных данных"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Файл обрывается внутри двоичных данных"));
                 break;
             case Problem::TooDeep:
-                r.problems.push_back(
-                    QStringLiteral("Слишком глубокая вложенность групп: часть текста пропущена"));
+                r.problems.push_back(QCoreApplication::translate(
+                    "RtfReader", "Слишком глубокая вложенность групп: часть текста пропущена"));
                 break;
             case Problem::TrailingText:
-                r.problems.push_back(QStringLiteral("Текст после конца документа пропущен"));
+                r.problems.push_back(
+                    QCoreApplication::translate("RtfReader", "Текст после конца документа пропущен"));
                 break;
             }
         }

@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
-
 
 namespace ketra::editor {
 
@@ -26,13 +26,19 @@ bool writeTextPdf(const QTextDocument& text, const QString& title, const std::fi
     }
     // The writer finishes the document (its cross-reference table and end mark) when painting ends.
     if (!bytes.trimmed().endsWith("%%EOF")) {
-        if (error != nullptr) *error = "не удается построить PDF для " + out.string();
+        if (error != nullptr)
+            *error = QCoreApplication::translate("TextPdf", "не удается построить PDF для %1")
+                         .arg(QString::fromStdString(out.string()))
+                         .toStdString();
         return false;
     }
     std::string why;
     if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
         return true;
-    if (error != nullptr) *error = "не удается записать " + out.string() + ": " + why;
+    if (error != nullptr)
+        *error = QCoreApplication::translate("TextPdf", "не удается записать %1: %2")
+                     .arg(QString::fromStdString(out.string()), QString::fromStdString(why))
+                     .toStdString();
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "importer/CurveData.h"
 
+#include "importer/ShownText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -78,17 +80,22 @@ std::optional<DecimalValue> parseDecimal(std::string_view cell) {
 std::string_view formatName(Format format) {
     switch (format) {
     case Format::Delimited:
-        return "таблица с разделителями";
+        return KETRA_TRANSLATE_NOOP("CurveData", "таблица с разделителями");
     case Format::ChiText:
-        return "текстовый экспорт CH Instruments";
+        return KETRA_TRANSLATE_NOOP("CurveData", "текстовый экспорт CH Instruments");
     case Format::GamryDta:
-        return "таблица DTA Gamry";
+        return KETRA_TRANSLATE_NOOP("CurveData", "таблица DTA Gamry");
     case Format::PsSession:
-        return "сеанс PalmSens (.pssession)";
+        return KETRA_TRANSLATE_NOOP("CurveData", "сеанс PalmSens (.pssession)");
     case Format::EcLabText:
-        return "текстовый файл EC-Lab (.mpt)";
+        return KETRA_TRANSLATE_NOOP("CurveData", "текстовый файл EC-Lab (.mpt)");
     }
     return "";
+}
+
+std::string shownFormatName(Format format) {
+    // formatName gives literals: each ends in its NUL.
+    return common::trText("CurveData", formatName(format).data());
 }
 
 std::optional<Unit> potentialUnit(std::string_view text) {
@@ -139,13 +146,15 @@ std::optional<Unit> potentialUnitInTitle(std::string_view title) { return lastUn
 std::optional<Unit> currentUnitInTitle(std::string_view title) { return lastUnitWord(title, currentUnit); }
 
 std::string ReadError::text(std::string_view fileName) const {
-    std::string out = "Файл ";
-    out += fileName;
-    if (line > 0) out += ", строка " + std::to_string(line);
-    if (column > 0) out += ", столбец " + std::to_string(column);
-    out += ": ";
-    out += message;
-    return out;
+    const std::string l = std::to_string(line), c = std::to_string(column);
+    if (line > 0 && column > 0)
+        return fillArgs(common::trText("CurveData", "Файл %1, строка %2, столбец %3: %4"),
+                        {fileName, l, c, message});
+    if (line > 0)
+        return fillArgs(common::trText("CurveData", "Файл %1, строка %2: %3"), {fileName, l, message});
+    if (column > 0)
+        return fillArgs(common::trText("CurveData", "Файл %1, столбец %2: %3"), {fileName, c, message});
+    return fillArgs(common::trText("CurveData", "Файл %1: %2"), {fileName, message});
 }
 
 std::vector<std::string_view> textLines(std::string_view text) {
@@ -202,29 +211,40 @@ FlagCounts flagCounts(const Curve& curve) {
     return n;
 }
 
-std::string flagSummary(const FlagCounts& counts) {
+namespace {
+
+std::string flagText(const FlagCounts& counts, bool shown) {
     std::string out;
     auto add = [&](int n, const char* what) {
         if (n == 0) return;
         if (!out.empty()) out += ", ";
-        out += what;
+        out += shownOrSource(shown, "CurveData", what);
         out += ' ';
         out += std::to_string(n);
     };
-    add(counts.overload, "перегрузка");
-    add(counts.underload, "недогрузка");
-    add(counts.overloadWarning, "близко к перегрузке");
+    add(counts.overload, KETRA_TRANSLATE_NOOP("CurveData", "перегрузка"));
+    add(counts.underload, KETRA_TRANSLATE_NOOP("CurveData", "недогрузка"));
+    add(counts.overloadWarning, KETRA_TRANSLATE_NOOP("CurveData", "близко к перегрузке"));
     return out;
+}
+
+} // namespace
+
+std::string flagSummary(const FlagCounts& counts) {
+    return flagText(counts, false);
+}
+std::string shownFlagSummary(const FlagCounts& counts) {
+    return flagText(counts, true);
 }
 
 namespace {
 
-std::string number(double v) {
+std::string number(double v, char separator) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     std::string s = buf;
     for (char& c : s)
-        if (c == '.') c = ',';
+        if (c == '.') c = separator;
     return s;
 }
 
@@ -235,20 +255,49 @@ bool MeasurementInfo::empty() const {
            !frequency && !quietTime && !accumulationTime && !accumulationPotential;
 }
 
-std::string MeasurementInfo::text() const {
+namespace {
+
+std::string describe(const MeasurementInfo& m, bool shown, char separator) {
+    const auto& [date, time, technique, sweepRate, step, pulseAmplitude, frequency, quietTime,
+                 accumulationTime, accumulationPotential] = m;
+    auto pick = [shown](const char* source) { return shownOrSource(shown, "CurveData", source); };
+    auto n = [separator](double v) { return number(v, separator); };
     std::vector<std::string> parts;
     if (!technique.empty()) parts.push_back(technique);
-    if (!date.empty() || !time.empty()) parts.push_back("снята " + date + (date.empty() || time.empty() ? "" : " ") + time);
-    if (sweepRate) parts.push_back("скорость развертки " + number(*sweepRate) + " мВ/с");
-    if (step) parts.push_back("шаг " + number(*step) + " мВ");
-    if (pulseAmplitude) parts.push_back("амплитуда импульса " + number(*pulseAmplitude) + " мВ");
-    if (frequency) parts.push_back("частота " + number(*frequency) + " Гц");
-    if (quietTime) parts.push_back("успокоение " + number(*quietTime) + " с");
-    if (accumulationTime) parts.push_back("накопление " + number(*accumulationTime) + " с");
-    if (accumulationPotential) parts.push_back("при " + number(*accumulationPotential) + " В");
+    if (!date.empty() || !time.empty())
+        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "снята %1")),
+                                 {date + (date.empty() || time.empty() ? "" : " ") + time}));
+    if (sweepRate)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "скорость развертки %1 мВ/с")), {n(*sweepRate)}));
+    if (step) parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "шаг %1 мВ")), {n(*step)}));
+    if (pulseAmplitude)
+        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "амплитуда импульса %1 мВ")),
+                                 {n(*pulseAmplitude)}));
+    if (frequency)
+        parts.push_back(fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "частота %1 Гц")), {n(*frequency)}));
+    if (quietTime)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "успокоение %1 с")), {n(*quietTime)}));
+    if (accumulationTime)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "накопление %1 с")), {n(*accumulationTime)}));
+    if (accumulationPotential)
+        parts.push_back(
+            fillArgs(pick(KETRA_TRANSLATE_NOOP("CurveData", "при %1 В")), {n(*accumulationPotential)}));
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out;
+}
+
+} // namespace
+
+std::string MeasurementInfo::text() const {
+    return describe(*this, false, ',');
+}
+
+std::string MeasurementInfo::shownText(char separator) const {
+    return describe(*this, true, separator);
 }
 
 namespace {

@@ -24,7 +24,9 @@ struct DecimalValue {
 std::optional<DecimalValue> parseDecimal(std::string_view cell);
 
 enum class Format { Delimited, ChiText, GamryDta, PsSession, EcLabText };
+// The format's name in Russian (what the protocol's comment says), and in the interface's language.
 std::string_view formatName(Format format);
+std::string shownFormatName(Format format);
 
 // What the instrument said of a reading. An overloaded reading is a clipped one: its current is
 // not the cell's, only a bound of it.
@@ -49,7 +51,9 @@ struct FlagCounts {
 };
 FlagCounts flagCounts(const Curve& curve);
 // "перегрузка 3, недогрузка 2, близко к перегрузке 1" (only the kinds there are); empty for none.
+// In Russian for the protocol's comment; shownFlagSummary in the interface's language.
 std::string flagSummary(const FlagCounts& counts);
+std::string shownFlagSummary(const FlagCounts& counts);
 
 // The measurement's own parameters, as far as the file's header gives them; no value where it
 // gives none.
@@ -65,8 +69,11 @@ struct MeasurementInfo {
     std::optional<double> accumulationTime;      // s
     std::optional<double> accumulationPotential; // V
     bool empty() const;
-    // "дата 13.02.2017 15:54:01, скорость развертки 50 мВ/с, шаг 5 мВ, …" (UTF-8).
+    // "снята 13.02.2017 15:54:01, скорость развертки 50 мВ/с, шаг 5 мВ, …" (UTF-8), in Russian with
+    // a decimal comma: the protocol's comment.
     std::string text() const;
+    // The same in the interface's language, numbers with `separator`.
+    std::string shownText(char separator) const;
 };
 
 // A unit as a power of ten of volts or amperes: V 0, mV -3; A 0, mA -3, µA -6, nA -9.
@@ -114,8 +121,8 @@ struct CurveFile {
 struct ReadError {
     int line = 0;
     int column = 0;
-    std::string message; // Russian
-    // "Файл X, строка N, столбец M: message".
+    std::string message; // in the interface's language
+    // "Файл X, строка N, столбец M: message", in the interface's language.
     std::string text(std::string_view fileName) const;
 };
 

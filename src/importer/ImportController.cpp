@@ -4,6 +4,7 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "importer/ShownText.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
 #include "protocol/ProtocolFile.h"
@@ -129,7 +130,7 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
                              std::vector<std::string>* warnings) const {
     std::error_code ec;
     if (!replace && std::filesystem::exists(out, ec)) {
-        if (error) *error = "файл " + out.string() + " уже есть";
+        if (error) *error = fillArgs(common::trText("ImportController", "файл %1 уже есть"), {out.string()});
         return false;
     }
     const BuildResult built = build();
@@ -140,7 +141,9 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
     if (warnings) *warnings = built.warnings;
     std::string why;
     if (!protocol::writeProtocolFile(out, *built.record, &why)) {
-        if (error) *error = "протокол " + out.string() + " не записан: " + why;
+        if (error)
+            *error = fillArgs(common::trText("ImportController", "протокол %1 не записан: %2"),
+                              {out.string(), why});
         return false;
     }
     // The archive hears of the imported curves as of measured ones, and of the method they follow.
@@ -159,15 +162,22 @@ bool ImportController::write(const std::filesystem::path& out, bool replace, std
     return true;
 }
 
-std::string ImportController::listing() const {
+std::string ImportController::listing(char separator) const {
     std::string out;
     int number = 0;
+    const std::string fromFile = common::trText("ImportController", " (из файла)"),
+                      given = common::trText("ImportController", " (задан)");
     for (const auto& f : m_files) {
-        out += f.name + ": " + std::string(formatName(f.format)) + ", кривых " + std::to_string(f.curves.size()) +
-               ", потенциал в " + f.potentialUnit.name + (f.potentialUnitFromFile ? " (из файла)" : " (задан)") +
-               ", ток в " + f.currentUnit.name + (f.currentUnitFromFile ? " (из файла)" : " (задан)") +
-               ", SHA-256 " + f.sha256 + "\n";
-        if (!f.info.empty()) out += "  параметры: " + f.info.text() + "\n";
+        out += fillArgs(common::trText("ImportController",
+                                       "%1: %2, кривых %3, потенциал в %4%5, ток в %6%7, SHA-256 %8"),
+                        {f.name, shownFormatName(f.format), std::to_string(f.curves.size()),
+                         f.potentialUnit.name, f.potentialUnitFromFile ? fromFile : given, f.currentUnit.name,
+                         f.currentUnitFromFile ? fromFile : given, f.sha256}) +
+               "\n";
+        if (!f.info.empty())
+            out += fillArgs(common::trText("ImportController", "  параметры: %1"),
+                            {f.info.shownText(separator)}) +
+                   "\n";
         for (const auto& c : f.curves) {
             ++number;
             const double p0 = c.potential.front().scaled(0), p1 = c.potential.back().scaled(0);
@@ -176,11 +186,14 @@ std::string ImportController::listing() const {
                 lo = std::min(lo, v.scaled(0));
                 hi = std::max(hi, v.scaled(0));
             }
-            out += "  " + std::to_string(number) + ". " + c.label + ": точек " + std::to_string(c.potential.size()) +
-                   ", от " + common::formatFixed(p0 * 1000, 0, 1) + " до " + common::formatFixed(p1 * 1000, 0, 1) +
-                   " мВ, ток от " + shortNumber(lo) + " до " + shortNumber(hi) + " А";
-            const std::string flags = flagSummary(flagCounts(c));
-            if (!flags.empty()) out += "; отмечено прибором: " + flags;
+            out += fillArgs(
+                common::trText("ImportController", "  %1. %2: точек %3, от %4 до %5 мВ, ток от %6 до %7 А"),
+                {std::to_string(number), c.label, std::to_string(c.potential.size()),
+                 common::formatFixed(p0 * 1000, 0, 1), common::formatFixed(p1 * 1000, 0, 1), shortNumber(lo),
+                 shortNumber(hi)});
+            const std::string flags = shownFlagSummary(flagCounts(c));
+            if (!flags.empty())
+                out += fillArgs(common::trText("ImportController", "; отмечено прибором: %1"), {flags});
             out += "\n";
         }
     }

@@ -50,14 +50,15 @@ public:
     // The protocol as it would be written.
     BuildResult build() const;
     // Builds and writes the protocol atomically. An existing file is replaced only with `replace`.
-    // On failure nothing is written and `error` says why.
+    // On failure nothing is written and `error` says why (in the interface's language).
     // `warnings` gets what the build warns of (downward peaks, too few significant digits).
     bool write(const std::filesystem::path& out, bool replace, std::string* error,
                std::vector<std::string>* warnings = nullptr) const;
 
     // What the files hold: format, curves, points, potential span, units, the readings the
-    // instrument flagged and the measurement's parameters (UTF-8, one line a curve).
-    std::string listing() const;
+    // instrument flagged and the measurement's parameters (UTF-8, one line a curve), in the
+    // interface's language; the parameters' numbers with `separator`.
+    std::string listing(char separator = ',') const;
 
 private:
     std::filesystem::path m_programDir;

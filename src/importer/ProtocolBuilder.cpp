@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "importer/ShownText.h"
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
@@ -38,8 +39,23 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Russian names of the kinds, for messages and comments.
-std::string kindTitle(int kind) { return "«" + std::string(protocol::curveKindName(kind)) + "»"; }
+// The kinds as the protocol names them, for the messages in the interface's language.
+[[maybe_unused]] constexpr const char* kKindNames[] = {KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Фон"),
+                                                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Проба"),
+                                                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Добавка №1"),
+                                                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Добавка №2"),
+                                                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Добавка №3"),
+                                                       KETRA_TRANSLATE_NOOP("ProtocolBuilder", "Добавка №4")};
+
+// The name of a kind in quotes: Russian for the protocol's comment, in the interface's language when
+// `shown`.
+std::string kindTitle(int kind, bool shown = false) {
+    // curveKindName gives literals: each ends in its NUL.
+    return "«" + shownOrSource(shown, "ProtocolBuilder", protocol::curveKindName(kind).data()) + "»";
+}
+std::string shownKind(int kind) {
+    return kindTitle(kind, true);
+}
 
 std::string fixed(double v, int decimals) { return common::formatFixed(v, 0, decimals); }
 
@@ -160,9 +176,11 @@ struct Grid {
 
 std::string mv(double volts) { return common::formatFixed(volts * 1000, 0, 1); }
 
-std::string gridText(const Grid& g) {
-    return "от " + mv(g.first) + " до " + mv(g.last) + " мВ, " + std::to_string(g.count) + " точек, шаг " +
-           common::formatFixed(g.step() * 1000, 0, 2) + " мВ";
+std::string gridText(const Grid& g, bool shown = false) {
+    return fillArgs(
+        shownOrSource(shown, "ProtocolBuilder",
+                      KETRA_TRANSLATE_NOOP("ProtocolBuilder", "от %1 до %2 мВ, %3 точек, шаг %4 мВ")),
+        {mv(g.first), mv(g.last), std::to_string(g.count), common::formatFixed(g.step() * 1000, 0, 2)});
 }
 
 // Two curves on one grid: as many points, each within a quarter step of the other's.
@@ -217,20 +235,30 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
 
     // Elements.
     if (!req.methodNumber.empty() && !req.elements.empty())
-        return failed("элементы берутся либо из методики, либо из списка, но не из обоих");
+        return failed(common::trText("ProtocolBuilder",
+                                     "элементы берутся либо из методики, либо из списка, но не из обоих"));
     if (!req.methodNumber.empty()) {
         if (!methods::ApplyMethodToProtocol(req.programDir, req.methodNumber, r, &error))
-            return failed("методика №" + req.methodNumber + ": " + error);
+            return failed(
+                fillArgs(common::trText("ProtocolBuilder", "методика №%1: %2"), {req.methodNumber, error}));
     } else {
-        if (req.elements.empty()) return failed("не указаны ни методика, ни элементы с диапазонами");
+        if (req.elements.empty())
+            return failed(
+                common::trText("ProtocolBuilder", "не указаны ни методика, ни элементы с диапазонами"));
         if (req.elements.size() > std::size_t(protocol::kElements))
-            return failed("элементов больше пяти");
+            return failed(common::trText("ProtocolBuilder", "элементов больше пяти"));
         for (std::size_t i = 0; i < req.elements.size(); ++i) {
             const NamedElement& entry = req.elements[i];
             const auto pos = methods::findElement(methods::upperFirst(methods::removeBlanks(entry.symbol)));
-            if (!pos) return failed("элемента «" + entry.symbol + "» нет в таблице элементов");
+            if (!pos)
+                return failed(
+                    fillArgs(common::trText("ProtocolBuilder", "элемента «%1» нет в таблице элементов"),
+                             {entry.symbol}));
             if (entry.rangeMin == entry.rangeMax)
-                return failed("диапазон элемента «" + entry.symbol + "» пуст: нижняя граница равна верхней");
+                return failed(
+                    fillArgs(common::trText("ProtocolBuilder",
+                                            "диапазон элемента «%1» пуст: нижняя граница равна верхней"),
+                             {entry.symbol}));
             const int e = int(i) + 1;
             r.elementSymbol(e) = methods::elementAt(*pos).symbol;
             r.elementLabel(e) = methods::removeBlanks(methods::elementAt(*pos).name);
@@ -259,7 +287,10 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
             r.additionConcentration(e) = s.concentration;
             found = true;
         }
-        if (!found) return failed("элемента «" + s.symbol + "» нет среди элементов протокола");
+        if (!found)
+            return failed(
+                fillArgs(common::trText("ProtocolBuilder", "элемента «%1» нет среди элементов протокола"),
+                         {s.symbol}));
     }
     if (req.volumes)
         for (int e = 1; e <= protocol::kElements; ++e)
@@ -269,7 +300,9 @@ int applyElements(const ImportRequest& req, protocol::ProtocolRecord& r, std::st
     if (req.totalVolume) r.totalSampleVolume = *req.totalVolume;
     if (req.sampleAmount) r.initialAmount = *req.sampleAmount;
     if (req.sampleKind != "Жидкая" && req.sampleKind != "Сухая")
-        return failed("вид пробы — «Жидкая» или «Сухая», а не «" + req.sampleKind + "»");
+        return failed(
+            fillArgs(common::trText("ProtocolBuilder", "вид пробы — «Жидкая» или «Сухая», а не «%1»"),
+                     {req.sampleKind}));
     r.sampleKind.assignUtf8(req.sampleKind);
     return elementCount;
 }
@@ -297,20 +330,21 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     const auto& kinds = req.kinds;
 
     // Which kinds, and which curves.
-    if (kinds[1].empty()) return fail("не указано, какие кривые — проба");
+    if (kinds[1].empty()) return fail(common::trText("ProtocolBuilder", "не указано, какие кривые — проба"));
     int lastKind = 2;
     for (int k = 3; k <= protocol::kCurveKinds; ++k) {
         if (kinds[k - 1].empty()) continue;
         if (kinds[k - 2].empty())
-            return fail("есть кривые " + kindTitle(k) + ", но нет кривых " + kindTitle(k - 1) +
-                        ": добавки идут по порядку");
+            return fail(fillArgs(common::trText("ProtocolBuilder",
+                                                "есть кривые %1, но нет кривых %2: добавки идут по порядку"),
+                                 {shownKind(k), shownKind(k - 1)}));
         lastKind = k;
     }
     for (const auto& list : kinds)
         for (int n : list)
             if (n < 1 || n > int(curves.size()))
-                return fail("кривой №" + std::to_string(n) + " нет: в файлах " + std::to_string(curves.size()) +
-                            " кривых");
+                return fail(fillArgs(common::trText("ProtocolBuilder", "кривой №%1 нет: в файлах %2 кривых"),
+                                     {std::to_string(n), std::to_string(curves.size())}));
 
     auto record = std::make_unique<protocol::ProtocolRecord>();
     protocol::ProtocolRecord& r = *record;
@@ -318,14 +352,19 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     const int elementCount = applyElements(req, r, error);
     if (elementCount == 0) return fail(error);
     if (lastKind >= 3) {
-        if (!(r.cellSampleVolume > 0)) return fail("не задан объём пробы в ячейке");
+        if (!(r.cellSampleVolume > 0))
+            return fail(common::trText("ProtocolBuilder", "не задан объём пробы в ячейке"));
         for (int e = 1; e <= elementCount; ++e) {
             const std::string symbol = r.elementSymbol(e).utf8();
             if (!(r.additionConcentration(e) > 0))
-                return fail("не задана концентрация стандарта добавок для " + symbol);
+                return fail(fillArgs(
+                    common::trText("ProtocolBuilder", "не задана концентрация стандарта добавок для %1"),
+                    {symbol}));
             for (int j = 1; j <= lastKind - 2; ++j)
                 if (!(r.additionVolume(e, j) > 0))
-                    return fail("не задан объём добавки №" + std::to_string(j) + " для " + symbol);
+                    return fail(
+                        fillArgs(common::trText("ProtocolBuilder", "не задан объём добавки №%1 для %2"),
+                                 {std::to_string(j), symbol}));
         }
     }
 
@@ -338,7 +377,9 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             for (std::size_t j = 0; j < c.current.size(); ++j)
                 if (c.flag(j) != ReadingFlag::Overload) highest = std::max(highest, std::fabs(c.current[j].scaled(0)));
         }
-    if (!(highest > 0) || !std::isfinite(highest)) return fail("все токи выбранных кривых равны нулю или с перегрузкой");
+    if (!(highest > 0) || !std::isfinite(highest))
+        return fail(
+            common::trText("ProtocolBuilder", "все токи выбранных кривых равны нулю или с перегрузкой"));
     int exponent = 2 - int(std::floor(std::log10(highest)));
     while (highest * std::pow(10.0, exponent) >= kHighestTop) --exponent;
     while (highest * std::pow(10.0, exponent) < kLowestTop) ++exponent;
@@ -370,7 +411,8 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
         FlagCounts flags;
         for (std::size_t rep = 0; rep < list.size(); ++rep) {
             const Curve& c = *curves[std::size_t(list[rep] - 1)];
-            const std::string name = "кривая №" + std::to_string(list[rep]) + " «" + c.label + "»";
+            const std::string name = fillArgs(common::trText("ProtocolBuilder", "кривая №%1 «%2»"),
+                                              {std::to_string(list[rep]), c.label});
             const FlagCounts f = flagCounts(c);
             flags.overload += f.overload;
             flags.underload += f.underload;
@@ -386,16 +428,30 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             // damaged file, and would not fit the millivolt grids below.
             for (std::size_t j = 0; j < p.size(); ++j)
                 if (!(std::fabs(p[j]) <= kMaxPotential))
-                    return fail(name + ": потенциал точки " + std::to_string(j + 1) + " (" + fixed(p[j], 3) +
-                                " В) за пределами ±" + fixed(kMaxPotential, 0) + " В: проверьте единицу потенциала");
+                    return fail(fillArgs(
+                        common::trText(
+                            "ProtocolBuilder",
+                            "%1: потенциал точки %2 (%3 В) за пределами ±%4 В: проверьте единицу потенциала"),
+                        {name, std::to_string(j + 1), fixed(p[j], 3), fixed(kMaxPotential, 0)}));
             std::size_t turn = 0;
             const int dir = direction(p, turn);
             if (dir == 0)
-                return fail(name + ": потенциалы идут не в одну сторону (поворот у точки " + std::to_string(turn + 1) +
-                            (c.pointPerLine ? ", строка " + std::to_string(c.sourceLine + int(turn)) : std::string()) +
-                            ")");
+                return fail(
+                    c.pointPerLine
+                        ? fillArgs(
+                              common::trText(
+                                  "ProtocolBuilder",
+                                  "%1: потенциалы идут не в одну сторону (поворот у точки %2, строка %3)"),
+                              {name, std::to_string(turn + 1), std::to_string(c.sourceLine + int(turn))})
+                        : fillArgs(
+                              common::trText("ProtocolBuilder",
+                                             "%1: потенциалы идут не в одну сторону (поворот у точки %2)"),
+                              {name, std::to_string(turn + 1)}));
             if (sweep == 0) sweep = dir;
-            if (dir != sweep) return fail(name + ": развёртка в другую сторону, чем у первой кривой");
+            if (dir != sweep)
+                return fail(fillArgs(
+                    common::trText("ProtocolBuilder", "%1: развёртка в другую сторону, чем у первой кривой"),
+                    {name}));
             if (rep == 0) {
                 w.potential = p;
                 w.current = i;
@@ -403,13 +459,16 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
                 continue;
             }
             if (p.size() != w.potential.size())
-                return fail(name + ": в ней " + std::to_string(p.size()) + " точек, а в первом повторе " +
-                            kindTitle(k) + " " + std::to_string(w.potential.size()));
+                return fail(fillArgs(
+                    common::trText("ProtocolBuilder", "%1: в ней %2 точек, а в первом повторе %3 %4"),
+                    {name, std::to_string(p.size()), shownKind(k), std::to_string(w.potential.size())}));
             const double step = std::fabs(w.potential.back() - w.potential.front()) / double(p.size() - 1);
             for (std::size_t j = 0; j < p.size(); ++j) {
                 if (std::fabs(p[j] - w.potential[j]) > step / 4)
-                    return fail(name + ": точка " + std::to_string(j + 1) + " снята при другом потенциале, чем в первом повторе " +
-                                kindTitle(k));
+                    return fail(fillArgs(
+                        common::trText("ProtocolBuilder",
+                                       "%1: точка %2 снята при другом потенциале, чем в первом повторе %3"),
+                        {name, std::to_string(j + 1), shownKind(k)}));
                 w.current[j] += i[j];
                 w.overloaded[j] = char(w.overloaded[j] | over[j]);
             }
@@ -441,10 +500,13 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     std::vector<double> grid;
     if (differing != 0) {
         if (!req.commonGrid)
-            return fail("кривые " + kindTitle(differing) + " и " + kindTitle(2) + " сняты на разных сетках потенциалов: " +
-                        kindTitle(differing) + " — " + gridText(gridOf(work[std::size_t(differing - 1)])) + "; " +
-                        kindTitle(2) + " — " + gridText(gridOf(sampleWork)) +
-                        ". Общая сетка (--common-grid, «Общая сетка потенциалов») приведёт все кривые к их общему диапазону");
+            return fail(fillArgs(
+                common::trText(
+                    "ProtocolBuilder",
+                    "кривые %1 и %2 сняты на разных сетках потенциалов: %1 — %3; %2 — %4. Общая сетка "
+                    "(--common-grid, «Общая сетка потенциалов») приведёт все кривые к их общему диапазону"),
+                {shownKind(differing), shownKind(2), gridText(gridOf(work[std::size_t(differing - 1)]), true),
+                 gridText(gridOf(sampleWork), true)}));
         double lo = -1e300, hi = 1e300, stepMv = 0;
         for (int k = 1; k <= lastKind; ++k) {
             const Working& w = work[std::size_t(k - 1)];
@@ -455,14 +517,19 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
         }
         grid = wholeMillivoltGrid(lo, hi, stepMv, sweep);
         if (grid.size() < 3)
-            return fail("у кривых нет общего диапазона потенциалов хотя бы в три точки целых милливольт");
+            return fail(common::trText(
+                "ProtocolBuilder",
+                "у кривых нет общего диапазона потенциалов хотя бы в три точки целых милливольт"));
         comments.push_back("Общая сетка: все кривые приведены к общему диапазону от " + mv(grid.front()) + " до " +
                            mv(grid.back()) + " мВ, " + std::to_string(grid.size()) +
                            " точек с шагом в целых мВ (линейная интерполяция)");
     } else if (sampleWork.potential.size() > std::size_t(protocol::kPoints) || zeroStepsAtOneMillivolt(sampleWork.potential)) {
         const Grid g = gridOf(sampleWork);
         grid = wholeMillivoltGrid(std::min(g.first, g.last), std::max(g.first, g.last), g.step() * 1000, sweep);
-        if (grid.size() < 3) return fail("кривые короче трёх милливольт: протокол хранит потенциал с точностью 1 мВ");
+        if (grid.size() < 3)
+            return fail(
+                common::trText("ProtocolBuilder",
+                               "кривые короче трёх милливольт: протокол хранит потенциал с точностью 1 мВ"));
         later.push_back("Кривые (" + gridText(g) + ") приведены к " + std::to_string(grid.size()) +
                         " точкам на сетке целых милливольт с шагом " + mv(std::fabs(grid[1] - grid[0])) +
                         " мВ (линейная интерполяция): протокол хранит 501 точку и потенциал с точностью 1 мВ");
@@ -480,11 +547,19 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     const double sweepHi = std::max(sample.potential.front(), sample.potential.back());
     for (int e = 1; e <= elementCount; ++e)
         if (r.rangeMin(e) < sweepLo - 5e-4 || r.rangeMax(e) > sweepHi + 5e-4)
-            return fail("диапазон элемента " + r.elementSymbol(e).utf8() + " (от " + fixed(r.rangeMin(e), 3) + " до " +
-                        fixed(r.rangeMax(e), 3) + " В) выходит за развёртку кривых (от " + fixed(sweepLo, 3) + " до " +
-                        fixed(sweepHi, 3) + " В): за концом кривой данных нет");
+            return fail(fillArgs(
+                common::trText("ProtocolBuilder", "диапазон элемента %1 (от %2 до %3 В) выходит за развёртку "
+                                                  "кривых (от %4 до %5 В): за концом кривой данных нет"),
+                {r.elementSymbol(e).utf8(), fixed(r.rangeMin(e), 3), fixed(r.rangeMax(e), 3),
+                 fixed(sweepLo, 3), fixed(sweepHi, 3)}));
 
-    std::vector<std::string> warnings;
+    // What the user must see: in Russian into the protocol's comment, in the interface's language on
+    // the screen.
+    std::vector<std::string> warnings, shownWarnings;
+    auto warn = [&](auto text) {
+        warnings.push_back(text(false));
+        shownWarnings.push_back(text(true));
+    };
     // Processing looks for maxima: a sample whose largest excursion from the straight line between
     // its ends points down has its peaks upside down.
     {
@@ -497,13 +572,22 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
             down = std::max(down, base - sample.current[j]);
         }
         if (down > up)
-            warnings.push_back(
-                "Пики пробы направлены вниз: наибольшее отклонение от базовой линии " + fixed(-down, 3) +
-                " против " + fixed(up, 3) + " вверх, а обработка ищет максимумы. " +
-                (req.invertCurrent ? std::string("Знак тока уже обращён (--invert-current, «Обратить знак тока»): "
-                                                 "проверьте, нужно ли это")
-                                   : std::string("Если ток записан с обратным знаком, включите «Обратить знак тока» "
-                                                 "(--invert-current)")));
+            warn([&](bool shown) {
+                const char* advice =
+                    req.invertCurrent ? KETRA_TRANSLATE_NOOP("ProtocolBuilder",
+                                                             "Знак тока уже обращён (--invert-current, "
+                                                             "«Обратить знак тока»): проверьте, нужно ли это")
+                                      : KETRA_TRANSLATE_NOOP("ProtocolBuilder",
+                                                             "Если ток записан с обратным знаком, включите "
+                                                             "«Обратить знак тока» (--invert-current)");
+                return fillArgs(
+                    shownOrSource(
+                        shown, "ProtocolBuilder",
+                        KETRA_TRANSLATE_NOOP("ProtocolBuilder",
+                                             "Пики пробы направлены вниз: наибольшее отклонение от базовой "
+                                             "линии %1 против %2 вверх, а обработка ищет максимумы. %3")),
+                    {fixed(-down, 3), fixed(up, 3), shownOrSource(shown, "ProtocolBuilder", advice)});
+            });
     }
     // The protocol keeps three decimals of the relative units: a curve far below the highest one
     // keeps few significant digits.
@@ -514,9 +598,17 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
         for (std::size_t j = 0; j < w.current.size(); ++j)
             if (!w.overloaded[j]) top = std::max(top, std::fabs(w.current[j]));
         if (top < 0.1)
-            warnings.push_back(kindTitle(k) + ": наибольший ток " + fixed(top, 4) + " отн. ед. — при общем множителе 1E" +
-                               (exponent >= 0 ? "+" : "") + std::to_string(exponent) +
-                               " у кривой в протоколе меньше трёх значащих цифр (ток хранится с тремя знаками после запятой)");
+            warn([&](bool shown) {
+                return fillArgs(
+                    shownOrSource(
+                        shown, "ProtocolBuilder",
+                        KETRA_TRANSLATE_NOOP(
+                            "ProtocolBuilder",
+                            "%1: наибольший ток %2 отн. ед. — при общем множителе 1E%3 у кривой в протоколе "
+                            "меньше трёх значащих цифр (ток хранится с тремя знаками после запятой)")),
+                    {kindTitle(k, shown), fixed(top, 4),
+                     (exponent >= 0 ? "+" : "") + std::to_string(exponent)});
+            });
     }
 
     for (int k = 1; k <= lastKind; ++k) {
@@ -578,7 +670,7 @@ BuildResult buildProtocol(const std::vector<CurveFile>& files, const ImportReque
     }
     for (std::size_t i = 0; i < comments.size(); ++i) r.commentLines[i].assignUtf8(comments[i]);
     r.status = protocol::kStatusAccepted;
-    out.warnings = std::move(warnings);
+    out.warnings = std::move(shownWarnings);
     out.record = std::move(record);
     return out;
 }

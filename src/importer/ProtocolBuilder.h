@@ -73,9 +73,11 @@ inline constexpr double kHighestTop = 1000;
 
 struct BuildResult {
     std::unique_ptr<protocol::ProtocolRecord> record; // none on failure
-    std::string error;                                // Russian
+    std::string error;                                // in the interface's language
     int currentExponent = 0;                          // stored current = current in A × 10^this
-    std::vector<std::string> warnings;                // what the user must see before trusting it (Russian)
+    // What the user must see before trusting it, in the interface's language (the protocol's comment
+    // holds them in Russian).
+    std::vector<std::string> warnings;
 };
 
 // Every curve of the files in their order (numbered from 1).

@@ -1,5 +1,7 @@
 #include "importer/PsSession.h"
 
+#include "importer/ShownText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -121,7 +123,7 @@ private:
             if (c == '"') return out;
             if (static_cast<unsigned char>(c) < 0x20) {
                 --m_pos;
-                fail("управляющий символ внутри строки");
+                fail(common::trText("PsSession", "управляющий символ внутри строки"));
                 return std::nullopt;
             }
             if (c != '\\') {
@@ -141,7 +143,7 @@ private:
                 unsigned code = 0;
                 for (int k = 0; k < 4; ++k) {
                     if (m_pos >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_pos]))) {
-                        fail("неверная запись \\u в строке");
+                        fail(common::trText("PsSession", "неверная запись \\u в строке"));
                         return std::nullopt;
                     }
                     const char h = m_text[m_pos++];
@@ -163,11 +165,11 @@ private:
             }
             default:
                 --m_pos;
-                fail("неверная escape-последовательность в строке");
+                fail(common::trText("PsSession", "неверная escape-последовательность в строке"));
                 return std::nullopt;
             }
         }
-        fail("строка не закрыта");
+        fail(common::trText("PsSession", "строка не закрыта"));
         return std::nullopt;
     }
     std::optional<Json> value(int depth) {
@@ -175,11 +177,11 @@ private:
         Json v;
         v.offset = m_pos;
         if (depth > kMaxDepth) {
-            fail("слишком глубокая вложенность");
+            fail(common::trText("PsSession", "слишком глубокая вложенность"));
             return std::nullopt;
         }
         if (m_pos >= m_text.size()) {
-            fail("текст обрывается");
+            fail(common::trText("PsSession", "текст обрывается"));
             return std::nullopt;
         }
         const char c = m_text[m_pos];
@@ -194,14 +196,14 @@ private:
             while (true) {
                 blanks();
                 if (m_pos >= m_text.size() || m_text[m_pos] != '"') {
-                    fail("ожидалось имя в кавычках");
+                    fail(common::trText("PsSession", "ожидалось имя в кавычках"));
                     return std::nullopt;
                 }
                 auto key = string();
                 if (!key) return std::nullopt;
                 blanks();
                 if (m_pos >= m_text.size() || m_text[m_pos] != ':') {
-                    fail("ожидалось «:»");
+                    fail(common::trText("PsSession", "ожидалось «:»"));
                     return std::nullopt;
                 }
                 ++m_pos;
@@ -217,7 +219,7 @@ private:
                     ++m_pos;
                     return v;
                 }
-                fail("ожидалось «,» или «}»");
+                fail(common::trText("PsSession", "ожидалось «,» или «}»"));
                 return std::nullopt;
             }
         }
@@ -242,7 +244,7 @@ private:
                     ++m_pos;
                     return v;
                 }
-                fail("ожидалось «,» или «]»");
+                fail(common::trText("PsSession", "ожидалось «,» или «]»"));
                 return std::nullopt;
             }
         }
@@ -263,7 +265,7 @@ private:
                                          std::string_view("+-.eE").find(m_text[m_pos]) != std::string_view::npos))
             ++m_pos;
         if (m_pos == start) {
-            fail("ожидалось значение");
+            fail(common::trText("PsSession", "ожидалось значение"));
             return std::nullopt;
         }
         v.kind = Json::Kind::Number;
@@ -394,10 +396,13 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
     (void)options;
     JsonParser parser(text);
     const auto root = parser.parse();
-    if (!root) return failureAt(text, parser.errorOffset(), "не JSON: " + parser.error());
+    if (!root)
+        return failureAt(text, parser.errorOffset(),
+                         fillArgs(common::trText("PsSession", "не JSON: %1"), {parser.error()}));
     const Json* measurements = root->member("measurements");
     if (root->kind != Json::Kind::Object || !measurements || measurements->kind != Json::Kind::Array)
-        return failureAt(text, root->offset, "нет списка измерений «measurements»");
+        return failureAt(text, root->offset,
+                         common::trText("PsSession", "нет списка измерений «measurements»"));
     CurveFile file;
     file.format = Format::PsSession;
     file.potentialUnitFromFile = file.currentUnitFromFile = true;
@@ -415,15 +420,20 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             const Json* xs = x->member("datavalues");
             const Json* ys = y->member("datavalues");
             if (!xs || !ys || xs->kind != Json::Kind::Array || ys->kind != Json::Kind::Array)
-                return failureAt(text, c.offset, "у кривой нет значений «datavalues»");
+                return failureAt(text, c.offset,
+                                 common::trText("PsSession", "у кривой нет значений «datavalues»"));
             if (xs->items.size() != ys->items.size())
-                return failureAt(text, ys->offset,
-                                 "у кривой " + std::to_string(xs->items.size()) + " потенциалов и " +
-                                     std::to_string(ys->items.size()) + " токов");
+                return failureAt(
+                    text, ys->offset,
+                    fillArgs(common::trText("PsSession", "у кривой %1 потенциалов и %2 токов"),
+                             {std::to_string(xs->items.size()), std::to_string(ys->items.size())}));
             Curve curve;
             const Json* title = c.member("title");
-            curve.label = (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": " : "") +
-                          (title && title->kind == Json::Kind::String ? title->text : "кривая");
+            curve.label =
+                (mTitle && mTitle->kind == Json::Kind::String && !mTitle->text.empty() ? mTitle->text + ": "
+                                                                                       : "") +
+                (title && title->kind == Json::Kind::String ? title->text
+                                                            : common::trText("PsSession", "кривая"));
             curve.sourceLine = place(text, c.offset).first;
             curve.pointPerLine = false;
             bool flagged = false;
@@ -440,16 +450,23 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
                 for (const auto& [array, list, unit] :
                      {std::tuple{&xs->items[i], &curve.potential, *pu}, std::tuple{&ys->items[i], &curve.current, *cu}}) {
                     const Json* v = array->member("v");
-                    if (!v) return failureAt(text, array->offset, "значение без числа «v»");
-                    if (v->kind != Json::Kind::Number) return failureAt(text, v->offset, "«v» не число");
+                    if (!v)
+                        return failureAt(text, array->offset,
+                                         common::trText("PsSession", "значение без числа «v»"));
+                    if (v->kind != Json::Kind::Number)
+                        return failureAt(text, v->offset, common::trText("PsSession", "«v» не число"));
                     auto d = parseDecimal(v->text);
-                    if (!d) return failureAt(text, v->offset, "не число: «" + v->text.substr(0, 40) + "»");
+                    if (!d)
+                        return failureAt(
+                            text, v->offset,
+                            fillArgs(common::trText("PsSession", "не число: «%1»"), {v->text.substr(0, 40)}));
                     d->exponent += unit.exponent;
                     list->push_back(std::move(*d));
                 }
             }
             if (!flagged) curve.flags.clear();
-            if (curve.potential.size() < 3) return failureAt(text, c.offset, "в кривой меньше трёх точек");
+            if (curve.potential.size() < 3)
+                return failureAt(text, c.offset, common::trText("PsSession", "в кривой меньше трёх точек"));
             if (file.curves.empty()) {
                 file.potentialUnit = *pu;
                 file.currentUnit = *cu;
@@ -458,7 +475,9 @@ ReadResult readPsSession(std::string_view text, const ReadOptions& options) {
             file.curves.push_back(std::move(curve));
         }
     }
-    if (file.curves.empty()) return failureAt(text, root->offset, "в сеансе нет кривых тока от потенциала");
+    if (file.curves.empty())
+        return failureAt(text, root->offset,
+                         common::trText("PsSession", "в сеансе нет кривых тока от потенциала"));
     ReadResult r;
     r.file = std::move(file);
     return r;

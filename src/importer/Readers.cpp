@@ -4,6 +4,7 @@
 #include "common/CodePage.h"
 #include "importer/PsSession.h"
 #include "importer/Sha256.h"
+#include "importer/ShownText.h"
 
 #include <algorithm>
 
@@ -21,6 +22,14 @@ std::string inQuotes(std::string_view cell) {
     std::string s(cell.substr(0, 40));
     if (cell.size() > 40) s += "…";
     return "«" + s + "»";
+}
+
+std::string notNumber(std::string_view cell) {
+    return fillArgs(common::trText("Readers", "не число: %1"), {inQuotes(cell)});
+}
+
+std::string nstr(std::size_t v) {
+    return std::to_string(v);
 }
 
 bool allNumbers(const std::vector<std::string_view>& cells, std::size_t from) {
@@ -54,6 +63,19 @@ struct Rows {
     std::vector<int> lineNumbers;
 };
 
+std::string secondTable(std::size_t from, std::size_t to) {
+    return fillArgs(
+        common::trText(
+            "Readers",
+            "в файле вторая таблица (первая — строки %1–%2): читается одна таблица на файл, разделите его"),
+        {nstr(from), nstr(to)});
+}
+
+std::string tableGoesOn(std::string_view line) {
+    return fillArgs(common::trText("Readers", "после пустой строки таблица продолжается: %1"),
+                    {inQuotes(line)});
+}
+
 std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, std::size_t first, char separator,
                                   std::size_t width, const std::vector<bool>& numeric, Rows& out,
                                   bool allowEmpty = false) {
@@ -63,8 +85,8 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
         const int lineNo = int(i) + 1;
         if (cells.size() != width)
             return ReadError{lineNo, int(std::min(cells.size(), width)) + 1,
-                             "в строке " + std::to_string(cells.size()) + " ячеек, а в таблице " +
-                                 std::to_string(width)};
+                             fillArgs(common::trText("Readers", "в строке %1 ячеек, а в таблице %2"),
+                                      {nstr(cells.size()), nstr(width)})};
         std::vector<DecimalValue> row(width);
         std::vector<char> present(width, 1);
         for (std::size_t c = 0; c < width; ++c) {
@@ -74,14 +96,15 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
                 continue;
             }
             auto v = parseDecimal(cells[c]);
-            if (!v) return ReadError{lineNo, int(c) + 1, "не число: " + inQuotes(cells[c])};
+            if (!v) return ReadError{lineNo, int(c) + 1, notNumber(cells[c])};
             row[c] = std::move(*v);
         }
         out.cells.push_back(std::move(row));
         out.present.push_back(std::move(present));
         out.lineNumbers.push_back(lineNo);
     }
-    if (out.cells.empty()) return ReadError{int(first) + 1, 1, "в таблице нет ни одной строки чисел"};
+    if (out.cells.empty())
+        return ReadError{int(first) + 1, 1, common::trText("Readers", "в таблице нет ни одной строки чисел")};
     const std::size_t end = i;
     for (; i < lines.size(); ++i)
         if (!blankLine(lines[i])) {
@@ -90,18 +113,17 @@ std::optional<ReadError> readRows(const std::vector<std::string_view>& lines, st
             int rowsAfter = 0;
             for (std::size_t k = i; k < lines.size(); ++k)
                 if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
-            if (rowsAfter >= 3)
-                return ReadError{int(i) + 1, 1,
-                                 "в файле вторая таблица (первая — строки " + std::to_string(first + 1) + "–" +
-                                     std::to_string(end) + "): читается одна таблица на файл, разделите его"};
-            return ReadError{int(i) + 1, 1, "после пустой строки таблица продолжается: " + inQuotes(lines[i])};
+            if (rowsAfter >= 3) return ReadError{int(i) + 1, 1, secondTable(first + 1, end)};
+            return ReadError{int(i) + 1, 1, tableGoesOn(lines[i])};
         }
     return std::nullopt;
 }
 
 std::optional<ReadError> checkCurve(const Curve& c) {
     if (c.potential.size() < 3)
-        return ReadError{c.sourceLine, 0, "в кривой " + inQuotes(c.label) + " меньше трёх точек"};
+        return ReadError{
+            c.sourceLine, 0,
+            fillArgs(common::trText("Readers", "в кривой %1 меньше трёх точек"), {inQuotes(c.label)})};
     return std::nullopt;
 }
 
@@ -125,8 +147,10 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
     if (!options.potentialColumn.empty()) {
         const auto c = findColumn(titles, options.potentialColumn);
         if (!c) {
-            error = ReadError{titleLine, 1, "столбца потенциала " + inQuotes(options.potentialColumn) +
-                                                " нет; столбцы таблицы: " + titleList(titles)};
+            error = ReadError{
+                titleLine, 1,
+                fillArgs(common::trText("Readers", "столбца потенциала %1 нет; столбцы таблицы: %2"),
+                         {inQuotes(options.potentialColumn), titleList(titles)})};
             return std::nullopt;
         }
         out.potential = *c;
@@ -146,9 +170,11 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
             return out;
         }
         if (named.size() > 1) {
-            error = ReadError{titleLine, int(named[1]) + 1,
-                              "потенциал в нескольких столбцах (" + inQuotes(titles[named[0]]) + ", " +
-                                  inQuotes(titles[named[1]]) + "): выберите столбец потенциала (--potential-column)"};
+            error = ReadError{
+                titleLine, int(named[1]) + 1,
+                fillArgs(common::trText("Readers", "потенциал в нескольких столбцах (%1, %2): выберите "
+                                                   "столбец потенциала (--potential-column)"),
+                         {inQuotes(titles[named[0]]), inQuotes(titles[named[1]])})};
             return std::nullopt;
         }
         out.potential = named.empty() ? 0 : named[0];
@@ -156,12 +182,15 @@ std::optional<ColumnChoice> chooseColumns(const std::vector<std::string_view>& t
     if (!options.currentColumn.empty()) {
         const auto c = findColumn(titles, options.currentColumn);
         if (!c) {
-            error = ReadError{titleLine, 1, "столбца тока " + inQuotes(options.currentColumn) +
-                                                " нет; столбцы таблицы: " + titleList(titles)};
+            error = ReadError{titleLine, 1,
+                              fillArgs(common::trText("Readers", "столбца тока %1 нет; столбцы таблицы: %2"),
+                                       {inQuotes(options.currentColumn), titleList(titles)})};
             return std::nullopt;
         }
         if (*c == out.potential) {
-            error = ReadError{titleLine, int(*c) + 1, "один и тот же столбец выбран и потенциалом, и током"};
+            error =
+                ReadError{titleLine, int(*c) + 1,
+                          common::trText("Readers", "один и тот же столбец выбран и потенциалом, и током")};
             return std::nullopt;
         }
         out.currents.push_back(*c);
@@ -203,7 +232,10 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
         auto named = currentUnitInTitle(titles[cc]);
         const bool fromFile = named.has_value();
         if (!named) named = options.currentUnit;
-        if (!named) return failure(titleLine, int(cc) + 1, "единица тока не названа в заголовке (A, mA, µA, nA): укажите её");
+        if (!named)
+            return failure(
+                titleLine, int(cc) + 1,
+                common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
         const Unit cu = *named;
         if (file.curves.empty()) {
             file.potentialUnit = pu;
@@ -213,21 +245,27 @@ ReadResult pairedColumns(const std::vector<std::string_view>& lines, std::size_t
         Curve curve;
         curve.label = labelAbove(lines, headerLine, pc, separator);
         if (curve.label.empty())
-            curve.label = std::string(titles[cc]) + " (столбцы " + std::to_string(pc + 1) + "–" + std::to_string(cc + 1) + ")";
+            curve.label = fillArgs(common::trText("Readers", "%1 (столбцы %2–%3)"),
+                                   {titles[cc], nstr(pc + 1), nstr(cc + 1)});
         curve.sourceLine = rows.lineNumbers.front();
         bool ended = false;
         for (std::size_t r = 0; r < rows.cells.size(); ++r) {
             const bool here = rows.present[r][pc] && rows.present[r][cc];
             if (!here && (rows.present[r][pc] || rows.present[r][cc]))
                 return failure(rows.lineNumbers[r], int(rows.present[r][pc] ? cc : pc) + 1,
-                               "у точки кривой " + inQuotes(curve.label) + " нет " + (rows.present[r][pc] ? "тока" : "потенциала"));
+                               fillArgs(rows.present[r][pc]
+                                            ? common::trText("Readers", "у точки кривой %1 нет тока")
+                                            : common::trText("Readers", "у точки кривой %1 нет потенциала"),
+                                        {inQuotes(curve.label)}));
             if (!here) {
                 ended = true;
                 continue;
             }
             if (ended)
-                return failure(rows.lineNumbers[r], int(pc) + 1,
-                               "кривая " + inQuotes(curve.label) + " продолжается после пустых ячеек");
+                return failure(
+                    rows.lineNumbers[r], int(pc) + 1,
+                    fillArgs(common::trText("Readers", "кривая %1 продолжается после пустых ячеек"),
+                             {inQuotes(curve.label)}));
             curve.potential.push_back(inBaseUnit(rows.cells[r][pc], pu));
             curve.current.push_back(inBaseUnit(rows.cells[r][cc], cu));
         }
@@ -246,7 +284,7 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     // The titles, where there are any, say how many columns the table has.
     const std::size_t width = haveHeader ? titles.size() : splitCells(lines[dataLine], separator).size();
     const int titleLine = int(haveHeader ? headerLine : dataLine) + 1;
-    if (width < 2) return failure(titleLine, 1, "в таблице нет столбца тока");
+    if (width < 2) return failure(titleLine, 1, common::trText("Readers", "в таблице нет столбца тока"));
     titles.resize(width);
     ReadError why;
     const auto choice = chooseColumns(titles, options, titleLine, why);
@@ -267,19 +305,26 @@ ReadResult columnsTable(const std::vector<std::string_view>& lines, std::size_t 
     auto pu = potentialUnitInTitle(titles[pc]);
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
-    if (!pu) return failure(titleLine, int(pc) + 1, "единица потенциала не названа в заголовке (V или mV): укажите её");
+    if (!pu)
+        return failure(
+            titleLine, int(pc) + 1,
+            common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
     file.potentialUnit = *pu;
     for (const std::size_t c : choice->currents) {
         auto cu = currentUnitInTitle(titles[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
-        if (!cu) return failure(titleLine, int(c) + 1, "единица тока не названа в заголовке (A, mA, µA, nA): укажите её");
+        if (!cu)
+            return failure(
+                titleLine, int(c) + 1,
+                common::trText("Readers", "единица тока не названа в заголовке (A, mA, µA, nA): укажите её"));
         if (file.curves.empty()) {
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
         }
         Curve curve;
-        curve.label = titles[c].empty() ? "Столбец " + std::to_string(c + 1) : std::string(titles[c]);
+        curve.label = titles[c].empty() ? fillArgs(common::trText("Readers", "Столбец %1"), {nstr(c + 1)})
+                                        : std::string(titles[c]);
         // A title that is only a unit ("µA"): the name above it, where a line gives one.
         if (haveHeader && currentUnit(titles[c]) && choice->currents.size() == 1)
             if (auto above = labelAbove(lines, headerLine, pc, separator); !above.empty()) curve.label = above;
@@ -317,12 +362,14 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
     file.potentialUnitFromFile = pu.has_value();
     if (!pu) pu = options.potentialUnit;
     if (!pu)
-        return failure(int(headerLine) + 1, 1, "единица потенциала не названа в заголовке (V или mV): укажите её");
+        return failure(
+            int(headerLine) + 1, 1,
+            common::trText("Readers", "единица потенциала не названа в заголовке (V или mV): укажите её"));
     file.potentialUnit = *pu;
     std::vector<DecimalValue> potentials;
     for (std::size_t c = labels; c < header.size(); ++c) {
         auto v = parseDecimal(header[c]);
-        if (!v) return failure(int(headerLine) + 1, int(c) + 1, "не число: " + inQuotes(header[c]));
+        if (!v) return failure(int(headerLine) + 1, int(c) + 1, notNumber(header[c]));
         potentials.push_back(inBaseUnit(*v, *pu));
     }
     std::size_t i = headerLine + 1;
@@ -331,26 +378,29 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
         const auto cells = splitCells(lines[i], separator);
         if (cells.size() != header.size())
             return failure(lineNo, int(std::min(cells.size(), header.size())) + 1,
-                           "в строке " + std::to_string(cells.size()) + " ячеек, а в строке потенциалов " +
-                               std::to_string(header.size()));
+                           fillArgs(common::trText("Readers", "в строке %1 ячеек, а в строке потенциалов %2"),
+                                    {nstr(cells.size()), nstr(header.size())}));
         Curve curve;
         for (std::size_t c = 0; c < labels; ++c)
             if (!cells[c].empty()) curve.label += (curve.label.empty() ? "" : " / ") + std::string(cells[c]);
-        if (curve.label.empty()) curve.label = "Строка " + std::to_string(lineNo);
+        if (curve.label.empty())
+            curve.label = fillArgs(common::trText("Readers", "Строка %1"), {std::to_string(lineNo)});
         curve.sourceLine = lineNo;
         curve.pointPerLine = false;
         std::optional<Unit> cu;
         for (std::size_t c = 0; c < labels && !cu; ++c) cu = currentUnitInTitle(cells[c]);
         const bool fromFile = cu.has_value();
         if (!cu) cu = options.currentUnit;
-        if (!cu) return failure(lineNo, 1, "единица тока не названа (A, mA, µA, nA): укажите её");
+        if (!cu)
+            return failure(lineNo, 1,
+                           common::trText("Readers", "единица тока не названа (A, mA, µA, nA): укажите её"));
         if (file.curves.empty()) {
             file.currentUnit = *cu;
             file.currentUnitFromFile = fromFile;
         }
         for (std::size_t c = labels; c < cells.size(); ++c) {
             auto v = parseDecimal(cells[c]);
-            if (!v) return failure(lineNo, int(c) + 1, "не число: " + inQuotes(cells[c]));
+            if (!v) return failure(lineNo, int(c) + 1, notNumber(cells[c]));
             curve.current.push_back(inBaseUnit(*v, *cu));
         }
         curve.potential = potentials;
@@ -363,13 +413,12 @@ ReadResult rowsTable(const std::vector<std::string_view>& lines, std::size_t hea
             int rowsAfter = 0;
             for (std::size_t k = i; k < lines.size(); ++k)
                 if (splitCells(lines[k], separator).size() >= 2) ++rowsAfter;
-            if (rowsAfter >= 3)
-                return failure(int(i) + 1, 1,
-                               "в файле вторая таблица (первая — строки " + std::to_string(headerLine + 1) + "–" +
-                                   std::to_string(end) + "): читается одна таблица на файл, разделите его");
-            return failure(int(i) + 1, 1, "после пустой строки таблица продолжается: " + inQuotes(lines[i]));
+            if (rowsAfter >= 3) return failure(int(i) + 1, 1, secondTable(headerLine + 1, end));
+            return failure(int(i) + 1, 1, tableGoesOn(lines[i]));
         }
-    if (file.curves.empty()) return failure(int(headerLine) + 2, 1, "под строкой потенциалов нет ни одной кривой");
+    if (file.curves.empty())
+        return failure(int(headerLine) + 2, 1,
+                       common::trText("Readers", "под строкой потенциалов нет ни одной кривой"));
     ReadResult r;
     r.file = std::move(file);
     return r;
@@ -430,7 +479,8 @@ ReadResult readDelimited(std::string_view text, const ReadOptions& options) {
         } else if (!firstIsNumber) {
             // Titles that are numbers after the first ("E/V; 1; 2; 3"): this line is the header.
             if (d + 1 >= lines.size() || blankLine(lines[d + 1]))
-                return failure(int(d) + 2, 1, "под заголовком таблицы нет ни одной строки чисел");
+                return failure(int(d) + 2, 1,
+                               common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
             r = columnsTable(lines, d, true, d + 1, separator, options, Format::Delimited);
         } else {
             const bool haveHeader = d > 0 && splitCells(lines[d - 1], separator).size() == cells.size();
@@ -439,7 +489,10 @@ ReadResult readDelimited(std::string_view text, const ReadOptions& options) {
         if (r.file) tableHeaderInfo(lines, d, r.file->info);
         return r;
     }
-    return failure(0, 0, "в файле нет таблицы чисел (столбцы через запятую, точку с запятой или табуляцию)");
+    return failure(
+        0, 0,
+        common::trText("Readers",
+                       "в файле нет таблицы чисел (столбцы через запятую, точку с запятой или табуляцию)"));
 }
 
 ReadResult readChiText(std::string_view text, const ReadOptions& options) {
@@ -451,16 +504,24 @@ ReadResult readChiText(std::string_view text, const ReadOptions& options) {
         if (line.starts_with("Init E")) sawInitE = true;
         if (line.starts_with("Potential/V")) break;
     }
-    if (header == lines.size()) return failure(0, 0, "нет строки заголовка таблицы «Potential/V, …»");
-    if (!sawInitE) return failure(int(header) + 1, 1, "перед таблицей нет строк параметров («Init E (V) = …»)");
+    if (header == lines.size())
+        return failure(0, 0, common::trText("Readers", "нет строки заголовка таблицы «Potential/V, …»"));
+    if (!sawInitE)
+        return failure(int(header) + 1, 1,
+                       common::trText("Readers", "перед таблицей нет строк параметров («Init E (V) = …»)"));
     const auto titles = splitCells(lines[header], ',');
-    if (titles.size() < 2) return failure(int(header) + 1, 1, "в заголовке таблицы нет столбца тока");
+    if (titles.size() < 2)
+        return failure(int(header) + 1, 1, common::trText("Readers", "в заголовке таблицы нет столбца тока"));
     for (std::size_t c = 1; c < titles.size(); ++c)
         if (!currentUnitInTitle(titles[c]))
-            return failure(int(header) + 1, int(c) + 1, "столбец " + inQuotes(titles[c]) + " не ток (нет единицы A)");
+            return failure(int(header) + 1, int(c) + 1,
+                           fillArgs(common::trText("Readers", "столбец %1 не ток (нет единицы A)"),
+                                    {inQuotes(titles[c])}));
     std::size_t data = header + 1;
     while (data < lines.size() && blankLine(lines[data])) ++data;
-    if (data == lines.size()) return failure(int(header) + 1, 0, "под заголовком таблицы нет ни одной строки чисел");
+    if (data == lines.size())
+        return failure(int(header) + 1, 0,
+                       common::trText("Readers", "под заголовком таблицы нет ни одной строки чисел"));
     ReadOptions fixed = options;
     fixed.potentialUnit.reset();
     fixed.currentUnit.reset();
@@ -506,7 +567,7 @@ ReadResult readChiText(std::string_view text, const ReadOptions& options) {
 ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
     const auto lines = textLines(text);
     if (lines.empty() || !lines[0].starts_with("EC-Lab ASCII FILE"))
-        return failure(1, 1, "файл не начинается строкой «EC-Lab ASCII FILE»");
+        return failure(1, 1, common::trText("Readers", "файл не начинается строкой «EC-Lab ASCII FILE»"));
     // "Nb header lines : 62": the table's titles stand on the last of them.
     std::size_t headerLines = 0;
     if (lines.size() > 1 && lines[1].starts_with("Nb header lines")) {
@@ -517,7 +578,11 @@ ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
             headerLines = std::size_t(std::stoul(n->mantissa));
     }
     if (headerLines < 2 || headerLines > lines.size())
-        return failure(2, 1, "нет верного числа строк заголовка («Nb header lines : N», N не больше строк файла)");
+        return failure(
+            2, 1,
+            common::trText(
+                "Readers",
+                "нет верного числа строк заголовка («Nb header lines : N», N не больше строк файла)"));
     const std::size_t titleLine = headerLines - 1;
     const auto titles = splitCells(lines[titleLine], '\t');
     ReadOptions chosen = options;
@@ -535,9 +600,12 @@ ReadResult readEcLabText(std::string_view text, const ReadOptions& options) {
                 break;
             }
     if (chosen.potentialColumn.empty() || chosen.currentColumn.empty())
-        return failure(int(titleLine) + 1, 1,
-                       std::string("нет столбца ") + (chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»") +
-                           ": выберите столбцы потенциала и тока; столбцы таблицы: " + titleList(titles));
+        return failure(
+            int(titleLine) + 1, 1,
+            fillArgs(
+                common::trText("Readers",
+                               "нет столбца %1: выберите столбцы потенциала и тока; столбцы таблицы: %2"),
+                {chosen.potentialColumn.empty() ? "«Ewe/V»" : "«<I>/mA»", titleList(titles)}));
     auto r = columnsTable(lines, titleLine, true, titleLine + 1, '\t', chosen, Format::EcLabText);
     if (!r.file) return r;
     MeasurementInfo& info = r.file->info;
@@ -618,7 +686,7 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
     std::size_t first = 0;
     while (first < lines.size() && blankLine(lines[first])) ++first;
     if (first == lines.size() || splitCells(lines[first], '\t')[0] != "EXPLAIN")
-        return failure(int(first) + 1, 1, "файл не начинается строкой EXPLAIN");
+        return failure(int(first) + 1, 1, common::trText("Readers", "файл не начинается строкой EXPLAIN"));
     CurveFile file;
     file.format = Format::GamryDta;
     file.potentialUnitFromFile = file.currentUnitFromFile = true;
@@ -637,7 +705,10 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
         if (lines[i].starts_with('\t') || key.size() < 2 || key[1] != "TABLE") continue;
         const std::string_view name = key[0];
         const int keyLine = int(i) + 1;
-        if (i + 2 >= lines.size()) return failure(keyLine, 1, "у таблицы " + inQuotes(name) + " нет строк заголовка и единиц");
+        if (i + 2 >= lines.size())
+            return failure(keyLine, 1,
+                           fillArgs(common::trText("Readers", "у таблицы %1 нет строк заголовка и единиц"),
+                                    {inQuotes(name)}));
         const auto names = splitCells(lines[i + 1], '\t');
         const auto units = splitCells(lines[i + 2], '\t');
         std::optional<std::size_t> vCol, iCol;
@@ -653,28 +724,39 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             // own table): skipped, and said so when no curve is found.
             const bool chosen = !options.potentialColumn.empty() || !options.currentColumn.empty();
             if (chosen)
-                return failure(keyLine + 1, 1,
-                               "в таблице " + inQuotes(name) + " нет столбца " +
-                                   inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
-                                                  : (options.currentColumn.empty() ? "Im" : options.currentColumn)) +
-                                   "; её столбцы: " + titleList(names));
+                return failure(
+                    keyLine + 1, 1,
+                    fillArgs(
+                        common::trText("Readers", "в таблице %1 нет столбца %2; её столбцы: %3"),
+                        {inQuotes(name),
+                         inQuotes(!vCol ? (options.potentialColumn.empty() ? "Vf" : options.potentialColumn)
+                                        : (options.currentColumn.empty() ? "Im" : options.currentColumn)),
+                         titleList(names)}));
             if (tablesSkipped++ == 0) {
                 skippedLine = keyLine + 1;
-                skippedWhy = "в таблице " + inQuotes(name) + " нет пары столбцов потенциала и тока (Vf и Im или " +
-                             "Vstep и Idif); её столбцы: " + titleList(names);
+                skippedWhy =
+                    fillArgs(common::trText("Readers", "в таблице %1 нет пары столбцов потенциала и тока (Vf "
+                                                       "и Im или Vstep и Idif); её столбцы: %2"),
+                             {inQuotes(name), titleList(names)});
             }
             i = j - 1;
             continue;
         }
         if (units.size() != names.size())
             return failure(keyLine + 2, int(std::min(units.size(), names.size())) + 1,
-                           "в строке единиц " + std::to_string(units.size()) + " ячеек, а столбцов " +
-                               std::to_string(names.size()));
+                           fillArgs(common::trText("Readers", "в строке единиц %1 ячеек, а столбцов %2"),
+                                    {nstr(units.size()), nstr(names.size())}));
         const std::string_view vUnitText = units[*vCol].substr(0, units[*vCol].find(' '));
         const auto pu = potentialUnit(vUnitText);
-        if (!pu) return failure(keyLine + 2, int(*vCol) + 1, "единица потенциала " + inQuotes(units[*vCol]) + " не V и не mV");
+        if (!pu)
+            return failure(keyLine + 2, int(*vCol) + 1,
+                           fillArgs(common::trText("Readers", "единица потенциала %1 не V и не mV"),
+                                    {inQuotes(units[*vCol])}));
         const auto cu = currentUnit(units[*iCol]);
-        if (!cu) return failure(keyLine + 2, int(*iCol) + 1, "единица тока " + inQuotes(units[*iCol]) + " не A, mA, µA или nA");
+        if (!cu)
+            return failure(keyLine + 2, int(*iCol) + 1,
+                           fillArgs(common::trText("Readers", "единица тока %1 не A, mA, µA или nA"),
+                                    {inQuotes(units[*iCol])}));
         const auto overCol = findColumn(names, "Over");
         if (file.curves.empty()) {
             file.potentialUnit = *pu;
@@ -690,12 +772,12 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
             const int lineNo = int(k) + 1;
             if (cells.size() != names.size())
                 return failure(lineNo, int(std::min(cells.size(), names.size())) + 1,
-                               "в строке " + std::to_string(cells.size()) + " ячеек, а столбцов " +
-                                   std::to_string(names.size()));
+                               fillArgs(common::trText("Readers", "в строке %1 ячеек, а столбцов %2"),
+                                        {nstr(cells.size()), nstr(names.size())}));
             auto v = parseDecimal(cells[*vCol]);
-            if (!v) return failure(lineNo, int(*vCol) + 1, "не число: " + inQuotes(cells[*vCol]));
+            if (!v) return failure(lineNo, int(*vCol) + 1, notNumber(cells[*vCol]));
             auto a = parseDecimal(cells[*iCol]);
-            if (!a) return failure(lineNo, int(*iCol) + 1, "не число: " + inQuotes(cells[*iCol]));
+            if (!a) return failure(lineNo, int(*iCol) + 1, notNumber(cells[*iCol]));
             curve.potential.push_back(inBaseUnit(*v, *pu));
             curve.current.push_back(inBaseUnit(*a, *cu));
             const ReadingFlag flag = overCol ? gamryOverFlag(cells[*overCol]) : ReadingFlag::None;
@@ -709,11 +791,17 @@ ReadResult readGamryDta(std::string_view text, const ReadOptions& options) {
     }
     if (file.curves.empty()) {
         if (tablesSkipped > 0)
-            return failure(skippedLine, 1,
-                           skippedWhy + (tablesSkipped > 1 ? " (и так во всех " + std::to_string(tablesSkipped) + " таблицах)"
-                                                           : std::string()) +
-                               "; выберите столбцы потенциала и тока");
-        return failure(0, 0, "в файле нет ни одной таблицы кривой («CURVE… TABLE»)");
+            return failure(
+                skippedLine, 1,
+                tablesSkipped > 1
+                    ? fillArgs(common::trText(
+                                   "Readers",
+                                   "%1 (и так во всех %2 таблицах); выберите столбцы потенциала и тока"),
+                               {skippedWhy, std::to_string(tablesSkipped)})
+                    : fillArgs(common::trText("Readers", "%1; выберите столбцы потенциала и тока"),
+                               {skippedWhy}));
+        return failure(0, 0,
+                       common::trText("Readers", "в файле нет ни одной таблицы кривой («CURVE… TABLE»)"));
     }
     ReadResult r;
     r.file = std::move(file);
@@ -767,14 +855,20 @@ ReadResult readCurveBytes(std::string_view bytes, std::string_view name, const R
     std::string text;
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         auto decoded = utf16ToUtf8(bytes);
-        if (!decoded) return failure(0, 0, "текст в UTF-16 поврежден (нечётное число байтов или одинокая половина пары)");
+        if (!decoded)
+            return failure(
+                0, 0,
+                common::trText(
+                    "Readers",
+                    "текст в UTF-16 поврежден (нечётное число байтов или одинокая половина пары)"));
         text = std::move(*decoded);
     } else {
         text = validUtf8(bytes) ? std::string(bytes) : common::cp1251ToUtf8(bytes);
     }
     // Writers that end their text with a NUL character: it carries nothing.
     while (!text.empty() && text.back() == '\0') text.pop_back();
-    if (text.find('\0') != std::string::npos) return failure(0, 0, "файл не текстовый (в нём есть нулевые байты)");
+    if (text.find('\0') != std::string::npos)
+        return failure(0, 0, common::trText("Readers", "файл не текстовый (в нём есть нулевые байты)"));
     ReadResult r;
     switch (detectFormat(text)) {
     case Format::PsSession:

@@ -2,6 +2,7 @@
 # protocol builder and the import session that ketra-cli and the import window drive.
 ketra_add_library(ketra_importer CORE
     SOURCES CurveData.cpp Readers.cpp PsSession.cpp Sha256.cpp ProtocolBuilder.cpp ImportController.cpp
+            ShownText.cpp
     PUBLIC ketra_protocol ketra_common
     PRIVATE ketra_methods ketra_processing)
 

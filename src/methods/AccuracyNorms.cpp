@@ -6,6 +6,7 @@
 #include "common/NumberFormat.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+#include "methods/TextArgs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -74,12 +75,13 @@ std::optional<NormRange> AccuracyNorms::rangeFor(std::string_view element, doubl
 
 std::optional<std::string> rangeProblem(const NormRange& r) {
     const auto finite = [](double v) { return std::isfinite(v); };
-    if (removeBlanks(r.element).empty()) return "не указан элемент";
-    if (!finite(r.from) || !finite(r.to) || r.from < 0) return "начало диапазона должно быть числом не меньше 0";
-    if (!(r.to > r.from)) return "конец диапазона должен быть больше начала";
-    if (!finite(r.delta) || r.delta <= 0) return "δ должно быть больше 0";
-    if (!finite(r.r) || r.r <= 0) return "r должно быть больше 0";
-    if (r.R && (!finite(*r.R) || *r.R <= 0)) return "R должно быть больше 0";
+    if (removeBlanks(r.element).empty()) return common::trText("AccuracyNorms", "не указан элемент");
+    if (!finite(r.from) || !finite(r.to) || r.from < 0)
+        return common::trText("AccuracyNorms", "начало диапазона должно быть числом не меньше 0");
+    if (!(r.to > r.from)) return common::trText("AccuracyNorms", "конец диапазона должен быть больше начала");
+    if (!finite(r.delta) || r.delta <= 0) return common::trText("AccuracyNorms", "δ должно быть больше 0");
+    if (!finite(r.r) || r.r <= 0) return common::trText("AccuracyNorms", "r должно быть больше 0");
+    if (r.R && (!finite(*r.R) || *r.R <= 0)) return common::trText("AccuracyNorms", "R должно быть больше 0");
     return std::nullopt;
 }
 
@@ -119,30 +121,36 @@ std::optional<AccuracyNorms> parseAccuracyNorms(std::string_view text, const std
         const std::string line = trimmed(lines[i]);
         if (line.empty() || line.front() == '#') continue;
         const auto bad = [&](const std::string& why) {
-            setError(error, fileName + ", строка " + std::to_string(i + 1) + ": " + why);
+            setError(error, fillArgs(common::trText("AccuracyNorms", "%1, строка %2: %3"),
+                                     {fileName, std::to_string(i + 1), why}));
             return std::nullopt;
         };
         const std::vector<std::string> f = splitFields(line);
         if (f.size() != 5 && f.size() != 6)
-            return bad("нужно 5 или 6 полей через \";\": элемент; от; до; δ; r; R");
+            return bad(
+                common::trText("AccuracyNorms", "нужно 5 или 6 полей через \";\": элемент; от; до; δ; r; R"));
         NormRange r;
         r.element = removeBlanks(f[0]);
-        static const char* names[5] = {"", "начало диапазона", "конец диапазона", "δ", "r"};
+        static const char* names[5] = {"", KETRA_TRANSLATE_NOOP("AccuracyNorms", "начало диапазона"),
+                                       KETRA_TRANSLATE_NOOP("AccuracyNorms", "конец диапазона"), "δ", "r"};
         double* targets[5] = {nullptr, &r.from, &r.to, &r.delta, &r.r};
         for (int k = 1; k <= 4; ++k) {
             const auto v = common::parseTypedNumber(f[std::size_t(k)]);
-            if (!v) return bad(std::string(names[k]) + " не число: \"" + f[std::size_t(k)] + "\"");
+            if (!v)
+                return bad(fillArgs(common::trText("AccuracyNorms", "%1 не число: \"%2\""),
+                                    {common::trText("AccuracyNorms", names[k]), f[std::size_t(k)]}));
             *targets[k] = *v;
         }
         if (f.size() == 6 && !f[5].empty()) {
             const auto v = common::parseTypedNumber(f[5]);
-            if (!v) return bad("R не число: \"" + f[5] + "\"");
+            if (!v) return bad(fillArgs(common::trText("AccuracyNorms", "R не число: \"%1\""), {f[5]}));
             r.R = *v;
         }
         if (auto why = rangeProblem(r)) return bad(*why);
         if (auto other = overlappingRange(norms, r))
-            return bad("диапазон пересекается с диапазоном " + normNumberText(other->from) + " – " +
-                       normNumberText(other->to) + " элемента " + other->element);
+            return bad(fillArgs(
+                common::trText("AccuracyNorms", "диапазон пересекается с диапазоном %1 – %2 элемента %3"),
+                {normNumberText(other->from), normNumberText(other->to), other->element}));
         norms.ranges.push_back(r);
     }
     sortRanges(norms.ranges);
@@ -178,7 +186,8 @@ bool writeAccuracyNorms(const std::filesystem::path& programDir, std::string_vie
         std::error_code ec;
         std::filesystem::remove(path, ec);
         if (ec) {
-            setError(error, "Не удается удалить " + path.string() + ": " + ec.message());
+            setError(error, fillArgs(common::trText("AccuracyNorms", "Не удается удалить %1: %2"),
+                                     {path.string(), ec.message()}));
             return false;
         }
         return true;

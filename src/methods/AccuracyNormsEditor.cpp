@@ -5,6 +5,7 @@
 #include "common/ShownNumber.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+#include "methods/TextArgs.h"
 
 #include <algorithm>
 
@@ -30,13 +31,25 @@ AccuracyNormsEditor::Row rowOf(const NormRange& r) {
 } // namespace
 
 const char* AccuracyNormsEditor::columnTitle(int column) {
-    static const char* titles[Columns] = {"Элемент", "От", "До", "δ, % (P = 0,95)", "r, %", "R, %"};
+    static const char* titles[Columns] = {KETRA_TRANSLATE_NOOP("AccuracyNormsEditor", "Элемент"),
+                                          KETRA_TRANSLATE_NOOP("AccuracyNormsEditor", "От"),
+                                          KETRA_TRANSLATE_NOOP("AccuracyNormsEditor", "До"),
+                                          KETRA_TRANSLATE_NOOP("AccuracyNormsEditor", "δ, % (P = 0,95)"),
+                                          "r, %",
+                                          "R, %"};
     return column >= 0 && column < Columns ? titles[column] : "";
 }
 
-bool AccuracyNormsEditor::load(const std::filesystem::path& programDir, std::string_view number, std::string* error) {
+std::string AccuracyNormsEditor::columnTitleShown(int column) {
+    return common::trText("AccuracyNormsEditor", columnTitle(column));
+}
+
+bool AccuracyNormsEditor::load(const std::filesystem::path& programDir, std::string_view number,
+                               std::string* error) {
     if (!isMethodNumber(number)) {
-        setError(error, "Неверный номер методики \"" + std::string(number) + "\" (1-5 цифр)");
+        setError(error,
+                 fillArgs(common::trText("AccuracyNormsEditor", "Неверный номер методики \"%1\" (1-5 цифр)"),
+                          {number}));
         return false;
     }
     const auto method = readMethod(programDir, number, error);
@@ -86,7 +99,8 @@ std::optional<AccuracyNorms> AccuracyNormsEditor::norms(std::string* error) cons
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
         const auto bad = [&](const std::string& why) {
-            setError(error, "Строка " + std::to_string(i + 1) + ": " + why);
+            setError(error, fillArgs(common::trText("AccuracyNormsEditor", "Строка %1: %2"),
+                                     {std::to_string(i + 1), why}));
             return std::nullopt;
         };
         NormRange r;
@@ -94,22 +108,29 @@ std::optional<AccuracyNorms> AccuracyNormsEditor::norms(std::string* error) cons
         bool known = false;
         for (const std::string& e : m_elements)
             known = known || sameElement(e, r.element);
-        if (!known) return bad("в методике нет элемента \"" + r.element + "\"");
+        if (!known)
+            return bad(fillArgs(common::trText("AccuracyNormsEditor", "в методике нет элемента \"%1\""),
+                                {r.element}));
         double* targets[] = {&r.from, &r.to, &r.delta, &r.r};
         for (int c = From; c <= R; ++c) {
             const auto v = common::parseTypedNumber(row[std::size_t(c)]);
-            if (!v) return bad(std::string(columnTitle(c)) + ": не число \"" + row[std::size_t(c)] + "\"");
+            if (!v)
+                return bad(fillArgs(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
+                                    {columnTitleShown(c), row[std::size_t(c)]}));
             *targets[c - From] = *v;
         }
         if (!removeBlanks(row[Reproducibility]).empty()) {
             const auto v = common::parseTypedNumber(row[Reproducibility]);
-            if (!v) return bad(std::string("R, %: не число \"") + row[Reproducibility] + "\"");
+            if (!v)
+                return bad(fillArgs(common::trText("AccuracyNormsEditor", "%1: не число \"%2\""),
+                                    {"R, %", row[Reproducibility]}));
             r.R = *v;
         }
         if (auto why = rangeProblem(r)) return bad(*why);
         if (auto other = overlappingRange(out, r))
-            return bad("диапазон пересекается с диапазоном " + normNumberText(other->from) + " – " +
-                       normNumberText(other->to) + " элемента " + other->element);
+            return bad(fillArgs(common::trText("AccuracyNormsEditor",
+                                               "диапазон пересекается с диапазоном %1 – %2 элемента %3"),
+                                {normNumberText(other->from), normNumberText(other->to), other->element}));
         out.ranges.push_back(r);
     }
     return out;
@@ -121,7 +142,8 @@ bool AccuracyNormsEditor::addRange(const NormRange& range, std::string* error) {
     if (!norms(&why)) {
         m_rows.pop_back();
         const std::size_t colon = why.find(": ");
-        setError(error, "Диапазон не добавлен: " + (colon == std::string::npos ? why : why.substr(colon + 2)));
+        setError(error, fillArgs(common::trText("AccuracyNormsEditor", "Диапазон не добавлен: %1"),
+                                 {colon == std::string::npos ? why : why.substr(colon + 2)}));
         return false;
     }
     m_modified = true;

@@ -43,6 +43,8 @@ public:
     bool save(std::string* error = nullptr);
 
     static const char* columnTitle(int column);
+    // The title in the interface's language.
+    static std::string columnTitleShown(int column);
 
 private:
     std::filesystem::path m_dir;

@@ -32,6 +32,11 @@ const std::array<LookupEntry, kLookupCount>& elementNameLookup();
 
 // Position (1..104) of the entry whose symbol equals `symbol` exactly; none when absent.
 std::optional<int> findElement(std::string_view symbol);
+// The name of the element of position 1..104 (or of the table's entry whose symbol is `symbol`) as
+// a window or a report shows it: UTF-8, in the interface's language, no padding ("Цинк", "Zinc");
+// empty for anything else. The Windows-1251 names above are what the method files keep.
+std::string shownElementName(int position);
+std::string shownElementName(std::string_view symbol);
 // The first lookup entry whose symbol equals `symbol` exactly.
 const LookupEntry* findInLookup(std::string_view symbol);
 

@@ -3,6 +3,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+#include "methods/TextArgs.h"
 
 #include <vector>
 
@@ -54,16 +55,26 @@ bool isUtf8WithLetters(std::string_view b) {
 
 // The common checks of both files: text, not empty, in the library's coding.
 std::optional<std::string> checkText(std::string_view b, const std::string& shown) {
-    if (b.empty()) return "Файл " + shown + " пуст";
-    if (isUtf16(b)) return "Файл " + shown + " записан в кодировке UTF-16; нужен текст в кодировке Windows-1251";
+    if (b.empty()) return fillArgs(common::trText("ImportCheck", "Файл %1 пуст"), {shown});
+    if (isUtf16(b))
+        return fillArgs(
+            common::trText("ImportCheck",
+                           "Файл %1 записан в кодировке UTF-16; нужен текст в кодировке Windows-1251"),
+            {shown});
     for (const char ch : b) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 && c != '\r' && c != '\n' && c != '\t')
-            return "Файл " + shown + " не текстовый (в нём есть двоичные данные)";
+            return fillArgs(
+                common::trText("ImportCheck", "Файл %1 не текстовый (в нём есть двоичные данные)"), {shown});
     }
-    if (b.starts_with("DOCPL2")) return "Файл " + shown + " — протокол измерений, а не файл методики";
+    if (b.starts_with("DOCPL2"))
+        return fillArgs(common::trText("ImportCheck", "Файл %1 — протокол измерений, а не файл методики"),
+                        {shown});
     if (b.starts_with("\xEF\xBB\xBF") || isUtf8WithLetters(b))
-        return "Файл " + shown + " записан в кодировке UTF-8; нужен текст в кодировке Windows-1251";
+        return fillArgs(
+            common::trText("ImportCheck",
+                           "Файл %1 записан в кодировке UTF-8; нужен текст в кодировке Windows-1251"),
+            {shown});
     return std::nullopt;
 }
 
@@ -71,29 +82,43 @@ std::optional<std::string> checkText(std::string_view b, const std::string& show
 
 std::optional<std::string> checkImportedParameterFile(std::string_view b, const std::string& shown) {
     if (b.size() > kMaxImportedParameterBytes)
-        return "Файл " + shown + " слишком велик для файла параметров методики (" + std::to_string(b.size()) +
-               " байт, не более " + std::to_string(kMaxImportedParameterBytes) + ")";
+        return fillArgs(
+            common::trText("ImportCheck",
+                           "Файл %1 слишком велик для файла параметров методики (%2 байт, не более %3)"),
+            {shown, std::to_string(b.size()), std::to_string(kMaxImportedParameterBytes)});
     if (auto problem = checkText(b, shown)) return problem;
     const auto lines = splitLines(b);
     if (lines.size() > std::size_t(kMaxImportedParameterLines))
-        return "Файл " + shown + " не похож на файл параметров методики: в нём " + std::to_string(lines.size()) +
-               " строк, а в файле параметров " + std::to_string(kParameterFileLines);
+        return fillArgs(
+            common::trText(
+                "ImportCheck",
+                "Файл %1 не похож на файл параметров методики: в нём %2 строк, а в файле параметров %3"),
+            {shown, std::to_string(lines.size()), std::to_string(kParameterFileLines)});
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].size() > kMaxImportedLineBytes)
-            return "Файл " + shown + " не похож на файл параметров методики: строка " + std::to_string(i + 1) +
-                   " длиннее " + std::to_string(kMaxImportedLineBytes) + " знаков";
+            return fillArgs(
+                common::trText("ImportCheck",
+                               "Файл %1 не похож на файл параметров методики: строка %2 длиннее %3 знаков"),
+                {shown, std::to_string(i + 1), std::to_string(kMaxImportedLineBytes)});
     const std::string symbol = lines.size() >= 3 ? removeBlanks(lines[2]) : std::string();
     if (symbol.empty())
-        return "Файл " + shown + " не похож на файл параметров методики: нет знака основного элемента в строке 3";
+        return fillArgs(common::trText("ImportCheck",
+                                       "Файл %1 не похож на файл параметров методики: нет знака "
+                                       "основного элемента в строке 3"),
+                        {shown});
     if (!findElement(upperFirst(symbol)))
-        return "Файл " + shown + " не похож на файл параметров методики: в строке 3 не знак химического элемента";
+        return fillArgs(common::trText("ImportCheck",
+                                       "Файл %1 не похож на файл параметров методики: в строке 3 не "
+                                       "знак химического элемента"),
+                        {shown});
     return std::nullopt;
 }
 
 std::optional<std::string> checkImportedTextFile(std::string_view b, const std::string& shown) {
     if (b.size() > kMaxImportedTextBytes)
-        return "Файл " + shown + " слишком велик для текста методики (" + std::to_string(b.size()) +
-               " байт, не более " + std::to_string(kMaxImportedTextBytes) + ")";
+        return fillArgs(
+            common::trText("ImportCheck", "Файл %1 слишком велик для текста методики (%2 байт, не более %3)"),
+            {shown, std::to_string(b.size()), std::to_string(kMaxImportedTextBytes)});
     return checkText(b, shown);
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::size_t kMaxImportedLineBytes = 255;
 // A method's text (plain or rich text) is a few pages.
 inline constexpr std::uintmax_t kMaxImportedTextBytes = 2u * 1024 * 1024;
 
-// Why the bytes are not a parameter file to import (Russian, names the file as `shown`); none when
-// they are.
+// Why the bytes are not a parameter file to import (in the interface's language, names the file as
+// `shown`); none when they are.
 std::optional<std::string> checkImportedParameterFile(std::string_view bytes, const std::string& shown);
 // Why the bytes are not a method text to import; none when they are.
 std::optional<std::string> checkImportedTextFile(std::string_view bytes, const std::string& shown);

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "methods/ElementTable.h"
+#include "methods/TextArgs.h"
 
 namespace ketra::methods {
 namespace {
@@ -17,24 +18,59 @@ std::string cut15(std::string_view text) {
 }
 
 constexpr const char* kGridUtf8[10][kGridColumns] = {
-    {"  №№ ", " Параметр ", "   Наименование парметра              ", "Ед. измер.", "Значение "},
-    {"  1  ", "   Pн     ", "   Потенциал накопления               ", "   вольт  ", "-1.300   "},
-    {"  2  ", "   Tн     ", "   Время накопления                   ", "   сек    ", " 60      "},
-    {"  3  ", "   Ап     ", "   Амплитуда переменного тока         ", "   вольт  ", " 20      "},
-    {"  4  ", "   Vp     ", "   Скорость развертки                 ", "   мв/сек ", " 50      "},
-    {"  5  ", "   Ap     ", "   Амплитуда развертки                ", "   вольт  ", " 1.300   "},
-    {"  6  ", "   Dт     ", "   Диапазон тока                      ", "   ма     ", " 100     "},
-    {"  7  ", "   Рэхо   ", "   Потенциал электрохимическо очистки ", "   вольт  ", " 0       "},
-    {"  8  ", "   Оя     ", "   Обьем пробы в ячейке полярографа   ", "   см3    ", " 20      "},
-    {"  9  ", "   Нр     ", "   Направление развертки  (+/-)       ", "    -     ", " [+]     "},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "  №№ "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", " Параметр "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Наименование парметра              "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Ед. измер."),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Значение ")},
+    {"  1  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Pн     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Потенциал накопления               "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   вольт  "), "-1.300   "},
+    {"  2  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Tн     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Время накопления                   "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   сек    "), " 60      "},
+    {"  3  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Ап     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Амплитуда переменного тока         "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   вольт  "), " 20      "},
+    {"  4  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Vp     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Скорость развертки                 "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   мв/сек "), " 50      "},
+    {"  5  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Ap     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Амплитуда развертки                "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   вольт  "), " 1.300   "},
+    {"  6  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Dт     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Диапазон тока                      "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   ма     "), " 100     "},
+    {"  7  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Рэхо   "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Потенциал электрохимическо очистки "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   вольт  "), " 0       "},
+    {"  8  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Оя     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Обьем пробы в ячейке полярографа   "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   см3    "), " 20      "},
+    {"  9  ", KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Нр     "),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "   Направление развертки  (+/-)       "), "    -     ",
+     " [+]     "},
 };
 
 constexpr const char* kRowLabelsUtf8[9][2] = {
-    {"Pн", "Потенциал накопления"},       {"Тн", "Время накопления"},
-    {"Ап", "Амплитуда перемен. тока"},    {"Vp", "Скорость развертки"},
-    {"Ар", "Амплитуда развертки"},        {"Dт", "Диапазон тока"},
-    {"Рэхо", "Потенциал электрох.очис."}, {"Оя", "Обьем пробы в яч. поляр."},
-    {"Hp", "Направление развертки"},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Pн"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Потенциал накопления")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Тн"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Время накопления")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Ап"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Амплитуда перемен. тока")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Vp"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Скорость развертки")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Ар"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Амплитуда развертки")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Dт"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Диапазон тока")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Рэхо"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Потенциал электрох.очис.")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Оя"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Обьем пробы в яч. поляр.")},
+    {KETRA_TRANSLATE_NOOP("MethodDevelopment", "Hp"),
+     KETRA_TRANSLATE_NOOP("MethodDevelopment", "Направление развертки")},
 };
 
 } // namespace
@@ -50,7 +86,8 @@ std::array<MethodDevelopment::GridRow, 10> MethodDevelopment::defaultGrid() {
     std::array<GridRow, 10> g;
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < kGridColumns; ++c)
-            g[r][c] = cp(kGridUtf8[r][c]);
+            g[r][c] = r == 0 || (c >= 1 && c <= 3) ? cp(common::trText("MethodDevelopment", kGridUtf8[r][c]))
+                                                   : cp(kGridUtf8[r][c]);
     return g;
 }
 
@@ -62,8 +99,8 @@ std::string fileNumberText(std::string_view typed) {
 }
 
 std::string MethodDevelopment::parameterRowLabel(int row) {
-    return std::to_string(row) + " " + cp(kRowLabelsUtf8[row - 1][0]) + " - \"" +
-           cp(kRowLabelsUtf8[row - 1][1]) + "\"";
+    return std::to_string(row) + " " + cp(common::trText("MethodDevelopment", kRowLabelsUtf8[row - 1][0])) +
+           " - \"" + cp(common::trText("MethodDevelopment", kRowLabelsUtf8[row - 1][1])) + "\"";
 }
 
 std::vector<std::string> MethodDevelopment::parameterChoices(int row) {
@@ -86,11 +123,12 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
     m_base = removeBlanks(baseNumber);
     m_hasBase = !m_base.empty();
     m_symbol = removeBlanks(symbol);
-    m_caption = cp(" Разработка методики");
+    m_elementSymbol.clear();
+    m_caption = cp(common::trText("MethodDevelopment", " Разработка методики"));
     m_numberLabel = cp(" № =");
     m_elementLabel = cp(" ОЭ");
-    m_countLabel = cp(" кол = ");
-    m_listCount = cp("Количество методик : ");
+    m_countLabel = cp(common::trText("MethodDevelopment", " кол = "));
+    m_listCount = cp(common::trText("MethodDevelopment", "Количество методик : "));
     m_filterBoxText = allMethodsText();
     m_grid = {};
     m_editorRequested = false;
@@ -107,6 +145,7 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
     std::optional<MethodRecord> base;
     if (const LookupEntry* entry = findInLookup(m_symbol)) {
         m_elementLabel += " " + entry->symbol + "-" + entry->name;
+        m_elementSymbol = entry->symbol;
         m_elementName = entry->name;
         if (m_hasBase) {
             base = readMethod(m_dir, m_base, error);
@@ -128,18 +167,24 @@ MethodDevelopment::OpenResult MethodDevelopment::open(std::string_view symbol, s
         if (m_mode == 1) {
             auto next = NextFreeMethodNumber(m_dir, error);
             if (!next) return OpenResult::Failed;
-            m_caption += "   " + cp("(Разработка новой методики на основе методики №") + m_base + ")";
+            m_caption +=
+                "   " + fillArgs(cp(common::trText("MethodDevelopment",
+                                                   "(Разработка новой методики на основе методики №%1)")),
+                                 {m_base});
             m_numberLabel += " " + *next;
         } else {
             m_numberLabel += " " + m_base;
-            m_caption += "   " + cp("(Редактирование методики №") + m_base + ")";
+            m_caption +=
+                "   " +
+                fillArgs(cp(common::trText("MethodDevelopment", "(Редактирование методики №%1)")), {m_base});
         }
     } else {
         auto next = NextFreeMethodNumber(m_dir, error);
         if (!next) return OpenResult::Failed;
         m_countLabel += std::to_string(m_list.indexLines);
         m_numberLabel += " " + *next;
-        m_caption += "   " + cp("(Разработка новой методики для нового элемента)");
+        m_caption += "   " + cp(common::trText("MethodDevelopment",
+                                               "(Разработка новой методики для нового элемента)"));
     }
 
     auto items = readElementList(m_dir, error);
@@ -185,6 +230,19 @@ bool MethodDevelopment::setFilter(std::string text, std::string* error) {
     return rebuildList(error);
 }
 
+std::string MethodDevelopment::shownNumberLabel() const {
+    const std::string prefix = cp(" № =");
+    if (!m_numberLabel.starts_with(prefix)) return m_numberLabel;
+    return cp(common::trText("MethodDevelopment", " № =")) + m_numberLabel.substr(prefix.size());
+}
+
+std::string MethodDevelopment::shownElementLabel() const {
+    std::string label = cp(common::trText("MethodDevelopment", " ОЭ"));
+    if (!m_elementSymbol.empty())
+        label += " " + m_elementSymbol + "-" + cp(shownElementName(m_elementSymbol));
+    return label;
+}
+
 std::string MethodDevelopment::numberToWrite() const {
     const std::string t = removeBlanks(m_numberLabel);
     return t.size() > 2 ? removeBlanks(t.substr(2, 5)) : std::string();
@@ -195,11 +253,16 @@ MethodDevelopment::TabView MethodDevelopment::tabView(int tab) const {
     TabView v;
     if (tab == 0) {
         v.elementName = m_elementName;
+        v.shownName =
+            m_elementSymbol.empty() ? common::cp1251ToUtf8(m_elementName) : shownElementName(m_elementSymbol);
         // Appended, not " " + string: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
         v.symbol = std::string(1, ' ').append(upperFirst(removeBlanks(s.symbol)));
     } else {
         const LookupEntry* e = findInLookup(upperFirst(lowerCase(removeBlanks(s.symbol))));
         v.elementName = e ? e->name : s.name;
+        v.shownName = !e                 ? common::cp1251ToUtf8(v.elementName)
+                      : e->symbol == "-" ? common::trText("MethodDevelopment", "Нет")
+                                         : shownElementName(e->symbol);
         v.symbol = " " + s.symbol;
     }
     v.dmin = s.dmin;

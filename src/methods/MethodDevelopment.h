@@ -30,7 +30,8 @@ public:
     };
     // What the fields of tab t (0 main, 1..4 accompanying) show.
     struct TabView {
-        std::string elementName; // Lb_NameElement
+        std::string elementName; // Lb_NameElement, as the method file keeps it
+        std::string shownName;   // the same as the window shows it: UTF-8, in the interface's language
         std::string symbol;      // Edit_Zn
         std::string dmin, dmax, pv;
     };
@@ -48,7 +49,11 @@ public:
     const std::string& caption() const { return m_caption; }
     const std::string& numberLabel() const { return m_numberLabel; }   // Lb_NumMet
     const std::string& elementLabel() const { return m_elementLabel; } // Label_OEName
-    const std::string& countLabel() const { return m_countLabel; }     // Label_KolMet
+    // The two labels as the window shows them, in the interface's language; the ones above keep the
+    // Russian the number to write and the element list entry are read from.
+    std::string shownNumberLabel() const;
+    std::string shownElementLabel() const;
+    const std::string& countLabel() const { return m_countLabel; } // Label_KolMet
     // The number to be written, taken from the number label.
     std::string numberToWrite() const;
 
@@ -115,6 +120,7 @@ private:
     std::string m_base;
     std::string m_symbol;
     std::string m_elementName;
+    std::string m_elementSymbol; // of the element table entry the main symbol names, if any
     std::array<Slot, kSlots> m_slots;
     std::array<GridRow, 10> m_grid{};
     std::string m_name;

@@ -8,6 +8,7 @@
 #include "methods/AccuracyNorms.h"
 #include "methods/ElementTable.h"
 #include "methods/ImportCheck.h"
+#include "methods/TextArgs.h"
 
 #include <set>
 #include <system_error>
@@ -25,18 +26,23 @@ std::string shown(const Path& p) {
 
 std::optional<std::string> readBytes(const Path& p, std::string* error) {
     auto bytes = common::readFileBytes(p);
-    if (!bytes) setError(error, "Ошибка ввода-вывода: не удалось прочитать файл " + shown(p));
+    if (!bytes)
+        setError(error, fillArgs(common::trText("MethodLibrary",
+                                                "Ошибка ввода-вывода: не удалось прочитать файл %1"),
+                                 {shown(p)}));
     return bytes;
 }
 
 bool writeBytes(const Path& p, std::string_view bytes, std::string* error) {
     if (!common::ensureParentDir(p)) {
-        setError(error, "Не удалось создать папку для файла " + shown(p));
+        setError(error, fillArgs(common::trText("MethodLibrary", "Не удалось создать папку для файла %1"),
+                                 {shown(p)}));
         return false;
     }
     std::string why;
     if (!common::writeFileAtomic(p, bytes, &why)) {
-        setError(error, "Не удалось записать файл " + shown(p) + ": " + why);
+        setError(error, fillArgs(common::trText("MethodLibrary", "Не удалось записать файл %1: %2"),
+                                 {shown(p), why}));
         return false;
     }
     return true;
@@ -57,7 +63,8 @@ void removeIfPresent(const Path& p) {
 
 bool checkNumber(std::string_view number, std::string* error) {
     if (isMethodNumber(number)) return true;
-    setError(error, "Неверный номер методики \"" + common::cp1251ToUtf8(number) + "\" (1-5 цифр)");
+    setError(error, fillArgs(common::trText("MethodLibrary", "Неверный номер методики \"%1\" (1-5 цифр)"),
+                             {common::cp1251ToUtf8(number)}));
     return false;
 }
 
@@ -163,7 +170,8 @@ std::optional<std::string> NextFreeMethodNumber(const Path& programDir, std::str
     if (!lines) return std::nullopt;
     const long long n = nextFreeNumber(*lines);
     if (n > kMaxMethodNumber) {
-        setError(error, "В библиотеке нет свободного номера методики (не более 99999)");
+        setError(error, common::trText("MethodLibrary",
+                                       "В библиотеке нет свободного номера методики (не более 99999)"));
         return std::nullopt;
     }
     return common::formatInt(n);
@@ -305,15 +313,19 @@ std::optional<ImportSource> readImportSource(const Path& programDir, const Path&
     auto params = common::readRegularFile(parameterFile, kMaxImportedParameterBytes);
     if (!params) {
         setError(error, params.failure == common::ReadFailure::TooLarge
-                            ? "Файл " + shown(parameterFile) + " слишком велик для файла параметров методики"
+                            ? fillArgs(common::trText("MethodLibrary",
+                                                      "Файл %1 слишком велик для файла параметров методики"),
+                                       {shown(parameterFile)})
                             : params.reason);
         return std::nullopt;
     }
     auto text = common::readRegularFile(textFile, kMaxImportedTextBytes);
     if (!text) {
-        setError(error, text.failure == common::ReadFailure::TooLarge
-                            ? "Файл " + shown(textFile) + " слишком велик для текста методики"
-                            : text.reason);
+        setError(error,
+                 text.failure == common::ReadFailure::TooLarge
+                     ? fillArgs(common::trText("MethodLibrary", "Файл %1 слишком велик для текста методики"),
+                                {shown(textFile)})
+                     : text.reason);
         return std::nullopt;
     }
     if (auto problem = checkImportedParameterFile(*params.bytes, shown(parameterFile))) {
@@ -342,7 +354,8 @@ std::optional<ImportSource> readImportSource(const Path& programDir, const Path&
     if (!readElementList(programDir, error)) return std::nullopt;
     const long long n = nextFreeNumber(*index);
     if (n > kMaxMethodNumber) {
-        setError(error, "В библиотеке нет свободного номера методики (не более 99999)");
+        setError(error, common::trText("MethodLibrary",
+                                       "В библиотеке нет свободного номера методики (не более 99999)"));
         return std::nullopt;
     }
     src.index = std::move(*index);
@@ -396,15 +409,19 @@ std::optional<ImportPreview> previewImport(const Path& programDir, const Path& p
     }
 
     if (splitLines(src->params).size() < std::size_t(kParameterFileLines))
-        p.warnings.push_back("В файле параметров меньше " + std::to_string(kParameterFileLines) +
-                             " строк: недостающие значения будут пустыми");
+        p.warnings.push_back(
+            fillArgs(common::trText("MethodLibrary",
+                                    "В файле параметров меньше %1 строк: недостающие значения будут пустыми"),
+                     {std::to_string(kParameterFileLines)}));
     const auto dmin = readNumber(removeBlanks(m.range(1, 0)));
     const auto dmax = readNumber(removeBlanks(m.range(1, 1)));
     if (!dmin || !dmax)
-        p.warnings.push_back("Диапазон основного элемента не число");
+        p.warnings.push_back(common::trText("MethodLibrary", "Диапазон основного элемента не число"));
     else if (*dmin >= *dmax)
-        p.warnings.push_back("Диапазон основного элемента пуст: Dmin не меньше Dmax");
-    if (trimBoth(m.name).empty()) p.warnings.push_back("У методики нет названия");
+        p.warnings.push_back(
+            common::trText("MethodLibrary", "Диапазон основного элемента пуст: Dmin не меньше Dmax"));
+    if (trimBoth(m.name).empty())
+        p.warnings.push_back(common::trText("MethodLibrary", "У методики нет названия"));
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "methods/ElementTable.h"
 #include "methods/MethodLibrary.h"
 #include "methods/MethodRecord.h"
+#include "methods/TextArgs.h"
 
 #include <algorithm>
 
@@ -38,32 +39,64 @@ const std::string& allMethodsText() {
 
 const std::array<std::string, kIndexFields>& developmentListHeaders() {
     static const auto headers = cpArray<kIndexFields>({
-        "  №      ",           "  Основной элемент ОЭ",
-        " Название методики ", "  Сопутствующие элементы СЭ",
-        " Dmin ОЭ  ",          " Dmax ОЭ ",
-        " Рв ОЭ   ",           " Dmin СЭ1 ",
-        " Dmax СЭ1",           " Рв СЭ1  ",
-        " Dmin СЭ2 ",          " Dmax СЭ2",
-        " Рв СЭ2  ",           " Dmin СЭ3 ",
-        " Dmax СЭ3",           " Рв СЭ3  ",
-        " Dmin СЭ4 ",          " Dmax СЭ4",
-        " Рв СЭ4  ",           " Pн      ",
-        "  Тн     ",           "  Ат     ",
-        " Vр      ",           "  Ар     ",
-        "  Dт     ",           " Рэхо    ",
-        "  Оя     ",           "  Нр     ",
+        KETRA_TRANSLATE_NOOP("MethodList", "  №      "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Основной элемент ОЭ"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Название методики "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Сопутствующие элементы СЭ"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin ОЭ  "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax ОЭ "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв ОЭ   "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ1 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ1"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ1  "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ2 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ2"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ2  "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ3 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ3"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ3  "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ4 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ4"),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ4  "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Pн      "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Тн     "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Ат     "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Vр      "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Ар     "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Dт     "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рэхо    "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Оя     "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Нр     "),
     });
     return headers;
 }
 
 const std::array<std::string, kIndexFields>& shortListHeaders() {
     static const auto headers = cpArray<kIndexFields>({
-        " №№ ",       " Название ", " Осн.Эл. ",  " Соп.Э. ",   " Dmin ОЭ ",  " Dmax ОЭ ", " Рв ОЭ ",
-        " Dmin СЭ1 ", " Dmax СЭ1 ", " Рв СЭ1 ",   " Dmin СЭ2 ", " Dmax СЭ2 ", " Рв СЭ2 ",  " Dmin СЭ3 ",
-        " Dmax СЭ3 ", " Рв СЭ3 ",   " Dmin СЭ4 ", " Dmax СЭ4 ", " Рв СЭ4 ",   "  Pн  ",    "  Тн  ",
-        "  Ат  ",     "  Vр  ",     "  Ар  ",     "  Dт  ",     " Рэхо ",     "  Оя  ",    "  Нр  ",
+        KETRA_TRANSLATE_NOOP("MethodList", " №№ "),       KETRA_TRANSLATE_NOOP("MethodList", " Название "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Осн.Эл. "),  KETRA_TRANSLATE_NOOP("MethodList", " Соп.Э. "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin ОЭ "),  KETRA_TRANSLATE_NOOP("MethodList", " Dmax ОЭ "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв ОЭ "),    KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ1 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ1 "), KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ1 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ2 "), KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ2 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ2 "),   KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ3 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ3 "), KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ3 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Dmin СЭ4 "), KETRA_TRANSLATE_NOOP("MethodList", " Dmax СЭ4 "),
+        KETRA_TRANSLATE_NOOP("MethodList", " Рв СЭ4 "),   KETRA_TRANSLATE_NOOP("MethodList", "  Pн  "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Тн  "),     KETRA_TRANSLATE_NOOP("MethodList", "  Ат  "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Vр  "),     KETRA_TRANSLATE_NOOP("MethodList", "  Ар  "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Dт  "),     KETRA_TRANSLATE_NOOP("MethodList", " Рэхо "),
+        KETRA_TRANSLATE_NOOP("MethodList", "  Оя  "),     KETRA_TRANSLATE_NOOP("MethodList", "  Нр  "),
     });
     return headers;
+}
+
+std::string shownAllMethodsText() {
+    return common::trText("MethodList", "Все методики");
+}
+
+std::string shownListHeader(const std::string& header) {
+    return cp(common::trText("MethodList", common::cp1251ToUtf8(header).c_str()));
 }
 
 std::string listFilter(std::string_view filterBoxText) {
@@ -73,8 +106,11 @@ std::string listFilter(std::string_view filterBoxText) {
 }
 
 std::string MethodList::developmentCountText() const {
-    if (all) return cp("Всего методик  =  ") + std::to_string(indexLines);
-    return cp("Для элемента ") + filter + "  =  " + std::to_string(count());
+    if (all)
+        return cp(
+            fillArgs(common::trText("MethodList", "Всего методик  =  %1"), {std::to_string(indexLines)}));
+    return fillArgs(cp(common::trText("MethodList", "Для элемента %1  =  %2")),
+                    {filter, std::to_string(count())});
 }
 
 std::string MethodList::listCountText() const {
@@ -129,11 +165,12 @@ std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFl
         return cells;
     };
     if (flags[0]) {
-        ListColumn c{1, shortListHeaders()[0], field(0), shortListHeaders()[0] + " ", 0};
+        const std::string header = shownListHeader(shortListHeaders()[0]);
+        ListColumn c{1, header, field(0), header + " ", 0};
         columns.push_back(std::move(c));
     }
     if (flags[28]) {
-        ListColumn c{29, cp("Название методики"), field(2), {}, 0};
+        ListColumn c{29, cp(common::trText("MethodList", "Название методики")), field(2), {}, 0};
         std::size_t a = 17;
         for (const auto& cell : c.cells)
             a = std::max(a, trimRight(cell).size());
@@ -141,20 +178,24 @@ std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFl
         columns.push_back(std::move(c));
     }
     if (flags[2]) {
-        const std::string header = cp("Ос.Э.");
+        const std::string header = cp(common::trText("MethodList", "Ос.Э."));
         columns.push_back(ListColumn{3, header, field(1), header + " ", 0});
     }
     if (flags[1]) {
-        ListColumn c{2, cp("Название элемента"), {}, cp(" Название элемента "), 0};
+        ListColumn c{2,
+                     cp(common::trText("MethodList", "Название элемента")),
+                     {},
+                     cp(common::trText("MethodList", " Название элемента ")),
+                     0};
         for (const auto& r : list.rows) {
             auto pos = findElement(trimBoth(r[1]));
-            c.cells.push_back(pos ? trimBoth(elementAt(*pos).name) : std::string(" "));
+            c.cells.push_back(pos ? cp(shownElementName(*pos)) : std::string(" "));
         }
         columns.push_back(std::move(c));
     }
     for (int k = 4; k <= 28; ++k) {
         if (!flags[k - 1]) continue;
-        ListColumn c{k, shortListHeaders()[k - 1], field(k - 1), {}, 0};
+        ListColumn c{k, shownListHeader(shortListHeaders()[k - 1]), field(k - 1), {}, 0};
         std::size_t a = trimRight(c.header).size();
         for (const auto& cell : c.cells)
             a = std::max(a, trimRight(cell).size());

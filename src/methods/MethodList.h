@@ -21,6 +21,11 @@ const std::string& allMethodsText();
 const std::array<std::string, kIndexFields>& developmentListHeaders();
 const std::array<std::string, kIndexFields>& shortListHeaders();
 
+// What the windows show for those: "Все методики" in the interface's language (UTF-8; the filter box
+// hands the text above back to the list), and a header in the interface's language (Windows-1251).
+std::string shownAllMethodsText();
+std::string shownListHeader(const std::string& header);
+
 // The filter a filter box text stands for: "Все методики", or the first two characters of the
 // text with blanks removed (the element list item "P -Фосфор   7" gives "P").
 std::string listFilter(std::string_view filterBoxText);
@@ -32,7 +37,8 @@ struct MethodList {
     std::vector<std::array<std::string, kIndexFields>> rows;
 
     int count() const { return int(rows.size()); }
-    // "Всего методик  =  N" or "Для элемента Zn  =  n", as the development window shows it.
+    // "Всего методик  =  N" or "Для элемента Zn  =  n", as the development window shows it (in the
+    // interface's language).
     std::string developmentCountText() const;
     // " " + the number of rows, as the list window shows it.
     std::string listCountText() const;
@@ -60,7 +66,8 @@ using ColumnFlags = std::array<bool, kColumnFlags>; // [k - 1] is flag k
 // Flags 1–4 and 29 on, 5–28 off.
 ColumnFlags defaultColumnFlags();
 // Columns in the order number, method name, main symbol, element name, then the fields from the
-// accompanying symbols to Np, each only when its flag is set.
+// accompanying symbols to Np, each only when its flag is set; headers and element names in the
+// interface's language.
 std::vector<ListColumn> layoutListColumns(const MethodList& list, const ColumnFlags& flags);
 
 // The list window (without its widgets): which controls are enabled, choosing, deleting.

@@ -5,6 +5,7 @@
 #include "methods/MethodLibrary.h"
 #include "methods/MethodList.h"
 #include "methods/MethodRecord.h"
+#include "methods/TextArgs.h"
 
 #include <algorithm>
 #include <array>
@@ -78,8 +79,9 @@ bool cellIsWhite(int position) {
 std::string elementHintText(int position) {
     if (position < 1 || position > kElementCount) return {};
     const Element& e = elementAt(position);
-    return e.symbol + "-" + removeBlanks(e.name) + cp(" Масса:") + e.mass + "  " + cp("№:") +
-           std::to_string(e.number);
+    return fillArgs(
+        cp(common::trText("PeriodicTable", "%1-%2 Масса:%3  №:%4")),
+        {e.symbol, removeBlanks(cp(shownElementName(position))), e.mass, std::to_string(e.number)});
 }
 
 bool MethodSummary::determines(const std::string& symbol) const {
@@ -219,8 +221,8 @@ void ElementChooser::cancel() {
 std::string ElementChooser::chosenLabel() const {
     if (!m_chosen) return {};
     for (const MethodSummary& s : m_summaries)
-        if (s.number == m_number) return cp("Метод № ") + s.text;
-    return cp("Метод № ") + m_number;
+        if (s.number == m_number) return cp(common::trText("PeriodicTable", "Метод № ")) + s.text;
+    return cp(common::trText("PeriodicTable", "Метод № ")) + m_number;
 }
 
 } // namespace ketra::methods

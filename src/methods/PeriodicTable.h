@@ -33,7 +33,7 @@ CellHit CellAt(int x, int y);
 CellRectangle CellRect(int position);
 // Background of an unmarked cell: white for the first two columns' groups, yellow for the rest.
 bool cellIsWhite(int position);
-// "Zn-Цинк Масса:65.38  №:30".
+// "Zn-Цинк Масса:65.38  №:30", in the interface's language.
 std::string elementHintText(int position);
 
 struct MethodSummary {

@@ -1,6 +1,7 @@
 #include "methods/SampleResult.h"
 
 #include "common/NumberFormat.h"
+#include "methods/TextArgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,22 @@ std::string figure(double v) {
     return decimalText(v, std::max(0, 2 - e));
 }
 
+// A text of the result kept twice: as the archive stores it (the source, Russian) and as a person reads
+// it (in the interface's language). Both are made from the same template with the same values.
+struct TextPair {
+    std::string& stored;
+    std::string& shown;
+    void set(const char* source, std::initializer_list<std::string_view> args = {}) {
+        stored = fillArgs(source, args);
+        shown = fillArgs(common::trText("SampleResult", source), args);
+    }
+    void add(const char* source, std::initializer_list<std::string_view> args = {}) {
+        stored += fillArgs(source, args);
+        shown += fillArgs(common::trText("SampleResult", source), args);
+    }
+    void setPlain(const std::string& text) { stored = shown = text; }
+};
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -65,18 +82,22 @@ ElementResult evaluateElement(const std::string& element, const std::vector<doub
     const std::size_t n = values.size();
     res.mean = n ? std::accumulate(values.begin(), values.end(), 0.0) / double(n) : 0.0;
     res.value = res.mean;
+    TextPair check{res.checkText, res.shownCheckText};
+    TextPair result{res.resultText, res.shownResultText};
 
     const std::vector<NormRange> ranges = norms.forElement(element);
     if (ranges.empty()) {
         res.status = ResultStatus::NoNorms;
-        res.checkText = "показатели точности для элемента не заданы";
-        res.resultText = "показатели точности не заданы";
+        check.set(KETRA_TRANSLATE_NOOP("SampleResult", "показатели точности для элемента не заданы"));
+        result.set(KETRA_TRANSLATE_NOOP("SampleResult", "показатели точности не заданы"));
         return res;
     }
     if (n != 2 && n != 4) {
         res.status = ResultStatus::NeedTwoOrFour;
-        res.checkText = "параллельных определений " + std::to_string(n) + ": нужно два (или четыре)";
-        res.resultText = "нет результата: нужно два параллельных определения";
+        check.set(KETRA_TRANSLATE_NOOP("SampleResult", "параллельных определений %1: нужно два (или четыре)"),
+                  {std::to_string(n)});
+        result.set(
+            KETRA_TRANSLATE_NOOP("SampleResult", "нет результата: нужно два параллельных определения"));
         return res;
     }
 
@@ -91,54 +112,58 @@ ElementResult evaluateElement(const std::string& element, const std::vector<doub
     if (n == 2) {
         res.limit = checkRange.r * res.mean / 100;
         res.check = res.spread <= res.limit ? ParallelCheck::WithinR : ParallelCheck::BeyondR;
-        res.checkText = "|X1 − X2| = " + figure(res.spread) + (res.check == ParallelCheck::WithinR ? " ≤ " : " > ") +
-                        "r = " + figure(res.limit) + " (r = " + normNumberText(checkRange.r) + " %)";
+        check.setPlain("|X1 − X2| = " + figure(res.spread) +
+                       (res.check == ParallelCheck::WithinR ? " ≤ " : " > ") + "r = " + figure(res.limit) +
+                       " (r = " + normNumberText(checkRange.r) + " %)");
         if (res.check == ParallelCheck::BeyondR) {
             res.status = ResultStatus::NeedTwoMore;
             res.norm = checkRange;
-            res.checkText += ": нужны ещё два параллельных определения";
-            res.resultText = "нет результата: нужны ещё два параллельных определения";
+            check.add(KETRA_TRANSLATE_NOOP("SampleResult", ": нужны ещё два параллельных определения"));
+            result.set(KETRA_TRANSLATE_NOOP("SampleResult",
+                                            "нет результата: нужны ещё два параллельных определения"));
             return res;
         }
-        res.checkText += ": принято";
+        check.add(KETRA_TRANSLATE_NOOP("SampleResult", ": принято"));
     } else {
         const double sigma = checkRange.r / kSigmaFromR;
         res.limit = kCR4Factor * sigma * res.mean / 100;
         const bool within = res.spread <= res.limit;
         res.check = within ? ParallelCheck::WithinCR4 : ParallelCheck::BeyondCR4;
-        res.checkText = "Xmax − Xmin = " + figure(res.spread) + (within ? " ≤ " : " > ") +
-                        "CR0,95(4) = " + figure(res.limit);
+        check.setPlain("Xmax − Xmin = " + figure(res.spread) + (within ? " ≤ " : " > ") +
+                       "CR0,95(4) = " + figure(res.limit));
         if (within) {
-            res.checkText += ": результат — среднее четырёх";
+            check.add(KETRA_TRANSLATE_NOOP("SampleResult", ": результат — среднее четырёх"));
         } else {
             res.value = median(values);
-            res.checkText += ": результат — медиана";
+            check.add(KETRA_TRANSLATE_NOOP("SampleResult", ": результат — медиана"));
         }
     }
 
     if (res.value < lowest.from) {
         res.status = ResultStatus::BelowRange;
         res.norm = lowest;
-        res.resultText = "менее " + normNumberText(lowest.from);
+        result.set(KETRA_TRANSLATE_NOOP("SampleResult", "менее %1"), {normNumberText(lowest.from)});
         return res;
     }
     if (res.value > highest.to) {
         res.status = ResultStatus::AboveRange;
         res.norm = highest;
-        res.resultText = "более " + normNumberText(highest.to) + ": разбавьте пробу";
+        result.set(KETRA_TRANSLATE_NOOP("SampleResult", "более %1: разбавьте пробу"),
+                   {normNumberText(highest.to)});
         return res;
     }
     const auto range = norms.rangeFor(element, res.value);
     if (!range) {
         res.status = ResultStatus::OutsideNorms;
-        res.resultText = "нет результата: значение вне диапазонов показателей точности";
+        result.set(KETRA_TRANSLATE_NOOP("SampleResult",
+                                        "нет результата: значение вне диапазонов показателей точности"));
         return res;
     }
     res.norm = *range;
     const auto d = roundDelta(range->delta * res.value / 100);
     if (!d) {
         res.status = ResultStatus::OutsideNorms;
-        res.resultText = "нет результата: Δ не определена при X = 0";
+        result.set(KETRA_TRANSLATE_NOOP("SampleResult", "нет результата: Δ не определена при X = 0"));
         return res;
     }
     res.status = ResultStatus::Issued;
@@ -146,7 +171,7 @@ ElementResult evaluateElement(const std::string& element, const std::vector<doub
     res.decimals = d->decimals;
     res.valueText = decimalText(res.value, d->decimals);
     res.deltaText = decimalText(d->delta, d->decimals);
-    res.resultText = res.valueText + " ± " + res.deltaText;
+    result.setPlain(res.valueText + " ± " + res.deltaText);
     return res;
 }
 

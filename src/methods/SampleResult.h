@@ -53,14 +53,18 @@ struct ElementResult {
     ResultStatus status = ResultStatus::NoNorms;
     ParallelCheck check = ParallelCheck::None;
     std::optional<NormRange> norm; // the range whose δ and r were used
-    double spread = 0;           // |X1 − X2| or Xmax − Xmin
-    double limit = 0;            // r·X̄/100 or CR0,95(4), absolute
-    double delta = 0;            // Δ, rounded
-    int decimals = 0;            // Δ's decimal place
-    std::string valueText;       // X to Δ's place, "0,0412"
-    std::string deltaText;       // "0,0027"
-    std::string checkText;       // the check as the report prints it
-    std::string resultText;      // "0,0412 ± 0,0027", "менее 0,0005", ...
+    double spread = 0;             // |X1 − X2| or Xmax − Xmin
+    double limit = 0;              // r·X̄/100 or CR0,95(4), absolute
+    double delta = 0;              // Δ, rounded
+    int decimals = 0;              // Δ's decimal place
+    std::string valueText;         // X to Δ's place, "0,0412"
+    std::string deltaText;         // "0,0027"
+    // The check and the result in Russian, as the results archive stores them ...
+    std::string checkText;  // "|X1 − X2| = ... : принято"
+    std::string resultText; // "0,0412 ± 0,0027", "менее 0,0005", ...
+    // ... and the same in the interface's language, for windows and reports.
+    std::string shownCheckText;
+    std::string shownResultText;
 
     bool issued() const { return status == ResultStatus::Issued; }
 };

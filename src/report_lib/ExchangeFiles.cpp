@@ -1,5 +1,8 @@
 #include "report_lib/ExchangeFiles.h"
 
+#include "common/Translate.h"
+#include "report_lib/ReportText.h"
+
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
@@ -14,37 +17,63 @@ namespace {
 
 using protocol::ProtocolRecord;
 
-// Labels and short headings in Windows-1251 order of the groups; group 18 depends on the sample.
+// Labels and short headings in Windows-1251 order of the groups; group 18 depends on the sample. The
+// files keep them in Russian; the spreadsheet built from the files shows them translated
+// (shownExchangeText).
 struct Group {
     const char* label;
     const char* heading;
 };
 constexpr Group kGroups[kParameterGroups] = {
-    {"0.Параметр №0 Файл", " Файл "},
-    {"0.Параметр №0 Элемент", " Элемент "},
-    {"1.Параметр №1 Концентрация", " Концентрация "},
-    {"2.Параметр №2 Погрешность", " Погрешность "},
-    {"3.Параметр №3 Номер методики", " № мет. "},
-    {"4.Параметр №4 Дата изм.", " Дата изм. "},
-    {"5.Параметр №5 Время изм.", " Время изм. "},
-    {"6.Параметр №6 Вид пробы", " Вид пробы"},
-    {"7.Параметр №7 Потенциал накопления", " Рн "},
-    {"8.Параметр №8 Время накопления", " Тн "},
-    {"9.Параметр №9 Амплитуда переменного напряжения", " Ап "},
-    {"10.Параметр №10 Скорость развертки", " Vp "},
-    {"11.Параметр №11 Амплитуда развертки", " Ap "},
-    {"12.Параметр №12 Диапазон тока", " Дт "},
-    {"13.Параметр №13 Потенциал электрохимической очистки электрода", " Po "},
-    {"14.Параметр №14 Обьем минерализированной пробы в ячейке ПУ1", " Обьем мин. пробы "},
-    {"15.Параметр №15 Направление развертки", " Hp "},
-    {"16.Параметр №16 Полный обьем минерализированной пробы", " Полный обьем мин. пробы "},
-    {"17.Параметр №17 Исходный обьем анализируемого жидкого вещ-ва", " Исх. обьем "},
-    {"18.Параметр №18 Коэффициент усиления", " Ky "},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "0.Параметр №0 Файл"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Файл ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "0.Параметр №0 Элемент"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Элемент ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "1.Параметр №1 Концентрация"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Концентрация ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "2.Параметр №2 Погрешность"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Погрешность ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "3.Параметр №3 Номер методики"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " № мет. ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "4.Параметр №4 Дата изм."),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Дата изм. ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "5.Параметр №5 Время изм."),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Время изм. ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "6.Параметр №6 Вид пробы"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Вид пробы")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "7.Параметр №7 Потенциал накопления"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Рн ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "8.Параметр №8 Время накопления"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Тн ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "9.Параметр №9 Амплитуда переменного напряжения"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Ап ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "10.Параметр №10 Скорость развертки"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Vp ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "11.Параметр №11 Амплитуда развертки"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Ap ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "12.Параметр №12 Диапазон тока"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Дт ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "13.Параметр №13 Потенциал электрохимической очистки электрода"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Po ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "14.Параметр №14 Обьем минерализированной пробы в ячейке ПУ1"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Обьем мин. пробы ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "15.Параметр №15 Направление развертки"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Hp ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "16.Параметр №16 Полный обьем минерализированной пробы"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Полный обьем мин. пробы ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "17.Параметр №17 Исходный обьем анализируемого жидкого вещ-ва"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Исх. обьем ")},
+    {KETRA_TRANSLATE_NOOP("ExchangeFiles", "18.Параметр №18 Коэффициент усиления"),
+     KETRA_TRANSLATE_NOOP("ExchangeFiles", " Ky ")},
 };
-constexpr Group kDryGroup18 = {"17.Параметр №17 Масса навестки сухого вещества", " Масса навески "};
+constexpr Group kDryGroup18 = {
+    KETRA_TRANSLATE_NOOP("ExchangeFiles", "17.Параметр №17 Масса навестки сухого вещества"),
+    KETRA_TRANSLATE_NOOP("ExchangeFiles", " Масса навески ")};
 // After the twenty, when the assessment of the results goes with them.
-constexpr Group kVerdictGroup = {"19.Параметр №19 Оценка", " Оценка "};
+constexpr Group kVerdictGroup = {KETRA_TRANSLATE_NOOP("ExchangeFiles", "19.Параметр №19 Оценка"),
+                                 KETRA_TRANSLATE_NOOP("ExchangeFiles", " Оценка ")};
 constexpr int kConcentrationGroup = 2;
+constexpr const char* kTooFewPeaks = KETRA_TRANSLATE_NOOP("ExchangeFiles", "Недостаточно пиков");
 
 std::string cp(std::string_view utf8) {
     return common::utf8ToCp1251(utf8);
@@ -85,7 +114,7 @@ Column column(const ProtocolRecord& r, int e, const ResultNote* note) {
         v[2] = common::formatFixed(cell * r.totalSampleVolume / r.initialAmount, 7, 6);
     }
     if (r.curveCount <= 3)
-        v[3] = cp("Недостаточно пиков");
+        v[3] = cp(kTooFewPeaks);
     else
         v[3] = common::formatFixed(mode == 2 ? r.errorByArea[e - 1] : r.errorByHeight[e - 1], 6, 3);
     v[4] = r.methodNumber.str();
@@ -194,6 +223,22 @@ ExchangeFiles exchangeFiles(const ProtocolRecord& r, const std::array<std::uint8
     return out;
 }
 
+std::string shownExchangeText(std::string_view text) {
+    const std::string t = trimmed(text);
+    if (t.empty()) return std::string(text);
+    const auto shown = [](const char* source) { return trimmed(common::trText("ExchangeFiles", source)); };
+    for (const Group* g : {&kDryGroup18, &kVerdictGroup}) {
+        if (t == trimmed(g->label)) return shown(g->label);
+        if (t == trimmed(g->heading)) return shown(g->heading);
+    }
+    for (const Group& g : kGroups) {
+        if (t == trimmed(g.label)) return shown(g.label);
+        if (t == trimmed(g.heading)) return shown(g.heading);
+    }
+    if (t == kTooFewPeaks) return shown(kTooFewPeaks);
+    return std::string(text);
+}
+
 std::vector<std::string> writeExchangeFiles(const std::filesystem::path& programDir, int mode,
                                             const ExchangeFiles& files) {
     std::vector<std::string> errors;
@@ -201,9 +246,11 @@ std::vector<std::string> writeExchangeFiles(const std::filesystem::path& program
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!common::writeFileAtomic(folder / "sv_Tvlg_res.dat", files.results))
-        errors.emplace_back("Ошибка при записи файла sv_Tvlg_res.dat");
+        errors.push_back(
+            fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tvlg_res.dat"}));
     if (!common::writeFileAtomic(folder / "sv_Tab_CRT.dat", files.table))
-        errors.emplace_back("Ошибка при записи файла sv_Tab_CRT.dat");
+        errors.push_back(
+            fillText(common::trText("ExchangeFiles", "Ошибка при записи файла %1"), {"sv_Tab_CRT.dat"}));
     return errors;
 }
 

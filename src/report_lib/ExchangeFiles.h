@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ketra::report {
@@ -42,6 +43,11 @@ ExchangeFiles exchangeFiles(const protocol::ProtocolRecord& record, const std::a
 // files that could not be written ("Ошибка при записи файла ..."); empty when both were written.
 std::vector<std::string> writeExchangeFiles(const std::filesystem::path& programDir, int mode,
                                             const ExchangeFiles& files);
+
+// A text the files hold (UTF-8) as the spreadsheet shows it: a group's label or heading, or the note
+// "Недостаточно пиков", in the interface's language (trimmed of blanks); any other text (values,
+// names) as it is.
+std::string shownExchangeText(std::string_view text);
 
 // General format with five significant digits (0.05, -1.2, 30, 1.2346E5).
 std::string generalFormat5(double v);

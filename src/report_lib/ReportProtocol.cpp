@@ -1,5 +1,8 @@
 #include "report_lib/ReportProtocol.h"
 
+#include "common/Translate.h"
+#include "report_lib/ReportText.h"
+
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "protocol/ProtocolFile.h"
@@ -24,7 +27,8 @@ ReadOutcome readReportProtocol(const std::filesystem::path& path, protocol::Prot
     case protocol::UncheckedRead::WrongEncoding:
         break;
     }
-    if (why) *why = "Файл " + path.filename().string() + ": " + problem;
+    if (why)
+        *why = fillText(common::trText("ReportProtocol", "Файл %1: %2"), {path.filename().string(), problem});
     return ReadOutcome::Incomplete;
 }
 

@@ -1,5 +1,8 @@
 #include "report_lib/ReportSettings.h"
 
+#include "common/Translate.h"
+#include "report_lib/ReportText.h"
+
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "common/TextReader.h"
@@ -102,7 +105,9 @@ bool parseCfr(std::string_view text, ReportSettings& s, std::string* error) {
     CfrReader in(text);
     bool ok = true;
     auto fail = [&] {
-        if (ok && error != nullptr) *error = "строка " + std::to_string(in.lineNumber()) + " не число";
+        if (ok && error != nullptr)
+            *error = fillText(common::trText("ReportSettings", "строка %1 не число"),
+                              {std::to_string(in.lineNumber())});
         ok = false;
     };
     auto number = [&](auto& field) {
@@ -157,7 +162,7 @@ bool writeCfrFile(const std::filesystem::path& path, const ReportSettings& s, st
 bool readCfrFile(const std::filesystem::path& path, ReportSettings& s, std::string* error) {
     const auto bytes = common::readFileBytes(path);
     if (!bytes) {
-        if (error != nullptr) *error = "файл не открывается";
+        if (error != nullptr) *error = common::trText("ReportSettings", "файл не открывается");
         return false;
     }
     return parseCfr(*bytes, s, error);

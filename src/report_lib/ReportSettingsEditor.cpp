@@ -1,5 +1,8 @@
 #include "report_lib/ReportSettingsEditor.h"
 
+#include "common/Translate.h"
+#include "report_lib/ReportText.h"
+
 #include <algorithm>
 
 namespace ketra::report {
@@ -43,20 +46,26 @@ void ReportSettingsEditor::restore() {
 }
 
 std::optional<std::string> ReportSettingsEditor::save(const std::filesystem::path& file) const {
-    if (!writeCfrFile(file, m_s)) return "Не удается записать настройки в файл: " + file.string();
+    if (!writeCfrFile(file, m_s))
+        return fillText(common::trText("ReportSettingsEditor", "Не удается записать настройки в файл: %1"),
+                        {file.string()});
     return std::nullopt;
 }
 
 std::optional<std::string> ReportSettingsEditor::load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        return "Не удается прочитать настройки из файла: " + file.string();
+        return fillText(common::trText("ReportSettingsEditor", "Не удается прочитать настройки из файла: %1"),
+                        {file.string()});
     std::string error;
     const bool ok = readCfrFile(file, m_s, &error);
     // The fill box follows the loaded mode; when that changes the box, its own rule runs too.
     const bool filled = m_s.colouringMode() == 4 || m_s.colouringMode() == 5;
     if (filled != m_fillOn) setFillEnabled(filled);
-    if (!ok) return "Не удается прочитать настройки из файла: " + file.string() + " (" + error + ")";
+    if (!ok)
+        return fillText(
+            common::trText("ReportSettingsEditor", "Не удается прочитать настройки из файла: %1 (%2)"),
+            {file.string(), error});
     return std::nullopt;
 }
 

@@ -2,4 +2,5 @@
 # settings files and their editing, and the spreadsheet exchange files.
 ketra_add_library(ketra_report_lib CORE
     SOURCES ReportRequest.cpp ReportProtocol.cpp ReportSettings.cpp ReportSettingsEditor.cpp ExchangeFiles.cpp
+            ReportText.cpp
     PUBLIC ketra_protocol)

@@ -5,10 +5,12 @@
 #include "editor_lib/MethodTextFile.h"
 #include "editor_lib/RtfCodec.h"
 #include "editor_lib/windows/LEdit.h"
+#include "language/Language.h"
 #include "plugins/PluginLoader.h"
-#include "support/ScriptedDialogs.h"
-#include "support/RunCommand.h"
 #include "support/FileBytes.h"
+#include "support/RunCommand.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VisibleTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,6 +100,7 @@ private slots:
     void aFailedPdfExportKeepsTheEarlierFile();
     void pluginEditsAMethodTextThatTheLibraryStillLists();
     void formattedMethodTextOnScreen();
+    void speaksEnglish();
 };
 
 void EditorWindowTest::opensTheMethodTextAndShowsWhereItIs() {
@@ -545,6 +548,61 @@ void EditorWindowTest::formattedMethodTextOnScreen() {
         QTest::qWait(50);
         QVERIFY(form->grab().save(QString::fromLocal8Bit(shot)));
     }
+}
+
+// In English: the window's texts, the texts it puts up as it is used (the purpose strip, the caret's
+// place, the modified mark) and what it asks the outside dialogs (file choices, errors) hold no
+// Russian; the same window in Russian is seen through the same scan.
+void EditorWindowTest::speaksEnglish() {
+    TempDir dir;
+    writeAll(dir.path / "Base_Pr" / "Metodiki" / "Met00012.txt", "{\\rtf1\\ansi Zinc}");
+    {
+        ui::ScriptedDialogs dialogs;
+        auto russian = openEditor(dir.path, "12", dialogs);
+        QVERIFY(ketra::test::cyrillicTexts(russian.get()).size() > 20);
+    }
+    std::string error;
+    QVERIFY2(language::applyLanguage(language::Language::English, &error), error.c_str());
+    {
+        ui::ScriptedDialogs dialogs;
+        auto form = openEditor(dir.path, "12", dialogs);
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Editor \"Ketra measurement method text\". File - Met00012.txt"));
+        trigger(form.get(), "Act_Open");
+        // A folder that cannot be: the export fails and says so.
+        dialogs.savePaths = {dir.path / "Base_Pr" / "Metodiki" / "Met00012.txt" / "text.pdf"};
+        trigger(form.get(), "Act_Pdf");
+        auto* size = child<QLineEdit>(form.get(), "Edit_FontSize");
+        size->setText(QStringLiteral("x"));
+        QTest::keyClick(size, Qt::Key_Return);
+        QCOMPARE(dialogs.fileChoices.size(), std::size_t(2));
+        for (const auto& choice : dialogs.fileChoices) {
+            QVERIFY2(!ketra::test::hasCyrillic(QString::fromStdString(choice.title)), choice.title.c_str());
+            QVERIFY2(!ketra::test::hasCyrillic(QString::fromStdString(choice.filter)), choice.filter.c_str());
+        }
+        QCOMPARE(
+            dialogs.fileChoices.front().filter,
+            std::string("Text files (*.TXT)|*.TXT|Data files (*.DAT)|*.DAT|Voltammogram files (*.IZM)|*.IZM|"
+                        "Reference files (*.HLP)|*.HLP|All files (*.*)|*.*"));
+        QCOMPARE(dialogs.errors.size(), std::size_t(2));
+        // The reason the file layer gives is its own (common's texts); the editor's words around it are English.
+        QVERIFY2(dialogs.errors[0].starts_with("PDF file not written: ") &&
+                     dialogs.errors[0].ends_with("\nThe previous file, if there was one, is unchanged."),
+                 dialogs.errors[0].c_str());
+        QCOMPARE(dialogs.errors[1], std::string("'x' is not a valid font size"));
+
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(child<QToolButton>(form.get(), "SpdBtn_Underline"), &enter);
+        QCOMPARE(child<QLabel>(form.get(), "Lb_Purpose")->text(),
+                 QStringLiteral("Purpose: Set underlined font"));
+        form->textEdit()->moveCursor(QTextCursor::End);
+        type(form->textEdit(), QStringLiteral("x"));
+        QCOMPARE(child<QLabel>(form.get(), "Panel1")->text(), QStringLiteral("Line:   1   Column:   6"));
+        QCOMPARE(child<QLabel>(form.get(), "Panel2")->text(), QStringLiteral("Modified"));
+        QVERIFY(ketra::test::expectNoCyrillicTexts(form.get()));
+        child<QToolButton>(form.get(), "SpdBtn_Exit")->click();
+    }
+    QVERIFY(language::applyLanguage(language::Language::Russian, &error));
 }
 
 QTEST_MAIN(EditorWindowTest)

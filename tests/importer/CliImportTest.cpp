@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -179,4 +180,73 @@ TEST(CliImport, PolarityGridsAndFlaggedReadingsFromTheCommandLine) {
         r = cli("import " + q(sample) + " --list " + bad);
         EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.output;
     }
+}
+
+namespace {
+
+bool hasCyrillic(const std::string& utf8) {
+    // Cyrillic letters are U+0400..U+04FF: lead bytes 0xD0..0xD3 in UTF-8.
+    return std::any_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0xD0 && static_cast<unsigned char>(c) <= 0xD3;
+    });
+}
+
+} // namespace
+
+// In English the command's messages, listing, warnings and usage are English, numbers keep the point;
+// the protocol it writes is the one the Russian command writes, byte for byte.
+TEST(CliImport, InEnglishTheCommandSpeaksEnglishAndWritesTheSameProtocol) {
+    ketra::testing::TempDir dir;
+    const fs::path sample = dir / "s.csv", bad = dir / "bad.csv";
+    writeCathodic(sample, 161, 5);
+    ASSERT_TRUE(ketra::common::writeFileAtomic(bad, "E/V;I/uA\n-0,5;1\n-0,4;1,5\n-0,3;2;7\n"));
+
+    auto r = cli("--lang en import " + q(kFiles / "chi_swv.txt") + " --list");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_FALSE(hasCyrillic(r.output)) << r.output;
+    EXPECT_NE(
+        r.output.find("chi_swv.txt: CH Instruments text export, curves 3, potential in V (from the file)"),
+        std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("1. Diff(A): points 201, from -1000.0 to -200.0 mV"), std::string::npos)
+        << r.output;
+
+    r = cli("--lang en import " + q(bad) + " --out " + q(dir / "x.doc") +
+            " --kinds sample=1 --element Cd:-0.75:-0.5");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("File bad.csv, line 4, column 3: the line has 3 cells, the table 2"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(hasCyrillic(r.output)) << r.output;
+
+    const std::string request = " --kinds sample=1 --element Cd:-0.7:-0.5 --sample-kind ";
+    const auto en = cli("--lang en import " + q(sample) + " --out " + q(dir / "en.doc") + request + "dry");
+    ASSERT_EQ(en.exitCode, 0) << en.output;
+    const auto ru = cli("--lang ru import " + q(sample) + " --out " + q(dir / "ru.doc") + request + "Сухая");
+    ASSERT_EQ(ru.exitCode, 0) << ru.output;
+    EXPECT_NE(en.output.find("Warning: The sample peaks point down"), std::string::npos) << en.output;
+    EXPECT_NE(en.output.find("created from 1 file(s), curves: 1"), std::string::npos) << en.output;
+    EXPECT_FALSE(hasCyrillic(en.output)) << en.output;
+    EXPECT_NE(ru.output.find("Внимание: Пики пробы направлены вниз"), std::string::npos) << ru.output;
+    EXPECT_EQ(ketra::common::readFileBytes(dir / "en.doc").value(),
+              ketra::common::readFileBytes(dir / "ru.doc").value());
+
+    // Processing the imported protocol: the kinds and the verdict in English too.
+    const fs::path cd = dir / "cd.doc";
+    ASSERT_EQ(cli("import " + q(kFiles / "cd_additions_uA.csv") + " --out " + q(cd) + kCadmium).exitCode, 0);
+    r = cli("--lang en process " + q(cd));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("kind 2 Sample: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("kind 6 Addition 4: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  verdict: reliable\n"), std::string::npos) << r.output;
+    // (The archive's own line about the entry it made is the archive's text, not the command's.)
+    for (const char* russian : {"Фон", "Проба", "Добавка", "надёжно", "мг/Дм3"})
+        EXPECT_EQ(r.output.find(russian), std::string::npos) << russian << "\n" << r.output;
+
+    // The usage names the English words the command takes.
+    r = cli("--lang en help import");
+    EXPECT_NE(r.output.find("[--sample-kind liquid|dry]"), std::string::npos) << r.output;
+    EXPECT_FALSE(hasCyrillic(r.output)) << r.output;
+    r = cli("--lang ru help import");
+    EXPECT_NE(r.output.find("[--sample-kind Жидкая|Сухая]"), std::string::npos) << r.output;
 }

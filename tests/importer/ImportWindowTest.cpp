@@ -2,10 +2,12 @@
 // chart, elements typed, the usual additions table filled, and the protocol it writes processes to
 // the concentration the additions imply.
 #include "importer/windows/ImportWindow.h"
+#include "language/Language.h"
 #include "processing/ProcessingSession.h"
 #include "protocol/ProtocolFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
+#include "support/VisibleTexts.h"
 
 #include <qcustomplot.h>
 
@@ -270,6 +272,58 @@ private slots:
         QVERIFY2(built.record, built.error.c_str());
         QVERIFY(built.warnings.empty());
         QVERIFY(built.record->current(2, 1) < 0);
+    }
+
+    // In English, with a file read and its curves given kinds: the window's texts, the status after
+    // reading and after a refused build, the preview's axes, the kinds in the list and the file
+    // choices hold no Russian.
+    void speaksEnglishWithAFileRead() {
+        std::string error;
+        QVERIFY2(language::applyLanguage(language::Language::English, &error), error.c_str());
+        {
+            testing::TempProgramDir dir;
+            ui::ScriptedDialogs dialogs;
+            importer::ImportController controller(dir.path());
+            importer::ImportWindow w(controller, dialogs, dir.path());
+            w.show();
+            auto* status = w.findChild<QLabel*>(QStringLiteral("status"));
+            dialogs.openPaths = {kFiles / "chi_swv.txt"};
+            click(w, "addFile");
+            QCOMPARE(controller.curveCount(), 3);
+            QVERIFY2(status->text().startsWith(
+                         QStringLiteral("Read file chi_swv.txt: curves 3; Square Wave Voltammetry, "
+                                        "recorded 03.11.2026 10:21:07, step 4 mV")),
+                     qPrintable(status->text()));
+            w.selectCurve(1, false);
+            click(w, "kind2");
+            w.selectCurve(2, false);
+            click(w, "kind3");
+            auto* curves = w.findChild<QTableWidget*>(QStringLiteral("curves"));
+            QCOMPARE(curves->item(0, 3)->text(), QStringLiteral("Sample"));
+            QCOMPARE(curves->item(1, 3)->text(), QStringLiteral("Addition 1"));
+            QCOMPARE(curves->item(2, 3)->text(), QStringLiteral("No kind"));
+            auto* chart = w.findChild<QCustomPlot*>(QStringLiteral("chart"));
+            QCOMPARE(chart->xAxis->label(), QStringLiteral("Potential [mV]"));
+            QCOMPARE(chart->yAxis->label(), QStringLiteral("Current [nA]"));
+            QVERIFY(ketra::test::expectNoCyrillicTexts(&w));
+
+            // Refused: the additions' data are missing; the reason in English.
+            w.findChild<QLineEdit*>(QStringLiteral("elements"))->setText(QStringLiteral("Cd:-0.75:-0.5"));
+            click(w, "create");
+            QVERIFY2(status->text().contains(QStringLiteral(" is not set")) &&
+                         !ketra::test::hasCyrillic(status->text()),
+                     qPrintable(status->text()));
+            w.findChild<QLineEdit*>(QStringLiteral("cellVolume"))->setText(QStringLiteral("x"));
+            click(w, "create");
+            QCOMPARE(status->text(),
+                     QStringLiteral("Sample volume in the cell: «x» is not a number above zero"));
+            QCOMPARE(dialogs.fileChoices.size(), std::size_t(1));
+            QCOMPARE(dialogs.fileChoices[0].title, std::string("File with curves"));
+            QCOMPARE(dialogs.fileChoices[0].filter,
+                     std::string("Tables and potentiostat files (*.csv *.txt *.dta *.DTA *.pssession *.mpt)"
+                                 "|*.csv *.txt *.dta *.DTA *.pssession *.mpt|All files (*.*)|*"));
+        }
+        QVERIFY(language::applyLanguage(language::Language::Russian, &error));
     }
 };
 

@@ -7,7 +7,9 @@
 #include "report_lib/ExchangeFiles.h"
 #include "report_lib/ReportProtocol.h"
 #include "report_lib/ReportSettings.h"
+#include "report_lib/ReportText.h"
 #include "report_lib/pages/Spreadsheet.h"
+#include "language/Language.h"
 
 #include <regex>
 
@@ -315,4 +317,70 @@ TEST(SpreadsheetTest, WorkbookHoldsTheSameNumbersAndTheDateAsADate) {
         ketra::test::runCommand("unzip -p '" + result.path.string() + "' xl/sharedStrings.xml");
     EXPECT_NE(strings.output.find("Концентрация"), std::string::npos);
     EXPECT_NE(strings.output.find("Zn"), std::string::npos);
+}
+
+// A text with values is one template: each marker takes its value once, a value is never read as a
+// marker, a marker with no value and a lone percent sign stay as they are.
+TEST(ReportTextTest, EachMarkerTakesItsValueOnce) {
+    struct Case {
+        const char* text;
+        std::string_view first, second;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Файл %1: %2", "exm.doc", "обрезан", "Файл exm.doc: обрезан"},
+        {"%2 before %1", "one", "two", "two before one"},
+        {"%1 и %2", "%2", "b", "%2 и b"},
+        {"%1, %1", "x", "y", "x, x"},
+        {"%1 %3", "a", "b", "a %3"},
+        {"Пи:=%1 %", "0.5", "", "Пи:=0.5 %"},
+        {"100%", "a", "b", "100%"},
+        {"", "a", "b", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fillText(c.text, {c.first, c.second}), c.expected) << c.text;
+}
+
+// The exchange files are files: Russian, byte for byte, whatever the interface's language. The
+// workbook built from them is a report: its headings, their notes and the sheet follow the
+// language, the values stay as the files hold them; the messages of a failed write too.
+TEST(SpreadsheetTest, HeadingsFollowTheLanguageAndTheExchangeFilesStayRussian) {
+    using ketra::language::Language;
+    kt::ReportDir dir("xlsx_en");
+    const auto file = dir.protocol(true);
+    const ProtocolRecord r = readExample(file);
+    const ExchangeFiles russian = exchangeFiles(r, {1, 1, 0, 0, 0}, 2);
+    const auto folder = exchangeFolder(dir.path(), 2);
+    const auto bookTexts = [&] {
+        EXPECT_TRUE(writeExchangeFiles(dir.path(), 2, exchangeFiles(r, {1, 1, 0, 0, 0}, 2)).empty());
+        const auto result = buildSpreadsheet(folder);
+        EXPECT_TRUE(result.ok) << result.error;
+        const auto unzip = [&](const char* part) {
+            return ketra::test::runCommand("unzip -p '" + result.path.string() + "' " + part).output;
+        };
+        return unzip("xl/sharedStrings.xml") + unzip("xl/workbook.xml") + unzip("xl/comments1.xml");
+    };
+    kt::ReportDir failing("xlsx_en_fail");
+    ASSERT_TRUE(ketra::common::writeFileAtomic(failing.path() / "Base_Pr" / "Excel", "x"));
+
+    std::string error;
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::English, &error)) << error;
+    const ExchangeFiles english = exchangeFiles(r, {1, 1, 0, 0, 0}, 2);
+    EXPECT_EQ(english.results, russian.results);
+    EXPECT_EQ(english.table, russian.table);
+    const std::string inEnglish = bookTexts();
+    EXPECT_EQ(writeExchangeFiles(failing.path(), 1, english).front(), "Error writing the file sv_Tvlg_res.dat");
+    EXPECT_EQ(shownExchangeText(" Концентрация "), "Concentration");
+    EXPECT_EQ(shownExchangeText("Цинк"), "Цинк"); // data stays as it is
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::Russian, &error)) << error;
+    const std::string inRussian = bookTexts();
+
+    for (const char* part : {"Concentration", "Accumulation potential", "Results", "Zn"})
+        EXPECT_NE(inEnglish.find(part), std::string::npos) << part << "\n" << inEnglish;
+    for (const char* part : {"Концентрация", "Потенциал накопления", "Результаты"})
+        EXPECT_EQ(inEnglish.find(part), std::string::npos) << part;
+    for (const char* part : {"Концентрация", "Потенциал накопления", "Результаты", "Zn"})
+        EXPECT_NE(inRussian.find(part), std::string::npos) << part;
+    EXPECT_EQ(inRussian.find("Concentration"), std::string::npos);
+    EXPECT_EQ(writeExchangeFiles(failing.path(), 1, english).front(), "Ошибка при записи файла sv_Tvlg_res.dat");
 }

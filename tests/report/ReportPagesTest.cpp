@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
 #include "common/Version.h"
+#include "language/Language.h"
 #include "processing/ResultQuality.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
@@ -470,6 +471,88 @@ TEST(ReportPages, PageListFollowsTheSelection) {
     EXPECT_EQ(visitPages(two, true), (std::vector<PageSpec>{{1}, {2, 2}, {2, 4}, {3}}));
     ReportDocument flagTwo(dir.path(), kt::requestFor(file, {2, 0, 0, 0, 0})); // a flag of 2 is no selection
     EXPECT_EQ(visitPages(flagTwo, true), (std::vector<PageSpec>{{1}, {2}, {3}}));
+}
+
+// The texts of the three reports for the elements 1 to 4, drawn in order.
+std::vector<std::string> allReportTexts(ReportDocument& doc) {
+    std::vector<std::string> out;
+    for (int report = 1; report <= 3; ++report) {
+        QImage image(kPageWidth, kPageHeight, QImage::Format_RGB32);
+        QPainter painter(&image);
+        PageCanvas canvas(painter);
+        std::vector<DrawnText> texts;
+        canvas.keepTexts(&texts);
+        doc.setElementOverride(1);
+        doc.draw(report, canvas);
+        for (const DrawnText& t : texts)
+            out.push_back(t.text);
+    }
+    return out;
+}
+
+bool hasCyrillic(const std::string& utf8) {
+    const QString s = QString::fromStdString(utf8);
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+}
+
+// In English the pages speak English: a Cyrillic letter is left only in what the protocol holds (the
+// element names, the sample type, the comments) and in the processing's own verdicts. The numbers
+// keep the point of the printed report, and Russian comes back unchanged.
+TEST(ReportPages, PagesFollowTheLanguageAndKeepTheirNumbers) {
+    using ketra::language::Language;
+    kt::ReportDir dir("english");
+    const auto file = dir.protocol(true);
+    ReportDocument doc(dir.path(), kt::requestFor(file, {1, 1, 1, 1, 0}));
+    ASSERT_EQ(doc.readFresh(), ReadOutcome::Ok);
+    doc.requisites().fields[Requisites::Sample] = "River water";
+    const std::vector<std::string> russian = allReportTexts(doc);
+
+    std::string error;
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::English, &error)) << error;
+    const std::vector<std::string> english = allReportTexts(doc);
+    std::vector<std::string> data;
+    const ProtocolRecord& r = doc.recordAsRead();
+    const auto held = [&](std::string_view cp1251) {
+        data.push_back(ketra::common::cp1251ToUtf8(cp1251));
+        data.push_back(noBlanks(data.back()));
+    };
+    for (int e = 1; e <= 5; ++e)
+        held(r.elementLabel(e).view());
+    held(r.sampleKind.view());
+    for (const auto& c : r.commentLines)
+        held(c.view());
+    for (const ResultNote& n : resultNotes(r))
+        data.push_back(n.verdict);
+    for (int e = 1; e <= 4; ++e)
+        for (const std::string& line : ketra::processing::qualitySummaryLines(
+                 ketra::processing::assessStoredResult(r, e), " mg/dm3", 2))
+            data.push_back(line);
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::Russian, &error)) << error;
+    EXPECT_EQ(allReportTexts(doc), russian);
+
+    for (const std::string& text : english) {
+        std::string left = text;
+        for (const std::string& d : data) {
+            if (noBlanks(d).empty()) continue;
+            for (auto at = left.find(d); at != std::string::npos; at = left.find(d))
+                left.erase(at, d.size());
+        }
+        EXPECT_FALSE(hasCyrillic(left)) << text;
+    }
+    for (const char* part : {"Measurement Protocol", "( Report No. 2 )", "Curve colours:", " 1. Accumulation potential",
+                             "Sample name: River water", "1.Table of results"})
+        EXPECT_TRUE(std::any_of(english.begin(), english.end(), [&](const std::string& t) { return kt::contains(t, part); }))
+            << part;
+    // The same numbers, drawn the same way, in both languages.
+    const auto numbers = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> out;
+        for (const std::string& t : texts)
+            if (std::regex_match(t, std::regex(R"(-?[0-9]+[.,][0-9]+)"))) out.push_back(t);
+        return out;
+    };
+    EXPECT_GT(numbers(russian).size(), 20u);
+    EXPECT_EQ(numbers(english), numbers(russian));
+    EXPECT_TRUE(std::any_of(english.begin(), english.end(), [](const std::string& t) { return t == "-1.400"; }));
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QGuiApplication>(argc, argv); }

@@ -9,6 +9,8 @@
 #include "report_lib/windows/ReportSettingsWindow.h"
 #include "report_lib/windows/ReportVisit.h"
 #include "support/EventLoop.h"
+#include "support/VisibleTexts.h"
+#include "language/Language.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,6 +356,35 @@ TEST(ReportPlugins, OtchetShowsTheReportWindowForTheRequestedProtocol) {
     fs::current_path(before);
     EXPECT_EQ(seen, (std::vector<QString>{"Отчеты по протоколу измерений", "3",
                                           "Отчеты по протоколу измерений", "3"}));
+}
+
+// In English neither the report window nor its settings window shows a Cyrillic letter, tab bar
+// included; the buttons keep their Russian object names, so they are found in either language. The
+// same scan in Russian finds the Russian texts.
+TEST(ReportWindowTest, WindowsFollowTheLanguage) {
+    using ketra::language::Language;
+    Visit visit("english", {1, 1, 0, 0, 0});
+    std::string error;
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::English, &error)) << error;
+    {
+        ReportWindow window(visit.doc, visit.dialogs);
+        window.action("Реквизиты")->trigger(); // the requisites panel with its labels
+        EXPECT_TRUE(ketra::test::expectNoCyrillicTexts(&window));
+        ASSERT_EQ(window.tabs()->count(), 3);
+        for (int i = 0; i < window.tabs()->count(); ++i)
+            EXPECT_EQ(window.tabs()->tabText(i), QStringLiteral("Report No. %1").arg(i + 1));
+        EXPECT_EQ(window.windowTitle(), "Measurement Protocol Reports");
+        EXPECT_EQ(window.action("Печать")->text(), "Print");
+        EXPECT_EQ(window.settingsWindow()->windowTitle(), "Report Appearance Settings");
+        EXPECT_EQ(shownText(kNoCurvesText), "Not enough voltammograms for the report");
+        EXPECT_EQ(window.visit().printStatusText(), "Printing the Measurement Protocol (report No. 1)");
+    }
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::Russian, &error)) << error;
+    ReportWindow window(visit.doc, visit.dialogs);
+    EXPECT_FALSE(ketra::test::cyrillicTexts(&window).isEmpty());
+    EXPECT_EQ(window.tabs()->tabText(0), "Отчет №1");
+    EXPECT_EQ(window.action("Печать")->text(), "Печать");
+    EXPECT_EQ(shownText(kNoCurvesText), kNoCurvesText);
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

@@ -1,6 +1,7 @@
 // The test report of a sample from protocols as the processing stores them: determinations read,
 // refused where their results cannot stand, the page read back from the PDF, and `ketra-cli result`.
 #include "ReportFixture.h"
+#include "language/Language.h"
 #include "methods/AccuracyNorms.h"
 #include "protocol/ResultFreshness.h"
 #include "report_lib/pages/SampleReport.h"
@@ -219,4 +220,53 @@ TEST(SampleReport, AnIssuedReportIsRecordedInTheAuditChain) {
     const auto verify = ketra::test::runCommand(std::string(KETRA_CLI) + " db verify " + db + base + " 2>&1");
     EXPECT_EQ(verify.exitCode, 0) << verify.output;
     EXPECT_TRUE(kt::contains(verify.output, "chained without a break")) << verify.output;
+}
+
+// In English the printed test report speaks English, its numbers keep the decimal comma of the
+// results, and the result line the archive stores stays Russian.
+TEST(SampleReport, ThePrintedReportFollowsTheLanguageTheStoredLineStaysRussian) {
+    using ketra::language::Language;
+    kt::ReportDir dir("english");
+    writeNorms(dir.path());
+    const auto a = determination(dir, "e-a.doc", 0.0410, 0.0272);
+    const auto b = determination(dir, "e-b.doc", 0.0446, 0.0276);
+    const auto pdf = dir.path() / "result.pdf";
+    const auto run = cli("'" + a.string() + "' '" + b.string() + "' --lang en --sample 'River 17' --date 14.12.2026" +
+                         " --pdf '" + pdf.string() + "' --base '" + dir.path().string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string text = squeezed(kt::pdfText(pdf));
+    for (const char* part :
+         {"Test Report", "Laboratory name: ____", "(not set in the settings)", "Sample: River 17", "Method: No. 1",
+          "Report date: 14.12.2026", "Element Zn", "Parallel determinations, mg/dm³: 0,04100 (e-a.doc); 0,04460 (e-b.doc)",
+          "Result: 0,043 ± 0,009 mg/dm³ (P = 0,95)", "Analysis performed by:", "Head of laboratory:"})
+        EXPECT_TRUE(kt::contains(text, part)) << part << "\n" << text;
+    for (const char* part : {"Протокол результатов", "Наименование лаборатории", "Проба:", "Элемент", "Результат:",
+                             "мг/дм³", "Анализ выполнил"})
+        EXPECT_FALSE(kt::contains(text, part)) << part << "\n" << text;
+
+    std::string error;
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::English, &error)) << error;
+    auto second = readDetermination(b);
+    ASSERT_TRUE(second);
+    auto rep = buildSampleReport(dir.path(), {*readDetermination(a), *second}, &error);
+    ASSERT_TRUE(rep) << error;
+    const ElementReport* zn = elementOf(*rep, "Zn");
+    ASSERT_NE(zn, nullptr);
+    const std::string shownInEnglish = shownResultLine(*rep, *zn);
+    const std::string storedInEnglish = reportResultLine(*rep, *zn);
+    const std::string refusal =
+        shownRefusal("x.doc: концентрация в пробе не определена: не задан объём или навеска пробы");
+    second->methodNumber = "2";
+    const bool mixed = buildSampleReport(dir.path(), {*readDetermination(a), *second}, &error).has_value();
+    ASSERT_TRUE(ketra::language::applyLanguage(Language::Russian, &error)) << error;
+
+    EXPECT_EQ(shownInEnglish, "0,043 ± 0,009 mg/dm³ (P = 0,95)");
+    EXPECT_EQ(storedInEnglish, "0,043 ± 0,009 мг/дм³ (P = 0,95)");
+    EXPECT_EQ(rep->unit, "мг/дм³");
+    EXPECT_EQ(refusal, "x.doc: concentration in the sample not determined: the sample volume or aliquot mass is not set");
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(error, "the determinations were made by different methods: No. 1 (e-a.doc) and No. 2 (e-b.doc)");
+    EXPECT_EQ(shownResultLine(*rep, *zn), storedInEnglish);
+    EXPECT_EQ(shownRefusal("x.doc: концентрация в пробе не определена: не задан объём или навеска пробы"),
+              "x.doc: концентрация в пробе не определена: не задан объём или навеска пробы");
 }

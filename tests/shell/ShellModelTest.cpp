@@ -3,6 +3,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
+#include "language/Language.h"
 #include "messages/MessageTexts.h"
 #include "plugins/PluginAbi.h"
 #include "plugins/PluginLoader.h"
@@ -737,6 +738,26 @@ TEST(MessageTexts, EveryNumberInUseHasItsOwnTextAndTakesItsArgument) {
     EXPECT_EQ(messages::composeMessage(40, "3"), "Не удалось открыть порт соединения COM3.");
     EXPECT_NE(messages::composeMessage(99, "x").find("99"), std::string::npos);
     EXPECT_NE(messages::composeMessage(13, "extra").find("extra"), std::string::npos);
+}
+
+// The messages and questions come in the interface's language, the argument put into the
+// translation's place; the generic text of an unknown number too. Russian comes back unchanged.
+TEST(MessageTexts, ComeInTheInterfacesLanguage) {
+    std::string error;
+    ASSERT_TRUE(language::applyLanguage(language::Language::English, &error)) << error;
+    const std::vector<std::string> english = {
+        messages::composeMessage(40, "3"),     messages::composeQuestion(30, "Pb"), messages::composeMessage(99, "x"),
+        messages::composeQuestion(98, ""),     messages::composeMessage(13, "extra"),
+        messages::messageText(47),
+    };
+    ASSERT_TRUE(language::applyLanguage(language::Language::Russian, &error)) << error;
+    EXPECT_EQ(english, (std::vector<std::string>{"Could not open connection port COM3.", "Remove Pb from the screen?",
+                                                 "Message No. 99: x", "Question No. 98",
+                                                 "The processing results have been written to the protocol.\nextra",
+                                                 "Voltammetric measurement finished."}));
+    EXPECT_EQ(messages::composeQuestion(30, "Pb"), "Удалить с экрана Pb?");
+    EXPECT_EQ(messages::composeMessage(99, "x"), "Сообщение №99: x");
+    EXPECT_EQ(messages::messageText(47), "Измерение В/А завершено.");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -128,7 +129,8 @@ QIcon alignmentIcon(Qt::Alignment a) {
 }
 
 QString purposeText(const char* what) {
-    return QStringLiteral("Назначение : ") + QString::fromUtf8(what);
+    return QCoreApplication::translate("TForm_Edit", "Назначение : ") +
+           QCoreApplication::translate("TForm_Edit", what);
 }
 
 std::vector<std::filesystem::path> localFiles(const QList<QUrl>& urls) {
@@ -231,7 +233,7 @@ void TForm_Edit::buildWindow() {
     work->addWidget(buildStyleColumn());
     outer->addLayout(work, 1);
 
-    m_purpose = new QLabel(QStringLiteral("Назначение : "), this);
+    m_purpose = new QLabel(QCoreApplication::translate("TForm_Edit", "Назначение : "), this);
     m_purpose->setObjectName(QStringLiteral("Lb_Purpose"));
     m_purpose->setFixedHeight(21);
     m_purpose->setStyleSheet(QStringLiteral("background: #e4eaf4; padding-left: 4px;"));
@@ -252,20 +254,32 @@ void TForm_Edit::buildWindow() {
 
 QWidget* TForm_Edit::buildToolbar() {
     static const ToolRow rows[] = {
-        {"SpdBtn_OK", "ОК", "Выход из редактора с записью в методику", nullptr,
+        {"SpdBtn_OK", QT_TRANSLATE_NOOP("TForm_Edit", "ОК"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Выход из редактора с записью в методику"), nullptr,
          [](TForm_Edit& w) { w.close(); }},
-        {"SpdBtn_Exit", "Выход", "Выход из редактора", nullptr, [](TForm_Edit& w) { w.exitWithoutSaving(); }},
-        {"SpdBtn_Open", "Открыть", "Открыть существующий файл", nullptr,
+        {"SpdBtn_Exit", QT_TRANSLATE_NOOP("TForm_Edit", "Выход"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Выход из редактора"), nullptr,
+         [](TForm_Edit& w) { w.exitWithoutSaving(); }},
+        {"SpdBtn_Open", QT_TRANSLATE_NOOP("TForm_Edit", "Открыть"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Открыть существующий файл"), nullptr,
          [](TForm_Edit& w) { w.openCommand(); }},
-        {"SpdBtn_Save", "Запись", "Сохранить текущий файл", nullptr, [](TForm_Edit& w) { w.saveCommand(); }},
-        {"SpdBtn_Print", "Печать", "Печать текущего файла", nullptr, [](TForm_Edit& w) { w.printCommand(); }},
-        {"SpdBtn_Undo", "Вернуть", "Восстановить предыдущее изменение", &TForm_Edit::m_undoButton,
+        {"SpdBtn_Save", QT_TRANSLATE_NOOP("TForm_Edit", "Запись"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Сохранить текущий файл"), nullptr,
+         [](TForm_Edit& w) { w.saveCommand(); }},
+        {"SpdBtn_Print", QT_TRANSLATE_NOOP("TForm_Edit", "Печать"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Печать текущего файла"), nullptr,
+         [](TForm_Edit& w) { w.printCommand(); }},
+        {"SpdBtn_Undo", QT_TRANSLATE_NOOP("TForm_Edit", "Вернуть"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Восстановить предыдущее изменение"), &TForm_Edit::m_undoButton,
          [](TForm_Edit& w) { w.m_text->undo(); }},
-        {"SpdBtn_Cut", "Вырезать", "Вырезать выделенный элемент текста", &TForm_Edit::m_cutButton,
+        {"SpdBtn_Cut", QT_TRANSLATE_NOOP("TForm_Edit", "Вырезать"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Вырезать выделенный элемент текста"), &TForm_Edit::m_cutButton,
          [](TForm_Edit& w) { w.m_text->cut(); }},
-        {"SpdBtn_Copy", "Копировать", "Копировать выделенный элемент текста в карман",
+        {"SpdBtn_Copy", QT_TRANSLATE_NOOP("TForm_Edit", "Копировать"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Копировать выделенный элемент текста в карман"),
          &TForm_Edit::m_copyButton, [](TForm_Edit& w) { w.m_text->copy(); }},
-        {"SpdBtn_Paste", "Вставить", "Вставить содержимое кармана", &TForm_Edit::m_pasteButton,
+        {"SpdBtn_Paste", QT_TRANSLATE_NOOP("TForm_Edit", "Вставить"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Вставить содержимое кармана"), &TForm_Edit::m_pasteButton,
          [](TForm_Edit& w) { w.m_text->paste(); }},
     };
 
@@ -284,7 +298,7 @@ QWidget* TForm_Edit::buildToolbar() {
     auto* numberLayout = new QVBoxLayout(numberPanel);
     numberLayout->setContentsMargins(2, 1, 2, 1);
     numberLayout->setSpacing(0);
-    auto* heading = new QLabel(QStringLiteral("Методика"), numberPanel);
+    auto* heading = new QLabel(QCoreApplication::translate("TForm_Edit", "Методика"), numberPanel);
     heading->setAlignment(Qt::AlignCenter);
     m_numberLabel = new QLabel(numberPanel);
     m_numberLabel->setObjectName(QStringLiteral("Lb_Number"));
@@ -298,7 +312,8 @@ QWidget* TForm_Edit::buildToolbar() {
     tools->addWidget(numberPanel);
 
     for (const ToolRow& row : rows) {
-        QToolButton* b = toolButton(row.name, QString::fromUtf8(row.caption), purposeText(row.purpose));
+        QToolButton* b = toolButton(row.name, QCoreApplication::translate("TForm_Edit", row.caption),
+                                    purposeText(row.purpose));
         if (row.keep) this->*row.keep = b;
         tools->addWidget(b);
         ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs, [this, run = row.run] { run(*this); });
@@ -314,14 +329,16 @@ QWidget* TForm_Edit::buildFontBar() {
     auto* fonts = new QHBoxLayout(fontBar);
     fonts->setContentsMargins(0, 0, 0, 0);
     fonts->setSpacing(0);
-    fonts->addWidget(new QLabel(QStringLiteral("   Выбор вида шрифта  :  "), fontBar));
+    fonts->addWidget(
+        new QLabel(QCoreApplication::translate("TForm_Edit", "   Выбор вида шрифта  :  "), fontBar));
     m_fontName = new QComboBox(fontBar);
     m_fontName->setObjectName(QStringLiteral("CB_FontName"));
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
     m_fontName->setMinimumWidth(170);
     fonts->addWidget(m_fontName);
-    fonts->addWidget(new QLabel(QStringLiteral("   Выбор размера шрифта  :  "), fontBar));
+    fonts->addWidget(
+        new QLabel(QCoreApplication::translate("TForm_Edit", "   Выбор размера шрифта  :  "), fontBar));
     m_fontSize = new QLineEdit(QStringLiteral("0"), fontBar);
     m_fontSize->setObjectName(QStringLiteral("Edit_FontSize"));
     m_fontSize->setFixedWidth(40);
@@ -439,35 +456,35 @@ QWidget* TForm_Edit::buildStyleColumn() {
     const auto align = [](TForm_Edit& w, QToolButton* b, bool down) { w.alignmentClicked(b, down); };
     const StyleRow rows[] = {
         {"SpdBtn_Bold",
-         "Ж",
-         "Установить жирный шрифт",
+         QT_TRANSLATE_NOOP("TForm_Edit", "Ж"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Установить жирный шрифт"),
          &TForm_Edit::m_bold,
          [](QFont& f) { f.setBold(true); },
          {},
          style},
         {"SpdBtn_Italic",
-         "К",
-         "Установить шрифт стиля курсив",
+         QT_TRANSLATE_NOOP("TForm_Edit", "К"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Установить шрифт стиля курсив"),
          &TForm_Edit::m_italic,
          [](QFont& f) { f.setItalic(true); },
          {},
          style},
         {"SpdBtn_Underline",
-         "Ч",
-         "Установить стиль шрифта \"подчёркнутый\"",
+         QT_TRANSLATE_NOOP("TForm_Edit", "Ч"),
+         QT_TRANSLATE_NOOP("TForm_Edit", "Установить стиль шрифта \"подчёркнутый\""),
          &TForm_Edit::m_underline,
          [](QFont& f) { f.setUnderline(true); },
          {},
          style},
-        {"SpdBtn_Left", "", "Установить выравнивание по левой стороне", &TForm_Edit::m_left, nullptr,
-         Qt::AlignLeft, align},
-        {"SpdBtn_Center", "", "Установить выравнивание по центру", &TForm_Edit::m_centre, nullptr,
-         Qt::AlignHCenter, align},
-        {"SpdBtn_Right", "", "Установить выравнивание по правой стороне", &TForm_Edit::m_right, nullptr,
-         Qt::AlignRight, align},
+        {"SpdBtn_Left", "", QT_TRANSLATE_NOOP("TForm_Edit", "Установить выравнивание по левой стороне"),
+         &TForm_Edit::m_left, nullptr, Qt::AlignLeft, align},
+        {"SpdBtn_Center", "", QT_TRANSLATE_NOOP("TForm_Edit", "Установить выравнивание по центру"),
+         &TForm_Edit::m_centre, nullptr, Qt::AlignHCenter, align},
+        {"SpdBtn_Right", "", QT_TRANSLATE_NOOP("TForm_Edit", "Установить выравнивание по правой стороне"),
+         &TForm_Edit::m_right, nullptr, Qt::AlignRight, align},
         {"SpdBtn_Bullets",
          "•",
-         "Установить метки строк",
+         QT_TRANSLATE_NOOP("TForm_Edit", "Установить метки строк"),
          &TForm_Edit::m_bullets,
          nullptr,
          {},
@@ -480,7 +497,8 @@ QWidget* TForm_Edit::buildStyleColumn() {
     styles->setContentsMargins(2, 2, 2, 2);
     styles->setSpacing(2);
     for (const StyleRow& row : rows) {
-        QToolButton* b = styleButton(row.name, QString::fromUtf8(row.caption), purposeText(row.purpose));
+        QToolButton* b = styleButton(row.name, QCoreApplication::translate("TForm_Edit", row.caption),
+                                     purposeText(row.purpose));
         if (row.icon != Qt::Alignment()) {
             b->setIcon(alignmentIcon(row.icon));
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -511,39 +529,44 @@ void TForm_Edit::buildMenu() {
         ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, fn);
         return a;
     };
-    QMenu* file = bar->addMenu(QStringLiteral("&F-Файл"));
-    add(file, QStringLiteral("&N-Новый"), QKeySequence(QStringLiteral("Ctrl+N")), "Act_New",
-        [this] { newCommand(); });
-    add(file, QStringLiteral("&O-Открыть..."), QKeySequence(QStringLiteral("Ctrl+O")), "Act_Open",
-        [this] { openCommand(); });
-    add(file, QStringLiteral("&S-Сохранить"), QKeySequence(QStringLiteral("Ctrl+S")), "Act_Save",
-        [this] { saveCommand(); });
-    add(file, QStringLiteral("&A-Сохранить как..."), {}, "Act_SaveAs", [this] { saveAsCommand(); });
+    QMenu* file = bar->addMenu(QCoreApplication::translate("TForm_Edit", "&F-Файл"));
+    add(file, QCoreApplication::translate("TForm_Edit", "&N-Новый"), QKeySequence(QStringLiteral("Ctrl+N")),
+        "Act_New", [this] { newCommand(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&O-Открыть..."),
+        QKeySequence(QStringLiteral("Ctrl+O")), "Act_Open", [this] { openCommand(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&S-Сохранить"),
+        QKeySequence(QStringLiteral("Ctrl+S")), "Act_Save", [this] { saveCommand(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&A-Сохранить как..."), {}, "Act_SaveAs",
+        [this] { saveAsCommand(); });
     file->addSeparator();
-    add(file, QStringLiteral("&P-Печать"), QKeySequence(QStringLiteral("Ctrl+P")), "Act_Print",
-        [this] { printCommand(); });
-    add(file, QStringLiteral("&D-Экспорт в PDF..."), {}, "Act_Pdf", [this] { pdfCommand(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&P-Печать"), QKeySequence(QStringLiteral("Ctrl+P")),
+        "Act_Print", [this] { printCommand(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&D-Экспорт в PDF..."), {}, "Act_Pdf",
+        [this] { pdfCommand(); });
     file->addSeparator();
-    add(file, QStringLiteral("&X-Выход"), QKeySequence(QStringLiteral("Alt+X")), "Act_Exit",
-        [this] { close(); });
+    add(file, QCoreApplication::translate("TForm_Edit", "&X-Выход"), QKeySequence(QStringLiteral("Alt+X")),
+        "Act_Exit", [this] { close(); });
 
-    QMenu* edit = bar->addMenu(QStringLiteral("&E-Правка"));
-    m_undoAction = add(edit, QStringLiteral("&U-Восстановить"), QKeySequence(QStringLiteral("Ctrl+Z")),
-                       "Act_Undo", [this] { m_text->undo(); });
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("TForm_Edit", "&E-Правка"));
+    m_undoAction = add(edit, QCoreApplication::translate("TForm_Edit", "&U-Восстановить"),
+                       QKeySequence(QStringLiteral("Ctrl+Z")), "Act_Undo", [this] { m_text->undo(); });
     m_undoAction->setEnabled(false);
     edit->addSeparator();
-    m_cutAction = add(edit, QStringLiteral("&T-Вырезать"), QKeySequence(QStringLiteral("Ctrl+X")), "Act_Cut",
-                      [this] { m_text->cut(); });
-    m_copyAction = add(edit, QStringLiteral("&C-Копировать"), QKeySequence(QStringLiteral("Ctrl+C")),
-                       "Act_Copy", [this] { m_text->copy(); });
-    m_pasteAction = add(edit, QStringLiteral("&P-Вставить"), QKeySequence(QStringLiteral("Ctrl+V")),
-                        "Act_Paste", [this] { m_text->paste(); });
+    m_cutAction = add(edit, QCoreApplication::translate("TForm_Edit", "&T-Вырезать"),
+                      QKeySequence(QStringLiteral("Ctrl+X")), "Act_Cut", [this] { m_text->cut(); });
+    m_copyAction = add(edit, QCoreApplication::translate("TForm_Edit", "&C-Копировать"),
+                       QKeySequence(QStringLiteral("Ctrl+C")), "Act_Copy", [this] { m_text->copy(); });
+    m_pasteAction = add(edit, QCoreApplication::translate("TForm_Edit", "&P-Вставить"),
+                        QKeySequence(QStringLiteral("Ctrl+V")), "Act_Paste", [this] { m_text->paste(); });
     edit->addSeparator();
-    add(edit, QStringLiteral("&F-Шрифт..."), {}, "Act_Font", [this] { fontDialogCommand(); });
+    add(edit, QCoreApplication::translate("TForm_Edit", "&F-Шрифт..."), {}, "Act_Font",
+        [this] { fontDialogCommand(); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("&H-Помощь"));
-    add(help, QStringLiteral("&A-О программе..."), {}, "Act_About", [this] { m_session.showAbout(); });
-    add(help, QStringLiteral("Порядок работы в редакторе"), {}, "Act_Help", [this] { m_session.showHelp(); });
+    QMenu* help = bar->addMenu(QCoreApplication::translate("TForm_Edit", "&H-Помощь"));
+    add(help, QCoreApplication::translate("TForm_Edit", "&A-О программе..."), {}, "Act_About",
+        [this] { m_session.showAbout(); });
+    add(help, QCoreApplication::translate("TForm_Edit", "Порядок работы в редакторе"), {}, "Act_Help",
+        [this] { m_session.showHelp(); });
 }
 
 void TForm_Edit::showEvent(QShowEvent* event) {
@@ -645,29 +668,34 @@ void TForm_Edit::printTo(QPrinter& printer) {
 void TForm_Edit::printCommand() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Печать"));
+    dialog.setWindowTitle(QCoreApplication::translate("TForm_Edit", "Печать"));
     if (dialog.exec() == QDialog::Accepted) printTo(printer);
 }
 
 bool TForm_Edit::exportPdf(const std::filesystem::path& file) {
     std::string why;
     if (editor::writeTextPdf(*m_text->document(), m_session.documentName(), file, &why)) return true;
-    m_dialogs.errorBox("Файл PDF не записан: " + file.string() + "\n" + why + "\nПрежний файл, если он был, не изменён.");
+    m_dialogs.errorBox(
+        QCoreApplication::translate("TForm_Edit",
+                                    "Файл PDF не записан: %1\n%2\nПрежний файл, если он был, не изменён.")
+            .arg(QString::fromStdString(file.string()), QString::fromStdString(why))
+            .toStdString());
     return false;
 }
 
 void TForm_Edit::pdfCommand() {
     dialogs::FileChoice choice;
-    choice.title = "Экспорт в PDF";
+    choice.title = QCoreApplication::translate("TForm_Edit", "Экспорт в PDF").toStdString();
     choice.start = m_session.programDirectory();
-    choice.filter = "Файлы PDF (*.PDF)|*.PDF";
+    choice.filter = QCoreApplication::translate("TForm_Edit", "Файлы PDF (*.PDF)").toStdString() + "|*.PDF";
     choice.defaultSuffix = "PDF";
     if (const auto path = m_dialogs.chooseSaveFile(choice)) exportPdf(*path);
 }
 
 void TForm_Edit::fontDialogCommand() {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_text->currentFont(), this, QStringLiteral("Шрифт"));
+    const QFont font = QFontDialog::getFont(&ok, m_text->currentFont(), this,
+                                            QCoreApplication::translate("TForm_Edit", "Шрифт"));
     if (ok) {
         QTextCharFormat f;
         f.setFont(font);
@@ -761,7 +789,9 @@ void TForm_Edit::sizeEntered() {
     const int size = text.toInt(&ok);
     if (!ok || size < 1) {
         m_dialogs.errorBox(
-            ("'" + m_fontSize->text() + "' - недопустимое значение размера шрифта").toStdString());
+            QCoreApplication::translate("TForm_Edit", "'%1' - недопустимое значение размера шрифта")
+                .arg(m_fontSize->text())
+                .toStdString());
         return;
     }
     QTextCharFormat f;
@@ -818,7 +848,9 @@ void TForm_Edit::showCaretPosition() {
     const QTextBlock block = m_text->document()->findBlock(cursor.selectionStart());
     const int line = block.isValid() ? block.blockNumber() : 0;
     const int column = cursor.selectionStart() - (block.isValid() ? block.position() : 0);
-    m_panel1->setText(QString::asprintf("Строка: %3d   Колонка: %3d", line + 1, column + 1));
+    m_panel1->setText(QCoreApplication::translate("TForm_Edit", "Строка: %1   Колонка: %2")
+                          .arg(line + 1, 3)
+                          .arg(column + 1, 3));
     const bool selected = cursor.hasSelection();
     m_cutButton->setEnabled(selected);
     m_copyButton->setEnabled(selected);
@@ -827,7 +859,9 @@ void TForm_Edit::showCaretPosition() {
 }
 
 void TForm_Edit::refreshModified() {
-    m_panel2->setText(m_text->document()->isModified() ? QStringLiteral("Изменился") : QString());
+    m_panel2->setText(m_text->document()->isModified()
+                          ? QCoreApplication::translate("TForm_Edit", "Изменился")
+                          : QString());
     const bool undo = m_text->document()->isUndoAvailable();
     m_undoButton->setEnabled(undo);
     if (m_undoAction != nullptr) m_undoAction->setEnabled(undo);

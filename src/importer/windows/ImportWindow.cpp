@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,8 +33,20 @@ namespace {
 using ui::qs;
 
 // Kind 0 (none) and the six kinds: button captions and the colours of their curves.
-const char* const kKindCaptions[] = {"Без вида", "Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3",
-                                     "Добавка №4"};
+const char* const kKindCaptions[] = {
+    QT_TRANSLATE_NOOP("ImportWindow", "Без вида"),   QT_TRANSLATE_NOOP("ImportWindow", "Фон"),
+    QT_TRANSLATE_NOOP("ImportWindow", "Проба"),      QT_TRANSLATE_NOOP("ImportWindow", "Добавка №1"),
+    QT_TRANSLATE_NOOP("ImportWindow", "Добавка №2"), QT_TRANSLATE_NOOP("ImportWindow", "Добавка №3"),
+    QT_TRANSLATE_NOOP("ImportWindow", "Добавка №4")};
+
+QString kindCaption(int kind) {
+    return QCoreApplication::translate("ImportWindow", kKindCaptions[kind]);
+}
+// The units of the preview's current axis, as chart::currentScale names them.
+[[maybe_unused]] const char* const kAxisUnits[] = {
+    QT_TRANSLATE_NOOP("ImportWindow", "А"), QT_TRANSLATE_NOOP("ImportWindow", "мА"),
+    QT_TRANSLATE_NOOP("ImportWindow", "мкА"), QT_TRANSLATE_NOOP("ImportWindow", "нА"),
+    QT_TRANSLATE_NOOP("ImportWindow", "пА")};
 const QColor kKindColours[] = {QColor(170, 170, 170), QColor(0, 0, 0),     QColor(200, 0, 0),  QColor(0, 120, 0),
                                QColor(0, 0, 200),     QColor(160, 0, 160), QColor(0, 140, 140)};
 
@@ -43,14 +56,14 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
                            QWidget* parent)
     : QDialog(parent), m_controller(controller), m_dialogs(dialogs), m_programDir(std::move(programDir)) {
     setObjectName(QStringLiteral("ImportWindow"));
-    setWindowTitle(QStringLiteral("Импорт кривых"));
+    setWindowTitle(QCoreApplication::translate("ImportWindow", "Импорт кривых"));
     auto* top = new QVBoxLayout(this);
 
     auto* files = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Добавить файл…"), this);
+    auto* add = new QPushButton(QCoreApplication::translate("ImportWindow", "Добавить файл…"), this);
     add->setObjectName(QStringLiteral("addFile"));
     connect(add, &QPushButton::clicked, this, &ImportWindow::addFile);
-    auto* clear = new QPushButton(QStringLiteral("Убрать все файлы"), this);
+    auto* clear = new QPushButton(QCoreApplication::translate("ImportWindow", "Убрать все файлы"), this);
     clear->setObjectName(QStringLiteral("clearFiles"));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_controller.clearFiles();
@@ -58,19 +71,25 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     });
     m_potentialUnit = new QComboBox(this);
     m_potentialUnit->setObjectName(QStringLiteral("potentialUnit"));
-    m_potentialUnit->addItems({QStringLiteral("из файла"), QStringLiteral("В"), QStringLiteral("мВ")});
+    m_potentialUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"),
+                               QCoreApplication::translate("ImportWindow", "В"),
+                               QCoreApplication::translate("ImportWindow", "мВ")});
     m_currentUnit = new QComboBox(this);
     m_currentUnit->setObjectName(QStringLiteral("currentUnit"));
-    m_currentUnit->addItems({QStringLiteral("из файла"), QStringLiteral("А"), QStringLiteral("мА"),
-                             QStringLiteral("мкА"), QStringLiteral("нА")});
+    m_currentUnit->addItems({QCoreApplication::translate("ImportWindow", "из файла"),
+                             QCoreApplication::translate("ImportWindow", "А"),
+                             QCoreApplication::translate("ImportWindow", "мА"),
+                             QCoreApplication::translate("ImportWindow", "мкА"),
+                             QCoreApplication::translate("ImportWindow", "нА")});
     connect(m_potentialUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     connect(m_currentUnit, &QComboBox::currentIndexChanged, this, &ImportWindow::unitsChanged);
     files->addWidget(add);
     files->addWidget(clear);
     files->addStretch();
-    files->addWidget(new QLabel(QStringLiteral("Потенциал, если файл не называет единицу:"), this));
+    files->addWidget(new QLabel(
+        QCoreApplication::translate("ImportWindow", "Потенциал, если файл не называет единицу:"), this));
     files->addWidget(m_potentialUnit);
-    files->addWidget(new QLabel(QStringLiteral("Ток:"), this));
+    files->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Ток:"), this));
     files->addWidget(m_currentUnit);
     top->addLayout(files);
 
@@ -80,9 +99,11 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
         auto* c = new QComboBox(this);
         c->setObjectName(QString::fromUtf8(name));
         c->setEditable(true);
-        c->addItem(QStringLiteral("по заголовкам"));
+        c->addItem(QCoreApplication::translate("ImportWindow", "по заголовкам"));
         c->setMinimumContentsLength(12);
-        c->setToolTip(QStringLiteral("Заголовок столбца или его номер с 1; «по заголовкам» — найти по единицам в заголовках"));
+        c->setToolTip(QCoreApplication::translate(
+            "ImportWindow",
+            "Заголовок столбца или его номер с 1; «по заголовкам» — найти по единицам в заголовках"));
         connect(c, &QComboBox::activated, this, &ImportWindow::readingChanged);
         connect(c->lineEdit(), &QLineEdit::editingFinished, this, &ImportWindow::readingChanged);
         return c;
@@ -91,21 +112,27 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     m_currentColumn = columnPicker("currentColumn");
     m_pulseCurrent = new QComboBox(this);
     m_pulseCurrent->setObjectName(QStringLiteral("pulseCurrent"));
-    m_pulseCurrent->addItems({QStringLiteral("разность (Idif)"), QStringLiteral("прямой (Ifwd)"), QStringLiteral("обратный (Irev)")});
+    m_pulseCurrent->addItems({QCoreApplication::translate("ImportWindow", "разность (Idif)"),
+                              QCoreApplication::translate("ImportWindow", "прямой (Ifwd)"),
+                              QCoreApplication::translate("ImportWindow", "обратный (Irev)")});
     connect(m_pulseCurrent, &QComboBox::currentIndexChanged, this, &ImportWindow::readingChanged);
-    m_invertCurrent = new QCheckBox(QStringLiteral("Обратить знак тока"), this);
+    m_invertCurrent = new QCheckBox(QCoreApplication::translate("ImportWindow", "Обратить знак тока"), this);
     m_invertCurrent->setObjectName(QStringLiteral("invertCurrent"));
-    m_invertCurrent->setToolTip(QStringLiteral("Ток × -1: для катодных кривых и файлов, записанных с другим знаком (--invert-current)"));
+    m_invertCurrent->setToolTip(QCoreApplication::translate(
+        "ImportWindow",
+        "Ток × -1: для катодных кривых и файлов, записанных с другим знаком (--invert-current)"));
     connect(m_invertCurrent, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().invertCurrent = on; });
-    m_commonGrid = new QCheckBox(QStringLiteral("Общая сетка потенциалов"), this);
+    m_commonGrid =
+        new QCheckBox(QCoreApplication::translate("ImportWindow", "Общая сетка потенциалов"), this);
     m_commonGrid->setObjectName(QStringLiteral("commonGrid"));
-    m_commonGrid->setToolTip(QStringLiteral("Кривые на разных сетках привести к их общему диапазону (--common-grid)"));
+    m_commonGrid->setToolTip(QCoreApplication::translate(
+        "ImportWindow", "Кривые на разных сетках привести к их общему диапазону (--common-grid)"));
     connect(m_commonGrid, &QCheckBox::toggled, this, [this](bool on) { m_controller.request().commonGrid = on; });
-    reading->addWidget(new QLabel(QStringLiteral("Столбец потенциала:"), this));
+    reading->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Столбец потенциала:"), this));
     reading->addWidget(m_potentialColumn);
-    reading->addWidget(new QLabel(QStringLiteral("тока:"), this));
+    reading->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "тока:"), this));
     reading->addWidget(m_currentColumn);
-    reading->addWidget(new QLabel(QStringLiteral("Импульсный ток:"), this));
+    reading->addWidget(new QLabel(QCoreApplication::translate("ImportWindow", "Импульсный ток:"), this));
     reading->addWidget(m_pulseCurrent);
     reading->addStretch();
     reading->addWidget(m_invertCurrent);
@@ -118,8 +145,11 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_curves = new QTableWidget(0, 5, left);
     m_curves->setObjectName(QStringLiteral("curves"));
-    m_curves->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Кривая"), QStringLiteral("Файл"),
-                                         QStringLiteral("Вид"), QStringLiteral("Отмечено прибором")});
+    m_curves->setHorizontalHeaderLabels({QStringLiteral("№"),
+                                         QCoreApplication::translate("ImportWindow", "Кривая"),
+                                         QCoreApplication::translate("ImportWindow", "Файл"),
+                                         QCoreApplication::translate("ImportWindow", "Вид"),
+                                         QCoreApplication::translate("ImportWindow", "Отмечено прибором")});
     m_curves->verticalHeader()->hide();
     m_curves->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_curves->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -127,9 +157,10 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     leftLayout->addWidget(m_curves);
     auto* kinds = new QGridLayout;
     for (int k = 0; k <= protocol::kCurveKinds; ++k) {
-        auto* b = new QPushButton(QString::fromUtf8(kKindCaptions[k]), left);
+        auto* b = new QPushButton(kindCaption(k), left);
         b->setObjectName(QStringLiteral("kind%1").arg(k));
-        b->setToolTip(QStringLiteral("Дать выбранным кривым вид «%1»").arg(b->text()));
+        b->setToolTip(
+            QCoreApplication::translate("ImportWindow", "Дать выбранным кривым вид «%1»").arg(b->text()));
         connect(b, &QPushButton::clicked, this, [this, k] { giveKind(k); });
         if (k == 0)
             kinds->addWidget(b, 0, 0, 1, 2);
@@ -141,8 +172,8 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setMinimumSize(420, 300);
     ui::useScreenNumbers(m_chart);
-    m_chart->xAxis->setLabel(QStringLiteral("Потенциал [мВ]"));
-    m_chart->yAxis->setLabel(QStringLiteral("Ток [А]"));
+    m_chart->xAxis->setLabel(QCoreApplication::translate("ImportWindow", "Потенциал [мВ]"));
+    m_chart->yAxis->setLabel(QCoreApplication::translate("ImportWindow", "Ток [А]"));
     m_chart->setInteraction(QCP::iSelectPlottables, true);
     connect(m_chart, &QCustomPlot::plottableClick, this, [this](QCPAbstractPlottable* p, int, QMouseEvent* e) {
         const int number = p->property("curve").toInt();
@@ -157,16 +188,18 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     auto* form = new QFormLayout;
     m_method = new QComboBox(this);
     m_method->setObjectName(QStringLiteral("method"));
-    m_method->addItem(QStringLiteral("нет: элементы с диапазонами ниже"), QString());
+    m_method->addItem(QCoreApplication::translate("ImportWindow", "нет: элементы с диапазонами ниже"),
+                      QString());
     for (const auto& m : m_controller.libraryMethods()) m_method->addItem(qs(m.caption), qs(m.number));
     m_elements = new QLineEdit(this);
     m_elements->setObjectName(QStringLiteral("elements"));
-    m_elements->setPlaceholderText(QStringLiteral("без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
+    m_elements->setPlaceholderText(QCoreApplication::translate(
+        "ImportWindow", "без методики: элементы с диапазонами, В: Cd:-0,8:-0,5; Pb:-0,6:-0,35"));
     m_cellVolume = new QLineEdit(this);
     m_cellVolume->setObjectName(QStringLiteral("cellVolume"));
-    form->addRow(QStringLiteral("Методика №"), m_method);
-    form->addRow(QStringLiteral("Элементы"), m_elements);
-    form->addRow(QStringLiteral("Объем пробы в ячейке, см3"), m_cellVolume);
+    form->addRow(QCoreApplication::translate("ImportWindow", "Методика №"), m_method);
+    form->addRow(QCoreApplication::translate("ImportWindow", "Элементы"), m_elements);
+    form->addRow(QCoreApplication::translate("ImportWindow", "Объем пробы в ячейке, см3"), m_cellVolume);
     top->addLayout(form);
 
     m_status = new QLabel(this);
@@ -175,15 +208,15 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
     top->addWidget(m_status);
 
     auto* buttons = new QHBoxLayout;
-    auto* additions = new QPushButton(QStringLiteral("Таблица добавок…"), this);
+    auto* additions = new QPushButton(QCoreApplication::translate("ImportWindow", "Таблица добавок…"), this);
     additions->setObjectName(QStringLiteral("additions"));
     connect(additions, &QPushButton::clicked, this, &ImportWindow::editAdditions);
-    auto* create = new QPushButton(QStringLiteral("Создать протокол"), this);
+    auto* create = new QPushButton(QCoreApplication::translate("ImportWindow", "Создать протокол"), this);
     create->setObjectName(QStringLiteral("create"));
     connect(create, &QPushButton::clicked, this, [this] {
         if (createProtocol()) accept();
     });
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("ImportWindow", "Отмена"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(additions);
@@ -201,7 +234,9 @@ ImportWindow::ImportWindow(ImportController& controller, dialogs::Dialogs& dialo
                      ui::screenFixed(e.rangeMax, 3);
     m_elements->setText(named.join(QStringLiteral("; ")));
     if (req.cellVolume) m_cellVolume->setText(ui::screenFixed(*req.cellVolume, 3));
-    say(QStringLiteral("Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"), false);
+    say(QCoreApplication::translate("ImportWindow",
+                                    "Добавьте файлы, выберите кривые и дайте им вид кнопками под списком"),
+        false);
     resize(1100, 700);
     refresh();
 }
@@ -213,11 +248,14 @@ void ImportWindow::say(const QString& text, bool problem) {
 }
 
 void ImportWindow::addFile() {
-    dialogs::FileChoice choice{"Файл с кривыми", m_programDir,
-                          "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession *.mpt)"
-                          "|*.csv *.txt *.dta *.DTA *.pssession *.mpt"
-                          "|Все файлы (*.*)|*",
-                          ""};
+    const std::string filter =
+        QCoreApplication::translate(
+            "ImportWindow", "Таблицы и файлы потенциостатов (*.csv *.txt *.dta *.DTA *.pssession *.mpt)")
+            .toStdString() +
+        "|*.csv *.txt *.dta *.DTA *.pssession *.mpt|" +
+        QCoreApplication::translate("ImportWindow", "Все файлы (*.*)").toStdString() + "|*";
+    dialogs::FileChoice choice{QCoreApplication::translate("ImportWindow", "Файл с кривыми").toStdString(),
+                               m_programDir, filter, ""};
     const auto path = m_dialogs.chooseOpenFile(choice);
     if (!path) return;
     std::string error;
@@ -233,9 +271,14 @@ void ImportWindow::addFile() {
         flags.underload += f.underload;
         flags.overloadWarning += f.overloadWarning;
     }
-    QString text = QStringLiteral("Прочитан файл %1: кривых %2").arg(qs(path->filename().string())).arg(file.curves.size());
-    if (!file.info.empty()) text += QStringLiteral("; %1").arg(qs(file.info.text()));
-    if (flags.total() > 0) text += QStringLiteral("; отмечено прибором: %1").arg(qs(flagSummary(flags)));
+    QString text = QCoreApplication::translate("ImportWindow", "Прочитан файл %1: кривых %2")
+                       .arg(qs(path->filename().string()))
+                       .arg(file.curves.size());
+    if (!file.info.empty())
+        text += QStringLiteral("; %1").arg(qs(file.info.shownText(common::screenSeparator())));
+    if (flags.total() > 0)
+        text += QCoreApplication::translate("ImportWindow", "; отмечено прибором: %1")
+                    .arg(qs(shownFlagSummary(flags)));
     say(text, flags.overload > 0);
     refresh();
 }
@@ -254,16 +297,20 @@ void ImportWindow::readingChanged() {
     o.pulseCurrent = pulse;
     std::string error;
     if (!m_controller.rereadFiles(&error)) say(qs(error), true);
-    else say(QStringLiteral("Файлы прочитаны заново"), false);
+    else
+        say(QCoreApplication::translate("ImportWindow", "Файлы прочитаны заново"), false);
     refresh();
 }
 
 void ImportWindow::unitsChanged() {
     ReadOptions& o = m_controller.readOptions();
     const int p = m_potentialUnit->currentIndex();
-    o.potentialUnit = p == 0 ? std::nullopt : potentialUnit(m_potentialUnit->currentText().toStdString());
+    // By position: the items' captions are in the interface's language.
+    static const char* const kPotentialUnits[] = {"V", "mV"};
+    static const char* const kCurrentUnits[] = {"A", "mA", "µA", "nA"};
+    o.potentialUnit = p <= 0 || p > 2 ? std::nullopt : potentialUnit(kPotentialUnits[p - 1]);
     const int c = m_currentUnit->currentIndex();
-    o.currentUnit = c == 0 ? std::nullopt : currentUnit(m_currentUnit->currentText().toStdString());
+    o.currentUnit = c <= 0 || c > 4 ? std::nullopt : currentUnit(kCurrentUnits[c - 1]);
     std::string error;
     if (!m_controller.rereadFiles(&error)) say(qs(error), true);
     refresh();
@@ -280,7 +327,8 @@ void ImportWindow::giveKind(int kind) {
     std::set<int> rows;
     for (const auto& index : m_curves->selectionModel()->selectedRows()) rows.insert(index.row());
     if (rows.empty()) {
-        say(QStringLiteral("Сначала выберите кривые в списке или на графике"), true);
+        say(QCoreApplication::translate("ImportWindow", "Сначала выберите кривые в списке или на графике"),
+            true);
         return;
     }
     for (int row : rows) m_controller.setKind(row + 1, kind);
@@ -306,8 +354,8 @@ void ImportWindow::refresh() {
     for (int n = 1; n <= m_controller.curveCount(); ++n) {
         const int kind = m_controller.kindOf(n);
         const QString cells[] = {QString::number(n), qs(m_controller.curve(n).label),
-                                 qs(m_controller.fileOfCurve(n).name), QString::fromUtf8(kKindCaptions[kind]),
-                                 qs(flagSummary(flagCounts(m_controller.curve(n))))};
+                                 qs(m_controller.fileOfCurve(n).name), kindCaption(kind),
+                                 qs(shownFlagSummary(flagCounts(m_controller.curve(n))))};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setForeground(c == 4 && flagCounts(m_controller.curve(n)).overload > 0 ? QColor(176, 0, 0) : kKindColours[kind]);
@@ -328,7 +376,9 @@ void ImportWindow::redraw() {
     for (int n = 1; n <= m_controller.curveCount(); ++n)
         for (const auto& v : m_controller.curve(n).current) largest = std::max(largest, std::fabs(v.scaled(0)));
     const chart::CurrentScale scale = chart::currentScale(largest);
-    m_chart->yAxis->setLabel(qs(chart::axisTitle("Ток", scale.unit)));
+    m_chart->yAxis->setLabel(
+        qs(chart::axisTitle(QCoreApplication::translate("ImportWindow", "Ток").toStdString(),
+                            QCoreApplication::translate("ImportWindow", scale.unit.c_str()).toStdString())));
     for (int n = 1; n <= m_controller.curveCount(); ++n) {
         const Curve& c = m_controller.curve(n);
         QVector<double> x, y;
@@ -357,7 +407,10 @@ bool ImportWindow::takeFields() {
         std::string error;
         const auto entry = parseNamedElement(part.trimmed().toStdString(), &error);
         if (!entry) {
-            say(QStringLiteral("Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)").arg(part.trimmed()), true);
+            say(QCoreApplication::translate("ImportWindow",
+                                            "Элементы: «%1» — не СИМВОЛ:НИЖН:ВЕРХН (в вольтах)")
+                    .arg(part.trimmed()),
+                true);
             return false;
         }
         req.elements.push_back(*entry);
@@ -368,7 +421,10 @@ bool ImportWindow::takeFields() {
     } else {
         const auto v = common::parseTypedNumber(cell.toStdString());
         if (!v || !(*v > 0)) {
-            say(QStringLiteral("Объем пробы в ячейке: «%1» — не число больше нуля").arg(cell), true);
+            say(QCoreApplication::translate("ImportWindow",
+                                            "Объем пробы в ячейке: «%1» — не число больше нуля")
+                    .arg(cell),
+                true);
             return false;
         }
         req.cellVolume = v;
@@ -388,7 +444,7 @@ void ImportWindow::editAdditions() {
     m_dialogs.additionsTable(m_programDir / "Импорт", *record);
     if (record->status != protocol::kStatusAccepted) return;
     m_controller.request().additionsTable = record->additions;
-    say(QStringLiteral("Таблица добавок принята"), false);
+    say(QCoreApplication::translate("ImportWindow", "Таблица добавок принята"), false);
 }
 
 bool ImportWindow::createProtocol() {
@@ -405,8 +461,12 @@ bool ImportWindow::createProtocol() {
         say(qs(text), true);
         m_dialogs.showMessage(common::screenNumbersInText(text));
     }
-    dialogs::FileChoice choice{"Сохранить протокол из импортированных кривых", m_programDir / "Base_Pr" / "Base",
-                          "Протокол измерения (*.DOC)|*.DOC", "DOC"};
+    dialogs::FileChoice choice{
+        QCoreApplication::translate("ImportWindow", "Сохранить протокол из импортированных кривых")
+            .toStdString(),
+        m_programDir / "Base_Pr" / "Base",
+        QCoreApplication::translate("ImportWindow", "Протокол измерения (*.DOC)").toStdString() + "|*.DOC",
+        "DOC"};
     const auto path = m_dialogs.chooseSaveFile(choice);
     if (!path) return false;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "ui/QtGuarded.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +22,7 @@ QString fromUtf8(const std::string& s) {
 AccuracyNormsWindow::AccuracyNormsWindow(const std::filesystem::path& programDir, dialogs::Dialogs& dialogs,
                                          QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("Показатели точности"));
+    setWindowTitle(QCoreApplication::translate("AccuracyNormsWindow", "Показатели точности"));
     auto* v = new QVBoxLayout(this);
     m_elements = new QLabel(this);
     v->addWidget(m_elements);
@@ -29,7 +30,7 @@ AccuracyNormsWindow::AccuracyNormsWindow(const std::filesystem::path& programDir
     m_table->setObjectName(QStringLiteral("Grid_Norms"));
     QStringList titles;
     for (int c = 0; c < AccuracyNormsEditor::Columns; ++c)
-        titles << QString::fromUtf8(AccuracyNormsEditor::columnTitle(c));
+        titles << fromUtf8(AccuracyNormsEditor::columnTitleShown(c));
     m_table->setHorizontalHeaderLabels(titles);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -44,16 +45,21 @@ AccuracyNormsWindow::AccuracyNormsWindow(const std::filesystem::path& programDir
         const char* caption;
         void (*run)(AccuracyNormsWindow&);
     } commands[] = {
-        {"Добавить диапазон", [](AccuracyNormsWindow& w) { w.addRow(); }},
-        {"Удалить строку", [](AccuracyNormsWindow& w) { w.removeSelectedRow(); }},
-        {"Записать", [](AccuracyNormsWindow& w) {
+        {QT_TRANSLATE_NOOP("AccuracyNormsWindow", "Добавить диапазон"),
+         [](AccuracyNormsWindow& w) { w.addRow(); }},
+        {QT_TRANSLATE_NOOP("AccuracyNormsWindow", "Удалить строку"),
+         [](AccuracyNormsWindow& w) { w.removeSelectedRow(); }},
+        {QT_TRANSLATE_NOOP("AccuracyNormsWindow", "Записать"),
+         [](AccuracyNormsWindow& w) {
              if (w.save()) w.accept();
          }},
-        {"Выход", [](AccuracyNormsWindow& w) { w.reject(); }},
+        {QT_TRANSLATE_NOOP("AccuracyNormsWindow", "Выход"), [](AccuracyNormsWindow& w) { w.reject(); }},
     };
     for (const auto& command : commands) {
-        auto* b = new QPushButton(QString::fromUtf8(command.caption), this);
-        ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, run = command.run] { run(*this); });
+        auto* b = new QPushButton(QCoreApplication::translate("AccuracyNormsWindow", command.caption), this);
+        b->setObjectName(QString::fromUtf8(command.caption));
+        ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs,
+                           [this, run = command.run] { run(*this); });
         buttons->addWidget(b);
     }
     v->addLayout(buttons);
@@ -66,12 +72,15 @@ bool AccuracyNormsWindow::open(const std::string& number) {
         m_dialogs.errorBox(error);
         return false;
     }
-    setWindowTitle(QStringLiteral("Показатели точности методики №") + fromUtf8(m_editor.number()));
+    setWindowTitle(QCoreApplication::translate("AccuracyNormsWindow", "Показатели точности методики №%1")
+                       .arg(fromUtf8(m_editor.number())));
     std::string elements;
     for (const std::string& e : m_editor.elements())
         elements += (elements.empty() ? "" : ", ") + e;
-    m_elements->setText(QStringLiteral("Элементы методики: ") + fromUtf8(elements) +
-                        QStringLiteral(". Числа — с запятой или точкой; R можно не указывать."));
+    m_elements->setText(QCoreApplication::translate(
+                            "AccuracyNormsWindow",
+                            "Элементы методики: %1. Числа — с запятой или точкой; R можно не указывать.")
+                            .arg(fromUtf8(elements)));
     fill();
     return true;
 }

@@ -6,10 +6,12 @@
 #include "methods/windows/MethodWindows.h"
 #include "plugins/PluginLoader.h"
 #include "ui/QtGuarded.h"
+#include "ui/QtText.h"
 #include "ui/ScreenNumbers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStyledItemDelegate>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -38,6 +40,13 @@ QString shownValue(std::string_view cp) {
 }
 std::string toCp(const QString& s) {
     return common::utf8ToCp1251(s.toStdString());
+}
+// The filter box shows "Все методики" in the interface's language and hands the list its Russian.
+QString shownFilter(const QString& text) {
+    return text == fromCp(allMethodsText()) ? ui::qs(shownAllMethodsText()) : text;
+}
+std::string listFilterOf(const QString& shown) {
+    return shown == ui::qs(shownAllMethodsText()) ? allMethodsText() : toCp(shown);
 }
 std::string trimmed(std::string s) {
     s.erase(0, s.find_first_not_of(' '));
@@ -95,7 +104,7 @@ public:
 TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, dialogs::Dialogs& dialogs,
                                    QWidget* parent)
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs), m_dev(programDir) {
-    setWindowTitle(QStringLiteral(" Разработка методики"));
+    setWindowTitle(QCoreApplication::translate("TForm_CreatMetod", " Разработка методики"));
     setModal(true);
     auto* v = new QVBoxLayout(this);
     buildHeader(v);
@@ -104,8 +113,8 @@ TForm_CreatMetod::TForm_CreatMetod(const std::filesystem::path& programDir, dial
     buildButtons(v);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    status->showMessage(
-        QStringLiteral("Введите параметры новой методики ! Порядок ввода смотри в справочнике !"));
+    status->showMessage(QCoreApplication::translate(
+        "TForm_CreatMetod", "Введите параметры новой методики ! Порядок ввода смотри в справочнике !"));
     v->addWidget(status);
 }
 
@@ -116,17 +125,18 @@ void TForm_CreatMetod::buildHeader(QVBoxLayout* v) {
         const char* label;
     } boxes[] = {{&TForm_CreatMetod::m_number, "Lb_NumMet", ""},
                  {&TForm_CreatMetod::m_element, "Label_OEName", ""},
-                 {&TForm_CreatMetod::m_count, "Label_KolMet", "Количество методик с ОЭ \\ Всего >>"}};
+                 {&TForm_CreatMetod::m_count, "Label_KolMet",
+                  QT_TRANSLATE_NOOP("TForm_CreatMetod", "Количество методик с ОЭ \\ Всего >>")}};
     auto* top = new QFormLayout;
     for (const auto& box : boxes) {
         QLabel* l = readOnlyBox(this, box.name);
         this->*box.keep = l;
-        top->addRow(QString::fromUtf8(box.label), l);
+        top->addRow(*box.label ? QCoreApplication::translate("TForm_CreatMetod", box.label) : QString(), l);
     }
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("Ed_NameMetodika"));
     m_name->setMaxLength(int(kNameWidth));
-    top->addRow(QStringLiteral("Название методики :"), m_name);
+    top->addRow(QCoreApplication::translate("TForm_CreatMetod", "Название методики :"), m_name);
     v->addLayout(top);
     ui::connectGuarded(m_name, &QLineEdit::textEdited, this, m_dialogs,
                        [this](const QString& t) { m_dev.methodName() = toCp(t); });
@@ -134,9 +144,12 @@ void TForm_CreatMetod::buildHeader(QVBoxLayout* v) {
 
 void TForm_CreatMetod::buildElementSlot(QVBoxLayout* v) {
     m_tabs = new QTabBar(this);
-    for (const char* t : {"Основной элемент", "1  Сопутствующий элемент", "2  Сопутствующий элемент",
-                          "3  Сопутствующий элемент ", "4  Сопутствующий элемент "})
-        m_tabs->addTab(QString::fromUtf8(t));
+    for (const char* t : {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Основной элемент"),
+                          QT_TRANSLATE_NOOP("TForm_CreatMetod", "1  Сопутствующий элемент"),
+                          QT_TRANSLATE_NOOP("TForm_CreatMetod", "2  Сопутствующий элемент"),
+                          QT_TRANSLATE_NOOP("TForm_CreatMetod", "3  Сопутствующий элемент "),
+                          QT_TRANSLATE_NOOP("TForm_CreatMetod", "4  Сопутствующий элемент ")})
+        m_tabs->addTab(QCoreApplication::translate("TForm_CreatMetod", t));
     v->addWidget(m_tabs);
     ui::connectGuarded(m_tabs, &QTabBar::currentChanged, this, m_dialogs, [this](int t) { showTab(t); });
 
@@ -146,9 +159,9 @@ void TForm_CreatMetod::buildElementSlot(QVBoxLayout* v) {
         const char* name;
         const char* label;
     } fields[4] = {{"Edit_Zn", nullptr},
-                   {"Edit_Dmin", "Нижняя гр.  Dmin"},
-                   {"Edit_Dmax", "Верхняя гр. Dmax"},
-                   {"Edit_Pv", "Потен. восстан."}};
+                   {"Edit_Dmin", QT_TRANSLATE_NOOP("TForm_CreatMetod", "Нижняя гр.  Dmin")},
+                   {"Edit_Dmax", QT_TRANSLATE_NOOP("TForm_CreatMetod", "Верхняя гр. Dmax")},
+                   {"Edit_Pv", QT_TRANSLATE_NOOP("TForm_CreatMetod", "Потен. восстан.")}};
     auto* slotRow = new QHBoxLayout;
     m_slotName = new QLabel(this);
     m_slotName->setObjectName(QStringLiteral("Lb_NameElement"));
@@ -166,13 +179,14 @@ void TForm_CreatMetod::buildElementSlot(QVBoxLayout* v) {
     }
     slotRow->addWidget(m_fields[0]);
     slotRow->addWidget(m_slotName);
-    auto* ranges = new QGroupBox(QStringLiteral(" Диапазоны "), this);
+    auto* ranges = new QGroupBox(QCoreApplication::translate("TForm_CreatMetod", " Диапазоны "), this);
     auto* rl = new QFormLayout(ranges);
     for (int i = 1; i < 4; ++i)
-        rl->addRow(QString::fromUtf8(fields[i].label), m_fields[i]);
+        rl->addRow(QCoreApplication::translate("TForm_CreatMetod", fields[i].label), m_fields[i]);
     slotRow->addWidget(ranges);
 
-    auto* paramBox = new QGroupBox(QStringLiteral("Параметры измерения ПУ "), this);
+    auto* paramBox =
+        new QGroupBox(QCoreApplication::translate("TForm_CreatMetod", "Параметры измерения ПУ "), this);
     auto* pl = new QVBoxLayout(paramBox);
     m_params = new QTableWidget(10, kGridColumns, paramBox);
     m_params->setObjectName(QStringLiteral("StringGrid2"));
@@ -201,17 +215,19 @@ void TForm_CreatMetod::buildElementSlot(QVBoxLayout* v) {
 }
 
 void TForm_CreatMetod::buildList(QVBoxLayout* v) {
-    auto* listBox = new QGroupBox(QStringLiteral("  Список методик  [ Разработанных ]"), this);
+    auto* listBox = new QGroupBox(
+        QCoreApplication::translate("TForm_CreatMetod", "  Список методик  [ Разработанных ]"), this);
     auto* ll = new QVBoxLayout(listBox);
     auto* filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("Сортировка методик по элементу"), listBox));
+    filterRow->addWidget(new QLabel(
+        QCoreApplication::translate("TForm_CreatMetod", "Сортировка методик по элементу"), listBox));
     m_filter = new QComboBox(listBox);
     m_filter->setObjectName(QStringLiteral("Sort"));
     m_filter->setEditable(true);
     m_filter->setMinimumWidth(200);
     filterRow->addWidget(m_filter);
     m_listCount = readOnlyBox(listBox, "Kol_metodik");
-    m_listCount->setText(QStringLiteral("Количество методик : "));
+    m_listCount->setText(QCoreApplication::translate("TForm_CreatMetod", "Количество методик : "));
     filterRow->addWidget(m_listCount, 1);
     ll->addLayout(filterRow);
     m_list = new QTableWidget(0, kIndexFields, listBox);
@@ -222,7 +238,7 @@ void TForm_CreatMetod::buildList(QVBoxLayout* v) {
     m_list->verticalHeader()->hide();
     QStringList headers;
     for (const std::string& h : developmentListHeaders())
-        headers << fromCp(h);
+        headers << fromCp(shownListHeader(h));
     m_list->setHorizontalHeaderLabels(headers);
     const int widths[] = {41, 129, 165};
     for (int c = 0; c < kIndexFields; ++c)
@@ -235,7 +251,7 @@ void TForm_CreatMetod::buildList(QVBoxLayout* v) {
                        [this](const QString& text) {
                            if (m_filling) return;
                            std::string error;
-                           if (!m_dev.setFilter(toCp(text), &error)) m_dialogs.errorBox(error);
+                           if (!m_dev.setFilter(listFilterOf(text), &error)) m_dialogs.errorBox(error);
                            fillList();
                        });
 }
@@ -246,15 +262,19 @@ void TForm_CreatMetod::buildButtons(QVBoxLayout* v) {
         const char* hint;
         void (*run)(TForm_CreatMetod&);
     } commands[] = {
-        {"Ok", "Запись разработанной методики и выход", [](TForm_CreatMetod& w) { w.writeMethod(); }},
-        {"Выход", "Отмена разработки методики",
+        {"Ok", QT_TRANSLATE_NOOP("TForm_CreatMetod", "Запись разработанной методики и выход"),
+         [](TForm_CreatMetod& w) { w.writeMethod(); }},
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Выход"),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Отмена разработки методики"),
          [](TForm_CreatMetod& w) {
              w.m_dev.exit();
              w.reject();
          }},
-        {"Помощь", "Вызов Справочника",
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Помощь"),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Вызов Справочника"),
          [](TForm_CreatMetod& w) { w.m_dialogs.showHelp(w.m_dir, kHelpDevelopment); }},
-        {"Метод", "Вызов методики из списка",
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Метод"),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Вызов методики из списка"),
          [](TForm_CreatMetod& w) {
              const std::string number = w.selectedNumber();
              if (number.empty())
@@ -262,8 +282,11 @@ void TForm_CreatMetod::buildButtons(QVBoxLayout* v) {
              else
                  ShowMethod("", number, w.m_dir, w.m_dialogs, &w);
          }},
-        {"Текст", "Вызов текста методики из списка", [](TForm_CreatMetod& w) { w.openSelectedText(); }},
-        {"Показатели точности", "Показатели точности методики из списка",
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Текст"),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Вызов текста методики из списка"),
+         [](TForm_CreatMetod& w) { w.openSelectedText(); }},
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Показатели точности"),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Показатели точности методики из списка"),
          [](TForm_CreatMetod& w) {
              const std::string number = w.selectedNumber();
              if (number.empty())
@@ -271,14 +294,16 @@ void TForm_CreatMetod::buildButtons(QVBoxLayout* v) {
              else
                  EditAccuracyNorms(common::cp1251ToUtf8(number), w.m_dir, w.m_dialogs, &w);
          }},
-        {"Копировать методику из списка в новую ...", "Копировать методику из списка в новую",
+        {QT_TRANSLATE_NOOP("TForm_CreatMetod", "Копировать методику из списка в новую ..."),
+         QT_TRANSLATE_NOOP("TForm_CreatMetod", "Копировать методику из списка в новую"),
          [](TForm_CreatMetod& w) { w.copySelected(); }},
     };
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
     for (const auto& command : commands) {
-        QToolButton* button = addCaptionedButton(m_buttons, b, command.caption, command.hint);
+        QToolButton* button =
+            addCaptionedButton(m_buttons, b, "TForm_CreatMetod", command.caption, command.hint);
         ui::connectGuarded(button, &QToolButton::clicked, this, m_dialogs,
                            [this, run = command.run] { run(*this); });
     }
@@ -304,16 +329,16 @@ MethodDevelopment::OpenResult TForm_CreatMetod::open(const std::string& symbol,
     if (r == MethodDevelopment::OpenResult::Failed) m_dialogs.errorBox(error);
     if (r != MethodDevelopment::OpenResult::Opened) return r;
     setWindowTitle(fromCp(m_dev.caption()));
-    m_number->setText(fromCp(m_dev.numberLabel()));
-    m_element->setText(fromCp(m_dev.elementLabel()));
+    m_number->setText(fromCp(m_dev.shownNumberLabel()));
+    m_element->setText(fromCp(m_dev.shownElementLabel()));
     m_count->setText(fromCp(m_dev.countLabel()));
     m_name->setText(fromCp(m_dev.methodName()));
     m_filling = true;
     m_filter->clear();
-    m_filter->addItem(fromCp(allMethodsText()));
+    m_filter->addItem(ui::qs(shownAllMethodsText()));
     for (const std::string& item : m_dev.filterItems())
         m_filter->addItem(fromCp(item));
-    m_filter->setEditText(fromCp(m_dev.filterBoxText()));
+    m_filter->setEditText(shownFilter(fromCp(m_dev.filterBoxText())));
     m_filling = false;
     m_list->setRowCount(m_dev.list().count());
     fillList();
@@ -366,7 +391,7 @@ void TForm_CreatMetod::fillList() {
 
 void TForm_CreatMetod::showTab(int tab) {
     const MethodDevelopment::TabView view = m_dev.tabView(tab);
-    m_slotName->setText(fromCp(view.elementName));
+    m_slotName->setText(ui::qs(view.shownName));
     const std::string texts[4] = {view.symbol, view.dmin, view.dmax, view.pv};
     for (int i = 0; i < 4; ++i)
         m_fields[i]->setText(i == 0 ? fromCp(texts[i]) : shownValue(texts[i]));
@@ -445,7 +470,10 @@ void TForm_CreatMetod::callEditor(const std::string& number) {
     try {
         plugins::callMethodEditor(m_dir, number);
     } catch (const plugins::PluginError& e) {
-        m_dialogs.errorBox("Редактор текста методик не вызван: " + e.boxText());
+        m_dialogs.errorBox(
+            QCoreApplication::translate("TForm_CreatMetod", "Редактор текста методик не вызван: %1")
+                .arg(QString::fromStdString(e.boxText()))
+                .toStdString());
     }
 }
 

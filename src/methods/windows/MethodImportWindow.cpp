@@ -7,6 +7,7 @@
 #include "ui/QtGuarded.h"
 #include "ui/ScreenNumbers.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -35,7 +36,8 @@ QString elementCaption(const std::string& symbol) {
     const std::string clean = removeBlanks(symbol);
     const LookupEntry* e = findInLookup(upperFirst(lowerCase(clean)));
     if (!e || e->symbol == "-") return fromCp(clean);
-    return fromCp(upperFirst(lowerCase(clean))) + QStringLiteral(" - ") + fromCp(trimBoth(e->name));
+    return fromCp(upperFirst(lowerCase(clean))) + QStringLiteral(" - ") +
+           QString::fromStdString(shownElementName(e->symbol));
 }
 
 QTableWidget* readOnlyTable(int rows, const QStringList& headers, QWidget* parent) {
@@ -61,15 +63,16 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     : QDialog(parent), m_dir(programDir), m_parameterFile(parameterFile), m_textFile(textFile),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_LoadSowMet"));
-    setWindowTitle(QStringLiteral(" Загрузка методики с диска"));
+    setWindowTitle(QCoreApplication::translate("TForm_LoadSowMet", " Загрузка методики с диска"));
     setModal(true);
     resize(680, 760);
     const MethodRecord& m = preview.method;
     auto* v = new QVBoxLayout(this);
 
-    m_numberLabel = new QLabel(QStringLiteral("Методика будет записана в библиотеку под № %1")
-                                   .arg(fromCp(preview.number)),
-                               this);
+    m_numberLabel = new QLabel(
+        QCoreApplication::translate("TForm_LoadSowMet", "Методика будет записана в библиотеку под № %1")
+            .arg(fromCp(preview.number)),
+        this);
     m_numberLabel->setObjectName(QStringLiteral("Label_Number"));
     QFont bold = m_numberLabel->font();
     bold.setBold(true);
@@ -80,11 +83,14 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     auto* form = new QFormLayout;
     auto* name = new QLabel(fromCp(trimBoth(m.name)), this);
     name->setWordWrap(true);
-    form->addRow(QStringLiteral("Название методики :"), name);
-    form->addRow(QStringLiteral("Основной элемент :"), new QLabel(elementCaption(m.mainSymbol), this));
-    form->addRow(QStringLiteral("Файл параметров :"), new QLabel(path(parameterFile), this));
-    form->addRow(QStringLiteral("Файл текста :"),
-                 new QLabel(path(textFile) + QStringLiteral("  (%1 байт)").arg(qulonglong(preview.textBytes)),
+    form->addRow(QCoreApplication::translate("TForm_LoadSowMet", "Название методики :"), name);
+    form->addRow(QCoreApplication::translate("TForm_LoadSowMet", "Основной элемент :"),
+                 new QLabel(elementCaption(m.mainSymbol), this));
+    form->addRow(QCoreApplication::translate("TForm_LoadSowMet", "Файл параметров :"),
+                 new QLabel(path(parameterFile), this));
+    form->addRow(QCoreApplication::translate("TForm_LoadSowMet", "Файл текста :"),
+                 new QLabel(path(textFile) + QCoreApplication::translate("TForm_LoadSowMet", "  (%1 байт)")
+                                                 .arg(qulonglong(preview.textBytes)),
                             this));
     v->addLayout(form);
 
@@ -96,18 +102,23 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     if (!preview.sameElementAndName.empty()) {
         QStringList numbers;
         for (const std::string& n : preview.sameElementAndName)
-            numbers << QStringLiteral("№ ") + fromCp(n);
-        notes << QStringLiteral("В библиотеке уже есть методика этого элемента с тем же названием: ") +
+            numbers << QCoreApplication::translate("TForm_LoadSowMet", "№ %1").arg(fromCp(n));
+        notes << QCoreApplication::translate(
+                     "TForm_LoadSowMet",
+                     "В библиотеке уже есть методика этого элемента с тем же названием: ") +
                      numbers.join(QStringLiteral(", "));
     }
     for (const std::string& w : preview.warnings)
         notes << fromUtf8(w);
-    m_warnings->setText(notes.isEmpty() ? QString() : QStringLiteral("Проверьте:\n") + notes.join(QLatin1Char('\n')));
+    m_warnings->setText(notes.isEmpty() ? QString()
+                                        : QCoreApplication::translate("TForm_LoadSowMet", "Проверьте:\n") +
+                                              notes.join(QLatin1Char('\n')));
     m_warnings->setVisible(!notes.isEmpty());
     v->addWidget(m_warnings);
 
     // Main element and the accompanying ones the method names ("-" or blank: none).
-    auto* rangesBox = new QGroupBox(QStringLiteral(" Элементы и диапазоны "), this);
+    auto* rangesBox =
+        new QGroupBox(QCoreApplication::translate("TForm_LoadSowMet", " Элементы и диапазоны "), this);
     auto* rl = new QVBoxLayout(rangesBox);
     std::vector<int> present{1};
     for (int s = 2; s <= 5; ++s) {
@@ -115,15 +126,17 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
         if (!symbol.empty() && symbol != "-") present.push_back(s);
     }
     m_elements = readOnlyTable(int(present.size()),
-                               {QStringLiteral("Элемент"), QStringLiteral("Dmin, В"), QStringLiteral("Dmax, В"),
-                                QStringLiteral("Рвос, В")},
+                               {QCoreApplication::translate("TForm_LoadSowMet", "Элемент"),
+                                QCoreApplication::translate("TForm_LoadSowMet", "Dmin, В"),
+                                QCoreApplication::translate("TForm_LoadSowMet", "Dmax, В"),
+                                QCoreApplication::translate("TForm_LoadSowMet", "Рвос, В")},
                                rangesBox);
     m_elements->setObjectName(QStringLiteral("Table_Elements"));
     for (int row = 0; row < int(present.size()); ++row) {
         const int s = present[std::size_t(row)];
         const std::string& symbol = s == 1 ? m.mainSymbol : m.extraSymbols[std::size_t(s - 2)];
         QString caption = elementCaption(symbol);
-        if (s == 1) caption += QStringLiteral("  (основной)");
+        if (s == 1) caption += QCoreApplication::translate("TForm_LoadSowMet", "  (основной)");
         m_elements->setItem(row, 0, new QTableWidgetItem(caption));
         for (int k = 0; k < 3; ++k)
             m_elements->setItem(row, k + 1,
@@ -135,12 +148,15 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     rl->addWidget(m_elements);
     v->addWidget(rangesBox);
 
-    auto* paramBox = new QGroupBox(QStringLiteral(" Параметры измерения "), this);
+    auto* paramBox =
+        new QGroupBox(QCoreApplication::translate("TForm_LoadSowMet", " Параметры измерения "), this);
     auto* pl = new QVBoxLayout(paramBox);
     const auto grid = MethodDevelopment::defaultGrid();
     m_parameters = readOnlyTable(kParameterTexts,
-                                 {QStringLiteral("Параметр"), QStringLiteral("Наименование"),
-                                  QStringLiteral("Ед. изм."), QStringLiteral("Значение")},
+                                 {QCoreApplication::translate("TForm_LoadSowMet", "Параметр"),
+                                  QCoreApplication::translate("TForm_LoadSowMet", "Наименование"),
+                                  QCoreApplication::translate("TForm_LoadSowMet", "Ед. изм."),
+                                  QCoreApplication::translate("TForm_LoadSowMet", "Значение")},
                                  paramBox);
     m_parameters->setObjectName(QStringLiteral("Table_Parameters"));
     for (int r = 1; r <= kParameterTexts; ++r) {
@@ -158,7 +174,7 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     pl->addWidget(m_parameters);
     v->addWidget(paramBox);
 
-    auto* textBox = new QGroupBox(QStringLiteral(" Текст методики "), this);
+    auto* textBox = new QGroupBox(QCoreApplication::translate("TForm_LoadSowMet", " Текст методики "), this);
     auto* tl = new QVBoxLayout(textBox);
     m_text = new QTextEdit(textBox);
     m_text->setObjectName(QStringLiteral("Text_Method"));
@@ -168,17 +184,24 @@ TForm_LoadSowMet::TForm_LoadSowMet(const std::filesystem::path& programDir, cons
     if (!loaded.read)
         m_text->setPlainText(loaded.error);
     else if (!loaded.problems.empty())
-        tl->addWidget(new QLabel(QStringLiteral("Текст прочитан не полностью: ") + loaded.problems.front(), textBox));
+        tl->addWidget(
+            new QLabel(QCoreApplication::translate("TForm_LoadSowMet", "Текст прочитан не полностью: ") +
+                           loaded.problems.front(),
+                       textBox));
     m_text->moveCursor(QTextCursor::Start);
     tl->addWidget(m_text);
     v->addWidget(textBox, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_load = buttons->addButton(QStringLiteral("Загрузить"), QDialogButtonBox::AcceptRole);
-    m_load->setToolTip(QStringLiteral("Записать методику в библиотеку под № %1").arg(fromCp(preview.number)));
+    m_load = buttons->addButton(QCoreApplication::translate("TForm_LoadSowMet", "Загрузить"),
+                                QDialogButtonBox::AcceptRole);
+    m_load->setToolTip(
+        QCoreApplication::translate("TForm_LoadSowMet", "Записать методику в библиотеку под № %1")
+            .arg(fromCp(preview.number)));
     m_load->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    cancel->setToolTip(QStringLiteral("Не загружать методику"));
+    QPushButton* cancel = buttons->addButton(QCoreApplication::translate("TForm_LoadSowMet", "Отмена"),
+                                             QDialogButtonBox::RejectRole);
+    cancel->setToolTip(QCoreApplication::translate("TForm_LoadSowMet", "Не загружать методику"));
     v->addWidget(buttons);
     ui::connectGuarded(m_load, &QPushButton::clicked, this, m_dialogs, [this] { this->load(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

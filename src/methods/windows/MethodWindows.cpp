@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,14 +40,24 @@ std::string toCp(const QString& s) {
 }
 using ui::qs;
 
+// The filter box shows "Все методики" in the interface's language and hands the list its Russian.
+QString shownFilter(const QString& text) {
+    return text == fromCp(allMethodsText()) ? qs(shownAllMethodsText()) : text;
+}
+std::string listFilterOf(const QString& shown) {
+    return shown == qs(shownAllMethodsText()) ? allMethodsText() : toCp(shown);
+}
+
 constexpr int kHelpMethodList = 5;
 constexpr int kHelpMethodView = 6;
 
+// A button of the method list; `caption` and `hint` are texts of TForm_SpisokMet, the Russian caption
+// is the button's object name.
 QToolButton* addButton(QWidget* parent, QLayout* layout, const char* caption, const char* hint) {
     auto* b = new QToolButton(parent);
-    b->setText(QString::fromUtf8(caption));
+    b->setText(QCoreApplication::translate("TForm_SpisokMet", caption));
     b->setObjectName(QString::fromUtf8(caption));
-    b->setToolTip(QString::fromUtf8(hint));
+    b->setToolTip(QCoreApplication::translate("TForm_SpisokMet", hint));
     b->setMinimumWidth(70);
     layout->addWidget(b);
     return b;
@@ -60,17 +71,17 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     : QDialog(parent), m_dir(programDir), m_dialogs(dialogs),
       m_controller(programDir, common::utf8ToCp1251(filter), common::utf8ToCp1251(caller), record) {
     setObjectName(QStringLiteral("TForm_SpisokMet"));
-    setWindowTitle(QStringLiteral("СПИСОК МЕТОДИК"));
+    setWindowTitle(QCoreApplication::translate("TForm_SpisokMet", "СПИСОК МЕТОДИК"));
     resize(760, 480);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
-    auto* sortLabel = new QLabel(QStringLiteral("Сортировка :"), this);
+    auto* sortLabel = new QLabel(QCoreApplication::translate("TForm_SpisokMet", "Сортировка :"), this);
     top->addWidget(sortLabel);
     m_filter = new QComboBox(this);
     m_filter->setObjectName(QStringLiteral("filterBox"));
     m_filter->setMinimumWidth(200);
     top->addWidget(m_filter);
-    top->addWidget(new QLabel(QStringLiteral("Количество :"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("TForm_SpisokMet", "Количество :"), this));
     m_count = new QLineEdit(this);
     m_count->setObjectName(QStringLiteral("Edit_KOL"));
     m_count->setReadOnly(true);
@@ -88,17 +99,27 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addButton(m_buttons, b, "Ok", "Произвести ввод, выбранной методики");
-    QToolButton* exit = addButton(m_buttons, b, "Выход", "Отмена выбора");
-    QToolButton* del = addButton(m_buttons, b, "Удалить", "Удалить методику");
-    QToolButton* method = addButton(m_buttons, b, "Метод", "Таблица параметров методики");
-    QToolButton* text = addButton(m_buttons, b, "Текст", "Вызов текста методики");
-    QToolButton* all = addButton(m_buttons, b, "Все", "Показать все методики");
-    QToolButton* mendel = addButton(m_buttons, b, "Мендел.", "Вызов таблицы менделеева");
-    QToolButton* settings = addButton(m_buttons, b, "Настройка", "Справка");
-    QToolButton* help = addButton(m_buttons, b, "Помощь", "Справка");
+    QToolButton* ok = addButton(m_buttons, b, "Ok",
+                                QT_TRANSLATE_NOOP("TForm_SpisokMet", "Произвести ввод, выбранной методики"));
+    QToolButton* exit = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Выход"),
+                                  QT_TRANSLATE_NOOP("TForm_SpisokMet", "Отмена выбора"));
+    QToolButton* del = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Удалить"),
+                                 QT_TRANSLATE_NOOP("TForm_SpisokMet", "Удалить методику"));
+    QToolButton* method = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Метод"),
+                                    QT_TRANSLATE_NOOP("TForm_SpisokMet", "Таблица параметров методики"));
+    QToolButton* text = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Текст"),
+                                  QT_TRANSLATE_NOOP("TForm_SpisokMet", "Вызов текста методики"));
+    QToolButton* all = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Все"),
+                                 QT_TRANSLATE_NOOP("TForm_SpisokMet", "Показать все методики"));
+    QToolButton* mendel = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Мендел."),
+                                    QT_TRANSLATE_NOOP("TForm_SpisokMet", "Вызов таблицы менделеева"));
+    QToolButton* settings = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Настройка"),
+                                      QT_TRANSLATE_NOOP("TForm_SpisokMet", "Справка"));
+    QToolButton* help = addButton(m_buttons, b, QT_TRANSLATE_NOOP("TForm_SpisokMet", "Помощь"),
+                                  QT_TRANSLATE_NOOP("TForm_SpisokMet", "Справка"));
     v->addWidget(m_buttons);
-    m_status = new QLabel(QStringLiteral("Произведите выбор методики "), this);
+    m_status =
+        new QLabel(QCoreApplication::translate("TForm_SpisokMet", "Произведите выбор методики "), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setFrameShape(QFrame::Panel);
     v->addWidget(m_status);
@@ -110,7 +131,7 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     all->setEnabled(c.allButton);
     mendel->setEnabled(c.mendelButton);
     ok->setEnabled(c.okButton);
-    if (c.exitHintIsExit) exit->setToolTip(QStringLiteral("Выход"));
+    if (c.exitHintIsExit) exit->setToolTip(QCoreApplication::translate("TForm_SpisokMet", "Выход"));
 
     // The element list fills the filter box, kept in alphabetical order.
     QStringList items;
@@ -118,16 +139,16 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
         for (const auto& l : *lines)
             if (!removeBlanks(l).empty()) items << fromCp(l).trimmed();
     items.sort();
-    items.prepend(fromCp(allMethodsText()));
+    items.prepend(qs(shownAllMethodsText()));
     m_filter->addItems(items);
-    const QString filterText = qs(filter);
+    const QString filterText = shownFilter(qs(filter));
     if (m_filter->findText(filterText) < 0) m_filter->addItem(filterText);
     m_filter->setCurrentText(filterText);
     rebuild();
     m_grid->setFocus();
 
     ui::connectGuarded(m_filter, &QComboBox::currentTextChanged, this, m_dialogs, [this](const QString&) {
-        m_status->setText(QStringLiteral("Произведите выбор методики"));
+        m_status->setText(QCoreApplication::translate("TForm_SpisokMet", "Произведите выбор методики"));
         rebuild();
     });
     ui::connectGuarded(ok, &QToolButton::clicked, this, m_dialogs, [this] { this->ok(); });
@@ -139,28 +160,30 @@ TForm_SpisokMet::TForm_SpisokMet(const std::filesystem::path& programDir, const 
     ui::connectGuarded(method, &QToolButton::clicked, this, m_dialogs, [this] { this->view(); });
     ui::connectGuarded(text, &QToolButton::clicked, this, m_dialogs, [this] { this->text(); });
     ui::connectGuarded(all, &QToolButton::clicked, this, m_dialogs,
-                       [this] { m_filter->setCurrentText(fromCp(allMethodsText())); });
+                       [this] { m_filter->setCurrentText(qs(shownAllMethodsText())); });
     ui::connectGuarded(mendel, &QToolButton::clicked, this, m_dialogs, [this] {
         protocol::ProtocolRecord copy = m_controller.record();
         ChooseElementAndMethod(true, copy, m_dir, m_dialogs, this);
         m_controller.setRecord(copy);
         {
             const QSignalBlocker block(m_filter);
-            m_filter->setCurrentText(fromCp(allMethodsText()));
+            m_filter->setCurrentText(qs(shownAllMethodsText()));
         }
         rebuild();
         if (copy.status == 1) selectNumber(fromCp(removeBlanks(copy.methodNumber.view())));
         const QString n = selectedNumber();
-        m_status->setText(n.isEmpty() ? QStringLiteral("Произведите выбор методики")
-                                      : QStringLiteral("Выбрана методика №") + n);
+        m_status->setText(n.isEmpty()
+                              ? QCoreApplication::translate("TForm_SpisokMet", "Произведите выбор методики")
+                              : QCoreApplication::translate("TForm_SpisokMet", "Выбрана методика №") + n);
     });
     ui::connectGuarded(settings, &QToolButton::clicked, this, m_dialogs, [this] { this->settings(); });
     ui::connectGuarded(help, &QToolButton::clicked, this, m_dialogs,
                        [this] { m_dialogs.showHelp(m_dir, kHelpMethodList); });
     ui::connectGuarded(m_grid, &QTableWidget::itemSelectionChanged, this, m_dialogs, [this] {
         const QString n = selectedNumber();
-        m_status->setText(n.isEmpty() ? QStringLiteral("Произведите выбор методики")
-                                      : QStringLiteral("Выбрана методика №") + n);
+        m_status->setText(n.isEmpty()
+                              ? QCoreApplication::translate("TForm_SpisokMet", "Произведите выбор методики")
+                              : QCoreApplication::translate("TForm_SpisokMet", "Выбрана методика №") + n);
     });
     ui::connectGuarded(m_grid, &QTableWidget::cellDoubleClicked, this, m_dialogs, [this, ok](int, int) {
         if (ok->isEnabled()) this->ok();
@@ -186,7 +209,7 @@ QString TForm_SpisokMet::countText() const {
 }
 
 void TForm_SpisokMet::rebuild() {
-    m_controller.setFilterBoxText(toCp(m_filter->currentText()));
+    m_controller.setFilterBoxText(listFilterOf(m_filter->currentText()));
     std::string error;
     if (!m_controller.build(&error)) m_dialogs.errorBox(error);
     fill();
@@ -271,7 +294,7 @@ void TForm_SpisokMet::text() {
 
 void TForm_SpisokMet::settings() {
     ChooseListColumns(m_flags, m_dialogs, m_dir, this);
-    m_status->setText(QStringLiteral("Произведите выбор методики"));
+    m_status->setText(QCoreApplication::translate("TForm_SpisokMet", "Произведите выбор методики"));
     fill();
 }
 
@@ -279,11 +302,12 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs&
                                      const std::filesystem::path& programDir, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs), m_flags(flags) {
     setObjectName(QStringLiteral("TForm_SpisokNastr"));
-    setWindowTitle(QStringLiteral("Настройка списка методик"));
+    setWindowTitle(QCoreApplication::translate("TForm_SpisokNastr", "Настройка списка методик"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("Выбор параметров для отображения в списке"), this));
+    v->addWidget(new QLabel(
+        QCoreApplication::translate("TForm_SpisokNastr", "Выбор параметров для отображения в списке"), this));
     auto makeBox = [this](int k, const char* caption, QWidget* parent) {
-        auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+        auto* c = new QCheckBox(QCoreApplication::translate("TForm_SpisokNastr", caption), parent);
         c->setObjectName(QStringLiteral("ChB_%1").arg(k));
         c->setChecked(m_flags[std::size_t(k - 1)]);
         ui::connectGuarded(c, &QCheckBox::toggled, this, m_dialogs,
@@ -293,8 +317,8 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs&
     };
     auto groupButtons = [this](QGroupBox* g, QLayout* l, std::vector<std::pair<int, int>> spans) {
         auto* h = new QHBoxLayout();
-        auto* show = new QPushButton(QStringLiteral("Показать все"), g);
-        auto* hide = new QPushButton(QStringLiteral("Убрать все"), g);
+        auto* show = new QPushButton(QCoreApplication::translate("TForm_SpisokNastr", "Показать все"), g);
+        auto* hide = new QPushButton(QCoreApplication::translate("TForm_SpisokNastr", "Убрать все"), g);
         ui::connectGuarded(show, &QPushButton::clicked, this, m_dialogs, [this, spans] {
             for (auto [a, b] : spans)
                 setBoxes(a, b, true);
@@ -308,25 +332,28 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs&
         static_cast<QBoxLayout*>(l)->addLayout(h);
     };
     auto* groups = new QHBoxLayout();
-    auto* main = new QGroupBox(QStringLiteral("Основные параметры"), this);
+    auto* main = new QGroupBox(QCoreApplication::translate("TForm_SpisokNastr", "Основные параметры"), this);
     auto* ml = new QVBoxLayout(main);
-    ml->addWidget(makeBox(29, "Название методики", main));
-    ml->addWidget(makeBox(1, "Номер методики", main));
-    ml->addWidget(makeBox(3, "Знак основного элемента", main));
-    ml->addWidget(makeBox(2, "Название элемента", main));
-    ml->addWidget(makeBox(4, "Знаки сопутствующих элемента", main));
+    ml->addWidget(makeBox(29, QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Название методики"), main));
+    ml->addWidget(makeBox(1, QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Номер методики"), main));
+    ml->addWidget(makeBox(3, QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Знак основного элемента"), main));
+    ml->addWidget(makeBox(2, QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Название элемента"), main));
+    ml->addWidget(makeBox(4, QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Знаки сопутствующих элемента"), main));
     groupButtons(main, ml, {{1, 4}, {29, 29}});
     groups->addWidget(main);
-    auto* pot = new QGroupBox(QStringLiteral("Потенциалы элементов"), this);
+    auto* pot = new QGroupBox(QCoreApplication::translate("TForm_SpisokNastr", "Потенциалы элементов"), this);
     auto* pv = new QVBoxLayout(pot);
     auto* pg = new QGridLayout();
-    pg->addWidget(new QLabel(QStringLiteral("Мин."), pot), 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("Вост."), pot), 0, 2);
-    pg->addWidget(new QLabel(QStringLiteral("Макс."), pot), 0, 3);
-    const char* rows[] = {
-        "Основной:", "1-й сопутствующий:", "2-й сопутствующий:", "3-й сопутствующий:", "4-й сопутствующий:"};
+    pg->addWidget(new QLabel(QCoreApplication::translate("TForm_SpisokNastr", "Мин."), pot), 0, 1);
+    pg->addWidget(new QLabel(QCoreApplication::translate("TForm_SpisokNastr", "Вост."), pot), 0, 2);
+    pg->addWidget(new QLabel(QCoreApplication::translate("TForm_SpisokNastr", "Макс."), pot), 0, 3);
+    const char* rows[] = {QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Основной:"),
+                          QT_TRANSLATE_NOOP("TForm_SpisokNastr", "1-й сопутствующий:"),
+                          QT_TRANSLATE_NOOP("TForm_SpisokNastr", "2-й сопутствующий:"),
+                          QT_TRANSLATE_NOOP("TForm_SpisokNastr", "3-й сопутствующий:"),
+                          QT_TRANSLATE_NOOP("TForm_SpisokNastr", "4-й сопутствующий:")};
     for (int r = 0; r < 5; ++r) {
-        pg->addWidget(new QLabel(QString::fromUtf8(rows[r]), pot), r + 1, 0);
+        pg->addWidget(new QLabel(QCoreApplication::translate("TForm_SpisokNastr", rows[r]), pot), r + 1, 0);
         pg->addWidget(makeBox(5 + 3 * r, "", pot), r + 1, 1);
         pg->addWidget(makeBox(7 + 3 * r, "", pot), r + 1, 2);
         pg->addWidget(makeBox(6 + 3 * r, "", pot), r + 1, 3);
@@ -334,30 +361,33 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs&
     pv->addLayout(pg);
     groupButtons(pot, pv, {{5, 19}});
     groups->addWidget(pot);
-    auto* common = new QGroupBox(QStringLiteral("Общие"), this);
+    auto* common = new QGroupBox(QCoreApplication::translate("TForm_SpisokNastr", "Общие"), this);
     auto* cl = new QVBoxLayout(common);
-    const char* commonTexts[] = {"Рн, Потенциал накопления",
-                                 "Тн, Время накопления",
-                                 "Ат, Амплитуда переменного тока",
-                                 "Vр, Скорость развертки",
-                                 "Ар, Амплитуда развертки",
-                                 "Dт, Диапазон тока",
-                                 "Рэхо, Потенциал электрохим. очистки электрода",
-                                 "Оя, Обьем минерализирован. пробы в ячейке ПУ1",
-                                 "Нр, Направление развертки [+]/[-]"};
+    const char* commonTexts[] = {
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Рн, Потенциал накопления"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Тн, Время накопления"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Ат, Амплитуда переменного тока"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Vр, Скорость развертки"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Ар, Амплитуда развертки"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Dт, Диапазон тока"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Рэхо, Потенциал электрохим. очистки электрода"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Оя, Обьем минерализирован. пробы в ячейке ПУ1"),
+        QT_TRANSLATE_NOOP("TForm_SpisokNastr", "Нр, Направление развертки [+]/[-]")};
     for (int k = 20; k <= 28; ++k)
         cl->addWidget(makeBox(k, commonTexts[k - 20], common));
     groupButtons(common, cl, {{20, 28}});
     groups->addWidget(common);
     v->addLayout(groups);
     auto* bottom = new QHBoxLayout();
-    auto* basic = new QPushButton(QStringLiteral("Показать только основные парметры"), this);
+    auto* basic = new QPushButton(
+        QCoreApplication::translate("TForm_SpisokNastr", "Показать только основные парметры"), this);
     ui::connectGuarded(basic, &QPushButton::clicked, this, m_dialogs, [this] {
         setBoxes(1, 4, true);
         setBoxes(29, 29, true);
         setBoxes(5, 28, false);
     });
-    auto* everything = new QPushButton(QStringLiteral("Показать все параметры"), this);
+    auto* everything =
+        new QPushButton(QCoreApplication::translate("TForm_SpisokNastr", "Показать все параметры"), this);
     ui::connectGuarded(everything, &QPushButton::clicked, this, m_dialogs, [this] { setBoxes(1, 29, true); });
     bottom->addWidget(basic);
     bottom->addWidget(everything);
@@ -365,10 +395,11 @@ TForm_SpisokNastr::TForm_SpisokNastr(const ColumnFlags& flags, dialogs::Dialogs&
     auto* status = new QLabel(this);
     auto* ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Ok"));
-    ok->setToolTip(QStringLiteral("Выход из настройки списка методик"));
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setToolTip(QStringLiteral("Выход из настройки не сохраняя изменения"));
-    auto* help = new QPushButton(QStringLiteral("Справка"), this);
+    ok->setToolTip(QCoreApplication::translate("TForm_SpisokNastr", "Выход из настройки списка методик"));
+    auto* cancel = new QPushButton(QCoreApplication::translate("TForm_SpisokNastr", "Отмена"), this);
+    cancel->setToolTip(
+        QCoreApplication::translate("TForm_SpisokNastr", "Выход из настройки не сохраняя изменения"));
+    auto* help = new QPushButton(QCoreApplication::translate("TForm_SpisokNastr", "Справка"), this);
     for (QPushButton* b : {ok, cancel}) {
         b->setStatusTip(b->toolTip());
         connect(b, &QPushButton::pressed, status, [status, b] { status->setText(b->toolTip()); });
@@ -393,39 +424,39 @@ void TForm_SpisokNastr::setBoxes(int from, int to, bool on) {
 namespace {
 
 const char* const kViewRows[33] = {
-    " Параметр        Наименование парметра         Ед. Изм.",
-    " 1. N       Номер методики                        -    ",
-    " 2. N       Название методики                     -    ",
-    " 3. Оэ      Основной элемент методики             -    ",
-    " 4. Хзн     Химический знак основного элемента    -    ",
-    " 5. Сэ1     Первый сопутствующий элемент          -    ",
-    " 6. Сэ2     Второй сопутствующий элемент          -    ",
-    " 7. Сэ3     Третий сопутствующий элемент          -    ",
-    " 8. Сэ4     Четвертый сопутствующий элемент       -    ",
-    " 9. DminОэ  Нижняя граница восстановления Оэ    вольт  ",
-    " 10.DmaxОэ  Верхняя граница восстановления Оэ   вольт  ",
-    " 11.PвосОэ  Потенциал восстановления Оэ         вольт  ",
-    " 12.DminСэ1 Нижняя граница восстановления Сэ1   вольт  ",
-    " 13.DmaxСэ1 Верхняя граница восстановления Сэ1  вольт  ",
-    " 14.PвосСэ1 Потенциал востановления Сэ1         вольт  ",
-    " 15.DminСэ2 Нижняя граница восстановления Сэ2   вольт  ",
-    " 16.DmaxСэ2 Верхняя граница восстановления Сэ2  вольт  ",
-    " 17.PвосСэ2 Потенциал востановления Сэ2         вольт  ",
-    " 18.DminСэ3 Нижняя граница восстановления Сэ3   вольт  ",
-    " 19.DmaxСэ3 Верхняя граница восстановления Сэ3  вольт  ",
-    " 20.PвосСэ3 Потенциал востановления Сэ3         вольт  ",
-    " 21.DminСэ4 Нижняя граница восстановления Сэ4   вольт  ",
-    " 22.DmaxСэ4 Верхняя граница восстановления Сэ4  вольт  ",
-    " 23.PвосСэ4 Потенциал востановления Сэ4         вольт  ",
-    " 24.Pн      Потенциал накопления                вольт  ",
-    " 25.Тн      Время накопления                    сек    ",
-    " 26.Ап      Амплитуда переменного тока          мв     ",
-    " 27.Vp      Скорость развертки                  мв/сек ",
-    " 28.Ар      Амплитуда развертки                 вольт  ",
-    " 29.Dт      Диапазон тока                       мв     ",
-    " 30.Рэхо    Потенциал электрохимическо очистки  вольт  ",
-    " 31.Оя      Обьем пробы в ячейке полярографа    см3    ",
-    " 32.Np      Направление развертки               +/-    ",
+    QT_TRANSLATE_NOOP("TForm_Metodika", " Параметр        Наименование парметра         Ед. Изм."),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 1. N       Номер методики                        -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 2. N       Название методики                     -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 3. Оэ      Основной элемент методики             -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 4. Хзн     Химический знак основного элемента    -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 5. Сэ1     Первый сопутствующий элемент          -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 6. Сэ2     Второй сопутствующий элемент          -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 7. Сэ3     Третий сопутствующий элемент          -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 8. Сэ4     Четвертый сопутствующий элемент       -    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 9. DminОэ  Нижняя граница восстановления Оэ    вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 10.DmaxОэ  Верхняя граница восстановления Оэ   вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 11.PвосОэ  Потенциал восстановления Оэ         вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 12.DminСэ1 Нижняя граница восстановления Сэ1   вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 13.DmaxСэ1 Верхняя граница восстановления Сэ1  вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 14.PвосСэ1 Потенциал востановления Сэ1         вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 15.DminСэ2 Нижняя граница восстановления Сэ2   вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 16.DmaxСэ2 Верхняя граница восстановления Сэ2  вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 17.PвосСэ2 Потенциал востановления Сэ2         вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 18.DminСэ3 Нижняя граница восстановления Сэ3   вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 19.DmaxСэ3 Верхняя граница восстановления Сэ3  вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 20.PвосСэ3 Потенциал востановления Сэ3         вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 21.DminСэ4 Нижняя граница восстановления Сэ4   вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 22.DmaxСэ4 Верхняя граница восстановления Сэ4  вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 23.PвосСэ4 Потенциал востановления Сэ4         вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 24.Pн      Потенциал накопления                вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 25.Тн      Время накопления                    сек    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 26.Ап      Амплитуда переменного тока          мв     "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 27.Vp      Скорость развертки                  мв/сек "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 28.Ар      Амплитуда развертки                 вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 29.Dт      Диапазон тока                       мв     "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 30.Рэхо    Потенциал электрохимическо очистки  вольт  "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 31.Оя      Обьем пробы в ячейке полярографа    см3    "),
+    QT_TRANSLATE_NOOP("TForm_Metodika", " 32.Np      Направление развертки               +/-    "),
 };
 
 std::string methodFileName(const std::string& number) {
@@ -435,7 +466,8 @@ std::string methodFileName(const std::string& number) {
 // Asks the save-file dialog for a path; an existing file must be confirmed with question 1.
 std::optional<std::filesystem::path> savePath(dialogs::Dialogs& dialogs, const std::filesystem::path& start,
                                               const std::string& filter, const std::string& suffix) {
-    auto path = dialogs.chooseSaveFile({"Зп.как", start, filter, suffix});
+    auto path = dialogs.chooseSaveFile(
+        {QCoreApplication::translate("TForm_Metodika", "Зп.как").toStdString(), start, filter, suffix});
     if (!path) return std::nullopt;
     std::error_code ec;
     if (std::filesystem::exists(*path, ec) && dialogs.ask(1, path->string()) != 1) return std::nullopt;
@@ -448,14 +480,15 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
                                const std::filesystem::path& programDir, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_number(number), m_dir(programDir), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_Metodika"));
-    QString caption = QStringLiteral(" Методика ");
+    QString caption = QCoreApplication::translate("TForm_Metodika", " Методика ");
     if (!suffix.empty()) caption += QStringLiteral("(") + qs(suffix) + QStringLiteral(")");
-    caption += QStringLiteral("   (Файл : ") + qs(methodFileName(number)) + QStringLiteral(")");
+    caption += QCoreApplication::translate("TForm_Metodika", "   (Файл : ") + qs(methodFileName(number)) +
+               QStringLiteral(")");
     setWindowTitle(caption);
     resize(620, 640);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(QStringLiteral("№ методики :"), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("TForm_Metodika", "№ методики :"), this));
     m_numberBox = new QLineEdit(this);
     m_numberBox->setObjectName(QStringLiteral("Edit_NM"));
     m_numberBox->setReadOnly(true);
@@ -470,14 +503,19 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
     m_table->setColumnWidth(0, 415);
     m_table->setColumnWidth(1, 140);
     for (int r = 0; r < 33; ++r)
-        m_table->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(kViewRows[r])));
-    m_table->setItem(0, 1, new QTableWidgetItem(QStringLiteral(" Значение парметра ")));
+        m_table->setItem(r, 0,
+                         new QTableWidgetItem(QCoreApplication::translate("TForm_Metodika", kViewRows[r])));
+    m_table->setItem(
+        0, 1, new QTableWidgetItem(QCoreApplication::translate("TForm_Metodika", " Значение парметра ")));
     std::vector<std::string> lines;
     const auto file = methodParameterPath(programDir, number);
     if (auto bytes = common::readFileBytes(file)) {
         lines = splitLines(*bytes);
     } else {
-        dialogs.errorBox("Ошибка ввода-вывода: файл " + file.string() + " не прочитан.");
+        dialogs.errorBox(
+            QCoreApplication::translate("TForm_Metodika", "Ошибка ввода-вывода: файл %1 не прочитан.")
+                .arg(QString::fromStdString(file.string()))
+                .toStdString());
     }
     lines.resize(std::max<std::size_t>(lines.size(), 33));
     auto value = [&](int line) { return fromCp(lines[std::size_t(line - 1)]); };
@@ -490,26 +528,28 @@ TForm_Metodika::TForm_Metodika(const std::string& suffix, const std::string& num
                          new QTableWidgetItem(
                              ui::screenNumbersInText(common::cp1251ToUtf8(lines[std::size_t(line - 1)]))));
     auto nb = [&](int line) { return value(line).remove(QLatin1Char(' ')); };
-    QString nm = QStringLiteral("  №") + qs(number) + QStringLiteral("  ") + nb(3) + QStringLiteral(" - ") +
-                 nb(2) + QStringLiteral(" ");
+    QString nm = QCoreApplication::translate("TForm_Metodika", "  №") + qs(number) + QStringLiteral("  ") +
+                 nb(3) + QStringLiteral(" - ") + nb(2) + QStringLiteral(" ");
     QStringList extra;
     for (int line = 4; line <= 7; ++line)
         extra << nb(line);
     m_numberBox->setText(nm + extra.join(QLatin1Char(' ')));
     v->addWidget(m_table, 1);
     auto* buttons = new QHBoxLayout();
-    auto* save = new QPushButton(QStringLiteral("Зп.как"), this);
-    save->setToolTip(QStringLiteral("Запись методики на диск"));
-    auto* exit = new QPushButton(QStringLiteral("Выход"), this);
-    exit->setToolTip(QStringLiteral("Выход из таблицы"));
-    auto* help = new QPushButton(QStringLiteral("Помощь"), this);
-    help->setToolTip(QStringLiteral("Справка"));
+    auto* save = new QPushButton(QCoreApplication::translate("TForm_Metodika", "Зп.как"), this);
+    save->setToolTip(QCoreApplication::translate("TForm_Metodika", "Запись методики на диск"));
+    auto* exit = new QPushButton(QCoreApplication::translate("TForm_Metodika", "Выход"), this);
+    exit->setToolTip(QCoreApplication::translate("TForm_Metodika", "Выход из таблицы"));
+    auto* help = new QPushButton(QCoreApplication::translate("TForm_Metodika", "Помощь"), this);
+    help->setToolTip(QCoreApplication::translate("TForm_Metodika", "Справка"));
     buttons->addWidget(save);
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(exit);
     v->addLayout(buttons);
-    auto* status = new QLabel(QStringLiteral("Порядок работы смотри в Справочнике \"Ketra-4.0\""), this);
+    auto* status = new QLabel(
+        QCoreApplication::translate("TForm_Metodika", "Порядок работы смотри в Справочнике \"Ketra-4.0\""),
+        this);
     status->setFrameShape(QFrame::Panel);
     v->addWidget(status);
     ui::connectGuarded(save, &QPushButton::clicked, this, m_dialogs, [this] { this->saveAs(); });
@@ -524,8 +564,11 @@ QString TForm_Metodika::numberText() const {
 
 void TForm_Metodika::saveAs() {
     auto cell = [this](int r) { return toCp(m_table->item(r, 1) ? m_table->item(r, 1)->text() : QString()); };
-    if (auto path = savePath(m_dialogs, common::resolveUnder(m_dir, "\\Base_PR\\Metod\\"),
-                             "Файлы методик (*.met)|*.met|Все Файлы (*.*)|*.*", "met")) {
+    if (auto path = savePath(
+            m_dialogs, common::resolveUnder(m_dir, "\\Base_PR\\Metod\\"),
+            QCoreApplication::translate("TForm_Metodika", "Файлы методик (*.met)|*.met|Все Файлы (*.*)|*.*")
+                .toStdString(),
+            "met")) {
         std::vector<std::string> lines{cell(1)};
         for (int r = 3; r <= 32; ++r)
             lines.push_back(cell(r));
@@ -535,12 +578,18 @@ void TForm_Metodika::saveAs() {
         if (!common::writeFileAtomic(*path, joinLines(lines), &error)) m_dialogs.errorBox(error);
     }
     if (auto path = savePath(m_dialogs, common::resolveUnder(m_dir, "\\Base_PR\\Metodiki\\"),
-                             "Файлы текстов методик (*.txt)|*.txt|Все Файлы (*.*)|*.*", "txt")) {
+                             QCoreApplication::translate(
+                                 "TForm_Metodika", "Файлы текстов методик (*.txt)|*.txt|Все Файлы (*.*)|*.*")
+                                 .toStdString(),
+                             "txt")) {
         const auto source = methodTextPath(m_dir, m_number);
         std::string error;
         const auto bytes = common::readFileBytes(source);
         if (!bytes)
-            m_dialogs.errorBox("Ошибка ввода-вывода: файл " + source.string() + " не прочитан.");
+            m_dialogs.errorBox(
+                QCoreApplication::translate("TForm_Metodika", "Ошибка ввода-вывода: файл %1 не прочитан.")
+                    .arg(QString::fromStdString(source.string()))
+                    .toStdString());
         else if (!common::writeFileAtomic(*path, *bytes, &error))
             m_dialogs.errorBox(error);
     }

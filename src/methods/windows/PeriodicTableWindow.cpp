@@ -14,6 +14,7 @@
 #include "ui/ScreenNumbers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,7 +99,7 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
           },
           [this](const std::string& symbol, const std::string& base) { return develop(symbol, base); }) {
     setObjectName(QStringLiteral("TForm_Tab_Mendel"));
-    setWindowTitle(QStringLiteral("Выбор элемента и методики измерения"));
+    setWindowTitle(QCoreApplication::translate("TForm_Tab_Mendel", "Выбор элемента и методики измерения"));
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     m_picture = new PeriodicPicture(*this);
@@ -125,7 +126,8 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
     side->addWidget(m_mass);
     side->addWidget(m_number);
     side->addStretch();
-    m_continuous = new QCheckBox(QStringLiteral("Непрерывный  показ элементов"), this);
+    m_continuous =
+        new QCheckBox(QCoreApplication::translate("TForm_Tab_Mendel", "Непрерывный  показ элементов"), this);
     m_continuous->setObjectName(QStringLiteral("ChB_Nepr"));
     side->addWidget(m_continuous);
     top->addLayout(side);
@@ -138,18 +140,30 @@ TForm_Tab_Mendel::TForm_Tab_Mendel(const std::filesystem::path& programDir, bool
     m_buttons = new QWidget(this);
     auto* b = new QHBoxLayout(m_buttons);
     b->setContentsMargins(0, 0, 0, 0);
-    QToolButton* ok = addCaptionedButton(m_buttons, b, "Ok", "Загрузка методики, элемента и закрытие таблицы");
-    QToolButton* exit = addCaptionedButton(m_buttons, b, "Выход", "Отмена выбора элемента ");
-    QToolButton* help = addCaptionedButton(m_buttons, b, "Справка", "Справка");
-    QToolButton* load = addCaptionedButton(m_buttons, b, "Загрузить", "Загрузить с диска");
-    QToolButton* dev = addCaptionedButton(m_buttons, b, "Разработка", "Разработка методики");
+    QToolButton* ok = addCaptionedButton(
+        m_buttons, b, "TForm_Tab_Mendel", "Ok",
+        QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Загрузка методики, элемента и закрытие таблицы"));
+    QToolButton* exit =
+        addCaptionedButton(m_buttons, b, "TForm_Tab_Mendel", QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Выход"),
+                           QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Отмена выбора элемента "));
+    QToolButton* help =
+        addCaptionedButton(m_buttons, b, "TForm_Tab_Mendel", QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Справка"),
+                           QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Справка"));
+    QToolButton* load = addCaptionedButton(m_buttons, b, "TForm_Tab_Mendel",
+                                           QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Загрузить"),
+                                           QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Загрузить с диска"));
+    QToolButton* dev = addCaptionedButton(m_buttons, b, "TForm_Tab_Mendel",
+                                          QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Разработка"),
+                                          QT_TRANSLATE_NOOP("TForm_Tab_Mendel", "Разработка методики"));
     b->addStretch();
     v->addWidget(m_buttons);
     ok->setEnabled(allowConfirm);
     // Opened for looking up, the table changes no protocol: the hint of "Ok" says so.
     if (!allowConfirm)
-        ok->setToolTip(QStringLiteral("Таблица открыта для просмотра: методика протокола здесь не меняется "
-                                      "(методику выбирают в списке методик при создании протокола)"));
+        ok->setToolTip(QCoreApplication::translate(
+            "TForm_Tab_Mendel", "Таблица открыта для просмотра: методика протокола здесь не "
+                                "меняется (методику выбирают в списке методик при создании "
+                                "протокола)"));
     hideElement();
 
     std::string error;
@@ -191,7 +205,7 @@ bool TForm_Tab_Mendel::elementShown() const {
 void TForm_Tab_Mendel::showElement(int position) {
     const Element& e = elementAt(position);
     m_symbol->setText(fromCp(e.symbol));
-    m_name->setText(fromCp(trimBoth(e.name)));
+    m_name->setText(QString::fromStdString(shownElementName(position)));
     m_mass->setText(ui::screenNumbersInText(common::cp1251ToUtf8(e.mass)));
     m_number->setText(QString::number(e.number));
     for (QLabel* l : {m_symbol, m_name, m_mass, m_number})
@@ -230,7 +244,8 @@ void TForm_Tab_Mendel::clickAt(int x, int y) {
     else
         hideElement();
     QString chosen = fromCp(m_chooser.chosenLabel());
-    if (!chosen.isEmpty() && !m_chooser.allowConfirm()) chosen += QStringLiteral("  (только просмотр)");
+    if (!chosen.isEmpty() && !m_chooser.allowConfirm())
+        chosen += QCoreApplication::translate("TForm_Tab_Mendel", "  (только просмотр)");
     m_chosen->setText(chosen);
     m_picture->update();
 }
@@ -242,10 +257,10 @@ bool TForm_Tab_Mendel::develop(const std::string& symbol, const std::string& bas
 }
 
 void TForm_Tab_Mendel::importMethod() {
-    auto choose = [this](const char* start, const char* filter) -> std::optional<std::filesystem::path> {
+    auto choose = [this](const char* start, const QString& filter) -> std::optional<std::filesystem::path> {
         dialogs::FileChoice c;
         c.start = common::resolveUnder(m_dir, start);
-        c.filter = filter;
+        c.filter = filter.toStdString();
         auto path = m_dialogs.chooseOpenFile(c);
         if (!path) return std::nullopt;
         std::error_code ec;
@@ -256,10 +271,15 @@ void TForm_Tab_Mendel::importMethod() {
         return path;
     };
     m_dialogs.message(8, {});
-    const auto params = choose("\\Base_Pr\\Metod\\", "Параметры методики (*.MET)|*.MET| Все файлы (*.*)|*.*");
+    const auto params =
+        choose("\\Base_Pr\\Metod\\",
+               QCoreApplication::translate("TForm_Tab_Mendel",
+                                           "Параметры методики (*.MET)|*.MET| Все файлы (*.*)|*.*"));
     if (!params) return;
     m_dialogs.message(9, {});
-    const auto text = choose("\\Base_Pr\\Metodiki\\", "Текс методики (*.TXT)|*.TXT| Все файлы (*.*)|*.*");
+    const auto text = choose(
+        "\\Base_Pr\\Metodiki\\",
+        QCoreApplication::translate("TForm_Tab_Mendel", "Текс методики (*.TXT)|*.TXT| Все файлы (*.*)|*.*"));
     if (!text) return;
     std::string error;
     const int answer = m_dialogs.ask(10, {});
@@ -267,7 +287,10 @@ void TForm_Tab_Mendel::importMethod() {
     if (answer == 1) {
         if (LoadSowMet(m_dir, *params, *text, m_dialogs, this) != 1) return;
     } else if (const auto number = ImportMethod(m_dir, *params, *text, &error)) {
-        m_dialogs.showMessage("Методика загружена в библиотеку под № " + *number + ".");
+        m_dialogs.showMessage(
+            QCoreApplication::translate("TForm_Tab_Mendel", "Методика загружена в библиотеку под № %1.")
+                .arg(QString::fromStdString(*number))
+                .toStdString());
     } else {
         m_dialogs.errorBox(error);
         return;

@@ -1,15 +1,17 @@
 #include "report_lib/pages/ReportDocument.h"
 
-#include "common/CodePage.h"
-#include "common/TextWriter.h"
-#include "common/TextReader.h"
-#include "common/BasePath.h"
 #include "common/AtomicFile.h"
+#include "common/BasePath.h"
+#include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "common/TextReader.h"
+#include "common/TextWriter.h"
+#include "common/Translate.h"
 #include "common/Version.h"
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
 #include "protocol/ResultFreshness.h"
+#include "report_lib/ReportText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +19,25 @@
 namespace ketra::report {
 namespace {
 
+using common::trText;
 using protocol::ProtocolRecord;
 
 constexpr int W = kPageWidth;
 constexpr Colour kWindowBackground = rgbColour(240, 240, 240);
-// The program line names this program and its version, from the build.
-const std::string kProgram = std::string("Программа \"") + common::kProgramTitle + "\"  ";
-const std::string kProgramLine = kProgram + "файл : ";
-constexpr std::string_view kLegendNames[6] = {"\"Фон\"",    "\"Проба\"",  "\"Доб.№1\"",
-                                              "\"Доб.№2\"", "\"Доб.№3\"", "\"Доб.№4\""};
+// The program line names this program and its version, from the build, in the interface's language
+// of the moment the page is drawn.
+std::string programText() {
+    return fillText(trText("ReportDocument", "Программа \"%1\"  "), {common::kProgramTitle});
+}
+std::string programLine() {
+    return programText() + trText("ReportDocument", "файл : ");
+}
+constexpr const char* kLegendNames[6] = {KETRA_TRANSLATE_NOOP("ReportDocument", "\"Фон\""),
+                                         KETRA_TRANSLATE_NOOP("ReportDocument", "\"Проба\""),
+                                         KETRA_TRANSLATE_NOOP("ReportDocument", "\"Доб.№1\""),
+                                         KETRA_TRANSLATE_NOOP("ReportDocument", "\"Доб.№2\""),
+                                         KETRA_TRANSLATE_NOOP("ReportDocument", "\"Доб.№3\""),
+                                         KETRA_TRANSLATE_NOOP("ReportDocument", "\"Доб.№4\"")};
 
 // Page coordinates from computed values: far-off or undefined values stay within int range.
 int toInt(double v) {
@@ -64,22 +76,38 @@ struct ParameterRow {
     const char* unit;
 };
 
+// The labels and units are the Russian sources, translated where they are drawn.
 constexpr ParameterRow kParameterRows[15] = {
-    {" 1. Потенциал накопления .........................", "вольт "},
-    {" 2. Время накопления .............................", " сек  "},
-    {" 3. Амплитуда переменного напряжения .............", "  мв  "},
-    {" 4. Скорость развертки ...........................", "мв\\сек"},
-    {" 5. Амплитуда развертки ..........................", "вольт "},
-    {" 6. Диапазон тока ................................", " ма   "},
-    {" 7. Потенциал электрохимической очистки ..........", "вольт "},
-    {" 8. Обьем пробы в ячейке полярографа .............", " см3  "},
-    {" 9. Направление развертки ........................", " +/-  "},
-    {"10. Концентрация добавки стандартного раствора....", "мг/Дм3"},
-    {"11. Обьем раствора добавки №1 ....................", " см3  "},
-    {"12. Обьем раствора добавки №2 ....................", " см3  "},
-    {"13. Обьем раствора добавки №3 ....................", " см3  "},
-    {"14. Обьем раствора добавки №4 ....................", " см3  "},
-    {"15. Вид пробы ....................................", "  -   "},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 1. Потенциал накопления ........................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "вольт ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 2. Время накопления ............................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " сек  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 3. Амплитуда переменного напряжения ............."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "  мв  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 4. Скорость развертки ..........................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "мв\\сек")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 5. Амплитуда развертки .........................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "вольт ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 6. Диапазон тока ................................"),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " ма   ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 7. Потенциал электрохимической очистки .........."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "вольт ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 8. Обьем пробы в ячейке полярографа ............."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " см3  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", " 9. Направление развертки ........................"),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " +/-  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "10. Концентрация добавки стандартного раствора...."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "11. Обьем раствора добавки №1 ...................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " см3  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "12. Обьем раствора добавки №2 ...................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " см3  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "13. Обьем раствора добавки №3 ...................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " см3  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "14. Обьем раствора добавки №4 ...................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", " см3  ")},
+    {KETRA_TRANSLATE_NOOP("ReportDocument", "15. Вид пробы ...................................."),
+     KETRA_TRANSLATE_NOOP("ReportDocument", "  -   ")},
 };
 
 std::string parameterValue(const ProtocolRecord& r, int row, int e) {
@@ -125,6 +153,16 @@ double cellConcentration(const ProtocolRecord& r, int e) {
 }
 std::string problemOf(const ProtocolRecord& r, int e) {
     return processing::storedResultProblem(r, e, cellConcentration(r, e));
+}
+// The words of the narrow table cell for the processing's problems, marked for translation; the
+// cell shows a word of these translated, any other as it is.
+constexpr const char* kShortProblems[] = {KETRA_TRANSLATE_NOOP("ReportDocument", "устарел"),
+                                          KETRA_TRANSLATE_NOOP("ReportDocument", "пик обрезан"),
+                                          KETRA_TRANSLATE_NOOP("ReportDocument", "невозможен")};
+std::string shownShortProblem(const std::string& word) {
+    for (const char* known : kShortProblems)
+        if (word == known) return trText("ReportDocument", known);
+    return word;
 }
 // The problem in one word for a narrow table cell: "устарел", "пик обрезан", "невозможен".
 std::string shortProblem(const std::string& problem) {
@@ -272,8 +310,15 @@ void ReportDocument::draw(int report, PageCanvas& c) {
 }
 
 void ReportDocument::drawTitle(PageCanvas& c, int report) {
-    c.text(150, 15, "Протокол измерений", textFont(20, true));
-    c.text(450, 25, "( Отчет №" + std::to_string(report) + " )", textFont(8));
+    const std::string title = trText("ReportDocument", "Протокол измерений");
+    const RFont titleFont = textFont(20, true);
+    c.text(150, 15, title, titleFont);
+    // The report's number at its place, moved right by what a translated title is wider than the
+    // Russian one, so that the two never overlap.
+    const double wider = c.textWidth(title, titleFont) - c.textWidth("Протокол измерений", titleFont);
+    const int numberX = 450 + std::max(0, trunc(wider));
+    c.text(numberX, 25, fillText(trText("ReportDocument", "( Отчет №%1 )"), {std::to_string(report)}),
+           textFont(8));
 }
 
 void ReportDocument::drawElementTitle(PageCanvas& c, int x, int y) {
@@ -284,38 +329,39 @@ void ReportDocument::drawElementTitle(PageCanvas& c, int x, int y) {
 
 void ReportDocument::drawGeneralInfo(PageCanvas& c) {
     const RFont f = textFont(9);
-    const double w = c.textWidth("2.Время измерения: ", f);
+    const std::string timeLabel = trText("ReportDocument", "2.Время измерения: ");
+    const double w = c.textWidth(timeLabel, f);
     struct Line {
         const char* number;
-        const char* label;
+        std::string label;
         std::string value;
     };
     const Line lines[] = {
-        {"1.", "Дата измерения: ", utf8(m_record.measurementDate.view())},
+        {"1.", trText("ReportDocument", "Дата измерения: "), utf8(m_record.measurementDate.view())},
         {"2.", "", utf8(m_record.measurementTime.view())},
-        {"3.", "Имя пробы: ", m_requisites.fields[Requisites::Sample]},
-        {"4.", "Обьект анализа: ", m_requisites.fields[Requisites::Object]},
-        {"5.", "Телефон: ", m_requisites.fields[Requisites::Phone]},
-        {"6.", "Факс: ", m_requisites.fields[Requisites::Fax]},
-        {"7.", "И.О.Ф: ", m_requisites.fields[Requisites::Person]},
-        {"8.", "Адрес: ", m_requisites.fields[Requisites::Address]},
+        {"3.", trText("ReportDocument", "Имя пробы: "), m_requisites.fields[Requisites::Sample]},
+        {"4.", trText("ReportDocument", "Обьект анализа: "), m_requisites.fields[Requisites::Object]},
+        {"5.", trText("ReportDocument", "Телефон: "), m_requisites.fields[Requisites::Phone]},
+        {"6.", trText("ReportDocument", "Факс: "), m_requisites.fields[Requisites::Fax]},
+        {"7.", trText("ReportDocument", "И.О.Ф: "), m_requisites.fields[Requisites::Person]},
+        {"8.", trText("ReportDocument", "Адрес: "), m_requisites.fields[Requisites::Address]},
     };
     for (int i = 0; i < 8; ++i) {
         const int y = 95 + 11 * i;
         if (i == 1) {
-            c.text(50, y, "2.Время измерения: " + lines[i].value, f);
+            c.text(50, y, timeLabel + lines[i].value, f);
             continue;
         }
         c.text(50, y, lines[i].number, f);
         const int x = 50 + trunc(w - c.textWidth(lines[i].label, f));
-        c.text(x, y, std::string(lines[i].label) + lines[i].value, f);
+        c.text(x, y, lines[i].label + lines[i].value, f);
     }
 }
 
 void ReportDocument::drawLegend(PageCanvas& c, int count, int captionY, int rowY, int boxBottom,
                                 bool twoRows) {
     const RFont f = textFont(8);
-    c.text(50, captionY, "Окраска кривых:", f);
+    c.text(50, captionY, trText("ReportDocument", "Окраска кривых:"), f);
     const int mode = m_settings.colouringMode();
     for (int k = 0; k < count; ++k) {
         // Mode 0, the default, draws lines in their colours as 1 to 3 do: its boxes show them too.
@@ -331,66 +377,73 @@ void ReportDocument::drawLegend(PageCanvas& c, int count, int captionY, int rowY
             y = rowY + 20;
             bottom = boxBottom + 20;
         }
-        c.text(x + 30, y, kLegendNames[k], f);
+        c.text(x + 30, y, trText("ReportDocument", kLegendNames[k]), f);
         c.box(x, y, x + 27, bottom, m_legendColour, kBlack, 1);
     }
 }
 
 void ReportDocument::drawParameterTable(PageCanvas& c, int top) {
-    const char* title = "2.  Параметры измерения кривых";
+    const std::string title = trText("ReportDocument", "2.  Параметры измерения кривых");
     c.text(150, top, title, m_settings.titleFont);
     const int h = trunc(c.textHeight(title, m_settings.titleFont));
     separator(c, top + h + 2);
     const int d = top + h + 20;
     const RFont f8 = textFont(8);
-    const int t = trunc(c.textHeight("Единицы", f8));
-    const int u = trunc(c.textHeight("измерения", f8));
+    const std::string units = trText("ReportDocument", "Единицы");
+    const std::string ofMeasure = trText("ReportDocument", "измерения");
+    const int t = trunc(c.textHeight(units, f8));
+    const int u = trunc(c.textHeight(ofMeasure, f8));
     const int b = d + t + u;
     for (int y : {d, b, b + 187})
         c.line(50, y, 580, y, kBlack, 1);
     for (int x : {50, 415, 490, 580})
         c.line(x, d, x, b + 187, kBlack, 1);
-    c.text(55, d + 5, "   Наименование параметра измерения", f8);
-    c.text(500, d + 5, "Значения", f8);
-    c.text(422, d, "Единицы", f8);
-    c.text(422, d + (t + u) / 2, "измерения", f8);
+    c.text(55, d + 5, trText("ReportDocument", "   Наименование параметра измерения"), f8);
+    c.text(500, d + 5, trText("ReportDocument", "Значения"), f8);
+    c.text(422, d, units, f8);
+    c.text(422, d + (t + u) / 2, ofMeasure, f8);
     const int e = element();
     for (int i = 1; i <= 15; ++i) {
         const int y = b + 12 * (i - 1);
-        c.text(60, y, kParameterRows[i - 1].label, f8);
-        c.text(432, y, kParameterRows[i - 1].unit, f8);
+        c.text(60, y, trText("ReportDocument", kParameterRows[i - 1].label), f8);
+        c.text(432, y, trText("ReportDocument", kParameterRows[i - 1].unit), f8);
         c.text(500, y, parameterValue(m_record, i, e), textFont(9));
     }
 }
 
 void ReportDocument::drawShortParameterTable(PageCanvas& c) {
-    c.text(250, 663, "3. Параметры измеренных кривых", m_settings.titleFont);
+    c.text(250, 663, trText("ReportDocument", "3. Параметры измеренных кривых"), m_settings.titleFont);
     for (int y : {685, 712, 840})
         c.line(50, y, 580, y, kBlack, 1);
     for (int x : {50, 580})
         c.line(x, 685, x, 840, kBlack, 1);
     for (int x : {415, 490})
         c.line(x, 685, x, 841, kBlack, 1);
-    c.text(55, 690, "   Наименование параметра измерения", textFont(10));
-    c.text(500, 690, "Значения", textFont(10));
-    c.text(422, 685, "Единицы", textFont(8));
-    c.text(422, 695, "измерения", textFont(8));
+    c.text(55, 690, trText("ReportDocument", "   Наименование параметра измерения"), textFont(10));
+    c.text(500, 690, trText("ReportDocument", "Значения"), textFont(10));
+    c.text(422, 685, trText("ReportDocument", "Единицы"), textFont(8));
+    c.text(422, 695, trText("ReportDocument", "измерения"), textFont(8));
     for (int i = 1; i <= 10; ++i) {
         const int y = 702 + 12 * i;
         const bool kindRow = i == 10;
         c.text(60, y,
-               kindRow ? "10. Вид пробы ...................................." : kParameterRows[i - 1].label,
+               kindRow ? trText("ReportDocument", "10. Вид пробы ....................................")
+                       : trText("ReportDocument", kParameterRows[i - 1].label),
                textFont(8));
-        c.text(432, y, kindRow ? "  -   " : kParameterRows[i - 1].unit, textFont(8));
+        c.text(432, y, kindRow ? std::string("  -   ") : trText("ReportDocument", kParameterRows[i - 1].unit),
+               textFont(8));
         c.text(500, y, parameterValue(m_record, kindRow ? 15 : i, element()), textFont(9));
     }
 }
 
-void ReportDocument::drawComments(PageCanvas& c, const char* title, int titleX, int titleY) {
+void ReportDocument::drawComments(PageCanvas& c, const std::string& title, int titleX, int titleY) {
     c.text(titleX, titleY, title, m_settings.titleFont);
     for (int j = 1; j <= protocol::kCommentLines; ++j)
         c.text(10, 865 + 10 * j, utf8(m_record.commentLines[j - 1].view()), textFont(8));
-    c.text(50, 1085, "Проверяющая организация: " + m_requisites.fields[Requisites::Checker], textFont(8));
+    c.text(50, 1085,
+           fillText(trText("ReportDocument", "Проверяющая организация: %1"),
+                    {m_requisites.fields[Requisites::Checker]}),
+           textFont(8));
 }
 
 void ReportDocument::drawCurve(PageCanvas& c, int kind, const std::vector<QPoint>& points,
@@ -523,28 +576,31 @@ void ReportDocument::drawCurveGraph(PageCanvas& c, Area a) {
             c.text(a.right - trunc(i * dx) - 10, a.bottom + 2, label, textFont(8));
         }
     }
-    c.text(a.left, a.bottom + 20, "По оси Х - значения Up развертки в вольтах", m_settings.labelFont);
-    c.text(a.left, a.bottom + 30, "По оси Y - значения I(h) высоты тока в относительных ед.",
+    c.text(a.left, a.bottom + 20, trText("ReportDocument", "По оси Х - значения Up развертки в вольтах"),
+           m_settings.labelFont);
+    c.text(a.left, a.bottom + 30,
+           trText("ReportDocument", "По оси Y - значения I(h) высоты тока в относительных ед."),
            m_settings.labelFont);
 }
 
 void ReportDocument::drawReport1(PageCanvas& c) {
     m_requisites.fields[Requisites::File] = protocolFileName(m_record);
-    c.text(50, 3, kProgramLine + m_requisites.fields[Requisites::File], textFont(8));
+    c.text(50, 3, programLine() + m_requisites.fields[Requisites::File], textFont(8));
     drawTitle(c, 1);
     separator(c, 55);
-    c.text(150, 60, "Анализ наличия в пробе элемента : ", textFont(9));
+    c.text(150, 60, trText("ReportDocument", "Анализ наличия в пробе элемента : "), textFont(9));
     separator(c, 80);
     drawElementTitle(c, 410, 60);
-    c.text(50, 80, "Общие сведения :", textFont(10));
+    c.text(50, 80, trText("ReportDocument", "Общие сведения :"), textFont(10));
     drawGeneralInfo(c);
-    c.text(150, 195, "1.  Графики вольтамперометрических кривых", m_settings.titleFont);
+    c.text(150, 195, trText("ReportDocument", "1.  Графики вольтамперометрических кривых"),
+           m_settings.titleFont);
     separator(c, 215);
     c.box(50, 250, W - 60, 550, kWhite, kBlack, 1);
     c.box(100, 260, W - 75, 530, kWhite, m_settings.axisColour, m_settings.axisWidth);
     drawLegend(c, measuredCurves(m_record), 215, 230, 246, false);
     drawParameterTable(c, 590);
-    drawComments(c, "3.  Комментарии к измерениям ", 150, 850);
+    drawComments(c, trText("ReportDocument", "3.  Комментарии к измерениям "), 150, 850);
     separator(c, 870);
     separator(c, 1085);
     drawCurveGraph(c, {100, 260, W - 75, 530});
@@ -636,8 +692,10 @@ void ReportDocument::drawPeakGraph(PageCanvas& c) {
         const int x = i == 3 ? a.left + trunc(3 * dx) - 25 : a.left + trunc(i * dx) - 15;
         c.text(x, a.bottom + 3, label, m_settings.numbersFont);
     }
-    c.text(50, a.bottom + 20, "По оси Х - зн. Up развертки в вольтах", m_settings.labelFont);
-    c.text(50, a.bottom + 30, "По оси Y - зн. I(h) высоты тока в от.ед.", m_settings.labelFont);
+    c.text(50, a.bottom + 20, trText("ReportDocument", "По оси Х - зн. Up развертки в вольтах"),
+           m_settings.labelFont);
+    c.text(50, a.bottom + 30, trText("ReportDocument", "По оси Y - зн. I(h) высоты тока в от.ед."),
+           m_settings.labelFont);
 }
 
 void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
@@ -650,9 +708,10 @@ void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
     const int gr = W - 60;
     const int gb = 415;
 
-    c.text(W - 310, 230, "График концентрации элемента " + symbol, textFont(9));
-    c.text(W - 330, 255, symbol + " в ячейке", textFont(8));
-    c.text(W - 150, 255, symbol + " в добавках", textFont(8));
+    c.text(W - 310, 230, fillText(trText("ReportDocument", "График концентрации элемента %1"), {symbol}),
+           textFont(9));
+    c.text(W - 330, 255, fillText(trText("ReportDocument", "%1 в ячейке"), {symbol}), textFont(8));
+    c.text(W - 150, 255, fillText(trText("ReportDocument", "%1 в добавках"), {symbol}), textFont(8));
     c.box(gl, gt, gr, gb, kWhite, m_settings.axisColour, m_settings.axisWidth);
     c.box(W - 330, 440, W - 60, 550, kWhite, kBlack, 1);
 
@@ -716,13 +775,14 @@ void ReportDocument::drawConcentrationGraph(PageCanvas& c) {
 void ReportDocument::drawResults(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     const int e = element();
-    c.text(W - 320, 452, "Концентрация (" + m_elementTitle + ") в пробе:", textFont(10));
+    c.text(W - 320, 452, fillText(trText("ReportDocument", "Концентрация (%1) в пробе:"), {m_elementTitle}),
+           textFont(10));
     const std::string kind = utf8(r.sampleKind.view());
     std::string unit;
     if (kind.starts_with("Ж"))
-        unit = " мг/Дм3";
+        unit = trText("ReportDocument", " мг/Дм3");
     else if (kind.starts_with("С"))
-        unit = " мг/КГ";
+        unit = trText("ReportDocument", " мг/КГ");
     const auto fitted = [&](const std::string& text, int size, double width) {
         RFont f = textFont(size);
         while (size > 5 && c.textWidth(text, f) > width)
@@ -751,27 +811,31 @@ void ReportDocument::drawResults(PageCanvas& c) {
         c.text(260, 557, quality[0], fitted(quality[0], 8, 584 - 260));
         c.text(50, 574, quality[1], fitted(quality[1], 8, 534));
     }
-    c.text(W - 265, 497, "Погрешность измерения :", textFont(9));
+    c.text(W - 265, 497, trText("ReportDocument", "Погрешность измерения :"), textFont(9));
     if (r.curveCount < 4) {
-        c.text(W - 265, 515, "Недостаточно пиков", textFont(9, true));
+        c.text(W - 265, 515, trText("ReportDocument", "Недостаточно пиков"), textFont(9, true));
         return;
     }
-    c.text(W - 240, 515, "Пи:=" + fixedNoBlanks(storedError(r, e), 6, 3) + " %", textFont(10, problem.empty()));
+    c.text(W - 240, 515,
+           fillText(trText("ReportDocument", "Пи:=%1 %"), {fixedNoBlanks(storedError(r, e), 6, 3)}),
+           textFont(10, problem.empty()));
     c.text(W - 265, 531,
-           r.effectiveProcessingMode() == 2 ? "Расчет по площади пика" : "Расчет по высоте пика",
+           r.effectiveProcessingMode() == 2 ? trText("ReportDocument", "Расчет по площади пика")
+                                            : trText("ReportDocument", "Расчет по высоте пика"),
            textFont(9));
 }
 
 void ReportDocument::drawReport2(PageCanvas& c) {
     drawTitle(c, 2);
-    c.text(50, 3, kProgramLine + m_requisites.fields[Requisites::File], textFont(8));
-    c.text(50, 80, "Общие сведения :", textFont(10));
-    c.text(150, 60, "Анализ наличия в пробе элемента : ", textFont(9));
+    c.text(50, 3, programLine() + m_requisites.fields[Requisites::File], textFont(8));
+    c.text(50, 80, trText("ReportDocument", "Общие сведения :"), textFont(10));
+    c.text(150, 60, trText("ReportDocument", "Анализ наличия в пробе элемента : "), textFont(9));
     drawElementTitle(c, 410, 60);
     drawGeneralInfo(c);
     for (int y : {80, 55, 215, 870, 1085})
         separator(c, y);
-    c.text(150, 195, "1.  Графики пиков В/А и концентрации элемента", m_settings.titleFont);
+    c.text(150, 195, trText("ReportDocument", "1.  Графики пиков В/А и концентрации элемента"),
+           m_settings.titleFont);
     c.box(50, 270, W - 340, 550, kWhite, kBlack, 1);
     c.box(100, 280, W - 355, 530, kWhite, m_settings.axisColour, m_settings.axisWidth);
     drawLegend(c, measuredCurves(m_record), 215, 230, 246, true);
@@ -779,7 +843,7 @@ void ReportDocument::drawReport2(PageCanvas& c) {
     drawConcentrationGraph(c);
     drawResults(c);
     drawParameterTable(c, 590);
-    drawComments(c, "3.  Комментарии к измерениям ", 150, 850);
+    drawComments(c, trText("ReportDocument", "3.  Комментарии к измерениям "), 150, 850);
     // The paper anchor of the result: the entry the archive holds for these bytes, as the caller found it.
     if (!m_request.archiveAnchor.empty()) c.text(50, 1100, m_request.archiveAnchor, textFont(8));
 }
@@ -789,7 +853,7 @@ void ReportDocument::drawReport2(PageCanvas& c) {
 void ReportDocument::drawResultsTable(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     const int top = 196;
-    const char* title = "1.Таблица результатов";
+    const std::string title = trText("ReportDocument", "1.Таблица результатов");
     const double h = c.textHeight(title, m_settings.titleFont);
     const int q = h < 22 ? top + 21 : top + 2;
     c.text(50 + trunc(534 / 2.0 - c.textWidth(title, m_settings.titleFont) / 2), top, title,
@@ -801,17 +865,19 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 
     const RFont f10 = textFont(10);
     const RFont f8 = textFont(8);
-    c.text(50 + trunc(82 - c.textWidth("Параметры", f10) / 2),
-           trunc(q + 16.5 - c.textHeight("Параметры", f10) / 2), "Параметры", f10);
+    const std::string parameters = trText("ReportDocument", "Параметры");
+    c.text(50 + trunc(82 - c.textWidth(parameters, f10) / 2),
+           trunc(q + 16.5 - c.textHeight(parameters, f10) / 2), parameters, f10);
     const bool liquid = r.sampleKind.view() == common::utf8ToCp1251("Жидкая");
     const std::string labels[7] = {
-        liquid ? "Концентрация мГ/Дм3" : "Концентрация мГ/КГ",
-        "Погрешность  %",
-        "Конц. стандарта мГ/Дм3",
-        "Обьем добавка 1 см3",
-        "Обьем добавка 2 см3",
-        "Обьем добавка 3 см3",
-        "Обьем добавка 4 см3",
+        liquid ? trText("ReportDocument", "Концентрация мГ/Дм3")
+               : trText("ReportDocument", "Концентрация мГ/КГ"),
+        trText("ReportDocument", "Погрешность  %"),
+        trText("ReportDocument", "Конц. стандарта мГ/Дм3"),
+        trText("ReportDocument", "Обьем добавка 1 см3"),
+        trText("ReportDocument", "Обьем добавка 2 см3"),
+        trText("ReportDocument", "Обьем добавка 3 см3"),
+        trText("ReportDocument", "Обьем добавка 4 см3"),
     };
     auto rowY = [&](int row, const std::string& text, const RFont& f) {
         if (row <= 2) return trunc(q + 43 - c.textHeight(text, f) / 2 + 20 * (row - 1));
@@ -828,14 +894,17 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
     for (int e = 1; e <= protocol::kElements; ++e) {
         if (!selected(e)) continue;
         const int dx = 74 * column;
-        const std::string head = e == 1 ? "ОЭ = " : "СЭ" + std::to_string(e - 1) + " = ";
+        // The main element, then the accompanying ones.
+        const std::string head = e == 1
+                                     ? trText("ReportDocument", "ОЭ = ")
+                                     : fillText(trText("ReportDocument", "СЭ%1 = "), {std::to_string(e - 1)});
         c.text(224 + dx, 219, head + utf8(r.elementSymbol(e).view()), f8);
         c.text(224 + dx, 231, noBlanks(utf8(r.elementLabel(e).view())), f8);
         std::string values[7];
         // A result that is none (out of date, clipped, impossible) shows the word, not a number.
         const std::string problem = problemOf(m_asRead, e);
         values[0] = problem.empty() ? fixedNoBlanks(cellConcentration(r, e) * sampleFactor(r), 7, 5)
-                                    : shortProblem(problem);
+                                    : shownShortProblem(shortProblem(problem));
         values[1] = r.curveCount <= 3 || !problem.empty() ? "---" : fixedNoBlanks(storedError(r, e), 7, 5);
         values[2] = fixedNoBlanks(r.additionConcentration(e), 7, 3);
         for (int j = 1; j <= 4; ++j)
@@ -851,7 +920,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         ++column;
     }
     for (int i = column; i <= 4; ++i) {
-        c.text(234 + 74 * i, 225, "Нет", f8);
+        c.text(234 + 74 * i, 225, trText("ReportDocument", "Нет"), f8);
         for (int row = 1; row <= 7; ++row) {
             const int y = row <= 2 ? q + 43 + 20 * (row - 1) : q + 75 + 13 * (row - 3) + 7;
             c.line(246 + 74 * i, y, 256 + 74 * i, y, kBlack, 1);
@@ -866,7 +935,7 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
         verdicts += (verdicts.empty() ? "" : "; ") + noBlanks(utf8(r.elementSymbol(e).view())) + " — " + n.verdict;
     }
     if (!verdicts.empty()) {
-        const std::string line = "Оценка: " + verdicts;
+        const std::string line = fillText(trText("ReportDocument", "Оценка: %1"), {verdicts});
         RFont f = textFont(8);
         for (int size = 7; c.textWidth(line, f) > 534 && size > 5; --size)
             f = textFont(size);
@@ -877,9 +946,10 @@ void ReportDocument::drawResultsTable(PageCanvas& c) {
 void ReportDocument::drawReport3(PageCanvas& c) {
     const ProtocolRecord& r = m_record;
     m_requisites.fields[Requisites::File] = protocolFileName(r);
-    c.text(50, 0, kProgram + "файл БАЗЫ: " + protocolFileName(r), textFont(8));
-    c.text(50, 80, "Общие сведения :", textFont(10));
-    c.text(137, 55, "Анализ наличия в пробе элементов : ", textFont(9));
+    c.text(50, 0, programText() + fillText(trText("ReportDocument", "файл БАЗЫ: %1"), {protocolFileName(r)}),
+           textFont(8));
+    c.text(50, 80, trText("ReportDocument", "Общие сведения :"), textFont(10));
+    c.text(137, 55, trText("ReportDocument", "Анализ наличия в пробе элементов : "), textFont(9));
     std::string lines[2];
     int count = 0;
     for (int e = 1; e <= protocol::kElements; ++e) {
@@ -892,13 +962,14 @@ void ReportDocument::drawReport3(PageCanvas& c) {
     drawGeneralInfo(c);
     drawTitle(c, 3);
     drawResultsTable(c);
-    c.text(215, 385, "2. Графики вольтамперометрических кривых", m_settings.titleFont);
+    c.text(215, 385, trText("ReportDocument", "2. Графики вольтамперометрических кривых"),
+           m_settings.titleFont);
     c.box(50, 430, W - 75, 630, kWhite, kBlack, 1);
     c.box(100, 440, W - 85, 610, kWhite, m_settings.axisColour, m_settings.axisWidth);
     drawLegend(c, measuredCurves(r), 390, 410, 424, false);
     drawCurveGraph(c, {100, 440, W - 85, 610});
     drawShortParameterTable(c);
-    drawComments(c, "4. Комментарии к измерениям", 250, 860);
+    drawComments(c, trText("ReportDocument", "4. Комментарии к измерениям"), 250, 860);
 }
 
 ResultNotes resultNotes(const ProtocolRecord& r) {

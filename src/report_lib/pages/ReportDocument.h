@@ -84,7 +84,7 @@ private:
     void drawGeneralInfo(PageCanvas& c);
     void drawLegend(PageCanvas& c, int count, int captionY, int rowY, int boxBottom, bool twoRows);
     void drawParameterTable(PageCanvas& c, int top);
-    void drawComments(PageCanvas& c, const char* title, int titleX, int titleY);
+    void drawComments(PageCanvas& c, const std::string& title, int titleX, int titleY);
     void drawCurveGraph(PageCanvas& c, Area a);
     void drawCurve(PageCanvas& c, int kind, const std::vector<QPoint>& points, const std::vector<bool>& drawn,
                    Area a, bool rightToLeft);

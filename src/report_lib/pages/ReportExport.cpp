@@ -1,8 +1,11 @@
 #include "report_lib/pages/ReportExport.h"
 
 #include "common/AtomicFile.h"
+#include "common/Translate.h"
+#include "report_lib/ReportText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -63,7 +66,8 @@ bool writeWhole(const QByteArray& bytes, const std::filesystem::path& out, std::
     std::string why;
     if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
         return true;
-    if (error != nullptr) *error = "не удается записать " + out.string() + ": " + why;
+    if (error != nullptr)
+        *error = fillText(common::trText("ReportExport", "не удается записать %1: %2"), {out.string(), why});
     return false;
 }
 
@@ -76,14 +80,16 @@ bool writePdf(ReportDocument& doc, const std::vector<PageSpec>& pages, const std
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(QStringLiteral("Протокол измерений"));
+        pdf.setTitle(QCoreApplication::translate("ReportExport", "Протокол измерений"));
         pdf.setCreator(QStringLiteral("Ketra-4.4"));
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
                                       QPageLayout::Millimeter));
         // The writer finishes the document (its cross-reference table and end mark) when painting ends.
         if (!renderPages(doc, pages, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
-            if (error != nullptr) *error = "не удается построить PDF для " + out.string();
+            if (error != nullptr)
+                *error = fillText(common::trText("ReportExport", "не удается построить PDF для %1"),
+                                  {out.string()});
             return false;
         }
     }
@@ -95,7 +101,9 @@ bool writeImage(const QImage& image, const std::filesystem::path& out, const cha
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, format)) {
-        if (error != nullptr) *error = "не удается построить рисунок для " + out.string();
+        if (error != nullptr)
+            *error = fillText(common::trText("ReportExport", "не удается построить рисунок для %1"),
+                              {out.string()});
         return false;
     }
     buffer.close();

@@ -6,11 +6,13 @@
 #include "methods/MethodRecord.h"
 #include "processing/ResultQuality.h"
 #include "processing/StandardAdditions.h"
-#include "protocol/ResultFreshness.h"
 #include "protocol/ProtocolFile.h"
+#include "protocol/ResultFreshness.h"
 #include "report_lib/ReportProtocol.h"
+#include "report_lib/ReportText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,11 +37,25 @@ std::string trimmed(std::string_view s) {
 
 // Why element `e`'s stored result is no determination, or "": what report 2 says of it (out of date,
 // clipped, impossible), or an unknown sample amount.
+// The reason stays Russian in the determination (it goes on into the archive's records); the report
+// prints it translated (shownRefusal).
+constexpr const char* kNoSampleAmount = KETRA_TRANSLATE_NOOP(
+    "SampleReport", "концентрация в пробе не определена: не задан объём или навеска пробы");
+
 std::string refusal(const protocol::ProtocolRecord& r, int e, double cell, bool hasFactor) {
     const std::string problem = processing::storedResultProblem(r, e, cell);
     if (!problem.empty()) return problem;
-    if (!hasFactor) return "концентрация в пробе не определена: не задан объём или навеска пробы";
+    if (!hasFactor) return kNoSampleAmount;
     return {};
+}
+
+constexpr const char* kUnits[] = {KETRA_TRANSLATE_NOOP("SampleReport", "мг/дм³"),
+                                  KETRA_TRANSLATE_NOOP("SampleReport", "мг/кг")};
+constexpr std::string_view kNotAccepted = "нет результата: определение не принято";
+
+// A text of this file kept in a constant (marked above), in the interface's language.
+std::string shownText(const char* source) {
+    return common::trText("SampleReport", source);
 }
 
 // Four significant digits, decimal comma: a parallel value as measured, before any rounding.
@@ -84,8 +100,9 @@ std::optional<Determination> readDetermination(const std::filesystem::path& prot
     std::string why;
     const ReadOutcome outcome = readReportProtocol(protocol, *record, &why);
     if (outcome != ReadOutcome::Ok) {
-        setError(error, protocol.string() + ": " +
-                            (why.empty() ? std::string("протокол прочитан не полностью") : why));
+        setError(error,
+                 protocol.string() + ": " +
+                     (why.empty() ? common::trText("SampleReport", "протокол прочитан не полностью") : why));
         return std::nullopt;
     }
     return determinationOf(*record, protocol);
@@ -99,8 +116,11 @@ std::optional<Determination> readStoredDetermination(std::string bytes, const st
     record->filePath.assign(common::utf8ToCp1251(protocol.string()));
     std::string problem;
     if (protocol::readProtocolTextUnchecked(std::move(bytes), *record, &problem) != protocol::UncheckedRead::Ok) {
-        setError(error, protocol.filename().string() + " (копия в архиве): " +
-                            (problem.empty() ? std::string("протокол прочитан не полностью") : problem));
+        setError(error,
+                 fillText(common::trText("SampleReport", "%1 (копия в архиве): %2"),
+                          {protocol.filename().string(),
+                           problem.empty() ? common::trText("SampleReport", "протокол прочитан не полностью")
+                                           : problem}));
         return std::nullopt;
     }
     return determinationOf(*record, protocol);
@@ -145,15 +165,18 @@ bool SampleReport::anyRefused() const {
 std::optional<SampleReport> buildSampleReport(const std::filesystem::path& programDir,
                                               std::vector<Determination> determinations, std::string* error) {
     if (determinations.empty()) {
-        setError(error, "не названо ни одного протокола");
+        setError(error, common::trText("SampleReport", "не названо ни одного протокола"));
         return std::nullopt;
     }
     SampleReport rep;
     rep.methodNumber = determinations.front().methodNumber;
     for (const Determination& d : determinations) {
         if (d.methodNumber != rep.methodNumber) {
-            setError(error, "определения выполнены по разным методикам: №" + rep.methodNumber + " (" +
-                                determinations.front().fileName + ") и №" + d.methodNumber + " (" + d.fileName + ")");
+            setError(
+                error,
+                fillText(common::trText("SampleReport",
+                                        "определения выполнены по разным методикам: №%1 (%2) и №%3 (%4)"),
+                         {rep.methodNumber, determinations.front().fileName, d.methodNumber, d.fileName}));
             return std::nullopt;
         }
     }
@@ -161,8 +184,11 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
     for (std::size_t i = 1; i < determinations.size(); ++i) {
         const Determination& d = determinations[i];
         if (d.sampleKind != first.sampleKind) {
-            setError(error, "определения выполнены на пробах разного вида: «" + first.sampleKind + "» (" +
-                                first.fileName + ") и «" + d.sampleKind + "» (" + d.fileName + ")");
+            setError(error,
+                     fillText(common::trText(
+                                  "SampleReport",
+                                  "определения выполнены на пробах разного вида: «%1» (%2) и «%3» (%4)"),
+                              {first.sampleKind, first.fileName, d.sampleKind, d.fileName}));
             return std::nullopt;
         }
         for (std::size_t k = 0; k < i; ++k) {
@@ -170,9 +196,12 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
             // One analysis named twice (or stored twice) is one determination, not two parallel ones.
             if (o.fileName == d.fileName && o.measurementDate == d.measurementDate &&
                 o.measurementTime == d.measurementTime) {
-                setError(error, "определение " + d.fileName + " (измерено " + d.measurementDate +
-                                    (d.measurementTime.empty() ? "" : " " + d.measurementTime) +
-                                    ") выбрано дважды: параллельные определения — разные измерения");
+                const std::string when =
+                    d.measurementDate + (d.measurementTime.empty() ? "" : " " + d.measurementTime);
+                setError(error, fillText(common::trText("SampleReport",
+                                                        "определение %1 (измерено %2) выбрано дважды: "
+                                                        "параллельные определения — разные измерения"),
+                                         {d.fileName, when}));
                 return std::nullopt;
             }
         }
@@ -221,7 +250,7 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
 }
 
 std::string reportResultLine(const SampleReport& report, const ElementReport& e) {
-    if (e.refused()) return "нет результата: определение не принято";
+    if (e.refused()) return std::string(kNotAccepted);
     const std::string unit = report.unit.empty() ? "" : " " + report.unit;
     const methods::ElementResult& r = e.result;
     switch (r.status) {
@@ -230,6 +259,39 @@ std::string reportResultLine(const SampleReport& report, const ElementReport& e)
     case methods::ResultStatus::BelowRange:
     case methods::ResultStatus::AboveRange: {
         // "менее 0,0005 мг/дм³", "более 1 мг/дм³: разбавьте пробу"
+        std::string t = r.resultText;
+        const std::size_t colon = t.find(':');
+        if (colon == std::string::npos) return t + unit;
+        return t.substr(0, colon) + unit + t.substr(colon);
+    }
+    default:
+        return r.resultText;
+    }
+}
+
+std::string shownUnit(std::string_view unit) {
+    for (const char* u : kUnits)
+        if (unit == u) return shownText(u);
+    return std::string(unit);
+}
+
+std::string shownRefusal(std::string_view refusal) {
+    const std::string_view own = kNoSampleAmount;
+    if (refusal.ends_with(own))
+        return std::string(refusal.substr(0, refusal.size() - own.size())) + shownText(kNoSampleAmount);
+    return std::string(refusal);
+}
+
+std::string shownResultLine(const SampleReport& report, const ElementReport& e) {
+    if (e.refused()) return common::trText("SampleReport", "нет результата: определение не принято");
+    const std::string unit = report.unit.empty() ? "" : " " + shownUnit(report.unit);
+    const methods::ElementResult& r = e.result;
+    switch (r.status) {
+    case methods::ResultStatus::Issued:
+        // The confidence level keeps the decimal comma the printed results have.
+        return r.resultText + unit + " (P = 0,95)";
+    case methods::ResultStatus::BelowRange:
+    case methods::ResultStatus::AboveRange: {
         std::string t = r.resultText;
         const std::size_t colon = t.find(':');
         if (colon == std::string::npos) return t + unit;
@@ -259,16 +321,20 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
     };
 
     int y = 30;
-    line(y, rep.lab.name.empty() ? std::string(kLaboratoryPlaceholder) : rep.lab.name, 10, !rep.lab.name.empty());
+    line(y, rep.lab.name.empty() ? shownText(kLaboratoryPlaceholder.data()) : rep.lab.name, 10,
+         !rep.lab.name.empty());
     y += 18;
-    line(y, rep.lab.accreditation.empty() ? std::string(kAccreditationPlaceholder)
-                                          : "Аттестат аккредитации: " + rep.lab.accreditation,
+    line(y,
+         rep.lab.accreditation.empty()
+             ? shownText(kAccreditationPlaceholder.data())
+             : fillText(common::trText("SampleReport", "Аттестат аккредитации: %1"), {rep.lab.accreditation}),
          8);
     y += 24;
     c.line(left, y, right, y, kBlack, 1);
     y += 22;
     const RFont title = font(14, true);
-    c.text(int((kPageWidth - c.textWidth(kSampleReportTitle, title)) / 2), y, kSampleReportTitle, title);
+    const std::string heading = shownText(kSampleReportTitle.data());
+    c.text(int((kPageWidth - c.textWidth(heading, title)) / 2), y, heading, title);
     y += 40;
 
     std::vector<std::string> dates;
@@ -278,65 +344,77 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
     std::string dateText;
     for (const std::string& d : dates)
         dateText += (dateText.empty() ? "" : ", ") + d;
-    line(y, "Проба: " + rep.sample, 10);
+    line(y, fillText(common::trText("SampleReport", "Проба: %1"), {rep.sample}), 10);
     y += 18;
-    line(y, "Методика: №" + rep.methodNumber + (rep.methodName.empty() ? "" : " " + rep.methodName), 10);
+    line(y,
+         fillText(common::trText("SampleReport", "Методика: №%1"), {rep.methodNumber}) +
+             (rep.methodName.empty() ? "" : " " + rep.methodName),
+         10);
     y += 18;
-    line(y, "Дата измерения: " + (dateText.empty() ? std::string("не указана") : dateText), 10);
+    line(y,
+         fillText(common::trText("SampleReport", "Дата измерения: %1"),
+                  {dateText.empty() ? common::trText("SampleReport", "не указана") : dateText}),
+         10);
     y += 18;
-    line(y, "Дата протокола: " + rep.reportDate, 10);
+    line(y, fillText(common::trText("SampleReport", "Дата протокола: %1"), {rep.reportDate}), 10);
     y += 18;
     if (rep.norms.empty()) {
-        line(y, "Показатели точности методики не заданы", 10, true);
+        line(y, common::trText("SampleReport", "Показатели точности методики не заданы"), 10, true);
         y += 18;
     }
     y += 10;
 
     if (rep.elements.empty()) {
-        line(y, std::string(kNoStoredResults), 10, true);
+        line(y, shownText(kNoStoredResults.data()), 10, true);
         y += 26;
     }
     for (const ElementReport& e : rep.elements) {
         const methods::ElementResult& r = e.result;
         c.line(left, y, right, y, kBlack, 1);
         y += 10;
-        line(y, "Элемент " + r.element, 11, true);
+        line(y, fillText(common::trText("SampleReport", "Элемент %1"), {r.element}), 11, true);
         y += 20;
         std::string values;
         for (std::size_t i = 0; i < r.values.size(); ++i)
             values += (i ? "; " : "") + measured(r.values[i]) + " (" + e.sources[i] + ")";
-        line(y, "Параллельные определения, " + (rep.unit.empty() ? std::string("в пробе") : rep.unit) + ": " +
-                    (values.empty() ? std::string("нет") : values),
+        line(y,
+             fillText(common::trText("SampleReport", "Параллельные определения, %1: %2"),
+                      {rep.unit.empty() ? common::trText("SampleReport", "в пробе") : shownUnit(rep.unit),
+                       values.empty() ? common::trText("SampleReport", "нет") : values}),
              9, false, 10);
         y += 16;
         if (r.values.size() >= 2) {
-            line(y, "Среднее X̄ = " + measured(r.mean), 9, false, 10);
+            line(y, fillText(common::trText("SampleReport", "Среднее X̄ = %1"), {measured(r.mean)}), 9, false,
+                 10);
             y += 16;
         }
         for (const std::string& why : e.refusals) {
-            line(y, "Не принято: " + why, 9, false, 10);
+            line(y, fillText(common::trText("SampleReport", "Не принято: %1"), {shownRefusal(why)}), 9, false,
+                 10);
             y += 16;
         }
         if (!e.refused() && !r.checkText.empty()) {
-            line(y, "Проверка: " + r.checkText, 9, false, 10);
+            line(y, fillText(common::trText("SampleReport", "Проверка: %1"), {r.checkText}), 9, false, 10);
             y += 16;
         }
         if (r.norm && !e.refused()) {
-            std::string norm = "Показатели точности: диапазон " + methods::normNumberText(r.norm->from) + " – " +
-                               methods::normNumberText(r.norm->to) + ", δ = " + methods::normNumberText(r.norm->delta) +
-                               " %, r = " + methods::normNumberText(r.norm->r) + " %";
+            std::string norm = fillText(
+                common::trText("SampleReport", "Показатели точности: диапазон %1 – %2, δ = %3 %, r = %4 %"),
+                {methods::normNumberText(r.norm->from), methods::normNumberText(r.norm->to),
+                 methods::normNumberText(r.norm->delta), methods::normNumberText(r.norm->r)});
             if (r.norm->R) norm += ", R = " + methods::normNumberText(*r.norm->R) + " %";
             line(y, norm, 9, false, 10);
             y += 16;
         }
-        line(y, "Результат: " + reportResultLine(rep, e), 11, e.result.issued() && !e.refused(), 10);
+        line(y, fillText(common::trText("SampleReport", "Результат: %1"), {shownResultLine(rep, e)}), 11,
+             e.result.issued() && !e.refused(), 10);
         y += 26;
     }
 
     if (!rep.archiveEntries.empty()) {
         c.line(left, y, right, y, kBlack, 1);
         y += 10;
-        line(y, "Записи архива результатов:", 9, true);
+        line(y, common::trText("SampleReport", "Записи архива результатов:"), 9, true);
         y += 16;
         for (const std::string& a : rep.archiveEntries) {
             line(y, a, 8, false, 10);
@@ -345,8 +423,13 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
     }
 
     const int sign = std::max(y + 40, kPageHeight - 160);
-    line(sign, "Анализ выполнил: ______________________  /______________________/", 10);
-    line(sign + 40, "Руководитель лаборатории: ______________________  /______________________/", 10);
+    line(sign,
+         common::trText("SampleReport", "Анализ выполнил: ______________________  /______________________/"),
+         10);
+    line(sign + 40,
+         common::trText("SampleReport",
+                        "Руководитель лаборатории: ______________________  /______________________/"),
+         10);
 }
 
 bool renderSampleReport(const SampleReport& report, QPagedPaintDevice& device) {
@@ -366,19 +449,21 @@ bool writeSampleReportPdf(const SampleReport& report, const std::filesystem::pat
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
-        pdf.setTitle(QString::fromUtf8(kSampleReportTitle.data(), qsizetype(kSampleReportTitle.size())));
+        pdf.setTitle(QCoreApplication::translate("SampleReport", kSampleReportTitle.data()));
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(8, 8, 8, 8),
                                       QPageLayout::Millimeter));
         if (!renderSampleReport(report, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
-            setError(error, "не удается построить PDF для " + out.string());
+            setError(error, fillText(common::trText("SampleReport", "не удается построить PDF для %1"),
+                                     {out.string()}));
             return false;
         }
     }
     std::string why;
     if (common::writeFileAtomic(out, std::string_view(bytes.constData(), std::size_t(bytes.size())), &why))
         return true;
-    setError(error, "не удается записать " + out.string() + ": " + why);
+    setError(error,
+             fillText(common::trText("SampleReport", "не удается записать %1: %2"), {out.string(), why}));
     return false;
 }
 

@@ -3,6 +3,7 @@
 // from their protocol files (each element's stored concentration in the sample, the value report 2
 // prints in bold), each element's result by the method's accuracy norms, and the page drawn through
 // the report library (PDF, print). The archive window and ketra-cli build it the same way.
+#include "common/Translate.h"
 #include "methods/AccuracyNorms.h"
 #include "methods/SampleResult.h"
 #include "report_lib/pages/PageCanvas.h"
@@ -52,10 +53,13 @@ std::filesystem::path laboratoryRequisitesPath(const std::filesystem::path& prog
 LaboratoryRequisites readLaboratoryRequisites(const std::filesystem::path& programDir);
 bool writeLaboratoryRequisites(const std::filesystem::path& programDir, const LaboratoryRequisites& lab,
                                std::string* error = nullptr);
-inline constexpr std::string_view kLaboratoryPlaceholder =
-    "Наименование лаборатории: ________________________________________ (не задано в настройках)";
-inline constexpr std::string_view kAccreditationPlaceholder =
-    "Аттестат аккредитации: ________________________________________ (не задан в настройках)";
+// The Russian source texts; the report prints them in the interface's language.
+inline constexpr std::string_view kLaboratoryPlaceholder = KETRA_TRANSLATE_NOOP(
+    "SampleReport",
+    "Наименование лаборатории: ________________________________________ (не задано в настройках)");
+inline constexpr std::string_view kAccreditationPlaceholder = KETRA_TRANSLATE_NOOP(
+    "SampleReport",
+    "Аттестат аккредитации: ________________________________________ (не задан в настройках)");
 
 struct ElementReport {
     methods::ElementResult result;
@@ -70,7 +74,7 @@ struct SampleReport {
     std::string methodNumber;
     std::string methodName; // UTF-8
     methods::AccuracyNorms norms;
-    std::string unit;        // "мг/дм³", "мг/кг" or ""
+    std::string unit;        // "мг/дм³", "мг/кг" or "" (as stored; shownUnit gives the printed one)
     std::string sample;      // the sample's name
     std::string reportDate;  // "14.12.2026"
     LaboratoryRequisites lab;
@@ -87,15 +91,24 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
                                               std::vector<Determination> determinations, std::string* error = nullptr);
 
 // The element's line of the report: "X ± Δ мг/дм³ (P = 0,95)", or the result text when there is no
-// X ± Δ, or the refusal.
+// X ± Δ, or the refusal. Russian whatever the interface's language: the archive stores this line.
 std::string reportResultLine(const SampleReport& report, const ElementReport& element);
+// The same line as the printed report and the windows show it, in the interface's language.
+std::string shownResultLine(const SampleReport& report, const ElementReport& element);
+// The unit of the report ("мг/дм³", "мг/кг") in the interface's language.
+std::string shownUnit(std::string_view unit);
+// A refusal ("<file>: <reason>") with the reasons this library gives in the interface's language.
+std::string shownRefusal(std::string_view refusal);
 
 void drawSampleReport(const SampleReport& report, PageCanvas& canvas);
 bool renderSampleReport(const SampleReport& report, QPagedPaintDevice& device);
 // A4, written whole and replaced atomically.
 bool writeSampleReportPdf(const SampleReport& report, const std::filesystem::path& out, std::string* error = nullptr);
 
-inline constexpr std::string_view kNoStoredResults = "В протоколах нет записанных результатов обработки";
-inline constexpr std::string_view kSampleReportTitle = "Протокол результатов анализа";
+// Russian sources, translated where they are shown (trText("SampleReport", k...data())).
+inline constexpr std::string_view kNoStoredResults =
+    KETRA_TRANSLATE_NOOP("SampleReport", "В протоколах нет записанных результатов обработки");
+inline constexpr std::string_view kSampleReportTitle =
+    KETRA_TRANSLATE_NOOP("SampleReport", "Протокол результатов анализа");
 
 } // namespace ketra::report

@@ -3,6 +3,9 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "common/TextReader.h"
+#include "common/Translate.h"
+#include "report_lib/ExchangeFiles.h"
+#include "report_lib/ReportText.h"
 
 #include <xlsxwriter.h>
 
@@ -79,7 +82,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     const auto resultsText = common::readFileBytes(folder / "sv_Tvlg_res.dat");
     const auto tableText = common::readFileBytes(folder / "sv_Tab_CRT.dat");
     if (!resultsText || !tableText) {
-        result.error = "нет файлов обмена в " + folder.string();
+        result.error = fillText(common::trText("Spreadsheet", "нет файлов обмена в %1"), {folder.string()});
         return result;
     }
     const auto table = lines(*tableText);
@@ -88,7 +91,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     const int rows = table.size() > 4 ? common::parseInt(trimmed(table[4])).value_or(0) : 0;
     if (groups <= 0 || rows < 0 || groups > 1000 || rows > 1000 ||
         values.size() < static_cast<std::size_t>(groups) * (rows + 2) - 1) {
-        result.error = "файлы обмена неполны";
+        result.error = common::trText("Spreadsheet", "файлы обмена неполны");
         return result;
     }
 
@@ -100,7 +103,7 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     }
     lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
-        result.error = "не удается создать " + out.string();
+        result.error = fillText(common::trText("Spreadsheet", "не удается создать %1"), {out.string()});
         return result;
     }
     // The first error of any call; the workbook is closed (and its memory freed) whatever happened.
@@ -108,14 +111,16 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
     const auto check = [&](lxw_error e) {
         if (failed == LXW_NO_ERROR) failed = e;
     };
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Результаты");
+    const std::string sheetName = common::trText("Spreadsheet", "Результаты");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
     lxw_format* head = workbook_add_format(book);
     lxw_format* date = workbook_add_format(book);
     lxw_format* time = workbook_add_format(book);
     if (sheet == nullptr || head == nullptr || date == nullptr || time == nullptr) {
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
         workbook_close(book);
-        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
+        result.error = fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
+                                {out.string(), lxw_strerror(failed)});
         return result;
     }
     format_set_bold(head);
@@ -127,9 +132,12 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
         const std::size_t headingLine = 7 + 3 * static_cast<std::size_t>(g);
         const std::string heading = headingLine < table.size() ? trimmed(table[headingLine]) : std::string();
         const std::string label = values[static_cast<std::size_t>(g) * (rows + 2)];
-        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(heading).c_str(),
-                                     head));
-        check(worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g), common::cp1251ToUtf8(label).c_str()));
+        // The headings, their notes and the program's own notes in the interface's language; values as the
+        // files hold them.
+        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(g),
+                                     shownExchangeText(common::cp1251ToUtf8(heading)).c_str(), head));
+        check(worksheet_write_comment(sheet, 0, static_cast<lxw_col_t>(g),
+                                      shownExchangeText(common::cp1251ToUtf8(label)).c_str()));
         check(worksheet_set_column(sheet, static_cast<lxw_col_t>(g), static_cast<lxw_col_t>(g), 14, nullptr));
         for (int row = 0; row < rows; ++row) {
             const std::string text = trimmed(values[static_cast<std::size_t>(g) * (rows + 2) + 1 + row]);
@@ -152,12 +160,14 @@ SpreadsheetResult buildSpreadsheet(const std::filesystem::path& folder, const st
                 check(worksheet_write_number(sheet, r, c, *number, nullptr));
                 continue;
             }
-            check(worksheet_write_string(sheet, r, c, common::cp1251ToUtf8(text).c_str(), nullptr));
+            check(worksheet_write_string(sheet, r, c, shownExchangeText(common::cp1251ToUtf8(text)).c_str(),
+                                         nullptr));
         }
     }
     check(workbook_close(book));
     if (failed != LXW_NO_ERROR) {
-        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
+        result.error = fillText(common::trText("Spreadsheet", "не удается записать %1: %2"),
+                                {out.string(), lxw_strerror(failed)});
         return result;
     }
     if (!scratch.replaceTarget(&result.error)) return result;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,7 +23,24 @@
 namespace ketra::report {
 namespace {
 
-const QStringList kKinds = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3", "Добавка №4"};
+// Russian sources; the window shows them translated (shown(), kinds()).
+constexpr const char* kKinds[] = {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Фон"),
+                                  QT_TRANSLATE_NOOP("ReportSettingsWindow", "Проба"),
+                                  QT_TRANSLATE_NOOP("ReportSettingsWindow", "Добавка №1"),
+                                  QT_TRANSLATE_NOOP("ReportSettingsWindow", "Добавка №2"),
+                                  QT_TRANSLATE_NOOP("ReportSettingsWindow", "Добавка №3"),
+                                  QT_TRANSLATE_NOOP("ReportSettingsWindow", "Добавка №4")};
+
+QString shown(const char* source) {
+    return source == nullptr ? QString() : QCoreApplication::translate("ReportSettingsWindow", source);
+}
+
+QStringList kinds() {
+    QStringList out;
+    for (const char* k : kKinds)
+        out << shown(k);
+    return out;
+}
 
 Colour fromQColor(const QColor& c) {
     return rgbColour(c.red(), c.green(), c.blue());
@@ -59,7 +77,8 @@ void paintSwatch(QPushButton* b, Colour c) {
 ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesystem::path programDir,
                                            dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_editor(settings), m_programDir(std::move(programDir)), m_dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("Настройка визуальных компонент отчета"));
+    setWindowTitle(
+        QCoreApplication::translate("ReportSettingsWindow", "Настройка визуальных компонент отчета"));
     chooseColour = [this](Colour c) -> std::optional<Colour> {
         const QColor q = QColorDialog::getColor(toQColor(c), this);
         if (!q.isValid()) return std::nullopt;
@@ -76,8 +95,10 @@ ReportSettingsWindow::ReportSettingsWindow(ReportSettings& settings, std::filesy
     layout->addWidget(buildToolBar());
     auto* pages = new QTabWidget(this);
     layout->addWidget(pages);
-    pages->addTab(buildPage(kGraphsPage), QStringLiteral("Настройка графиков:"));
-    pages->addTab(buildPage(kGeneralPage), QStringLiteral("Общие настройки:"));
+    pages->addTab(buildPage(kGraphsPage),
+                  QCoreApplication::translate("ReportSettingsWindow", "Настройка графиков:"));
+    pages->addTab(buildPage(kGeneralPage),
+                  QCoreApplication::translate("ReportSettingsWindow", "Общие настройки:"));
     m_status = new QStatusBar(this);
     layout->addWidget(m_status);
     m_editor.open();
@@ -90,24 +111,33 @@ QToolBar* ReportSettingsWindow::buildToolBar() {
         const char* hint;
         void (*run)(ReportSettingsWindow&);
     } actions[] = {
-        {"Ok", "Выход из настройки отчета сохраняя изменения", [](ReportSettingsWindow& w) { w.accept(); }},
-        {"Отмена", "Выход из настройки отчета не сохраняя изменения",
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Ok"),
+         QT_TRANSLATE_NOOP("ReportSettingsWindow", "Выход из настройки отчета сохраняя изменения"),
+         [](ReportSettingsWindow& w) { w.accept(); }},
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Отмена"),
+         QT_TRANSLATE_NOOP("ReportSettingsWindow", "Выход из настройки отчета не сохраняя изменения"),
          [](ReportSettingsWindow& w) { w.cancel(); }},
-        {"Запись", "Запись настроек в файл", [](ReportSettingsWindow& w) { w.saveToFile(); }},
-        {"Загрузка", "Загрузка настроек из файла", [](ReportSettingsWindow& w) { w.loadFromFile(); }},
-        {"Восстановление", "Восстановление первоначальных настроек",
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Запись"),
+         QT_TRANSLATE_NOOP("ReportSettingsWindow", "Запись настроек в файл"),
+         [](ReportSettingsWindow& w) { w.saveToFile(); }},
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Загрузка"),
+         QT_TRANSLATE_NOOP("ReportSettingsWindow", "Загрузка настроек из файла"),
+         [](ReportSettingsWindow& w) { w.loadFromFile(); }},
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Восстановление"),
+         QT_TRANSLATE_NOOP("ReportSettingsWindow", "Восстановление первоначальных настроек"),
          [](ReportSettingsWindow& w) { w.restoreDefaults(); }},
-        {"Справка", nullptr,
+        {QT_TRANSLATE_NOOP("ReportSettingsWindow", "Справка"), nullptr,
          [](ReportSettingsWindow& w) { w.m_dialogs.showHelp(w.m_programDir, dialogs::kHelpReport); }},
     };
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const auto& action : actions) {
-        QAction* a = bar->addAction(QString::fromUtf8(action.caption));
+        // Shown translated; the object name stays the Russian caption.
+        QAction* a = bar->addAction(shown(action.caption));
         a->setObjectName(QString::fromUtf8(action.caption));
         if (action.hint != nullptr) {
-            a->setToolTip(QString::fromUtf8(action.hint));
-            a->setStatusTip(QString::fromUtf8(action.hint));
+            a->setToolTip(shown(action.hint));
+            a->setStatusTip(shown(action.hint));
         }
         ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, [this, run = action.run] { run(*this); });
     }
@@ -135,20 +165,32 @@ struct SettingsFrame {
 constexpr int kGraphs = 0;
 constexpr int kGeneral = 1;
 const SettingsFrame kFrames[] = {
-    {SettingsFrame::Lines, kGraphs, "Оси", "Изменение толщины осей графика", "Изменение цвета осей графика",
-     &ReportSettings::axisWidth, &ReportSettings::axisColour},
-    {SettingsFrame::Lines, kGraphs, "Масштабная сетка", "Изменение толщины осей графика",
-     "Изменение цвета осей графика", &ReportSettings::gridWidth, &ReportSettings::gridColour},
-    {SettingsFrame::Font, kGraphs, "Подписи под графиками", nullptr, nullptr, nullptr, nullptr,
-     "Изменение фонта подписей под графиками", "По оси X - ...", &ReportSettings::labelFont},
-    {SettingsFrame::Font, kGraphs, "Цифры на осях", nullptr, nullptr, nullptr, nullptr,
-     "Изменение фонта цифр на осях графиков", "12345.67890", &ReportSettings::numbersFont},
-    {SettingsFrame::Lines, kGeneral, "Разделительные линии отделов",
-     "Изменение толщины линий разделяющих разделы отчета", "Изменение цвета линий разделяющих разделы отчета",
+    {SettingsFrame::Lines, kGraphs, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Оси"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение толщины осей графика"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение цвета осей графика"), &ReportSettings::axisWidth,
+     &ReportSettings::axisColour},
+    {SettingsFrame::Lines, kGraphs, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Масштабная сетка"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение толщины осей графика"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение цвета осей графика"), &ReportSettings::gridWidth,
+     &ReportSettings::gridColour},
+    {SettingsFrame::Font, kGraphs, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Подписи под графиками"),
+     nullptr, nullptr, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение фонта подписей под графиками"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "По оси X - ..."), &ReportSettings::labelFont},
+    {SettingsFrame::Font, kGraphs, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Цифры на осях"), nullptr,
+     nullptr, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение фонта цифр на осях графиков"), "12345.67890",
+     &ReportSettings::numbersFont},
+    {SettingsFrame::Lines, kGeneral,
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Разделительные линии отделов"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение толщины линий разделяющих разделы отчета"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение цвета линий разделяющих разделы отчета"),
      &ReportSettings::separatorWidth, &ReportSettings::separatorColour},
-    {SettingsFrame::Font, kGeneral, "Название  разделов отчета", nullptr, nullptr, nullptr, nullptr,
-     "Изменение фонта названий разделов отчета", "1. Графики ...", &ReportSettings::titleFont},
-    {SettingsFrame::PrintFactor, kGeneral, "Настройки для печати"},
+    {SettingsFrame::Font, kGeneral, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Название  разделов отчета"),
+     nullptr, nullptr, nullptr, nullptr,
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "Изменение фонта названий разделов отчета"),
+     QT_TRANSLATE_NOOP("ReportSettingsWindow", "1. Графики ..."), &ReportSettings::titleFont},
+    {SettingsFrame::PrintFactor, kGeneral, QT_TRANSLATE_NOOP("ReportSettingsWindow", "Настройки для печати")},
 };
 
 } // namespace
@@ -159,28 +201,26 @@ QWidget* ReportSettingsWindow::buildPage(int page) {
     if (page == kGraphsPage) buildCurveFrames(v);
     for (const SettingsFrame& frame : kFrames) {
         if (frame.page != page) continue;
-        auto* box = new QGroupBox(QString::fromUtf8(frame.title));
+        auto* box = new QGroupBox(shown(frame.title));
         switch (frame.kind) {
         case SettingsFrame::Lines: {
             auto* f = new QFormLayout(box);
             const auto width = frame.width;
             const auto colour = frame.colour;
-            f->addRow(QStringLiteral("Толщина:"),
+            f->addRow(QCoreApplication::translate("ReportSettingsWindow", "Толщина:"),
                       widthBox(
-                          100, QString::fromUtf8(frame.widthHint),
-                          [this, width] { return m_editor.settings().*width; },
+                          100, shown(frame.widthHint), [this, width] { return m_editor.settings().*width; },
                           [this, width](int w) { m_editor.settings().*width = w; }));
-            f->addRow(QStringLiteral("Цвет:"),
+            f->addRow(QCoreApplication::translate("ReportSettingsWindow", "Цвет:"),
                       swatch(
-                          QString::fromUtf8(frame.colourHint),
-                          [this, colour] { return m_editor.settings().*colour; },
+                          shown(frame.colourHint), [this, colour] { return m_editor.settings().*colour; },
                           [this, colour](Colour c) { m_editor.settings().*colour = c; }));
             break;
         }
         case SettingsFrame::Font: {
             auto* h = new QHBoxLayout(box);
-            auto* sample = new QLabel(QString::fromUtf8(frame.sample));
-            h->addWidget(fontButton(QString::fromUtf8(frame.fontHint), sample, frame.font));
+            auto* sample = new QLabel(shown(frame.sample));
+            h->addWidget(fontButton(shown(frame.fontHint), sample, frame.font));
             h->addWidget(sample, 1);
             break;
         }
@@ -190,7 +230,8 @@ QWidget* ReportSettingsWindow::buildPage(int page) {
                 100, QString(), [this] { return static_cast<int>(m_editor.settings().printLineFactor); },
                 [this](int v) { m_editor.settings().printLineFactor = static_cast<std::uint8_t>(v); });
             factor->setObjectName(QStringLiteral("printFactor"));
-            f->addRow(QStringLiteral("Толщина всех линий при печати"), factor);
+            f->addRow(QCoreApplication::translate("ReportSettingsWindow", "Толщина всех линий при печати"),
+                      factor);
             break;
         }
         }
@@ -202,21 +243,21 @@ QWidget* ReportSettingsWindow::buildPage(int page) {
 
 void ReportSettingsWindow::buildCurveFrames(QVBoxLayout* to) {
     // The line of the chosen curve kind (while the curves are not filled).
-    m_lineGroup = new QGroupBox(QStringLiteral("Линии графиков"));
+    m_lineGroup = new QGroupBox(QCoreApplication::translate("ReportSettingsWindow", "Линии графиков"));
     auto* lines = new QFormLayout(m_lineGroup);
     auto* lineKind = new QComboBox;
-    lineKind->addItems(kKinds);
+    lineKind->addItems(kinds());
     lineKind->setObjectName(QStringLiteral("lineKind"));
-    lines->addRow(QStringLiteral("Кривая:"), lineKind);
+    lines->addRow(QCoreApplication::translate("ReportSettingsWindow", "Кривая:"), lineKind);
     QSpinBox* width = widthBox(
-        30, QStringLiteral("Изменение толщины линии графика"),
+        30, QCoreApplication::translate("ReportSettingsWindow", "Изменение толщины линии графика"),
         [this] { return m_editor.settings().curveWidth[m_editor.lineKind() - 1]; },
         [this](int w) { m_editor.setLineWidth(w); });
     width->setObjectName(QStringLiteral("lineWidth"));
-    lines->addRow(QStringLiteral("Толщина:"), width);
-    lines->addRow(QStringLiteral("Вид:"),
+    lines->addRow(QCoreApplication::translate("ReportSettingsWindow", "Толщина:"), width);
+    lines->addRow(QCoreApplication::translate("ReportSettingsWindow", "Вид:"),
                   swatch(
-                      QStringLiteral("Изменение цвета линии графика"),
+                      QCoreApplication::translate("ReportSettingsWindow", "Изменение цвета линии графика"),
                       [this] { return m_editor.settings().curveColour[m_editor.lineKind() - 1]; },
                       [this](Colour c) { m_editor.setLineColour(c); }));
     ui::connectGuarded(lineKind, &QComboBox::currentIndexChanged, this, m_dialogs, [this](int i) {
@@ -227,14 +268,14 @@ void ReportSettingsWindow::buildCurveFrames(QVBoxLayout* to) {
     to->addWidget(m_lineGroup);
 
     // The fill of the chosen curve kind, and whether the curves are filled.
-    m_fillGroup = new QGroupBox(QStringLiteral("Закраска графиков"));
+    m_fillGroup = new QGroupBox(QCoreApplication::translate("ReportSettingsWindow", "Закраска графиков"));
     auto* fill = new QFormLayout(m_fillGroup);
     auto* fillKind = new QComboBox;
-    fillKind->addItems(kKinds);
-    fill->addRow(QStringLiteral("Кривая:"), fillKind);
-    fill->addRow(QStringLiteral("Цвет:"),
+    fillKind->addItems(kinds());
+    fill->addRow(QCoreApplication::translate("ReportSettingsWindow", "Кривая:"), fillKind);
+    fill->addRow(QCoreApplication::translate("ReportSettingsWindow", "Цвет:"),
                  swatch(
-                     QStringLiteral("Изменение цвета закраски графика"),
+                     QCoreApplication::translate("ReportSettingsWindow", "Изменение цвета закраски графика"),
                      [this] { return m_editor.settings().fillColour[m_editor.fillKind() - 1]; },
                      [this](Colour c) { m_editor.setFillColour(c); }));
     ui::connectGuarded(fillKind, &QComboBox::currentIndexChanged, this, m_dialogs, [this](int i) {
@@ -243,8 +284,9 @@ void ReportSettingsWindow::buildCurveFrames(QVBoxLayout* to) {
     });
     m_refreshers.push_back([this, fillKind] { fillKind->setCurrentIndex(m_editor.fillKind() - 1); });
     to->addWidget(m_fillGroup);
-    m_fillBox = new QCheckBox(QStringLiteral("Вкл./Откл."));
-    m_fillBox->setToolTip(QStringLiteral("Включить/Выключить закраску графиков"));
+    m_fillBox = new QCheckBox(QCoreApplication::translate("ReportSettingsWindow", "Вкл./Откл."));
+    m_fillBox->setToolTip(
+        QCoreApplication::translate("ReportSettingsWindow", "Включить/Выключить закраску графиков"));
     m_fillBox->setStatusTip(m_fillBox->toolTip());
     m_fillBox->setObjectName(QStringLiteral("fillBox"));
     ui::connectGuarded(m_fillBox, &QCheckBox::toggled, this, m_dialogs, [this](bool on) {
@@ -288,7 +330,7 @@ QPushButton* ReportSettingsWindow::swatch(const QString& hint, std::function<Col
 
 QPushButton* ReportSettingsWindow::fontButton(const QString& hint, QLabel* sample,
                                               RFont ReportSettings::*font) {
-    auto* b = new QPushButton(QStringLiteral("Шрифт"));
+    auto* b = new QPushButton(QCoreApplication::translate("ReportSettingsWindow", "Шрифт"));
     b->setToolTip(hint);
     b->setStatusTip(hint);
     ui::connectGuarded(b, &QPushButton::clicked, this, m_dialogs, [this, font] {
@@ -326,9 +368,12 @@ void ReportSettingsWindow::changed() {
 
 void ReportSettingsWindow::saveToFile() {
     dialogs::FileChoice choice;
-    choice.title = "Запись настроек в файл";
+    choice.title =
+        QCoreApplication::translate("ReportSettingsWindow", "Запись настроек в файл").toStdString();
     choice.start = m_programDir / "base_pr" / "base";
-    choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";
+    choice.filter = QCoreApplication::translate("ReportSettingsWindow",
+                                                "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*")
+                        .toStdString();
     choice.defaultSuffix = "cfr";
     const auto file = m_dialogs.chooseSaveFile(choice);
     if (!file) return;
@@ -337,9 +382,12 @@ void ReportSettingsWindow::saveToFile() {
 
 void ReportSettingsWindow::loadFromFile() {
     dialogs::FileChoice choice;
-    choice.title = "Загрузка настроек из файла";
+    choice.title =
+        QCoreApplication::translate("ReportSettingsWindow", "Загрузка настроек из файла").toStdString();
     choice.start = m_programDir / "base_pr" / "base";
-    choice.filter = "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*";
+    choice.filter = QCoreApplication::translate("ReportSettingsWindow",
+                                                "файлы настроек (*.cfr)|*.cfr|все файлы (*.*)|*.*")
+                        .toStdString();
     const auto file = m_dialogs.chooseOpenFile(choice);
     if (!file) return;
     const auto error = m_editor.load(*file);

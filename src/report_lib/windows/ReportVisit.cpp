@@ -9,17 +9,25 @@
 
 namespace ketra::report {
 
+std::string shownText(std::string_view source) {
+    return QCoreApplication::translate("ReportVisit", std::string(source).c_str()).toStdString();
+}
+
 bool openVisit(ReportDocument& doc, dialogs::Dialogs& dialogs) {
     const ReadOutcome outcome = doc.readFresh();
     if (outcome == ReadOutcome::Stopped)
-        dialogs.showMessage("невозможно прочитать " + common::cp1251ToUtf8(doc.request().protocolPath));
+        dialogs.showMessage(QCoreApplication::translate("ReportVisit", "невозможно прочитать %1")
+                                .arg(QString::fromStdString(common::cp1251ToUtf8(doc.request().protocolPath)))
+                                .toStdString());
     // A truncated or wrongly coded file is not reported on: its pages would show what is not there.
     if (outcome == ReadOutcome::Incomplete) {
-        dialogs.showMessage("Отчёт не построен. " + doc.readProblem());
+        dialogs.showMessage(QCoreApplication::translate("ReportVisit", "Отчёт не построен. %1")
+                                .arg(QString::fromStdString(doc.readProblem()))
+                                .toStdString());
         return false;
     }
     if (doc.record().curveCount == 0) {
-        dialogs.showMessage(kNoCurvesText);
+        dialogs.showMessage(shownText(kNoCurvesText));
         return false;
     }
     return true;
@@ -58,12 +66,16 @@ void ReportVisit::enterRequisites() {
     // Kept for the next reports: the sample and the analyst seldom change between them.
     std::string error;
     if (!keepRequisites(m_doc.programDir(), m_doc.requisites(), &error))
-        m_dialogs.showMessage("Реквизиты не сохранены для следующих отчетов: " + error);
+        m_dialogs.showMessage(
+            QCoreApplication::translate("ReportVisit", "Реквизиты не сохранены для следующих отчетов: %1")
+                .arg(QString::fromStdString(error))
+                .toStdString());
 }
 
 void ReportVisit::deleteRequisites() {
+    // assign(1, ' '), not = " ": GCC 12 reports a false overlap (-Wrestrict) for the literal here.
     for (auto& f : m_panel.fields)
-        f = " ";
+        f.assign(1, ' ');
 }
 
 void ReportVisit::undoRequisites() {
@@ -112,12 +124,16 @@ void ReportVisit::exportSpreadsheet() {
     // Only a workbook this call wrote is shown; an earlier one may be stale.
     const auto after = std::filesystem::last_write_time(book, ec);
     if (ec || (existed && after == before)) return;
-    m_dialogs.showMessage("Таблица записана в файл " + book.string());
+    m_dialogs.showMessage(QCoreApplication::translate("ReportVisit", "Таблица записана в файл %1")
+                              .arg(QString::fromStdString(book.string()))
+                              .toStdString());
     m_opener(book);
 }
 
 std::string ReportVisit::printStatusText() const {
-    return "Печать Протокола измерений (отчет №" + std::to_string(m_current) + ")";
+    return QCoreApplication::translate("ReportVisit", "Печать Протокола измерений (отчет №%1)")
+        .arg(m_current)
+        .toStdString();
 }
 
 void callTavrin(int mode, const std::filesystem::path& programDir) {

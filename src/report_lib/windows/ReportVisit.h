@@ -5,6 +5,7 @@
 #include "dialogs/Dialogs.h"
 #include "report_lib/pages/ReportDocument.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <filesystem>
@@ -13,9 +14,14 @@
 
 namespace ketra::report {
 
-inline constexpr std::string_view kNoCurvesText = "Недостаточное количество В/А для Отчета";
-inline constexpr std::string_view kNoPrinterText =
-    "Программа не нашла ни одного установленного на вашем компьютере принтера!";
+// Russian sources, shown in the interface's language (shownText).
+inline constexpr std::string_view kNoCurvesText =
+    QT_TRANSLATE_NOOP("ReportVisit", "Недостаточное количество В/А для Отчета");
+inline constexpr std::string_view kNoPrinterText = QT_TRANSLATE_NOOP(
+    "ReportVisit", "Программа не нашла ни одного установленного на вашем компьютере принтера!");
+
+// One of the texts above in the interface's language, UTF-8.
+std::string shownText(std::string_view source);
 
 // The start of a visit (Otchet): the program directory is the current directory, the request comes
 // from NDoc.txt (or its defaults) and the protocol is read fresh. False when no window is to open

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -33,14 +34,20 @@ namespace {
 
 constexpr int kShadow = 5;
 
-const char* const kFieldLabels[Requisites::Count] = {" Имя *.DOC файла   ",
-                                                     "Имя пробы   ",
-                                                     "Объект анализа   ",
-                                                     "Телефон   ",
-                                                     "Факс   ",
-                                                     "Ф.И.О.  ",
-                                                     "Адрес   ",
-                                                     "Проверяющая организация   "};
+// Russian sources, translated where the panel is built.
+const char* const kFieldLabels[Requisites::Count] = {
+    QT_TRANSLATE_NOOP("ReportWindow", " Имя *.DOC файла   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Имя пробы   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Объект анализа   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Телефон   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Факс   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Ф.И.О.  "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Адрес   "),
+    QT_TRANSLATE_NOOP("ReportWindow", "Проверяющая организация   ")};
+
+QString shown(const char* source) {
+    return QCoreApplication::translate("ReportWindow", source);
+}
 
 } // namespace
 
@@ -67,7 +74,7 @@ void PageView::paintEvent(QPaintEvent*) {
 
 ReportWindow::ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_visit(doc, dialogs), m_dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("Отчеты по протоколу измерений"));
+    setWindowTitle(QCoreApplication::translate("ReportWindow", "Отчеты по протоколу измерений"));
     setSizeGripEnabled(true);
     resize(760, 820);
     m_visit.setOpener([](const std::filesystem::path& path) {
@@ -77,33 +84,51 @@ ReportWindow::ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidg
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The texts are marked sources, shown translated; the object name stays the Russian caption.
     auto add = [&](const char* caption, const char* hint, const char* status, auto slot) {
-        QAction* a = bar->addAction(QString::fromUtf8(caption));
+        QAction* a = bar->addAction(shown(caption));
         a->setObjectName(QString::fromUtf8(caption));
-        if (hint != nullptr) a->setToolTip(QString::fromUtf8(hint));
-        if (status != nullptr) a->setStatusTip(QString::fromUtf8(status));
+        if (hint != nullptr) a->setToolTip(shown(hint));
+        if (status != nullptr) a->setStatusTip(shown(status));
         ui::connectGuarded(a, &QAction::triggered, this, m_dialogs, slot);
         return a;
     };
-    add("Выход", "Выход из окон отчета", "Выход из \"Отчета по протоколу измерений\"", [this] { close(); });
-    add("Печать", "Печать отчетов", "Печать отчета", [this] { print(); });
-    add("PDF", "Сохранить отчеты в PDF", "Сохранить все отчеты в файл PDF", [this] { savePdf(); });
-    add("Реквизиты", "Вызов окон ввода реквизитов", "Вызов окон ввода реквизитов",
-        [this] { toggleRequisites(); });
-    add("Ввод", "Ввести реквизиты в отчеты", "Ввести реквизиты в отчеты", [this] { enterRequisites(); });
-    add("Удалить", "Удалить реквизиты", "Удалить реквизиты", [this] { deleteRequisites(); });
-    add("Отмена", "Восстановить прежние реквизиты", "Восстановить прежние реквизиты",
-        [this] { undoRequisites(); });
-    add("Настройка", "Вызов настройек отчета", "Вызов настройек отчета", [this] { showSettings(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Выход"), QT_TRANSLATE_NOOP("ReportWindow", "Выход из окон отчета"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Выход из \"Отчета по протоколу измерений\""), [this] { close(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Печать"), QT_TRANSLATE_NOOP("ReportWindow", "Печать отчетов"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Печать отчета"), [this] { print(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "PDF"), QT_TRANSLATE_NOOP("ReportWindow", "Сохранить отчеты в PDF"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Сохранить все отчеты в файл PDF"), [this] { savePdf(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Реквизиты"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Вызов окон ввода реквизитов"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Вызов окон ввода реквизитов"), [this] { toggleRequisites(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Ввод"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Ввести реквизиты в отчеты"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Ввести реквизиты в отчеты"), [this] { enterRequisites(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Удалить"), QT_TRANSLATE_NOOP("ReportWindow", "Удалить реквизиты"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Удалить реквизиты"), [this] { deleteRequisites(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Отмена"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Восстановить прежние реквизиты"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Восстановить прежние реквизиты"), [this] { undoRequisites(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Настройка"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Вызов настройек отчета"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Вызов настройек отчета"), [this] { showSettings(); });
     // The page goes to a picture file that the system's picture program opens for viewing and editing.
-    add("Редактор", "Сохранить страницу отчета рисунком PNG и открыть его в программе для рисунков",
-        "Страница отчета записывается рисунком PNG в папку Base_Pr\\Base\\Bmp и открывается программой, "
-        "которая в системе открывает рисунки", [this] { m_visit.exportPicture(); });
-    add("В Excel", nullptr, nullptr, [this] { m_visit.exportSpreadsheet(); });
-    add("Справка", "Вызов справочника", "Вызов справочника",
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Редактор"),
+        QT_TRANSLATE_NOOP("ReportWindow",
+                          "Сохранить страницу отчета рисунком PNG и открыть его в программе для рисунков"),
+        QT_TRANSLATE_NOOP(
+            "ReportWindow",
+            "Страница отчета записывается рисунком PNG в папку Base_Pr\\Base\\Bmp и открывается программой, "
+            "которая в системе открывает рисунки"),
+        [this] { m_visit.exportPicture(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "В Excel"), nullptr, nullptr,
+        [this] { m_visit.exportSpreadsheet(); });
+    add(QT_TRANSLATE_NOOP("ReportWindow", "Справка"), QT_TRANSLATE_NOOP("ReportWindow", "Вызов справочника"),
+        QT_TRANSLATE_NOOP("ReportWindow", "Вызов справочника"),
         [this] { m_dialogs.showHelp(m_visit.document().programDir(), dialogs::kHelpReport); });
     bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral(" Масштаб: ")));
+    bar->addWidget(new QLabel(QCoreApplication::translate("ReportWindow", " Масштаб: ")));
     m_zoomBox = new QComboBox;
     for (int percent : {50, 75, 100, 125, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
@@ -117,20 +142,20 @@ ReportWindow::ReportWindow(ReportDocument& doc, dialogs::Dialogs& dialogs, QWidg
     const QMargins margins = layout->contentsMargins();
     resize(std::max(width(), bar->sizeHint().width() + margins.left() + margins.right()), height());
 
-    m_panel = new QGroupBox(QStringLiteral("Ввод рекизитов в отчеты"), this);
+    m_panel = new QGroupBox(QCoreApplication::translate("ReportWindow", "Ввод рекизитов в отчеты"), this);
     auto* form = new QFormLayout(m_panel);
     for (int i = 0; i < Requisites::Count; ++i) {
         auto* edit = new QLineEdit;
         edit->setMaxLength(static_cast<int>(kRequisiteLength));
         m_fields[static_cast<std::size_t>(i)] = edit;
-        form->addRow(QString::fromUtf8(kFieldLabels[i]), edit);
+        form->addRow(shown(kFieldLabels[i]), edit);
     }
     m_panel->hide();
     layout->addWidget(m_panel);
 
     m_tabs = new QTabBar(this);
-    for (const char* t : {"Отчет №1", "Отчет №2", "Отчет №3"})
-        m_tabs->addTab(QString::fromUtf8(t));
+    for (int report = 1; report <= 3; ++report)
+        m_tabs->addTab(QCoreApplication::translate("ReportWindow", "Отчет №%1").arg(report));
     ui::connectGuarded(m_tabs, &QTabBar::currentChanged, this, m_dialogs, [this](int index) {
         if (index < 0) return;
         m_visit.selectTab(index + 1);
@@ -184,7 +209,7 @@ void ReportWindow::redraw() {
 
 void ReportWindow::print() {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        m_dialogs.errorBox(kNoPrinterText);
+        m_dialogs.errorBox(shownText(kNoPrinterText));
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -206,7 +231,8 @@ void ReportWindow::print() {
 void ReportWindow::printOnce(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) {
-        m_dialogs.errorBox("Не удается начать печать");
+        m_dialogs.errorBox(
+            QCoreApplication::translate("ReportWindow", "Не удается начать печать").toStdString());
         return;
     }
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -219,9 +245,9 @@ void ReportWindow::printOnce(QPrinter& printer) {
 
 void ReportWindow::savePdf() {
     dialogs::FileChoice choice;
-    choice.title = "Сохранить отчеты в PDF";
+    choice.title = QCoreApplication::translate("ReportWindow", "Сохранить отчеты в PDF").toStdString();
     choice.start = m_visit.document().programDir() / "Base_Pr" / "Base";
-    choice.filter = "файлы PDF (*.pdf)|*.pdf";
+    choice.filter = QCoreApplication::translate("ReportWindow", "файлы PDF (*.pdf)|*.pdf").toStdString();
     choice.defaultSuffix = "pdf";
     const auto file = m_dialogs.chooseSaveFile(choice);
     if (!file) return;
