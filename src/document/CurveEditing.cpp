@@ -4,7 +4,6 @@
 
 #include "common/BasePath.h"
 #include "common/Translate.h"
-#include "protocol/TextArgs.h"
 #include "protocol/WorkingFiles.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ void CurveEditing::copyKind(DocumentWindow& window, int kind) {
     std::string error;
     if (!protocol::copyCurve(m_main.programDir, m_session.documentRecord, kind, &error))
         m_dialogs.showMessage(
-            protocol::withArgs(common::trText("CurveEditing", "В/А не скопирована: %1"), {error}));
+            common::fillText(common::trText("CurveEditing", "В/А не скопирована: %1"), {error}));
 }
 
 void CurveEditing::copyAll(DocumentWindow& window) {
@@ -63,7 +62,7 @@ void CurveEditing::copyAll(DocumentWindow& window) {
     std::string error;
     if (!protocol::copyAllCurves(m_main.programDir, m_session.documentRecord, &error))
         m_dialogs.showMessage(
-            protocol::withArgs(common::trText("CurveEditing", "Кривые В/А не скопированы: %1"), {error}));
+            common::fillText(common::trText("CurveEditing", "Кривые В/А не скопированы: %1"), {error}));
 }
 
 void CurveEditing::tellArchive(const DocumentWindow& window, protocol::ArchiveEventKind kind, int curveKind,
@@ -123,7 +122,7 @@ void CurveEditing::restore(DocumentWindow& window) {
 void CurveEditing::deleteFrom(DocumentWindow& window) {
     const std::string name =
         window.shownCount > 0
-            ? protocol::withArgs(common::trText("CurveEditing", "В/А \"%1\""), {kindName(window.shownCount)})
+            ? common::fillText(common::trText("CurveEditing", "В/А \"%1\""), {kindName(window.shownCount)})
             : "";
     if (m_dialogs.ask(30, name) != 1) return;
     if (hooks.crossOff) hooks.crossOff();
@@ -168,8 +167,8 @@ void CurveEditing::writeToFile(DocumentWindow& window) {
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, fileNameOf(chosen->string())) != 1) return;
     std::string error;
     if (!protocol::writeCurvesFile(*chosen, m_session.documentRecord, &error))
-        m_dialogs.showMessage(protocol::withArgs(common::trText("CurveEditing", "Файл %1 не записан: %2"),
-                                                 {chosen->string(), error}));
+        m_dialogs.showMessage(common::fillText(common::trText("CurveEditing", "Файл %1 не записан: %2"),
+                                               {chosen->string(), error}));
 }
 
 void CurveEditing::readFromFile(DocumentWindow& window) {
@@ -183,7 +182,7 @@ void CurveEditing::readFromFile(DocumentWindow& window) {
         // measured ones.
         protocol::ProtocolRecord read = m_session.documentRecord;
         if (!protocol::isCurvesFile(*chosen) || !protocol::readCurvesFile(*chosen, read)) {
-            m_dialogs.showMessage(protocol::withArgs(
+            m_dialogs.showMessage(common::fillText(
                 common::trText("CurveEditing",
                                "Файл %1 не является файлом копирования В/А: кривые не загружены."),
                 {chosen->string()}));

@@ -10,7 +10,6 @@
 #include "protocol/ProcessingMemo.h"
 #include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
-#include "protocol/TextArgs.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
 
@@ -80,8 +79,8 @@ std::string captionSuffixOf(const ProtocolRecord& record) {
     std::string symbols;
     for (int e = 1; e <= protocol::kElements; ++e)
         symbols += " " + record.elementSymbol(e).utf8();
-    return protocol::withArgs(common::trText("DocumentSession", " - Протокол измерения (Методика №%1%2)"),
-                              {record.methodNumber.utf8(), symbols});
+    return common::fillText(common::trText("DocumentSession", " - Протокол измерения (Методика №%1%2)"),
+                            {record.methodNumber.utf8(), symbols});
 }
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -127,7 +126,7 @@ void DocumentSession::remove(int id) {
 void DocumentSession::addRecent(const std::string& path) {
     std::string error;
     if (!m_recent.addRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage(protocol::withArgs(
+        m_dialogs.showMessage(common::fillText(
             common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
@@ -144,13 +143,13 @@ void DocumentSession::discardNoName(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec)
-        m_dialogs.showMessage(protocol::withArgs(common::trText("DocumentSession", "Файл не удален: %1\n%2"),
-                                                 {path, ec.message()}));
+        m_dialogs.showMessage(common::fillText(common::trText("DocumentSession", "Файл не удален: %1\n%2"),
+                                               {path, ec.message()}));
     std::filesystem::remove(protocol::staleMarkPath(path), ec);
     std::filesystem::remove(protocol::backgroundZeroMemoPath(path), ec);
     std::string error;
     if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage(protocol::withArgs(
+        m_dialogs.showMessage(common::fillText(
             common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
@@ -162,8 +161,8 @@ bool DocumentSession::writeDocument(const DocumentWindow& window) {
     const auto done = protocol::writeEditedProtocol(window.documentPath, documentRecord);
     if (!done.written) {
         m_dialogs.showMessage(
-            protocol::withArgs(common::trText("DocumentSession", "Протокол не записан: %1\n%2"),
-                               {window.documentPath, done.error}));
+            common::fillText(common::trText("DocumentSession", "Протокол не записан: %1\n%2"),
+                             {window.documentPath, done.error}));
         return false;
     }
     if (!done.markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + done.markError);
@@ -229,7 +228,7 @@ DocumentWindow& DocumentSession::create() {
                                  ? protocol::writeProtocolCopy(source, path, documentRecord, &error, &markError)
                                  : protocol::writeProtocolFile(path, documentRecord, &error);
         if (!written) {
-            m_dialogs.showMessage(protocol::withArgs(
+            m_dialogs.showMessage(common::fillText(
                 common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path.string(), error}));
             return w;
         }
@@ -251,7 +250,7 @@ DocumentWindow& DocumentSession::create() {
     w.shownCount = documentRecord.curveCount;
     w.documentPath = m_main.currentPath;
     m_main.toolTitle =
-        protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
+        common::fillText(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     const int e = documentRecord.currentElement >= 1 && documentRecord.currentElement <= 5 ? documentRecord.currentElement : 1;
     w.elementName = withoutBlanks(documentRecord.elementSymbol(e).utf8()) + "-" +
                     withoutBlanks(documentRecord.elementLabel(e).utf8());
@@ -273,15 +272,15 @@ bool DocumentSession::activate(DocumentWindow& w) {
         return false;
     }
     m_main.toolTitle =
-        protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
+        common::fillText(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     // 2.
     std::string error;
     if (!report::writeReportPath(m_main.programDir, common::utf8ToCp1251(w.documentPath), &error))
         m_dialogs.showMessage(
-            protocol::withArgs(common::trText("DocumentSession", "Файл NDoc.txt не записан: %1"), {error}));
+            common::fillText(common::trText("DocumentSession", "Файл NDoc.txt не записан: %1"), {error}));
     if (!writeWorkingProtocolNote(m_main.programDir, w.documentPath, &error))
-        m_dialogs.showMessage(protocol::withArgs(
-            common::trText("DocumentSession", "Файл WorkDoc.txt не записан: %1"), {error}));
+        m_dialogs.showMessage(
+            common::fillText(common::trText("DocumentSession", "Файл WorkDoc.txt не записан: %1"), {error}));
     // 3.
     readProtocolFile(w.documentPath, documentRecord, m_dialogs);
     if (documentRecord.status == protocol::kStatusReadFailed) return false;
@@ -356,7 +355,7 @@ void DocumentSession::rebind(DocumentWindow& w, const std::string& path) {
     w.caption = fileNameOf(path) + w.captionSuffix;
     addRecent(path);
     w.documentPath = path;
-    m_main.toolTitle = protocol::withArgs(common::trText("DocumentSession", "Документ: %1"), {path});
+    m_main.toolTitle = common::fillText(common::trText("DocumentSession", "Документ: %1"), {path});
     if (m_main.measurementDocumentPath == old) m_main.measurementDocumentPath = path;
     if (m_main.processingDocumentPath == old) m_main.processingDocumentPath = path;
 }
@@ -382,7 +381,7 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
             tellSavedAs(w.documentPath, path);
             return true;
         }
-        m_dialogs.showMessage(protocol::withArgs(
+        m_dialogs.showMessage(common::fillText(
             common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path, error}));
         return false;
     }

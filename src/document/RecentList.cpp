@@ -4,7 +4,6 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/Translate.h"
-#include "protocol/TextArgs.h"
 
 namespace ketra::document {
 
@@ -76,7 +75,7 @@ std::string RecentList::entry(int n) const {
 
 std::string RecentList::menuCaption(int n) const {
     if (!m_fileRead)
-        return protocol::withArgs(common::trText("RecentList", "%1.Файл: Нет"), {std::to_string(n)});
+        return common::fillText(common::trText("RecentList", "%1.Файл: Нет"), {std::to_string(n)});
     return common::cp1251ToUtf8(entry(n));
 }
 

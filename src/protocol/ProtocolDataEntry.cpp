@@ -6,7 +6,6 @@
 #include "common/Translate.h"
 #include "protocol/ProtocolParameters.h"
 #include "protocol/ResultFreshness.h"
-#include "protocol/TextArgs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -140,17 +139,17 @@ std::string rangeText(const NumericField& f) {
         for (std::size_t i = 0; i + 1 < r.choices.size(); ++i)
             values += (i > 0 ? ", " : "") + shortest(r.choices[i]);
         values = r.choices.size() == 1 ? shortest(r.choices[0])
-                                       : withArgs(common::trText("ProtocolDataEntry", "%1 или %2"),
-                                                  {values, shortest(r.choices.back())});
+                                       : common::fillText(common::trText("ProtocolDataEntry", "%1 или %2"),
+                                                          {values, shortest(r.choices.back())});
     } else if (r.minOpen) {
-        values = withArgs(common::trText("ProtocolDataEntry", "больше %1 и не больше %2"),
-                          {shortest(r.min), shortest(r.max)});
+        values = common::fillText(common::trText("ProtocolDataEntry", "больше %1 и не больше %2"),
+                                  {shortest(r.min), shortest(r.max)});
     } else {
-        values =
-            withArgs(common::trText("ProtocolDataEntry", "от %1 до %2"), {shortest(r.min), shortest(r.max)});
+        values = common::fillText(common::trText("ProtocolDataEntry", "от %1 до %2"),
+                                  {shortest(r.min), shortest(r.max)});
     }
     if (!f.unit.empty()) values += " " + shownText(f.unit);
-    return withArgs(common::trText("ProtocolDataEntry", "допустимо %1"), {values});
+    return common::fillText(common::trText("ProtocolDataEntry", "допустимо %1"), {values});
 }
 
 std::string fieldProblem(const NumericField& f) {
@@ -234,7 +233,7 @@ bool noteNewMeasurement(const std::filesystem::path& protocolFile, protocol::Pro
 std::string entryHeading(std::string_view fileName) {
     std::string s = common::trText(
         "ProtocolDataEntry", " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
-    if (!fileName.empty()) s += withArgs(common::trText("ProtocolDataEntry", "Файл: %1"), {fileName});
+    if (!fileName.empty()) s += common::fillText(common::trText("ProtocolDataEntry", "Файл: %1"), {fileName});
     return s;
 }
 
@@ -244,7 +243,7 @@ std::string entryCaption(const protocol::ProtocolRecord& r) {
         if (i > 0) extra += ' ';
         extra += r.extraSymbols[std::size_t(i)].utf8();
     }
-    return withArgs(
+    return common::fillText(
         common::trText("ProtocolDataEntry", "Ввод параметров (Методика №%1 для элемента : %2-%3 СЭ: %4)"),
         {noBlanks(r.methodNumber.utf8()), r.elementSymbol(1).utf8(), noBlanks(r.elementLabel(1).utf8()),
          extra});
@@ -405,11 +404,12 @@ std::vector<AdditionRow> additionRows(const protocol::ProtocolRecord& r) {
 
 NumericField additionField(int column, std::string_view symbol) {
     if (column == 0)
-        return {withArgs(common::trText("ProtocolDataEntry", "Концентрация добавки для %1"), {symbol}),
-                KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мг/дм³"),
-                {0, kMaxAdditionConcentration, true, {}}};
-    return {withArgs(common::trText("ProtocolDataEntry", "Объем добавки №%1 для %2"),
-                     {std::to_string(column), symbol}),
+        return {
+            common::fillText(common::trText("ProtocolDataEntry", "Концентрация добавки для %1"), {symbol}),
+            KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мг/дм³"),
+            {0, kMaxAdditionConcentration, true, {}}};
+    return {common::fillText(common::trText("ProtocolDataEntry", "Объем добавки №%1 для %2"),
+                             {std::to_string(column), symbol}),
             "см3",
             {0, kMaxAdditionVolume, false, {}}};
 }
@@ -441,8 +441,9 @@ std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows, pr
                                                    "0 допустим только у добавок после последней сделанной");
             return CellError{
                 int(i), j,
-                withArgs(common::trText("ProtocolDataEntry", "%1 (допустимо больше 0 и не больше %2 %3: %4)"),
-                         {shownText(field.name), shortest(kMaxAdditionVolume), shownText(field.unit), why})};
+                common::fillText(
+                    common::trText("ProtocolDataEntry", "%1 (допустимо больше 0 и не больше %2 %3: %4)"),
+                    {shownText(field.name), shortest(kMaxAdditionVolume), shownText(field.unit), why})};
         }
         parsed.push_back(v);
     }

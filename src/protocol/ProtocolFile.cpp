@@ -6,7 +6,6 @@
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
 #include "common/Translate.h"
-#include "protocol/TextArgs.h"
 
 #include <vector>
 
@@ -252,7 +251,7 @@ Parsed parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) 
 
 // The first line of a message about a file; the line break stays out of the translated texts.
 std::string fileLine(const std::string& name) {
-    return withArgs(common::trText("ProtocolFile", "Файл: %1"), {name}) + "\r";
+    return common::fillText(common::trText("ProtocolFile", "Файл: %1"), {name}) + "\r";
 }
 
 std::string formatMessage(const std::string& name) {
@@ -260,7 +259,8 @@ std::string formatMessage(const std::string& name) {
 }
 
 std::string failedMessage(const std::string& shownPath) {
-    return withArgs(common::trText("ProtocolFile", "Попытка чтения файла \"%1\" не удалась!"), {shownPath});
+    return common::fillText(common::trText("ProtocolFile", "Попытка чтения файла \"%1\" не удалась!"),
+                            {shownPath});
 }
 
 // A protocol saved as UTF-16 (with or without its byte order mark): the first line in that coding
@@ -284,10 +284,10 @@ std::string encodingMessage(const std::string& name) {
 
 std::string curveRange(int first, int last) {
     if (first == last)
-        return withArgs(common::trText("ProtocolFile", "кривой %1 (%2)"),
-                        {std::to_string(first), shownCurveKindName(first)});
-    return withArgs(common::trText("ProtocolFile", "кривых %1–%2"),
-                    {std::to_string(first), std::to_string(last)});
+        return common::fillText(common::trText("ProtocolFile", "кривой %1 (%2)"),
+                                {std::to_string(first), shownCurveKindName(first)});
+    return common::fillText(common::trText("ProtocolFile", "кривых %1–%2"),
+                            {std::to_string(first), std::to_string(last)});
 }
 
 } // namespace
@@ -302,7 +302,8 @@ std::string missingPartsText(int firstMissingLine) {
         const int kind = (n - kFirstCurveLine) / kCurveLines + 1;
         const bool partly = (n - kFirstCurveLine) % kCurveLines != 0;
         if (partly)
-            parts.push_back(withArgs(common::trText("ProtocolFile", "части %1"), {curveRange(kind, kind)}));
+            parts.push_back(
+                common::fillText(common::trText("ProtocolFile", "части %1"), {curveRange(kind, kind)}));
         if (partly && kind < kCurveKinds) parts.push_back(curveRange(kind + 1, kCurveKinds));
         if (!partly) parts.push_back(curveRange(kind, kCurveKinds));
     }
@@ -311,8 +312,8 @@ std::string missingPartsText(int firstMissingLine) {
     std::string missing;
     for (std::size_t i = 0; i < parts.size(); ++i)
         missing += (i ? ", " : "") + parts[i];
-    return withArgs(common::trText("ProtocolFile", "обрывается на строке %1 из %2: нет %3"),
-                    {std::to_string(n), std::to_string(kProtocolFileLines), missing});
+    return common::fillText(common::trText("ProtocolFile", "обрывается на строке %1 из %2: нет %3"),
+                            {std::to_string(n), std::to_string(kProtocolFileLines), missing});
 }
 
 namespace {

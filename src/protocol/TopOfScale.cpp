@@ -2,7 +2,6 @@
 
 #include "common/NumberFormat.h"
 #include "common/Translate.h"
-#include "protocol/TextArgs.h"
 
 namespace ketra::protocol {
 
@@ -23,14 +22,15 @@ std::string topOfScaleAdvice(int kind, double range) {
     const std::string name = kind >= 1 && kind <= kCurveKinds ? shownCurveKindName(kind) : "?";
     const int wider = widerCurrentRange(range);
     if (wider != 0)
-        return withArgs(common::trText("TopOfScale",
-                                       "Кривая \"%1\" достигла верхней границы шкалы на диапазоне "
-                                       "тока %2: пики на ней обрезаны, измерьте её на диапазоне %3."),
-                        {name, common::formatInt(int(range)), common::formatInt(wider)});
-    return withArgs(common::trText("TopOfScale",
-                                   "Кривая \"%1\" достигла верхней границы шкалы на диапазоне тока "
-                                   "%2: пики на ней обрезаны, это самый широкий диапазон: разбавьте пробу."),
-                    {name, common::formatInt(int(range))});
+        return common::fillText(common::trText("TopOfScale",
+                                               "Кривая \"%1\" достигла верхней границы шкалы на диапазоне "
+                                               "тока %2: пики на ней обрезаны, измерьте её на диапазоне %3."),
+                                {name, common::formatInt(int(range)), common::formatInt(wider)});
+    return common::fillText(
+        common::trText("TopOfScale",
+                       "Кривая \"%1\" достигла верхней границы шкалы на диапазоне тока "
+                       "%2: пики на ней обрезаны, это самый широкий диапазон: разбавьте пробу."),
+        {name, common::formatInt(int(range))});
 }
 
 } // namespace ketra::protocol

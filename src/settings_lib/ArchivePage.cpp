@@ -1,7 +1,6 @@
 #include "settings_lib/ArchivePage.h"
 
 #include "common/Translate.h"
-#include "protocol/TextArgs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -38,7 +37,7 @@ ArchiveSettingPage::ArchiveSettingPage(std::filesystem::path programDir) : m_pro
     std::string error;
     const auto parsed = url::parseDatabaseUrl(text, &error);
     if (!parsed) {
-        m_loadProblem = protocol::withArgs(
+        m_loadProblem = common::fillText(
             common::trText(
                 "ArchiveSettingPage",
                 "Адрес базы данных в Base_Pr\\Archive.ini не принят (%1); показан файл рабочего места."),
@@ -102,8 +101,8 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
         const auto& modes = archiveSslModes();
         if (std::find(modes.begin(), modes.end(), u.sslMode) == modes.end()) {
             setError(error,
-                     protocol::withArgs(common::trText("ArchiveSettingPage", "Неизвестный режим TLS «%1»."),
-                                        {u.sslMode}));
+                     common::fillText(common::trText("ArchiveSettingPage", "Неизвестный режим TLS «%1»."),
+                                      {u.sslMode}));
             return std::nullopt;
         }
     }
@@ -116,7 +115,7 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
     if (!same) {
         setError(error,
                  u.engine == url::Engine::SQLite
-                     ? protocol::withArgs(
+                     ? common::fillText(
                            common::trText("ArchiveSettingPage", "Имя файла базы данных не подходит: %1"),
                            {parseError})
                      : common::trText(

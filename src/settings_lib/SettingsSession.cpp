@@ -4,7 +4,6 @@
 #include "common/CodePage.h"
 #include "common/Translate.h"
 #include "protocol/ProtocolFile.h"
-#include "protocol/TextArgs.h"
 
 #include <algorithm>
 
@@ -198,8 +197,8 @@ bool SettingsSession::saveNamedSet(dialogs::Dialogs& dialogs) {
     std::string error;
     if (!writeDisplaySettings(m_programDir, m_display, &error) ||
         !writeGraphDesign(*file, m_design, &error)) {
-        dialogs.errorBox(protocol::withArgs(common::trText("SettingsSession", "Файл %1 не записан: %2"),
-                                            {file->string(), error}));
+        dialogs.errorBox(common::fillText(common::trText("SettingsSession", "Файл %1 не записан: %2"),
+                                          {file->string(), error}));
         return false;
     }
     return true;
@@ -215,8 +214,8 @@ bool SettingsSession::loadNamedSet(dialogs::Dialogs& dialogs) {
         dialogs.showMessage(
             read == ReadResult::WrongSize
                 ? shownText(kWrongFormatText.data())
-                : protocol::withArgs(common::trText("SettingsSession", "Файл %1 не открывается."),
-                                     {file->string()}));
+                : common::fillText(common::trText("SettingsSession", "Файл %1 не открывается."),
+                                   {file->string()}));
         return false;
     }
     readDisplaySettings(m_programDir, m_display);
