@@ -406,7 +406,28 @@ std::optional<std::string> postgresScaleArchive(const ScaleShape& shape, const s
     if (!admin) return std::nullopt;
     auto db = std::make_unique<PgScaleDatabase>();
     db->admin = *admin;
-    const std::string name = "ketra_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
+    // KETRA_SCALE_PG_KEEP=1: the database is named by the shape, kept after the run and taken again
+    // by the next one (once its generation was finished), as the SQLite file is.
+    const char* keepEnv = std::getenv("KETRA_SCALE_PG_KEEP");
+    const bool keep = keepEnv && *keepEnv && std::string(keepEnv) != "0";
+    const std::string stamp = "4_" + std::to_string(shape.recordings) + "_" + std::to_string(shape.protocols) + "_" +
+                              std::to_string(shape.images);
+    const std::string name = keep ? "ketra_scale_" + stamp
+                                  : "ketra_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
+    if (keep) {
+        archive::DatabaseUrl kept = *admin;
+        kept.database = name;
+        std::string ignored;
+        const auto done = scalar(kept.text(), "SELECT stamp FROM scale_generated", &ignored);
+        if (done && *done == stamp) {
+            madeUrl = kept.text();
+            made = std::move(db); // nothing to drop at the end
+            return madeUrl;
+        }
+        Raw raw(*admin);
+        if (!raw.open() || !raw.exec(QString::fromStdString("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)"), error))
+            return std::nullopt;
+    }
     {
         Raw raw(*admin);
         // A ctype that knows Cyrillic letters, as a lab's server would have, where the server has one.
@@ -429,6 +450,13 @@ std::optional<std::string> postgresScaleArchive(const ScaleShape& shape, const s
         if (!a) return std::nullopt;
     }
     if (!generateScaleArchive(url.text(), shape, imagesFrom, error)) return std::nullopt;
+    if (keep) {
+        Raw raw(url);
+        if (!raw.open() || !raw.exec("CREATE TABLE scale_generated (stamp TEXT NOT NULL)", error) ||
+            !raw.exec(QString::fromStdString("INSERT INTO scale_generated VALUES ('" + stamp + "')"), error))
+            return std::nullopt;
+        db->name.clear(); // kept
+    }
     made = std::move(db);
     madeUrl = url.text();
     return madeUrl;

@@ -3,7 +3,7 @@
 // run on the server of KETRA_BENCH_PG_URL or KETRA_TEST_PG_URL; without either, SQLite only):
 //   FirstPageAndCount  what the archive window waits for when a filter is applied: the first page
 //                      of 200 rows in its order and the count of all matching rows (target ≤ 100 ms)
-//   TrendChart, ControlChart  a chart of about 10,000 points read and drawn (target ≤ 200 ms)
+//   TrendChart, ControlChart  a chart of 11,406 points read and drawn (target ≤ 200 ms)
 //   Append             one recording of four elements through the audit chain's lock, by one and by
 //                      four writers at once (appends per second)
 //   Sizes              bytes per evaluation and per protocol image, index sizes (counters; one run)
@@ -134,13 +134,14 @@ void firstPageAndCount(benchmark::State& state, const std::string* url, const Ca
     state.counters["matching"] = double(total);
 }
 
-// Lead over two years at one workstation: about 10,000 points.
+// Lead by the most used method over the last four years: 11,406 analyses (28,516 recordings of
+// them) on the generated archive, each one point.
 TrendRequest chartRequest() {
     TrendRequest r;
     r.element = "Pb";
-    r.workstation = "lab-1";
+    r.method = "1";
     r.dateFrom = "2023-01-01";
-    r.dateTo = "2025-12-31";
+    r.dateTo = "2026-12-31";
     return r;
 }
 

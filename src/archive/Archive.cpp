@@ -152,6 +152,52 @@ std::vector<QStringList> migrations(const Dialect& d) {
                   "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
               }),
         // ---- end of step 3 ----
+        // ---- step 4: how many evaluations each sample name has; an element's trend by sample, by method ----
+        // Kept by the same triggers, so the count of a filter on the sample name alone reads the
+        // names (tens of thousands) rather than their rows (hundreds of thousands), and a query knows
+        // how many rows "sample contains" takes before it chooses the index that leads. A trend or
+        // control chart follows an element for a sample or by a method, in measurement time.
+        QStringList{
+            "CREATE INDEX evaluations_element_sample ON evaluations (element, sample_name, measured_at)",
+            "CREATE INDEX evaluations_element_method ON evaluations (element, method_number, measured_at)",
+        } + (d.postgres
+            ? QStringList{
+                  "ALTER TABLE sample_names ADD COLUMN evaluations BIGINT NOT NULL DEFAULT 0",
+                  // Room on each page for a name's next count, so that an update stays on its page
+                  // and adds nothing to the name's indexes (the trigram index among them).
+                  "ALTER TABLE sample_names SET (fillfactor = 50)",
+                  "UPDATE sample_names SET evaluations = c.n FROM (SELECT sample_name, COUNT(*) AS n FROM evaluations "
+                  "GROUP BY sample_name) AS c WHERE c.sample_name = sample_names.name",
+                  "CREATE OR REPLACE FUNCTION ketra_note_sample_name() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                  "DEFINER SET search_path FROM CURRENT AS $$ BEGIN "
+                  "IF TG_OP <> 'INSERT' THEN UPDATE sample_names SET evaluations = evaluations - 1 "
+                  "WHERE name = OLD.sample_name; END IF; "
+                  "IF TG_OP <> 'DELETE' THEN INSERT INTO sample_names (name, evaluations) VALUES (NEW.sample_name, 1) "
+                  "ON CONFLICT (name) DO UPDATE SET evaluations = sample_names.evaluations + 1; END IF; "
+                  "RETURN NULL; END $$",
+                  "DROP TRIGGER evaluations_sample_name ON evaluations",
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT OR DELETE OR UPDATE OF sample_name ON "
+                  "evaluations FOR EACH ROW EXECUTE FUNCTION ketra_note_sample_name()",
+              }
+            : QStringList{
+                  "ALTER TABLE sample_names ADD COLUMN evaluations INTEGER NOT NULL DEFAULT 0",
+                  "UPDATE sample_names SET evaluations = (SELECT COUNT(*) FROM evaluations "
+                  "WHERE evaluations.sample_name = sample_names.name)",
+                  "DROP TRIGGER evaluations_sample_name",
+                  "DROP TRIGGER evaluations_sample_name_changed",
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT ON evaluations BEGIN "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); "
+                  "UPDATE sample_names SET evaluations = evaluations + 1 WHERE name = new.sample_name; END",
+                  "CREATE TRIGGER evaluations_sample_name_changed AFTER UPDATE OF sample_name ON evaluations BEGIN "
+                  "UPDATE sample_names SET evaluations = evaluations - 1 WHERE name = old.sample_name; "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); "
+                  "UPDATE sample_names SET evaluations = evaluations + 1 WHERE name = new.sample_name; END",
+                  "CREATE TRIGGER evaluations_sample_name_removed AFTER DELETE ON evaluations BEGIN "
+                  "UPDATE sample_names SET evaluations = evaluations - 1 WHERE name = old.sample_name; END",
+              }),
+        // ---- end of step 4 ----
     };
 }
 
@@ -312,6 +358,7 @@ struct Archive::Impl {
 
     bool prepareSchema();
     bool addTrigramIndex();
+    bool analyzeAddedIndexes(const QStringList& indexes);
     bool findTrigramIndex();
     bool ensureKey();
     // Numbers, links, hashes and signs the entry as the next of the chain.
@@ -394,6 +441,8 @@ bool Archive::Impl::prepareSchema() {
             }
         }
         if (v + 1 == 3 && !addTrigramIndex()) return false;
+        if (v + 1 == 4 && !analyzeAddedIndexes({"evaluations_element_sample", "evaluations_element_method"}))
+            return false;
     }
     QSqlQuery del(db());
     QSqlQuery ins(db());
@@ -415,6 +464,20 @@ bool Archive::Impl::addTrigramIndex() {
         return execText("ROLLBACK TO SAVEPOINT trigram_index") && execText("RELEASE SAVEPOINT trigram_index");
     }
     return execText("RELEASE SAVEPOINT trigram_index");
+}
+
+// Where the planner's statistics were gathered (sqlite_stat1; ANALYZE is the administrator's), the
+// indexes a step adds get theirs too: SQLite takes an index without them for the narrowest of all
+// and would read an element's every row through one of them.
+bool Archive::Impl::analyzeAddedIndexes(const QStringList& indexes) {
+    if (url.engine != Engine::SQLite) return true;
+    QSqlQuery query(db());
+    if (!query.exec("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_stat1'"))
+        return setError("looking for the planner's statistics", query.lastError());
+    if (!query.next()) return true;
+    for (const QString& index : indexes)
+        if (!execText("ANALYZE " + index)) return false;
+    return true;
 }
 
 bool Archive::Impl::findTrigramIndex() {
@@ -494,8 +557,10 @@ std::unique_ptr<Archive> Archive::open(const DatabaseUrl& url, std::string* erro
     impl->configDir = userConfigDir();
     if (url.engine == Engine::SQLite) {
         // The audit trail must survive a power cut: every commit reaches the disk.
+        // A page cache of 32 MB (SQLite's own is 2 MB): the pages of an archive window's pages, counts
+        // and charts stay at hand rather than being read from the file again.
         if (!impl->execText("PRAGMA journal_mode=WAL") || !impl->execText("PRAGMA synchronous=FULL") ||
-            !impl->execText("PRAGMA foreign_keys=ON"))
+            !impl->execText("PRAGMA foreign_keys=ON") || !impl->execText("PRAGMA cache_size=-32768"))
             return failed("cannot set up the archive " + url.text() + ": " + impl->lastError);
     }
     if (!impl->prepareSchema() || !impl->findTrigramIndex()) return failed(impl->lastError);
@@ -642,35 +707,50 @@ QString eitherCasePattern(const QString& text, bool postgres) {
     return postgres ? out : "*" + out + "*";
 }
 
-Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex, bool foldingCtype) {
+// The sample names the filter takes, as a condition on sample_names: "sample contains" matched
+// among the names (the trigram index needs three characters; shorter text reads every name), else
+// the one name. Nothing when the filter leaves the sample name free.
+Where namesOf(const EvaluationFilter& f, Engine engine, bool trigramIndex, bool foldingCtype) {
+    Where w;
+    if (f.sampleName.empty()) return w;
+    const QString text = storedText(f.sampleName);
+    if (!f.sampleNameContains) {
+        w.add("name = ?", text);
+    } else if (engine == Engine::PostgreSQL && trigramIndex && foldingCtype && text.toUcs4().size() >= 3) {
+        // ILIKE narrows through the index (the planner takes it for ILIKE, not for the expression
+        // alone); the expression decides. Only where the database's ctype folds Cyrillic, so that
+        // ILIKE keeps every name the expression takes.
+        QString like = text;
+        like.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+        w.add("name ILIKE ?", "%" + like + "%");
+        w.add("name ~ ?", eitherCasePattern(text, true));
+    } else if (engine == Engine::PostgreSQL) {
+        w.add("name ~ ?", eitherCasePattern(text, true));
+    } else if (trigramIndex && text.toUcs4().size() >= 3) {
+        QString phrase = text;
+        phrase.replace("\"", "\"\"");
+        w.add("rowid IN (SELECT rowid FROM sample_names_fts WHERE sample_names_fts MATCH ?)", "\"" + phrase + "\"");
+        w.add("name GLOB ?", eitherCasePattern(text, false));
+    } else {
+        w.add("name GLOB ?", eitherCasePattern(text, false));
+    }
+    return w;
+}
+
+// `sampleLeads` false: "sample contains" is not to be read through evaluations_sample (SQLite's
+// planner takes that index for any list of names, however many rows they have), so another
+// condition's index, or the order's, leads.
+Where whereOf(const EvaluationFilter& f, Engine engine, bool trigramIndex, bool foldingCtype, bool sampleLeads = true) {
     Where w;
     if (!f.element.empty()) w.add("element = ?", storedText(f.element));
     addDateRange(w, f.dateField, f.dateFrom, f.dateTo);
     if (!f.sampleName.empty()) {
         if (f.sampleNameContains) {
-            // Matched among the sample names, then the rows of the names found. The trigram index
-            // needs three characters; shorter text reads every name.
-            const QString text = storedText(f.sampleName);
-            if (engine == Engine::PostgreSQL && trigramIndex && foldingCtype && text.toUcs4().size() >= 3) {
-                // ILIKE narrows through the index (the planner takes it for ILIKE, not for the
-                // expression alone); the expression decides. Only where the database's ctype folds
-                // Cyrillic, so that ILIKE keeps every name the expression takes.
-                QString like = text;
-                like.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-                w.add("sample_name IN (SELECT name FROM sample_names WHERE name ILIKE ? AND name ~ ?)", "%" + like + "%");
-                w.binds.push_back(eitherCasePattern(text, true));
-            } else if (engine == Engine::PostgreSQL) {
-                w.add("sample_name IN (SELECT name FROM sample_names WHERE name ~ ?)", eitherCasePattern(text, true));
-            } else if (trigramIndex && text.toUcs4().size() >= 3) {
-                QString phrase = text;
-                phrase.replace("\"", "\"\"");
-                w.add("sample_name IN (SELECT name FROM sample_names WHERE rowid IN (SELECT rowid FROM "
-                      "sample_names_fts WHERE sample_names_fts MATCH ?) AND name GLOB ?)",
-                      "\"" + phrase + "\"");
-                w.binds.push_back(eitherCasePattern(text, false));
-            } else {
-                w.add("sample_name IN (SELECT name FROM sample_names WHERE name GLOB ?)", eitherCasePattern(text, false));
-            }
+            // Matched among the sample names, then the rows of the names found.
+            const Where names = namesOf(f, engine, trigramIndex, foldingCtype);
+            const bool unled = !sampleLeads && engine == Engine::SQLite;
+            w.conditions << QString(unled ? "+" : "") + "sample_name IN (SELECT name FROM sample_names" + names.sql() + ")";
+            w.binds.insert(w.binds.end(), names.binds.begin(), names.binds.end());
         } else {
             w.add("sample_name = ?", storedText(f.sampleName));
         }
@@ -733,8 +813,51 @@ std::optional<std::vector<EvaluationRow>> Archive::Impl::selectRows(const QStrin
     return rows;
 }
 
+namespace {
+
+// "Sample contains" taking more rows than this is read through another index than the names' own
+// where the engine would not choose (SQLite): the rows of a few hundred names are read quickly, those
+// of thousands are better met on the way of a date's, a method's or the order's index. With an
+// element the names keep leading, through evaluations_element_sample.
+constexpr std::int64_t kLeadingSampleRows = 20000;
+
+// Whether the filter restricts nothing but the sample name.
+bool onlySampleName(const EvaluationFilter& f) {
+    return !f.sampleName.empty() && f.element.empty() && f.dateFrom.empty() && f.dateTo.empty() && f.method.empty() &&
+           f.verdict == VerdictFilter::Any && f.workstation.empty() && f.protocolHash.empty() &&
+           f.protocolPath.empty();
+}
+
+// Whether the filter has a condition whose index may lead instead of the sample names': dates, a
+// method, a workstation, a protocol (an element or a verdict takes too many rows to).
+bool otherLeadingCondition(const EvaluationFilter& f) {
+    return !f.dateFrom.empty() || !f.dateTo.empty() || !f.method.empty() || !f.workstation.empty() ||
+           !f.protocolHash.empty() || !f.protocolPath.empty();
+}
+
+// How many evaluations the filter's sample names have (sample_names keeps it per name).
+std::optional<std::int64_t> sampleNameRows(Archive::Impl& d, const EvaluationFilter& f) {
+    const Where names = namesOf(f, d.url.engine, d.trigramIndex, d.foldingCtype);
+    QSqlQuery query(d.db());
+    if (!query.prepare("SELECT COALESCE(SUM(evaluations), 0) FROM sample_names" + names.sql())) {
+        d.setError("preparing a count of sample names", query.lastError());
+        return std::nullopt;
+    }
+    for (const QVariant& v : names.binds) query.addBindValue(v);
+    if (!d.exec(query, "counting the rows of sample names") || !query.next()) return std::nullopt;
+    return query.value(0).toLongLong();
+}
+
+} // namespace
+
 std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
+    bool sampleLeads = true;
+    if (filter.sampleNameContains && !filter.sampleName.empty() && m_impl->url.engine == Engine::SQLite) {
+        const auto rows = sampleNameRows(*m_impl, filter);
+        if (!rows) return std::nullopt;
+        sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
+    }
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
     QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
                   sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
                   (filter.descending ? " DESC" : " ASC");
@@ -752,7 +875,16 @@ std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter&
 }
 
 std::optional<std::int64_t> Archive::count(const EvaluationFilter& filter) {
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
+    // The sample name alone: its names' counts.
+    if (onlySampleName(filter)) return sampleNameRows(*m_impl, filter);
+    bool sampleLeads = true;
+    if (filter.sampleNameContains && !filter.sampleName.empty() && m_impl->url.engine == Engine::SQLite &&
+        otherLeadingCondition(filter)) {
+        const auto rows = sampleNameRows(*m_impl, filter);
+        if (!rows) return std::nullopt;
+        sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
+    }
+    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
     QSqlQuery query(m_impl->db());
     if (!query.prepare("SELECT COUNT(*) FROM evaluations" + w.sql())) {
         m_impl->setError("preparing a count", query.lastError());
@@ -792,61 +924,105 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
     f.dateFrom = request.dateFrom;
     f.dateTo = request.dateTo;
     f.dateField = request.dateField;
-    f.sort = SortField::RecordedAt;
-    auto rows = query(f);
-    if (!rows) return std::nullopt;
-    // The latest recording of each analysis: rows come in recording order, later ones replace.
-    std::vector<const EvaluationRow*> chosen;
-    if (request.latestPerAnalysis) {
-        std::map<std::tuple<std::string, std::string, std::string, int>, std::size_t> latest;
-        for (const EvaluationRow& r : *rows) {
-            const auto key = std::make_tuple(r.protocolPath, r.measurementDate + " " + r.measurementTime,
-                                             r.methodNumber, r.slot);
-            const auto [it, inserted] = latest.emplace(key, chosen.size());
-            if (inserted)
-                chosen.push_back(&r);
-            else
-                chosen[it->second] = &r;
-        }
-    } else {
-        for (const EvaluationRow& r : *rows) chosen.push_back(&r);
+    const Where w = whereOf(f, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
+    // Only the columns a point needs. Of each analysis (protocol path, measurement date and time,
+    // method, element slot) the database keeps the latest recording (recording time, then id), and
+    // gives the analyses in the order of their first recording.
+    const QString columns = "id, measured_at, recorded_at, sample_concentration, corrected_concentration, "
+                            "cell_concentration, half_width95, unit, verdict, clipped, protocol_sha256, protocol_path, "
+                            "sample_name, method_number, workstation";
+    // SQLite chooses on the ids alone and reads the columns of the rows chosen (its window copies
+    // every column it carries); PostgreSQL carries the columns through (a second lookup of each row
+    // chosen costs it more than it saves).
+    const bool onIds = m_impl->url.engine == Engine::SQLite;
+    QString chosenColumns = columns;
+    chosenColumns.replace(", ", ", e.").prepend("e.");
+    const QString window =
+        " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
+        "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)";
+    const QString choice = "LAST_VALUE(id) OVER analysis AS latest_id, FIRST_VALUE(id) OVER analysis AS first_id, "
+                           "FIRST_VALUE(recorded_at) OVER analysis AS first_at FROM evaluations" + w.sql() + window;
+    const QString sql =
+        !request.latestPerAnalysis
+            ? "SELECT " + columns + " FROM evaluations" + w.sql() + " ORDER BY recorded_at, id"
+        : onIds ? "SELECT " + chosenColumns + " FROM (SELECT id, " + choice +
+                      ") AS analyses JOIN evaluations AS e ON e.id = analyses.id WHERE analyses.id = "
+                      "analyses.latest_id ORDER BY analyses.first_at, analyses.first_id"
+                : "SELECT " + columns + " FROM (SELECT " + columns + ", " + choice +
+                      ") AS analyses WHERE id = latest_id ORDER BY first_at, first_id";
+    QSqlQuery query(m_impl->db());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        m_impl->setError("preparing a trend", query.lastError());
+        return std::nullopt;
     }
+    for (const QVariant& v : w.binds) query.addBindValue(v);
+    if (!m_impl->exec(query, "reading a trend")) return std::nullopt;
+    std::string damaged;
+    const auto number = [&](int i, const char* name) -> std::optional<double> {
+        const QVariant x = query.value(i);
+        if (x.isNull()) return std::nullopt;
+        bool fine = false;
+        const double d = x.toDouble(&fine);
+        if (!fine && damaged.empty()) damaged = std::string(name) + " is not a number";
+        return fine ? std::optional<double>(d) : std::nullopt;
+    };
     std::vector<TrendPoint> points;
-    for (const EvaluationRow* r : chosen) {
+    while (query.next()) {
+        bool fine = false;
+        const qlonglong id = query.value(0).toLongLong(&fine);
+        if (!fine) damaged = "the id is not a number";
+        const std::optional<double> sample = number(3, "the sample concentration");
+        const std::optional<double> corrected = number(4, "the corrected concentration");
+        const std::optional<double> cell = number(5, "the cell concentration");
+        const std::optional<double> halfWidth = number(6, "the half-width");
+        const qlonglong clipped = query.value(9).toLongLong(&fine);
+        if ((!fine || clipped < 0 || clipped > 1) && damaged.empty())
+            damaged = "the clipped flag is not a whole number from 0 to 1";
+        if (!damaged.empty()) {
+            m_impl->lastError = "a damaged evaluation row: " + damaged;
+            return std::nullopt;
+        }
         TrendPoint p;
         std::optional<double> value;
         // The cell holds a solution: its concentrations are always per volume.
         const char* const kCellUnit = " мг/Дм3";
         switch (request.value) {
         case TrendValue::SampleConcentration:
-            value = r->sampleConcentration ? r->sampleConcentration : std::optional<double>(r->cellConcentration);
-            p.unit = r->sampleConcentration ? r->unit : kCellUnit;
+            value = sample ? sample : std::optional<double>(cell.value_or(std::nan("")));
+            p.unit = sample ? readText(query.value(7)) : kCellUnit;
             break;
         case TrendValue::CorrectedConcentration:
-            value = r->correctedConcentration;
-            p.halfWidth95 = r->halfWidth95;
-            p.unit = r->unit;
+            value = corrected;
+            p.halfWidth95 = halfWidth;
+            p.unit = readText(query.value(7));
             break;
         case TrendValue::CellConcentration:
-            value = r->cellConcentration;
+            value = cell;
             p.unit = kCellUnit;
             break;
         }
         if (!value || !std::isfinite(*value)) continue;
-        p.evaluationId = r->id;
-        p.measuredAt = r->measuredAt;
-        p.recordedAt = r->recordedAt;
+        p.evaluationId = id;
+        p.measuredAt = readText(query.value(1));
+        p.recordedAt = readText(query.value(2));
         p.value = *value;
-        p.verdict = r->verdict;
-        p.clipped = r->clipped;
-        p.protocolHash = r->protocolHash;
-        p.protocolPath = r->protocolPath;
-        p.sampleName = r->sampleName;
-        p.methodNumber = r->methodNumber;
-        p.workstation = r->workstation;
+        p.verdict = readText(query.value(8));
+        p.clipped = clipped != 0;
+        p.protocolHash = readText(query.value(10));
+        p.protocolPath = readText(query.value(11));
+        p.sampleName = readText(query.value(12));
+        p.methodNumber = readText(query.value(13));
+        p.workstation = readText(query.value(14));
         points.push_back(std::move(p));
     }
-    const auto timeOf = [](const TrendPoint& p) { return p.measuredAt.empty() ? p.recordedAt : p.measuredAt; };
+    if (query.lastError().isValid()) {
+        m_impl->setError("reading a trend", query.lastError());
+        return std::nullopt;
+    }
+    const auto timeOf = [](const TrendPoint& p) -> const std::string& {
+        return p.measuredAt.empty() ? p.recordedAt : p.measuredAt;
+    };
     std::stable_sort(points.begin(), points.end(),
                      [&](const TrendPoint& a, const TrendPoint& b) { return timeOf(a) < timeOf(b); });
     return points;

@@ -3,6 +3,7 @@
 #include "protocol/ProtocolFile.h"
 #include "protocol/ProtocolRecord.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -503,7 +504,9 @@ std::string auditEntryHash(const AuditEntry& e) {
 std::string auditSignedText(const AuditEntry& e) { return "ketra-audit-2 signed " + e.hash; }
 
 std::string anchorText(std::int64_t seq, const std::string& hash) {
-    return "Архив: запись № " + std::to_string(seq) + " · " + hash.substr(0, 6) + "…";
+    return QCoreApplication::translate("ArchiveRows", "Архив: запись № %1 · %2…")
+        .arg(QString::number(seq), QString::fromStdString(hash.substr(0, 6)))
+        .toStdString();
 }
 
 } // namespace ketra::archive

@@ -7,6 +7,7 @@
 #include "processing/StandardAdditions.h"
 #include "protocol/ProtocolFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QUuid>
 
@@ -163,7 +164,9 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
     SilentSink sink;
     protocol::readProtocolText(std::move(*bytes.bytes), file.filename().string(), file.string(), *record, sink);
     if (record->status == protocol::kStatusReadFailed) {
-        item.reason = sink.m_text.empty() ? "не протокол" : sink.m_text;
+        item.reason = sink.m_text.empty()
+                          ? QCoreApplication::translate("Indexer", "не протокол").toStdString()
+                          : sink.m_text;
         return item;
     }
     r.kind = protocol::ArchiveEventKind::ResultsStored;

@@ -1,15 +1,21 @@
 #include "archive/IndexerProgress.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace ketra::archive {
 
 std::string indexProgressText(const IndexProgress& p) {
-    std::string text = "Протоколы: " + std::to_string(p.done) + " из " + std::to_string(p.total) + ", записано " +
-                       std::to_string(p.recorded) + ", уже в архиве " + std::to_string(p.known) + ", не прочитано " +
-                       std::to_string(p.unreadable);
-    if (p.refused > 0) text += ", отказано " + std::to_string(p.refused);
-    return text;
+    QString text =
+        QCoreApplication::translate("IndexerProgress",
+                                    "Протоколы: %1 из %2, записано %3, уже в архиве %4, не прочитано %5")
+            .arg(p.done)
+            .arg(p.total)
+            .arg(p.recorded)
+            .arg(p.known)
+            .arg(p.unreadable);
+    if (p.refused > 0) text += QCoreApplication::translate("IndexerProgress", ", отказано %1").arg(p.refused);
+    return text.toStdString();
 }
 
 IndexProgressPrinter::IndexProgressPrinter(std::ostream& out, bool terminal, Clock clock)

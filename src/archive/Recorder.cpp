@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 
 namespace ketra::archive {
@@ -9,16 +10,32 @@ namespace ketra::archive {
 std::string statusText(const RecorderState& state) {
     std::vector<std::string> parts;
     if (state.unspooled > 0)
-        parts.push_back("Результаты записаны в протокол, но не в архив: " + state.spoolWriteError);
-    if (!state.spoolReadError.empty()) parts.push_back("Очередь архива не читается: " + state.spoolReadError);
+        parts.push_back(
+            QCoreApplication::translate("Recorder", "Результаты записаны в протокол, но не в архив: %1")
+                .arg(QString::fromStdString(state.spoolWriteError))
+                .toStdString());
+    if (!state.spoolReadError.empty())
+        parts.push_back(QCoreApplication::translate("Recorder", "Очередь архива не читается: %1")
+                            .arg(QString::fromStdString(state.spoolReadError))
+                            .toStdString());
     if (!state.reachable)
-        parts.push_back("Архив результатов недоступен, ждут отправки: " + std::to_string(state.pending));
+        parts.push_back(
+            QCoreApplication::translate("Recorder", "Архив результатов недоступен, ждут отправки: %1")
+                .arg(QString::number(state.pending))
+                .toStdString());
     else if (state.pending > 0 && state.spoolReadError.empty())
-        parts.push_back("Архив результатов: ждут отправки " + std::to_string(state.pending));
-    if (!state.warning.empty()) parts.push_back("Архив результатов: " + state.warning);
+        parts.push_back(QCoreApplication::translate("Recorder", "Архив результатов: ждут отправки %1")
+                            .arg(QString::number(state.pending))
+                            .toStdString());
+    if (!state.warning.empty())
+        parts.push_back(QCoreApplication::translate("Recorder", "Архив результатов: %1")
+                            .arg(QString::fromStdString(state.warning))
+                            .toStdString());
     if (state.refused > 0)
-        parts.push_back("Архив отказался принять записей: " + std::to_string(state.refused) +
-                        " (ketra-cli db status)");
+        parts.push_back(QCoreApplication::translate(
+                            "Recorder", "Архив отказался принять записей: %1 (ketra-cli db status)")
+                            .arg(QString::number(state.refused))
+                            .toStdString());
     std::string text;
     for (const auto& p : parts) text += (text.empty() ? "" : "; ") + p;
     return text;
@@ -31,9 +48,12 @@ std::optional<std::string> SpoolAlarm::messageFor(const RecorderState& state) {
     }
     if (m_raised) return std::nullopt;
     m_raised = true;
-    return "Результаты записаны в протокол, но не в архив: " + state.spoolWriteError +
-           "\n\nПрограмма будет пытаться снова, пока открыта. Если она закроется раньше, внесите протоколы в "
-           "архив командой ketra-cli db index ПАПКА.";
+    return QCoreApplication::translate(
+               "SpoolAlarm", "Результаты записаны в протокол, но не в архив: %1\n\nПрограмма будет "
+                             "пытаться снова, пока открыта. Если она закроется раньше, внесите протоколы "
+                             "в архив командой ketra-cli db index ПАПКА.")
+        .arg(QString::fromStdString(state.spoolWriteError))
+        .toStdString();
 }
 
 Recorder::Recorder(std::string url, std::filesystem::path spoolFile, std::string source, std::string homeUrl)

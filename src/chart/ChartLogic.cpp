@@ -1,6 +1,7 @@
 #include "chart/ChartLogic.h"
 
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,20 +120,23 @@ Extent zoomAbout(Extent e, double anchor, double factor) {
 
 std::string currentUnit(const ProtocolRecord& record) {
     // The analyser counts current in its own units, 2048 at the top of the range Dт.
-    std::string unit = "отн. ед.";
-    if (record.currentRange > 0) unit += ", Dт = " + formatPicture(record.currentRange, "0") + " мА";
-    return unit;
+    if (record.currentRange <= 0) return common::trText("ChartLogic", "отн. ед.");
+    return common::fillText(common::trText("ChartLogic", "отн. ед., Dт = %1 мА"),
+                            {formatPicture(record.currentRange, "0")});
 }
 
 CurrentScale currentScale(double largestAmperes) {
-    static const std::pair<double, const char*> kUnits[] = {
-        {1.0, "А"}, {1e3, "мА"}, {1e6, "мкА"}, {1e9, "нА"}, {1e12, "пА"}};
+    static const std::pair<double, const char*> kUnits[] = {{1.0, KETRA_TRANSLATE_NOOP("ChartLogic", "А")},
+                                                            {1e3, KETRA_TRANSLATE_NOOP("ChartLogic", "мА")},
+                                                            {1e6, KETRA_TRANSLATE_NOOP("ChartLogic", "мкА")},
+                                                            {1e9, KETRA_TRANSLATE_NOOP("ChartLogic", "нА")},
+                                                            {1e12, KETRA_TRANSLATE_NOOP("ChartLogic", "пА")}};
     const double largest = std::fabs(largestAmperes);
-    if (!std::isfinite(largest) || largest == 0) return {};
+    if (!std::isfinite(largest) || largest == 0) return {1.0, common::trText("ChartLogic", kUnits[0].second)};
     for (const auto& [factor, unit] : kUnits)
         // The margin keeps a value of exactly 1 µA (whose product may round just below 1) in µA.
-        if (largest * factor >= 1 - 1e-9) return {factor, unit};
-    return {kUnits[4].first, kUnits[4].second};
+        if (largest * factor >= 1 - 1e-9) return {factor, common::trText("ChartLogic", unit)};
+    return {kUnits[4].first, common::trText("ChartLogic", kUnits[4].second)};
 }
 
 std::string axisTitle(std::string_view quantity, std::string_view unit) {
@@ -144,13 +148,18 @@ std::string axisTitle(std::string_view quantity, std::string_view unit) {
 
 std::string crossReadout(double potentialMv, double current, std::string_view potentialPicture,
                          std::string_view currentPicture, std::string_view unit) {
-    return "E = " + formatPicture(potentialMv, potentialPicture) + " мВ   I = " + formatPicture(current, currentPicture) +
+    return common::fillText(
+               common::trText("ChartLogic", "E = %1 мВ   I = %2"),
+               {formatPicture(potentialMv, potentialPicture), formatPicture(current, currentPicture)}) +
            (unit.empty() ? "" : " ") + std::string(unit);
 }
 
 std::string bottomAxisTitle(const ProtocolRecord& record) {
-    if (directionSign(record) < 0) return "U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]";
-    return "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]";
+    if (directionSign(record) < 0)
+        return common::trText("ChartLogic",
+                              "U - Развертка - значения развертки  [мв] -\"Катодная развертка\" [-]");
+    return common::trText("ChartLogic",
+                          "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]");
 }
 
 std::array<bool, protocol::kElements> marksInUse(const ProtocolRecord& record) {

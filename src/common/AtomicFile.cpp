@@ -1,5 +1,7 @@
 #include "common/AtomicFile.h"
 
+#include "common/Translate.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,33 +22,33 @@ std::string errnoText(int err) {
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-        return "нет места на диске";
+        return trText("AtomicFile", "нет места на диске");
     case EACCES:
     case EPERM:
-        return "нет прав доступа";
+        return trText("AtomicFile", "нет прав доступа");
     case EROFS:
-        return "диск или папка только для чтения";
+        return trText("AtomicFile", "диск или папка только для чтения");
     case ENOENT:
-        return "нет такой папки или файла";
+        return trText("AtomicFile", "нет такой папки или файла");
     case ENOTDIR:
-        return "часть пути не является папкой";
+        return trText("AtomicFile", "часть пути не является папкой");
     case EISDIR:
-        return "это папка";
+        return trText("AtomicFile", "это папка");
     case ENAMETOOLONG:
-        return "слишком длинное имя файла";
+        return trText("AtomicFile", "слишком длинное имя файла");
     case EIO:
-        return "ошибка ввода-вывода";
+        return trText("AtomicFile", "ошибка ввода-вывода");
     default:
         return std::strerror(err);
     }
 }
 
 std::string kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "папка, а не файл";
-    if (S_ISFIFO(mode)) return "именованный канал, а не обычный файл";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "устройство, а не обычный файл";
-    if (S_ISSOCK(mode)) return "сокет, а не обычный файл";
-    return "не обычный файл";
+    if (S_ISDIR(mode)) return trText("AtomicFile", "папка, а не файл");
+    if (S_ISFIFO(mode)) return trText("AtomicFile", "именованный канал, а не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return trText("AtomicFile", "устройство, а не обычный файл");
+    if (S_ISSOCK(mode)) return trText("AtomicFile", "сокет, а не обычный файл");
+    return trText("AtomicFile", "не обычный файл");
 }
 
 FileBytes failed(ReadFailure failure, std::string reason) {
@@ -63,23 +65,32 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return failed(ReadFailure::Missing, "Файл " + quoted(path) + " не найден");
+        if (err == ENOENT || err == ENOTDIR)
+            return failed(ReadFailure::Missing,
+                          fillText(trText("AtomicFile", "Файл %1 не найден"), {quoted(path)}));
         if (err == EACCES || err == EPERM)
-            return failed(ReadFailure::Unreadable, "Нет прав на чтение файла " + quoted(path));
-        return failed(ReadFailure::IoError, "Не удаётся открыть файл " + quoted(path) + ": " + errnoText(err));
+            return failed(ReadFailure::Unreadable,
+                          fillText(trText("AtomicFile", "Нет прав на чтение файла %1"), {quoted(path)}));
+        return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Не удаётся открыть файл %1: %2"),
+                                                     {quoted(path), errnoText(err)}));
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        return failed(ReadFailure::IoError, "Не удаётся прочитать файл " + quoted(path) + ": " + errnoText(errno));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Не удаётся прочитать файл %1: %2"),
+                                                     {quoted(path), errnoText(err)}));
+    }
     if (!S_ISREG(st.st_mode)) return failed(ReadFailure::NotRegular, quoted(path) + " — " + kindOf(st.st_mode));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes)
-        return failed(ReadFailure::TooLarge, "Файл " + quoted(path) + " слишком велик: " + std::to_string(size) +
-                                                 " байт, допускается не более " + std::to_string(maxBytes));
+        return failed(
+            ReadFailure::TooLarge,
+            fillText(trText("AtomicFile", "Файл %1 слишком велик: %2 байт, допускается не более %3"),
+                     {quoted(path), std::to_string(size), std::to_string(maxBytes)}));
     // Back to blocking reads of a regular file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
@@ -93,16 +104,24 @@ FileBytes readRegularFile(const std::filesystem::path& path, std::uintmax_t maxB
                 const ssize_t n = ::read(fd, &probe, 1);
                 if (n == 0) break;
                 if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return failed(ReadFailure::IoError, "Ошибка чтения файла " + quoted(path) + ": " + errnoText(errno));
-                return failed(ReadFailure::TooLarge, "Файл " + quoted(path) + " слишком велик: более " +
-                                                         std::to_string(maxBytes) + " байт");
+                if (n < 0) {
+                    const int err = errno;
+                    return failed(ReadFailure::IoError,
+                                  fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                           {quoted(path), errnoText(err)}));
+                }
+                return failed(ReadFailure::TooLarge,
+                              fillText(trText("AtomicFile", "Файл %1 слишком велик: более %2 байт"),
+                                       {quoted(path), std::to_string(maxBytes)}));
             }
             data.resize(std::min<std::uintmax_t>(std::max<std::size_t>(data.size() * 2, 4096), maxBytes));
         }
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(ReadFailure::IoError, "Ошибка чтения файла " + quoted(path) + ": " + errnoText(errno));
+            const int err = errno;
+            if (err == EINTR) continue;
+            return failed(ReadFailure::IoError, fillText(trText("AtomicFile", "Ошибка чтения файла %1: %2"),
+                                                         {quoted(path), errnoText(err)}));
         }
         if (n == 0) break;
         got += std::size_t(n);
@@ -166,27 +185,34 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
     // Through a symbolic link to its target: renaming over the link would put a file in its place.
     const std::filesystem::path path = writeTargetOf(requested);
     auto fail = [&](const std::string& what, int err) {
-        if (error) *error = what + " " + quoted(path) + ": " + errnoText(err);
+        if (error) *error = fillText(what, {quoted(path), errnoText(err)});
         return false;
     };
     struct stat st{};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        if (error) *error = "Не удаётся записать " + quoted(path) + ": " + kindOf(st.st_mode);
+        if (error)
+            *error = fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
+                              {quoted(path), kindOf(st.st_mode)});
         return false;
     }
     // The rename would replace a read-only file, as only the folder's permission counts: such a file
     // was made read-only so that nothing changes it. Root passes any access check, so the mode bits
     // themselves are asked too.
     if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-        if (error) *error = "Файл " + quoted(path) + " только для чтения; он не изменён";
+        if (error)
+            *error =
+                fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
         return false;
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     removeStaleTemporaries(folder);
     std::string tmpl = path.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return fail("Не удаётся создать временный файл для", errno);
+    if (fd < 0) {
+        const int err = errno;
+        return fail(trText("AtomicFile", "Не удаётся создать временный файл для %1: %2"), err);
+    }
     // Keep the permissions a plain new file would get.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -200,7 +226,7 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
             const int err = errno;
             ::close(fd);
             ::unlink(tmpl.c_str());
-            return fail("Не удаётся записать", err);
+            return fail(trText("AtomicFile", "Не удаётся записать %1: %2"), err);
         }
         p += n;
         left -= std::size_t(n);
@@ -209,17 +235,17 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
         const int err = errno;
         ::close(fd);
         ::unlink(tmpl.c_str());
-        return fail("Не удаётся сбросить на диск", err);
+        return fail(trText("AtomicFile", "Не удаётся сбросить на диск %1: %2"), err);
     }
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return fail("Не удаётся закрыть", err);
+        return fail(trText("AtomicFile", "Не удаётся закрыть %1: %2"), err);
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpl.c_str());
-        return fail("Не удаётся заменить", err);
+        return fail(trText("AtomicFile", "Не удаётся заменить %1: %2"), err);
     }
     // Make the rename itself durable.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -234,7 +260,9 @@ ScratchFile::ScratchFile(const std::filesystem::path& target) : m_target(target)
     std::string name = target.string() + ".tmpXXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        m_error = "не удается создать " + target.string() + ": " + std::strerror(errno);
+        const int err = errno;
+        m_error = fillText(trText("AtomicFile", "не удается создать %1: %2"),
+                           {target.string(), std::strerror(err)});
         return;
     }
     ::close(fd);
@@ -253,7 +281,10 @@ bool ScratchFile::replaceTarget(std::string* error) const {
         const auto built = readFileBytes(m_path);
         if (built && writeFileAtomic(m_target, *built, &why)) return true;
     }
-    if (error != nullptr) *error = "не удается записать " + m_target.string() + (why.empty() ? "" : ": " + why);
+    if (error != nullptr)
+        *error = why.empty()
+                     ? fillText(trText("AtomicFile", "не удается записать %1"), {m_target.string()})
+                     : fillText(trText("AtomicFile", "не удается записать %1: %2"), {m_target.string(), why});
     return false;
 }
 

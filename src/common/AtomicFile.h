@@ -23,7 +23,7 @@ enum class ReadFailure {
 struct FileBytes {
     std::optional<std::string> bytes; // the whole file, when read
     ReadFailure failure = ReadFailure::None;
-    std::string reason; // Russian, names the file; empty when read
+    std::string reason; // in the interface's language, names the file; empty when read
     explicit operator bool() const { return bytes.has_value(); }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The one way across a boundary an exception must not cross: a Qt slot, a thread body, a C export, a
 // hook called back from a driver. What the body throws becomes the error that boundary reports.
+#include "common/Translate.h"
+
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -16,7 +18,7 @@ inline std::string currentExceptionText() {
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
-        return "неизвестная ошибка";
+        return trText("Guarded", "неизвестная ошибка");
     }
 }
 

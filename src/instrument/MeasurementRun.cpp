@@ -7,6 +7,7 @@
 #include "common/ShownNumber.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
+#include "common/Translate.h"
 #include "instrument/ZorvComm.h"
 #include "instrument/serial/TermiosDevice.h"
 #include "protocol/ProtocolFile.h"
@@ -27,8 +28,8 @@ namespace {
 constexpr int kDefaultPort = 2;
 constexpr double kRestTime = 16.0;
 
-const char* const kOpForced = "Операции : Принудительная очистка";
-const char* const kOpAborted = "Операции : Прервать измерение";
+const char* const kOpForced = KETRA_TRANSLATE_NOOP("MeasurementRun", "Операции : Принудительная очистка");
+const char* const kOpAborted = KETRA_TRANSLATE_NOOP("MeasurementRun", "Операции : Прервать измерение");
 
 int directionOf(const protocol::ProtocolRecord& r) {
     return r.sweepDirection.str().find('-') != std::string::npos ? -1 : 1;
@@ -42,7 +43,7 @@ std::optional<double> parseNumber(std::string_view t) {
 }
 
 std::string kindFieldText(int kind) {
-    if (kind < 1 || kind > 6) return "Очистка";
+    if (kind < 1 || kind > 6) return common::trText("MeasurementRun", "Очистка");
     return "\"" + std::string(protocol::curveKindName(kind)) + "\"";
 }
 
@@ -281,7 +282,8 @@ MeasurementRun::~MeasurementRun() {
 
 common::ErrorReport MeasurementRun::runFailed() {
     return [this](const std::string& text) {
-        m_dialogs.showMessage("Ошибка измерения: " + text);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("MeasurementRun", "Ошибка измерения: %1"), {text}));
         // What was under way is given up as a stopped run is.
         if (!idle()) common::guarded(common::reportToStderr, [this] { stopWithStopCommand(); });
     };
@@ -325,7 +327,8 @@ int MeasurementRun::stage() const {
 }
 
 void MeasurementRun::reportIoError(const std::string& what) {
-    m_dialogs.showMessage("Ошибка ввода-вывода: " + what);
+    m_dialogs.showMessage(
+        common::fillText(common::trText("MeasurementRun", "Ошибка ввода-вывода: %1"), {what}));
 }
 
 bool MeasurementRun::writeProtocol() {
@@ -458,8 +461,11 @@ bool MeasurementRun::editParameter(ParameterId id, std::string_view valueText) {
     if (row.toRecord) row.toRecord(m_record, p);
     if (id == ParameterId::Np)
         m_view.potentialAxisTitleChanged(
-            std::string("U - Развертка - значения развертки  [мв] - ") +
-            (p.np < 0 ? "\"Катодная развертка\" [-]" : "\"Анодная развертка\" [+]"));
+            p.np < 0
+                ? common::trText("MeasurementRun",
+                                 "U - Развертка - значения развертки  [мв] - \"Катодная развертка\" [-]")
+                : common::trText("MeasurementRun",
+                                 "U - Развертка - значения развертки  [мв] - \"Анодная развертка\" [+]"));
     m_params = p;
     m_bounds = stageBounds(m_params);
     updatePotentialAxis();
@@ -515,8 +521,10 @@ bool MeasurementRun::askAboutOtherRuns(bool kindChanges) {
                 if (!m_series[std::size_t(i - 1)].empty()) ++runsHeld;
             forgetRuns();
             if (previous >= 1 && runsHeld > 1)
-                m_view.runWarning("измерения вида " + kindFieldText(previous) +
-                                  " не усреднены; они остались в буфере (Правка → Буфер)");
+                m_view.runWarning(common::fillText(
+                    common::trText("MeasurementRun",
+                                   "измерения вида %1 не усреднены; они остались в буфере (Правка → Буфер)"),
+                    {kindFieldText(previous)}));
         }
         break;
     default:
@@ -582,7 +590,7 @@ bool MeasurementRun::startRunOfKind(int kind, StartPurpose purpose) {
         m_dialogs.numberedMessage(46);
     }
     m_view.statusFieldChanged(StatusField::Kind, kindFieldText(kind));
-    m_view.statusFieldChanged(StatusField::Action, "Очистка");
+    m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Очистка"));
     m_view.statusFieldChanged(StatusField::Count, common::formatInt(m_runNumber));
     if (m_cycles == 1) writeProv();
 
@@ -727,19 +735,19 @@ void MeasurementRun::tick() {
         break;
     case RunPhase::Cleaning:
         if (m_elapsed > m_bounds.t1) {
-            m_view.statusFieldChanged(StatusField::Action, "Накопление");
+            m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Накопление"));
             moveTo(RunPhase::Accumulating);
         }
         break;
     case RunPhase::Accumulating:
         if (m_elapsed > m_bounds.t2) {
-            m_view.statusFieldChanged(StatusField::Action, "Успокоение");
+            m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Успокоение"));
             moveTo(RunPhase::Resting);
         }
         break;
     case RunPhase::Resting:
         if (m_elapsed > m_bounds.t3 && m_elapsed < m_bounds.t4)
-            m_view.statusFieldChanged(StatusField::Action, "Развертка");
+            m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Развертка"));
         break;
     default:
         break;
@@ -747,7 +755,8 @@ void MeasurementRun::tick() {
 
     // 8. Count and draw.
     if (m_newCount > 0) {
-        if (m_valueCount < 100) m_view.statusFieldChanged(StatusField::Action, "Развертка");
+        if (m_valueCount < 100)
+            m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Развертка"));
         m_valueCount += m_newCount;
         ++m_drawCounter;
         if (m_drawCounter > 2) {
@@ -782,10 +791,15 @@ void MeasurementRun::drawLive() {
     m_view.runSeriesChanged(m_runNumber, series);
     const SeriesPoint lastPoint = series.back();
     m_view.markerChanged(lastPoint);
-    m_view.statusFieldChanged(StatusField::Current, "Ток: " + common::screenFixed(lastPoint.current, 1));
+    m_view.statusFieldChanged(StatusField::Current,
+                              common::fillText(common::trText("MeasurementRun", "Ток: %1"),
+                                               {common::screenFixed(lastPoint.current, 1)}));
     m_view.statusFieldChanged(StatusField::Potential,
-                              "U: " + common::screenFixed(lastPoint.potentialMv, 1) + " мВ");
-    m_view.statusFieldChanged(StatusField::Values, "Точек: " + common::formatInt(m_valueCount));
+                              common::fillText(common::trText("MeasurementRun", "U: %1 мВ"),
+                                               {common::screenFixed(lastPoint.potentialMv, 1)}));
+    m_view.statusFieldChanged(
+        StatusField::Values,
+        common::fillText(common::trText("MeasurementRun", "Точек: %1"), {common::formatInt(m_valueCount)}));
 }
 
 // ---- Stops ----
@@ -831,7 +845,7 @@ void MeasurementRun::commonStop(RunPhase settled) {
     moveTo(settled);
     m_view.averagingEnabled(true);
     m_view.forcedCleaningEnabled(true);
-    m_view.operationsLabelChanged(kOpAborted);
+    m_view.operationsLabelChanged(common::trText("MeasurementRun", kOpAborted));
     m_startMs = m_clock();
     m_elapsed = 0;
     clearStatusFields();
@@ -846,7 +860,7 @@ void MeasurementRun::commonStop(RunPhase settled) {
 void MeasurementRun::forcedCleaning() {
     if (running()) return;
     cancelContinuation();
-    m_view.operationsLabelChanged(kOpForced);
+    m_view.operationsLabelChanged(common::trText("MeasurementRun", kOpForced));
     if (anyRunSeriesHoldsCurve() && !askAboutOtherRuns(false)) return;
     startRunOfKind(m_kind, StartPurpose::ForcedCleaning);
 }
@@ -884,10 +898,16 @@ std::string runTimerText(std::int64_t elapsedMs) {
 void MeasurementRun::warnAboutRun() {
     const std::string kind = m_kind >= 1 && m_kind <= 6 ? std::string(protocol::curveKindName(m_kind)) + ": " : "";
     if (const int damaged = m_link.damagedRecords(); damaged > 0)
-        m_view.runWarning(kind + "повреждённых на линии записей пропущено: " + common::formatInt(damaged));
+        m_view.runWarning(
+            kind +
+            common::fillText(common::trText("MeasurementRun", "повреждённых на линии записей пропущено: %1"),
+                             {common::formatInt(damaged)}));
     if (m_outOfScale > 0)
-        m_view.runWarning(kind + "значений тока за пределами шкалы ±2048: " + common::formatInt(m_outOfScale) +
-                          ", они ограничены шкалой");
+        m_view.runWarning(
+            kind + common::fillText(
+                       common::trText("MeasurementRun",
+                                      "значений тока за пределами шкалы ±2048: %1, они ограничены шкалой"),
+                       {common::formatInt(m_outOfScale)}));
 }
 
 void MeasurementRun::endForcedCleaning() {

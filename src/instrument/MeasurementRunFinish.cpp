@@ -4,6 +4,7 @@
 #include "instrument/MeasurementRun.h"
 
 #include "common/NumberFormat.h"
+#include "common/Translate.h"
 #include "protocol/TopOfScale.h"
 #include "protocol/WorkingFiles.h"
 
@@ -45,7 +46,7 @@ void MeasurementRun::finishRun() {
     }
     moveTo(RunPhase::Storing);
 
-    m_view.statusFieldChanged(StatusField::Action, "Очистка");
+    m_view.statusFieldChanged(StatusField::Action, common::trText("MeasurementRun", "Очистка"));
     m_view.averagingEnabled(true);
     m_view.forcedCleaningEnabled(true);
     if (run >= 1 && run <= kRunSlots) m_states[std::size_t(run - 1)] = RunState::Included;

@@ -1,6 +1,7 @@
 #include "instrument/ZorvComm.h"
 
 #include "common/Guarded.h"
+#include "common/Translate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -516,7 +517,7 @@ void TZorvComm::setFault(LineFault fault, std::string detail)
 {
     m_fault = fault;
     m_faultDetail = std::move(detail);
-    log(4, "LINE FAULT: " + lineFaultText());
+    log(4, "LINE FAULT: " + faultText(false));
 }
 
 void TZorvComm::handleFailure(const std::string& reason)
@@ -526,28 +527,41 @@ void TZorvComm::handleFailure(const std::string& reason)
     setFault(LineFault::DeviceGone, reason);
 }
 
-std::string TZorvComm::lineFaultText() const
+std::string TZorvComm::faultText(bool shown) const
 {
     const std::string port =
         m_transceiver && !m_transceiver->deviceName().empty() ? m_transceiver->deviceName() : std::string("?");
     const std::string detail = m_faultDetail.empty() ? std::string() : " (" + m_faultDetail + ")";
+    auto text = [shown](const char* source, std::initializer_list<std::string_view> values) {
+        return common::fillText(shown ? common::trText("TZorvComm", source) : std::string(source), values);
+    };
     switch (m_fault) {
     case LineFault::None:
         return {};
     case LineFault::DeviceGone:
-        return "Связь с анализатором прервана: порт " + port + " больше не доступен" + detail + ".";
+        return text(
+            KETRA_TRANSLATE_NOOP("TZorvComm", "Связь с анализатором прервана: порт %1 больше не доступен%2."),
+            {port, detail});
     case LineFault::NoModemLines:
-        return "У порта " + port + " нет линий RTS/CTS, анализатор не может принять команду" + detail + ".";
+        return text(KETRA_TRANSLATE_NOOP(
+                        "TZorvComm", "У порта %1 нет линий RTS/CTS, анализатор не может принять команду%2."),
+                    {port, detail});
     case LineFault::NoCts:
-        return "Анализатор не отвечает: нет сигнала CTS на порту " + port + ".";
+        return text(KETRA_TRANSLATE_NOOP("TZorvComm", "Анализатор не отвечает: нет сигнала CTS на порту %1."),
+                    {port});
     case LineFault::Garbage:
-        return "С порта " + port + " приходят данные, но ни одной верной записи анализатора за " +
-               std::to_string(kGarbageMs / 1000) + " с.";
+        return text(
+            KETRA_TRANSLATE_NOOP(
+                "TZorvComm", "С порта %1 приходят данные, но ни одной верной записи анализатора за %2 с."),
+            {port, std::to_string(kGarbageMs / 1000)});
     case LineFault::EmptyRun:
-        return "Анализатор закончил развертку (STOP), не передав ни одной точки.";
+        return text(KETRA_TRANSLATE_NOOP("TZorvComm",
+                                         "Анализатор закончил развертку (STOP), не передав ни одной точки."),
+                    {});
     case LineFault::Overflow:
-        return "Анализатор передал больше точек, чем вмещает одно измерение (" + std::to_string(kRunPointLimit) +
-               ").";
+        return text(KETRA_TRANSLATE_NOOP("TZorvComm",
+                                         "Анализатор передал больше точек, чем вмещает одно измерение (%1)."),
+                    {std::to_string(kRunPointLimit)});
     }
     return {};
 }

@@ -64,9 +64,9 @@ public:
     int TakeConfig(float* dest);
 
     // The fault seen on the line since the last start (None when all is well), and its text for the
-    // operator, naming the port.
+    // operator, naming the port (in the interface's language; the log keeps the Russian).
     LineFault lineFault() const { return m_fault; }
-    std::string lineFaultText() const;
+    std::string lineFaultText() const { return faultText(true); }
     // Point records of the current run that were damaged on the line and dropped.
     int damagedRecords() const { return m_damaged; }
     // The analyser sent STOP for the current run.
@@ -105,6 +105,7 @@ public:
     std::bitset<8> LogLevels;
 
 private:
+    std::string faultText(bool shown) const;
     void log(int level, const char* text);
     void log(int level, const std::string& text);
     // Where a hook's exception goes.

@@ -5,6 +5,7 @@
 #include "common/BasePath.h"
 #include "common/CodePage.h"
 #include "common/Installation.h"
+#include "common/Translate.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -37,25 +38,44 @@ int errnoOr(int fallback) {
 
 } // namespace
 
+// what() in the interface's language: its fixed text translated, the error number after it.
+std::string PluginError::shownWhat() const {
+    const std::string_view text(what());
+    for (const std::string_view fixed : {kLoadFailedText, kExportMissingText})
+        if (text.substr(0, fixed.size()) == fixed)
+            return common::trText("PluginError", std::string(fixed).c_str()) +
+                   std::string(text.substr(fixed.size()));
+    return std::string(text);
+}
+
 std::string PluginError::boxText() const {
-    if (m_file.empty()) return what();
+    const std::string head = shownWhat();
+    if (m_file.empty()) return head;
     const std::string name = "\"" + m_file.filename().string() + "\"";
     const std::string folder = "\"" + m_file.parent_path().string() + "\"";
     if (!m_export.empty())
-        return std::string(what()) + "\nВ библиотеке " + name + " (папка " + folder + ") нет функции \"" +
-               m_export + "\"";
-    if (m_code == ENOENT) return std::string(what()) + "\nНе найден файл " + name + " в папке " + folder;
+        return head + common::fillText(
+                          common::trText("PluginError", "\nВ библиотеке %1 (папка %2) нет функции \"%3\""),
+                          {name, folder, m_export});
+    if (m_code == ENOENT)
+        return head + common::fillText(common::trText("PluginError", "\nНе найден файл %1 в папке %2"),
+                                       {name, folder});
     if (m_abiMismatch && m_abiFound)
-        return std::string(what()) + "\nФайл " + name + " в папке " + folder +
-               " собран для другой версии программы (версия интерфейса модулей " +
-               std::to_string(*m_abiFound) + ", нужна " + std::to_string(kPluginAbiVersion) +
-               "): установите модуль из того же выпуска, что и программа";
+        return head + common::fillText(
+                          common::trText("PluginError",
+                                         "\nФайл %1 в папке %2 собран для другой версии программы (версия "
+                                         "интерфейса модулей %3, нужна %4): установите модуль из того же "
+                                         "выпуска, что и программа"),
+                          {name, folder, std::to_string(*m_abiFound), std::to_string(kPluginAbiVersion)});
     if (m_abiMismatch)
-        return std::string(what()) + "\nФайл " + name + " в папке " + folder +
-               " не является модулем этой программы: в нём нет функции \"" +
-               std::string(kPluginAbiExport) + "\"";
-    return std::string(what()) + "\nФайл " + name + " в папке " + folder +
-           " есть, но не загружается: он повреждён или собран не для этой программы";
+        return head +
+               common::fillText(common::trText("PluginError", "\nФайл %1 в папке %2 не является модулем этой "
+                                                              "программы: в нём нет функции \"%3\""),
+                                {name, folder, std::string(kPluginAbiExport)});
+    return head +
+           common::fillText(common::trText("PluginError", "\nФайл %1 в папке %2 есть, но не загружается: он "
+                                                          "повреждён или собран не для этой программы"),
+                            {name, folder});
 }
 
 PluginError PluginError::abiMismatch(const std::filesystem::path& file, std::optional<int> found) {

@@ -3,6 +3,8 @@
 // Base_Pr/DLLKTR of the program directory, never through the search path or the current directory.
 // Libraries stay mapped after unloading (RTLD_NODELETE): a Qt library cannot be unmapped safely,
 // so every export starts from a clean state of its own.
+#include "common/Translate.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -12,8 +14,11 @@
 
 namespace ketra::plugins {
 
-inline constexpr std::string_view kLoadFailedText = "DLL не загрузилась !!!";
-inline constexpr std::string_view kExportMissingText = "Адресс не присвоен !!!";
+// what() keeps these Russian texts; boxText() shows them in the interface's language.
+inline constexpr std::string_view kLoadFailedText =
+    KETRA_TRANSLATE_NOOP("PluginError", "DLL не загрузилась !!!");
+inline constexpr std::string_view kExportMissingText =
+    KETRA_TRANSLATE_NOOP("PluginError", "Адресс не присвоен !!!");
 
 // what() is the fixed text followed directly by the error number. detail() is the loader's own
 // reason, for logs. boxText() is what the error box shows: what() and a second line naming the file
@@ -34,6 +39,8 @@ public:
     const std::string& detail() const { return m_detail; }
     const std::filesystem::path& file() const { return m_file; }
     std::string boxText() const;
+    // what() with its fixed text in the interface's language.
+    std::string shownWhat() const;
 
 private:
     int m_code;

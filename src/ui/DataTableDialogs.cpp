@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -43,15 +44,18 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     auto rows = protocol::additionRows(record);
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Dob"));
-    dialog.setWindowTitle(QStringLiteral("Таблица добавок (") +
-                          QString::fromStdString(protocolPath.filename().string()) + QStringLiteral(")"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtDialogs", "Таблица добавок (%1)")
+                              .arg(QString::fromStdString(protocolPath.filename().string())));
     auto* v = new QVBoxLayout(&dialog);
     auto* table = new QTableWidget(int(rows.size()), 6, &dialog);
     table->setObjectName(QStringLiteral("table"));
     table->setHorizontalHeaderLabels(
-        {QStringLiteral("Элемент"), QStringLiteral("Концентрация добавки, мг/дм³"),
-         QStringLiteral("Объем добавки №1, см3"), QStringLiteral("Объем добавки №2, см3"),
-         QStringLiteral("Объем добавки №3, см3"), QStringLiteral("Объем добавки №4, см3")});
+        {QCoreApplication::translate("QtDialogs", "Элемент"),
+         QCoreApplication::translate("QtDialogs", "Концентрация добавки, мг/дм³"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №1, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №2, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №3, см3"),
+         QCoreApplication::translate("QtDialogs", "Объем добавки №4, см3")});
     table->verticalHeader()->hide();
     for (int r = 0; r < int(rows.size()); ++r) {
         auto* symbol = new QTableWidgetItem(qs(rows[std::size_t(r)].symbol));
@@ -62,12 +66,13 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
     }
     table->resizeColumnsToContents();
     v->addWidget(table);
-    auto* status = new QLabel(QStringLiteral("Введите концентрации и объемы добавок"), &dialog);
+    auto* status = new QLabel(
+        QCoreApplication::translate("QtDialogs", "Введите концентрации и объемы добавок"), &dialog);
     status->setObjectName(QStringLiteral("status"));
     v->addWidget(status);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("QtDialogs", "Отмена"));
     v->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connectGuarded(buttons, &QDialogButtonBox::accepted, &dialog, *this, [&] {
@@ -78,7 +83,8 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
         if (const auto bad = protocol::storeAdditions(rows, copy)) {
             QApplication::beep();
             table->setCurrentCell(bad->row, bad->column + 1);
-            status->setText(QStringLiteral("Ошибка при вводе значения: ") + qs(bad->message));
+            status->setText(QCoreApplication::translate("QtDialogs", "Ошибка при вводе значения: ") +
+                            qs(bad->message));
             return;
         }
         record = copy;
@@ -97,11 +103,13 @@ void QtDialogs::additionsTable(const std::filesystem::path& protocolPath, protoc
 void QtDialogs::parameterTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Param"));
-    dialog.setWindowTitle(QStringLiteral("Таблица параметров (") + qs(fileName) + QStringLiteral(")"));
+    dialog.setWindowTitle(
+        QCoreApplication::translate("QtDialogs", "Таблица параметров (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* table = readOnlyTable(&dialog, protocol::kParameterCount,
                                 {qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
-                                 qs(protocol::kParameterHeadUnit), QStringLiteral("Значение")});
+                                 qs(protocol::kParameterHeadUnit),
+                                 QCoreApplication::translate("QtDialogs", "Значение")});
     const bool dry = protocol::isDrySample(record);
     for (int n = 1; n <= protocol::kParameterCount; ++n) {
         table->setItem(n - 1, 0, new QTableWidgetItem(QString::number(n)));
@@ -111,7 +119,7 @@ void QtDialogs::parameterTable(std::string_view fileName, const protocol::Protoc
     }
     table->resizeColumnsToContents();
     v->addWidget(table);
-    auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);
+    auto* close = new QPushButton(QCoreApplication::translate("QtDialogs", "Выход"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     v->addWidget(close);
     dialog.resize(720, 600);
@@ -121,12 +129,14 @@ void QtDialogs::parameterTable(std::string_view fileName, const protocol::Protoc
 void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRecord& record) {
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Tb_Tochki"));
-    dialog.setWindowTitle(QStringLiteral("Таблица точек В/А (") + qs(fileName) + QStringLiteral(")"));
+    dialog.setWindowTitle(
+        QCoreApplication::translate("QtDialogs", "Таблица точек В/А (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* tabs = new QTabWidget(&dialog);
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
-        auto* table = readOnlyTable(tabs, protocol::kPoints,
-                                    {QStringLiteral("№"), QStringLiteral("U, В"), QStringLiteral("I")});
+        auto* table = readOnlyTable(
+            tabs, protocol::kPoints,
+            {QStringLiteral("№"), QCoreApplication::translate("QtDialogs", "U, В"), QStringLiteral("I")});
         table->setSelectionMode(QAbstractItemView::ContiguousSelection);
         const auto rows = protocol::pointTableRows(record, k);
         for (int i = 0; i < int(rows.size()); ++i)
@@ -136,12 +146,12 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
     }
     v->addWidget(tabs);
     auto* buttons = new QHBoxLayout();
-    auto* copy = new QPushButton(QStringLiteral("Копировать"), &dialog);
-    copy->setToolTip(QStringLiteral("Копировать таблицу точек в буфер обмена"));
+    auto* copy = new QPushButton(QCoreApplication::translate("QtDialogs", "Копировать"), &dialog);
+    copy->setToolTip(QCoreApplication::translate("QtDialogs", "Копировать таблицу точек в буфер обмена"));
     connectGuarded(copy, &QPushButton::clicked, &dialog, *this, [&] {
         QApplication::clipboard()->setText(qs(protocol::pointTableText(record, tabs->currentIndex() + 1)));
     });
-    auto* close = new QPushButton(QStringLiteral("Выход"), &dialog);
+    auto* close = new QPushButton(QCoreApplication::translate("QtDialogs", "Выход"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     buttons->addWidget(copy);
     buttons->addStretch();
@@ -155,7 +165,7 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
 void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view fileName) {
     QDialog dialog(m_parent);
     dialog.setObjectName(QStringLiteral("Comment_Ktr"));
-    dialog.setWindowTitle(QStringLiteral("Комментарии (") + qs(fileName) + QStringLiteral(")"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtDialogs", "Комментарии (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* grid = new QGridLayout();
     auto lines = protocol::commentLines(record);
@@ -178,7 +188,7 @@ void QtDialogs::comments(protocol::ProtocolRecord& record, std::string_view file
     v->addLayout(grid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("QtDialogs", "Отмена"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     v->addWidget(buttons);

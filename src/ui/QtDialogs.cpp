@@ -31,18 +31,27 @@
 namespace ketra::ui {
 namespace {
 
-const QString kProtocolFilter = QStringLiteral("Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC");
+// A file dialog's filter, "description|patterns|...": the descriptions in the interface's language.
+QString protocolFilter() {
+    return QCoreApplication::translate("QtDialogs", "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC");
+}
 
 class StartDialog : public QDialog {
 public:
     explicit StartDialog(QWidget* parent) : QDialog(parent) {
-        setWindowTitle(QStringLiteral("Ketra-4.4 — начало работы"));
+        setWindowTitle(QCoreApplication::translate("StartDialog", "Ketra-4.4 — начало работы"));
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(QStringLiteral("Выберите, с чего начать работу:"), this);
+        auto* label =
+            new QLabel(QCoreApplication::translate("StartDialog", "Выберите, с чего начать работу:"), this);
         layout->addWidget(label);
-        addChoice(layout, QStringLiteral("Новое измерение (выбор методики и ввод параметров)"), dialogs::kStartNew);
-        addChoice(layout, QStringLiteral("Продолжить с текущим протоколом"), dialogs::kStartContinue);
-        addChoice(layout, QStringLiteral("Открыть файл протокола…"), dialogs::kStartOpenFile);
+        addChoice(
+            layout,
+            QCoreApplication::translate("StartDialog", "Новое измерение (выбор методики и ввод параметров)"),
+            dialogs::kStartNew);
+        addChoice(layout, QCoreApplication::translate("StartDialog", "Продолжить с текущим протоколом"),
+                  dialogs::kStartContinue);
+        addChoice(layout, QCoreApplication::translate("StartDialog", "Открыть файл протокола…"),
+                  dialogs::kStartOpenFile);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(buttons);
@@ -138,12 +147,12 @@ QWidget* QtDialogs::owner() const {
 }
 
 void QtDialogs::showMessage(std::string_view text) {
-    QMessageBox::information(owner(), QStringLiteral("Сообщение"), qs(text));
+    QMessageBox::information(owner(), QCoreApplication::translate("QtDialogs", "Сообщение"), qs(text));
 }
 
 void QtDialogs::message(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Сообщение"), qs(messages::composeMessage(number, text)),
-                    QMessageBox::Ok, owner());
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("QtDialogs", "Сообщение"),
+                    qs(messages::composeMessage(number, text)), QMessageBox::Ok, owner());
     box.setObjectName(QStringLiteral("message_%1").arg(number));
     box.exec();
 }
@@ -157,12 +166,12 @@ void QtDialogs::notice(int number, std::string_view detail) {
 }
 
 int QtDialogs::ask(int number, std::string_view text) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), qs(messages::composeQuestion(number, text)),
-                    QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Вопрос"),
+                    qs(messages::composeQuestion(number, text)), QMessageBox::NoButton, owner());
     box.setObjectName(QStringLiteral("question_%1").arg(number));
-    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
-    box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* yes = box.addButton(QCoreApplication::translate("QtDialogs", "Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QCoreApplication::translate("QtDialogs", "Нет"), QMessageBox::NoRole);
+    box.addButton(QCoreApplication::translate("QtDialogs", "Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.exec();
     if (box.clickedButton() == yes) return 1;
@@ -171,7 +180,7 @@ int QtDialogs::ask(int number, std::string_view text) {
 }
 
 void QtDialogs::errorBox(std::string_view text) {
-    QMessageBox::critical(owner(), QStringLiteral("Ошибка"), qs(text));
+    QMessageBox::critical(owner(), QCoreApplication::translate("QtDialogs", "Ошибка"), qs(text));
 }
 
 void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
@@ -179,8 +188,11 @@ void QtDialogs::startDialog(protocol::ProtocolRecord& record) {
     if (dialog.exec() != QDialog::Accepted) return;
     if (dialog.choice == dialogs::kStartOpenFile) {
         const std::filesystem::path programDir(record.filePath.utf8());
-        dialogs::FileChoice choice{"Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)",
-                          common::resolveUnder(programDir, "\\Base_Pr\\Base"), kProtocolFilter.toStdString(), "DOC"};
+        dialogs::FileChoice choice{
+            QCoreApplication::translate("QtDialogs",
+                                        "Загрузка файлов с протоколами измерения(Файлы типа :*.DOC)")
+                .toStdString(),
+            common::resolveUnder(programDir, "\\Base_Pr\\Base"), protocolFilter().toStdString(), "DOC"};
         const auto path = chooseOpenFile(choice);
         if (!path) return;
         record.filePath.assignUtf8(path->string());
@@ -209,14 +221,16 @@ QString helpPageHtml(const std::filesystem::path& programDir, int topic) {
 void QtDialogs::showHelp(const std::filesystem::path& programDir, int topic) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QDialog dialog(owner());
-    dialog.setWindowTitle(QStringLiteral("Справка — Ketra-4.4"));
+    dialog.setWindowTitle(QCoreApplication::translate("QtDialogs", "Справка — Ketra-4.4"));
     dialog.resize(640, 480);
     auto* layout = new QVBoxLayout(&dialog);
     auto* browser = new QTextBrowser(&dialog);
     browser->setObjectName(QStringLiteral("help_browser"));
     QString html = helpPageHtml(programDir, topic);
     if (html.isEmpty())
-        html = QStringLiteral("<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>").arg(topic);
+        html = QCoreApplication::translate("QtDialogs",
+                                           "<p>Страница справки %1 не найдена в папке Base_Pr\\Help.</p>")
+                   .arg(topic);
     browser->setHtml(html);
     layout->addWidget(browser);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
@@ -240,18 +254,27 @@ QString memoryReport() {
         }
         return -1;
     };
-    auto mb = [](long kb) { return kb < 0 ? QStringLiteral("нет данных") : QStringLiteral("%1 МБ").arg(kb / 1024); };
+    auto mb = [](long kb) {
+        return kb < 0 ? QCoreApplication::translate("QtDialogs", "нет данных")
+                      : QCoreApplication::translate("QtDialogs", "%1 МБ").arg(kb / 1024);
+    };
     QString text;
-    text += QStringLiteral("Память всего: %1\n").arg(mb(field("/proc/meminfo", "MemTotal")));
-    text += QStringLiteral("Память доступна: %1\n").arg(mb(field("/proc/meminfo", "MemAvailable")));
-    text += QStringLiteral("Файл подкачки всего: %1\n").arg(mb(field("/proc/meminfo", "SwapTotal")));
-    text += QStringLiteral("Файл подкачки свободно: %1\n").arg(mb(field("/proc/meminfo", "SwapFree")));
-    text += QStringLiteral("Занято программой: %1").arg(mb(field("/proc/self/status", "VmRSS")));
+    text += QCoreApplication::translate("QtDialogs", "Память всего: %1\n")
+                .arg(mb(field("/proc/meminfo", "MemTotal")));
+    text += QCoreApplication::translate("QtDialogs", "Память доступна: %1\n")
+                .arg(mb(field("/proc/meminfo", "MemAvailable")));
+    text += QCoreApplication::translate("QtDialogs", "Файл подкачки всего: %1\n")
+                .arg(mb(field("/proc/meminfo", "SwapTotal")));
+    text += QCoreApplication::translate("QtDialogs", "Файл подкачки свободно: %1\n")
+                .arg(mb(field("/proc/meminfo", "SwapFree")));
+    text += QCoreApplication::translate("QtDialogs", "Занято программой: %1")
+                .arg(mb(field("/proc/self/status", "VmRSS")));
     return text;
 }
 
 void QtDialogs::showMemoryInfo() {
-    QMessageBox::information(owner(), QStringLiteral("Память в компьютере"), memoryReport());
+    QMessageBox::information(owner(), QCoreApplication::translate("QtDialogs", "Память в компьютере"),
+                             memoryReport());
 }
 
 } // namespace ketra::ui

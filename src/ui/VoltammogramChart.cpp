@@ -6,6 +6,7 @@
 
 #include <qcustomplot.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QRubberBand>
@@ -131,13 +132,14 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     m_plot->setObjectName(QStringLiteral("Chart_VA"));
 
     m_plot->plotLayout()->insertRow(0);
-    m_title = new QCPTextElement(m_plot, QStringLiteral(" Вольтамперограммы"));
+    m_title =
+        new QCPTextElement(m_plot, QCoreApplication::translate("VoltammogramChart", " Вольтамперограммы"));
     m_plot->plotLayout()->addElement(0, 0, m_title);
     auto* rect = m_plot->axisRect();
     rect->setMinimumMargins(QMargins(0, static_cast<int>(kStripHeight), 0, 0));
 
-    m_plot->xAxis->setLabel(QStringLiteral("Развертка  [мв]"));
-    m_plot->yAxis->setLabel(QStringLiteral("Амлитуда тока "));
+    m_plot->xAxis->setLabel(QCoreApplication::translate("VoltammogramChart", "Развертка  [мв]"));
+    m_plot->yAxis->setLabel(QCoreApplication::translate("VoltammogramChart", "Амлитуда тока "));
     m_plot->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new PictureTicker("#,##0.#")));
     m_plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new PictureTicker("#,##0")));
     m_plot->xAxis2->setVisible(true);
@@ -157,7 +159,7 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     }
     for (int r = 1; r <= 10; ++r) {
         QCPGraph* g = m_plot->addGraph();
-        g->setName(QStringLiteral("Измерение №%1").arg(r));
+        g->setName(QCoreApplication::translate("VoltammogramChart", "Измерение №%1").arg(r));
         g->setPen(QPen(Qt::black, 2));
         g->setVisible(false);
         g->removeFromLegend();
@@ -640,9 +642,12 @@ void VoltammogramChart::applyDesign(const settings::GraphDesign& d, bool measure
                                               sz.width() * std::min<int>(d.marginRight, 100) / 100,
                                               sz.height() * std::min<int>(d.marginBottom, 100) / 100));
     // 11. Titles and number formats.
-    if (d.leftTitleShown == 1) m_plot->yAxis->setLabel(currentAxisTitle(QStringLiteral("Амплитуда тока")));
+    if (d.leftTitleShown == 1)
+        m_plot->yAxis->setLabel(
+            currentAxisTitle(QCoreApplication::translate("VoltammogramChart", "Амплитуда тока")));
     if (d.leftTitleShown == 0) m_plot->yAxis->setLabel(QString());
-    if (d.bottomTitleShown == 1) m_plot->xAxis->setLabel(QStringLiteral("Развертка [мв]"));
+    if (d.bottomTitleShown == 1)
+        m_plot->xAxis->setLabel(QCoreApplication::translate("VoltammogramChart", "Развертка [мв]"));
     if (d.bottomTitleShown == 0) m_plot->xAxis->setLabel(QString());
     m_title->setVisible(d.chartTitleShown != 0);
     if (const auto p = settings::numberFormatPattern(d.leftNumberFormat))
@@ -750,12 +755,16 @@ void VoltammogramChart::mouseMove(QMouseEvent* e) {
         if (m_dragItem <= 5) {
             m_record->reductionPotential(m_dragElement) = x / 1000.0;
             m_dragShift = x - m_dragStartX;
-            emit markNameChanged(QStringLiteral("Потенциал восстановления (Pв) для ") + elementText(m_dragElement));
+            emit markNameChanged(
+                QCoreApplication::translate("VoltammogramChart", "Потенциал восстановления (Pв) для ") +
+                elementText(m_dragElement));
         } else {
             (m_dragHandle == 0 ? m_record->rangeMin(m_dragElement) : m_record->rangeMax(m_dragElement)) = x / 1000.0;
-            emit markNameChanged((m_dragHandle == 0 ? QStringLiteral("Нижняя граница (Dmin) для ")
-                                                    : QStringLiteral("Верхняя граница (Dmax) для ")) +
-                                 elementText(m_dragElement));
+            emit markNameChanged(
+                (m_dragHandle == 0
+                     ? QCoreApplication::translate("VoltammogramChart", "Нижняя граница (Dmin) для ")
+                     : QCoreApplication::translate("VoltammogramChart", "Верхняя граница (Dmax) для ")) +
+                elementText(m_dragElement));
         }
         emit coordinatesChanged(qs(chart::formatPicture(y, yt->picture())) + QStringLiteral(" ") +
                                 qs(chart::formatPicture(x, xt->picture())));

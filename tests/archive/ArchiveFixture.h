@@ -129,19 +129,51 @@ inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
         engine == archive::Engine::SQLite
             ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
                                        "DROP TRIGGER evaluations_sample_name_changed",
+                                       "DROP TRIGGER IF EXISTS evaluations_sample_name_removed",
                                        "DROP TABLE IF EXISTS sample_names_fts", "DROP TABLE sample_names"}
             : std::vector<std::string>{"DROP TRIGGER evaluations_sample_name ON evaluations",
                                        "DROP FUNCTION ketra_note_sample_name()", "DROP TABLE sample_names",
                                        "DROP EXTENSION IF EXISTS pg_trgm"};
     for (const std::string& sql : steps)
         if (!db.exec(sql)) return false;
-    for (const char* index : {"evaluations_workstation", "evaluations_verdict", "evaluations_measured",
+    for (const char* index : {"evaluations_element_sample", "evaluations_element_method",
+                              "evaluations_workstation", "evaluations_verdict", "evaluations_measured",
                               "evaluations_element_workstation", "evaluations_element_value", "evaluations_sample",
                               "evaluations_method"})
         if (!db.exec(std::string("DROP INDEX ") + index)) return false;
     return db.exec("CREATE INDEX evaluations_sample ON evaluations (sample_name)") &&
            db.exec("CREATE INDEX evaluations_method ON evaluations (method_number)") &&
            db.exec("UPDATE schema_info SET version = 2");
+}
+
+// Takes an archive back to the layout of schema version 3 (sample names without their number of
+// evaluations, the triggers that kept the names only): the migration to version 4 runs at the next
+// opening.
+inline bool backToSchemaVersion3(TestDatabase& db, archive::Engine engine) {
+    const std::vector<std::string> steps =
+        engine == archive::Engine::SQLite
+            ? std::vector<std::string>{
+                  "DROP TRIGGER evaluations_sample_name", "DROP TRIGGER evaluations_sample_name_changed",
+                  "DROP TRIGGER evaluations_sample_name_removed",
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT ON evaluations BEGIN "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
+                  "CREATE TRIGGER evaluations_sample_name_changed AFTER UPDATE OF sample_name ON evaluations BEGIN "
+                  "INSERT INTO sample_names (name) SELECT new.sample_name WHERE NOT EXISTS "
+                  "(SELECT 1 FROM sample_names WHERE name = new.sample_name); END",
+                  "ALTER TABLE sample_names DROP COLUMN evaluations"}
+            : std::vector<std::string>{
+                  "DROP TRIGGER evaluations_sample_name ON evaluations",
+                  "CREATE OR REPLACE FUNCTION ketra_note_sample_name() RETURNS trigger LANGUAGE plpgsql SECURITY "
+                  "DEFINER SET search_path FROM CURRENT AS $$ BEGIN INSERT INTO sample_names (name) "
+                  "VALUES (NEW.sample_name) ON CONFLICT DO NOTHING; RETURN NULL; END $$",
+                  "CREATE TRIGGER evaluations_sample_name AFTER INSERT OR UPDATE OF sample_name ON evaluations "
+                  "FOR EACH ROW EXECUTE FUNCTION ketra_note_sample_name()",
+                  "ALTER TABLE sample_names DROP COLUMN evaluations"};
+    for (const std::string& sql : steps)
+        if (!db.exec(sql)) return false;
+    return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
+           db.exec("UPDATE schema_info SET version = 3");
 }
 
 // Skips a PostgreSQL case when no server was started, loudly.

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -301,6 +304,175 @@ TEST_P(ArchiveEngines, TrendTakesTheLatestResultOfEachAnalysisInTimeOrder) {
     byMethod.element = "Pb";
     byMethod.method = "1";
     EXPECT_EQ(m_archive->trend(byMethod)->size(), 3u);
+}
+
+// The points as the archive's rows say they should be: of each analysis (path, date and time,
+// method, slot) the row recorded last (recording time, then id), the analyses in the order of their
+// first recording, then stably by time. Worked out here from every row the filter matches.
+std::vector<TrendPoint> trendOfRows(const std::vector<EvaluationRow>& rows, const TrendRequest& t) {
+    std::vector<const EvaluationRow*> chosen;
+    std::map<std::tuple<std::string, std::string, std::string, int>, std::size_t> latest;
+    std::vector<const EvaluationRow*> ordered;
+    for (const EvaluationRow& r : rows) ordered.push_back(&r);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const EvaluationRow* a, const EvaluationRow* b) {
+        return std::tie(a->recordedAt, a->id) < std::tie(b->recordedAt, b->id);
+    });
+    for (const EvaluationRow* r : ordered) {
+        if (!t.latestPerAnalysis) {
+            chosen.push_back(r);
+            continue;
+        }
+        const auto key = std::make_tuple(r->protocolPath, r->measurementDate + " " + r->measurementTime, r->methodNumber,
+                                         r->slot);
+        const auto [it, inserted] = latest.emplace(key, chosen.size());
+        if (inserted)
+            chosen.push_back(r);
+        else
+            chosen[it->second] = r;
+    }
+    std::vector<TrendPoint> points;
+    for (const EvaluationRow* r : chosen) {
+        TrendPoint p;
+        std::optional<double> value;
+        switch (t.value) {
+        case TrendValue::SampleConcentration:
+            value = r->sampleConcentration ? r->sampleConcentration : std::optional<double>(r->cellConcentration);
+            p.unit = r->sampleConcentration ? r->unit : " мг/Дм3";
+            break;
+        case TrendValue::CorrectedConcentration:
+            value = r->correctedConcentration;
+            p.halfWidth95 = r->halfWidth95;
+            p.unit = r->unit;
+            break;
+        case TrendValue::CellConcentration:
+            value = r->cellConcentration;
+            p.unit = " мг/Дм3";
+            break;
+        }
+        if (!value || !std::isfinite(*value)) continue;
+        p.evaluationId = r->id;
+        p.measuredAt = r->measuredAt;
+        p.recordedAt = r->recordedAt;
+        p.value = *value;
+        p.verdict = r->verdict;
+        p.clipped = r->clipped;
+        p.protocolHash = r->protocolHash;
+        p.protocolPath = r->protocolPath;
+        p.sampleName = r->sampleName;
+        p.methodNumber = r->methodNumber;
+        p.workstation = r->workstation;
+        points.push_back(p);
+    }
+    const auto timeOf = [](const TrendPoint& p) { return p.measuredAt.empty() ? p.recordedAt : p.measuredAt; };
+    std::stable_sort(points.begin(), points.end(),
+                     [&](const TrendPoint& a, const TrendPoint& b) { return timeOf(a) < timeOf(b); });
+    return points;
+}
+
+std::string pointText(const TrendPoint& p) {
+    return std::to_string(p.evaluationId) + " " + p.measuredAt + " " + p.recordedAt + " " + std::to_string(p.value) +
+           " ±" + (p.halfWidth95 ? std::to_string(*p.halfWidth95) : "-") + " [" + p.unit + "] " + p.verdict +
+           (p.clipped ? " clipped " : " ") + p.protocolHash.substr(0, 8) + " " + p.protocolPath + " " + p.sampleName +
+           " m" + p.methodNumber + " " + p.workstation;
+}
+
+// The database chooses the latest recording of each analysis: the same points as choosing among all
+// the rows, over recordings made out of time order, ties of recording time, a protocol measured
+// by two methods, dates that do not read, a latest recording without the value asked for, and
+// clipped peaks.
+TEST_P(ArchiveEngines, TrendChoosesAsAllTheRowsSay) {
+    const auto at = [](Recording r, const std::string& recordedAt) {
+        r.recordedAt = recordedAt;
+        return r;
+    };
+    // analysis A: three recordings, the last of them recorded first by id but latest in time
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.010, 0.020, "надёжно"}}),
+              "2026-12-01T10:00:00.000Z"));
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.011, 0.021, "проверьте"}}),
+              "2026-12-03T10:00:00.000Z"));
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.012, 0.022, ""}}),
+              "2026-12-02T10:00:00.000Z"));
+    // the same protocol by another method: another analysis; then recorded again at the same time
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "2", {{"Pb", 3, 0.013, 0.023, "надёжно"}}),
+              "2026-12-01T10:00:00.000Z"));
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "2",
+                          {{"Pb", 3, 0.014, 0.024, "надёжно", {"пик обрезан"}, true}}),
+              "2026-12-01T10:00:00.000Z"));
+    // dates that do not read: ordered by recording time, two of them recorded at the same time
+    record(at(recordingOf("/lab/B.doc", "", "", "1", {{"Pb", 3, 0.015, 0.025, "надёжно"}}), "2026-12-05T10:00:00.000Z"));
+    record(at(recordingOf("/lab/C.doc", "??", "", "1", {{"Pb", 3, 0.016, 0.026, "надёжно"}}), "2026-12-05T10:00:00.000Z"));
+    record(at(recordingOf("/lab/D.doc", "xx", "", "1", {{"Pb", 3, 0.017, 0.027, "надёжно"}}), "2026-12-04T10:00:00.000Z"));
+    // the latest recording has no sample concentration: the cell's, and no corrected value at all
+    record(at(recordingOf("/lab/E.doc", "02.10.2026", "09:00:00", "1", {{"Pb", 3, 0.018, 0.028, "надёжно"}}),
+              "2026-12-01T10:00:00.000Z"));
+    record(at(recordingOf("/lab/E.doc", "02.10.2026", "09:00:00", "1", {{"Pb", 3, 0.019, std::nullopt, "проверьте"}}),
+              "2026-12-06T10:00:00.000Z"));
+    // two analyses measured at the same moment, the later one recorded first
+    record(at(recordingOf("/lab/F.doc", "03.10.2026", "09:00:00", "1", {{"Pb", 3, 0.020, 0.030, "надёжно"}}, "ws-b"),
+              "2026-12-07T10:00:00.000Z"));
+    record(at(recordingOf("/lab/G.doc", "03.10.2026", "09:00:00", "1", {{"Pb", 3, 0.021, 0.031, "надёжно"}}, "ws-b"),
+              "2026-12-01T10:00:00.000Z"));
+    // another element in the same protocols
+    record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "1", {{"Cd", 2, 0.5, 1.0, "надёжно"}}),
+              "2026-12-09T10:00:00.000Z"));
+
+    std::vector<std::pair<std::string, TrendRequest>> requests;
+    for (const bool latest : {true, false})
+        for (const TrendValue value :
+             {TrendValue::SampleConcentration, TrendValue::CorrectedConcentration, TrendValue::CellConcentration}) {
+            TrendRequest t;
+            t.element = "Pb";
+            t.value = value;
+            t.latestPerAnalysis = latest;
+            requests.emplace_back("Pb, value " + std::to_string(int(value)) + (latest ? ", latest" : ", all"), t);
+        }
+    {
+        TrendRequest t;
+        t.element = "Pb";
+        t.method = "1";
+        t.dateFrom = "2026-10-02";
+        requests.emplace_back("Pb, method 1, from 2026-10-02", t);
+        t = {};
+        t.element = "Pb";
+        t.sampleName = "A";
+        requests.emplace_back("Pb, sample A", t);
+        t.workstation = "ws-b";
+        t.sampleName.clear();
+        requests.emplace_back("Pb, ws-b", t);
+        t = {};
+        t.element = "Pb";
+        t.dateField = DateField::Recorded;
+        t.dateFrom = "2026-12-03";
+        requests.emplace_back("Pb, recorded from 2026-12-03", t);
+    }
+    for (const auto& [what, t] : requests) {
+        SCOPED_TRACE(what);
+        EvaluationFilter f;
+        f.element = t.element;
+        f.method = t.method;
+        f.sampleName = t.sampleName;
+        f.workstation = t.workstation;
+        f.dateFrom = t.dateFrom;
+        f.dateTo = t.dateTo;
+        f.dateField = t.dateField;
+        const std::vector<TrendPoint> expected = trendOfRows(rows(f), t);
+        const auto points = m_archive->trend(t);
+        ASSERT_TRUE(points) << m_archive->lastError();
+        std::vector<std::string> got;
+        std::vector<std::string> want;
+        for (const TrendPoint& p : *points) got.push_back(pointText(p));
+        for (const TrendPoint& p : expected) want.push_back(pointText(p));
+        EXPECT_EQ(got, want);
+    }
+    // What the fixture is there for: a choice among recordings, points without the value asked for.
+    TrendRequest pb;
+    pb.element = "Pb";
+    EXPECT_EQ(m_archive->trend(pb)->size(), 8u);
+    pb.latestPerAnalysis = false;
+    EXPECT_EQ(m_archive->trend(pb)->size(), 12u);
+    pb.latestPerAnalysis = true;
+    pb.value = TrendValue::CorrectedConcentration;
+    EXPECT_EQ(m_archive->trend(pb)->size(), 7u);
 }
 
 // A database out of reach: the recordings wait in the spool, in order, and go once it is back;

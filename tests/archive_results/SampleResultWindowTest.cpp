@@ -4,11 +4,16 @@
 // the choices that give no sample result.
 #include "SampleFixture.h"
 
+#include "archive/windows/ArchiveExport.h"
 #include "archive/windows/ArchiveWindow.h"
+#include "archive/windows/ChartWindow.h"
 #include "archive/windows/SampleResultWindow.h"
+#include "language/Language.h"
 #include "protocol/ResultFreshness.h"
 #include "support/EventLoop.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedDialogs.h"
+#include "support/VisibleTexts.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -182,6 +187,95 @@ TEST(SampleResultWindow, ARefusedDeterminationIsShownAndNothingIsIssued) {
     ASSERT_EQ(f.dialogs.errors.size(), 1u);
     EXPECT_TRUE(kt::contains(f.dialogs.errors[0], "Zn, w-b.doc: результат устарел")) << f.dialogs.errors[0];
     EXPECT_EQ(f.issuedInArchive(), 0u);
+}
+
+// Under the English interface the archive window, a sample's result, a trend and an audit trail show
+// no Russian, and the words the archive stores (a verdict, a unit) read in English in the table;
+// the archive and an export keep them Russian. Back in Russian the table shows them as stored.
+TEST(SampleResultWindow, UnderEnglishTheWindowsSpeakEnglishAndTheArchiveStaysRussian) {
+    struct Russian {
+        ~Russian() { language::applyLanguage(language::Language::Russian); }
+    } putBack;
+    std::string error;
+    ASSERT_TRUE(language::applyLanguage(language::Language::English, &error)) << error;
+    Fixture f;
+    {
+        auto archive = archive::Archive::open(f.url, &error);
+        ASSERT_TRUE(archive) << error;
+        archive::Recording r;
+        r.eventId = "assessed";
+        r.protocolPath = (f.dir.path() / "w-d.doc").string();
+        r.protocolBytes = {1, 2, 3};
+        r.workstation = "lab-1";
+        r.recordedAt = "2026-12-14T11:00:00.000Z";
+        r.source = "ketra";
+        protocol::StoredElementResult res;
+        res.slot = 1;
+        res.symbol = "Cd";
+        res.sampleConcentration = 0.5;
+        res.unit = " мг/Дм3";
+        res.verdict = "надёжно";
+        r.results.push_back(res);
+        ASSERT_EQ(archive->record(r), archive::RecordOutcome::Stored) << archive->lastError();
+    }
+    QTest::mouseClick(f.window->findChild<QPushButton*>(QStringLiteral("find")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !f.window->busy() && f.window->model().rowAt(6) != nullptr; }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(f.window.get()));
+    EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Results archive"));
+    const int cd = f.rowOf(f.dir.path() / "w-d.doc", "Cd");
+    ASSERT_GE(cd, 0);
+    auto shown = [&](int column) { return f.window->model().index(cd, column).data().toString(); };
+    EXPECT_EQ(shown(EvaluationTableModel::Verdict), QStringLiteral("reliable"));
+    EXPECT_EQ(shown(EvaluationTableModel::Unit), QStringLiteral(" mg/dm3"));
+    EXPECT_EQ(f.window->model().headerData(EvaluationTableModel::Element, Qt::Horizontal).toString(),
+              QStringLiteral("Element"));
+
+    // The export is a file: Russian headings and the stored words as they are.
+    const fs::path csv = f.dir.path() / "export.csv";
+    {
+        auto archive = archive::Archive::open(f.url, &error);
+        ASSERT_TRUE(archive) << error;
+        const ExportResult exported = exportCsv(*archive, archive::EvaluationFilter{}, csv);
+        ASSERT_TRUE(exported.ok) << exported.error;
+    }
+    const std::string text = kt::readAll(csv);
+    for (const char* part : {"Номер записи", "Элемент", "Оценка", "надёжно", "мг/Дм3"})
+        EXPECT_TRUE(kt::contains(text, part)) << part;
+    for (const char* part : {"Element", "reliable", "mg/dm3"})
+        EXPECT_FALSE(kt::contains(text, part)) << part;
+
+    SampleResultWindow* w = f.result({f.rowOf(f.a, "Zn"), f.rowOf(f.b, "Pb")});
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->controller(), nullptr) << w->status().toStdString();
+    EXPECT_TRUE(test::expectNoCyrillicTexts(w));
+    EXPECT_EQ(w->status(), QStringLiteral("The test report can be issued: “Print…” or “PDF…”"));
+
+    f.window->table().setCurrentIndex(f.window->model().index(f.rowOf(f.a, "Zn"), 0));
+    ChartWindow* trend = f.window->showTrend(f.window->currentRow());
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return trend->loaded(); }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(trend));
+    EXPECT_EQ(trend->windowTitle(), QStringLiteral("Trend: Zn"));
+    ChartWindow* control = f.window->showControlChart(f.window->currentRow());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return control->loaded(); }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(control));
+    ChartWindow* repeatability = f.window->showRepeatability(f.window->currentRow());
+    ASSERT_NE(repeatability, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return repeatability->loaded(); }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(repeatability));
+    AuditWindow* audit = f.window->showAudit(f.window->currentRow());
+    ASSERT_NE(audit, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return audit->entries() > 0; }));
+    EXPECT_TRUE(test::expectNoCyrillicTexts(audit));
+    EXPECT_EQ(audit->cell(0, 2), QStringLiteral("results recorded"));
+    EXPECT_TRUE(audit->cell(0, 3).contains(QStringLiteral("источник ketra")))
+        << audit->cell(0, 3).toStdString();
+
+    // In Russian the table shows the stored words themselves.
+    ASSERT_TRUE(language::applyLanguage(language::Language::Russian, &error)) << error;
+    EXPECT_EQ(shown(EvaluationTableModel::Verdict), QStringLiteral("надёжно"));
+    EXPECT_EQ(shown(EvaluationTableModel::Unit), QStringLiteral(" мг/Дм3"));
 }
 
 int main(int argc, char** argv) { return ketra::test::runTestsWithApplication<QApplication>(argc, argv); }

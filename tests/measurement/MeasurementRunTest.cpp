@@ -1,5 +1,6 @@
 // The measurement controller driven with a scripted connection, a hand-moved clock and manual ticks.
 #include "instrument/MeasurementRun.h"
+#include "language/Language.h"
 #include "protocol/TopOfScale.h"
 #include "support/MeasurementRecord.h"
 #include "support/TempDir.h"
@@ -279,6 +280,25 @@ TEST_F(MeasurementRunTest, EditingParametersRecomputesTheirEntriesAndWritesThePr
     EXPECT_EQ(onDisk.sweepRate, 50.0);
     EXPECT_EQ(onDisk.currentRange, 1000.0);
     EXPECT_EQ(onDisk.sweepDirection.str(), "[+]");
+}
+
+// The stages the status line names follow the interface's language, switched while a run is under way.
+TEST_F(MeasurementRunTest, TheStagesAreNamedInTheInterfacesLanguage) {
+    struct Russian {
+        ~Russian() { ketra::language::applyLanguage(ketra::language::Language::Russian); }
+    } putBack;
+    ASSERT_TRUE(ketra::language::applyLanguage(ketra::language::Language::English));
+    ASSERT_TRUE(run->enterMeasurementMode());
+    run->startRun(1);
+    EXPECT_EQ(view.status[StatusField::Action], "Cleaning");
+    nowMs += 31000;
+    run->tick();
+    EXPECT_EQ(view.status[StatusField::Action], "Accumulation");
+    ASSERT_TRUE(ketra::language::applyLanguage(ketra::language::Language::Russian));
+    nowMs += 30000;
+    run->tick();
+    EXPECT_EQ(view.status[StatusField::Action], "Успокоение");
+    run->stopWithStopCommand();
 }
 
 // Np = -1, Pн = -0.2 V, Ap = 1.0 V: threshold -1.1 V; the run ends on the fourth quiet tick after the

@@ -1,7 +1,9 @@
 // What the program's own boxes and Qt's dialogs show a user: titles that say what the box is, and
 // Qt's texts in Russian once the program's start-up has run.
-#include "protocol/ProtocolDataEntry.h"
 #include "ui/QtDialogs.h"
+#include "language/Language.h"
+#include "protocol/ProtocolDataEntry.h"
+#include "support/VisibleTexts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -55,12 +57,36 @@ bool isCyrillic(const QString& text) {
     return text.contains(cyrillic);
 }
 
+// Runs `show` (which opens a modal dialog) and returns its texts that hold Cyrillic letters, but for
+// `allowed`; the dialog is closed.
+QStringList seeDialog(const std::function<void()>& show, const QStringList& allowed = {}) {
+    QStringList untranslated;
+    bool found = false;
+    std::function<void()> look;
+    look = [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (d == nullptr) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        found = true;
+        untranslated = ketra::test::cyrillicTexts(d, allowed);
+        static_cast<QDialog*>(d)->reject();
+    };
+    QTimer::singleShot(0, look);
+    show();
+    if (!found) untranslated << QStringLiteral("<no dialog>");
+    return untranslated;
+}
+
 } // namespace
 
 class QtDialogsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(ui::prepareProgramApplication()); }
+    // A test that ends early under English leaves the next one in Russian all the same.
+    void cleanup() { QVERIFY(language::applyLanguage(language::Language::Russian)); }
 
     // A box asked from a window of its own (the archive window) comes over that window, so the
     // main window does not come up over it; asked from the main window, it belongs to the main window.
@@ -105,6 +131,79 @@ private slots:
             for (const QString& button : seen.buttons)
                 QVERIFY2(isCyrillic(button) || button == QStringLiteral("OK"), qPrintable(button));
         }
+    }
+
+    // Under the English interface the same boxes have English titles and buttons, and the start
+    // dialog and the protocol tables show no Russian; back in Russian the titles are Russian again.
+    void underEnglishTheBoxesAndTablesSpeakEnglish() {
+        QVERIFY(language::applyLanguage(language::Language::English));
+        QWidget parent;
+        ui::QtDialogs dialogs(&parent);
+        const struct {
+            const char* what;
+            std::function<void()> show;
+            QString title;
+            QStringList buttons;
+        } boxes[] = {
+            {"plain message",
+             [&] { dialogs.showMessage("Report written"); },
+             QStringLiteral("Message"),
+             {QStringLiteral("OK")}},
+            {"question",
+             [&] { QCOMPARE(dialogs.ask(16, {}), 3); },
+             QStringLiteral("Question"),
+             {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")}},
+            {"error",
+             [&] { dialogs.errorBox("DLL did not load !!!2"); },
+             QStringLiteral("Error"),
+             {QStringLiteral("OK")}},
+            {"memory",
+             [&] { dialogs.showMemoryInfo(); },
+             QStringLiteral("Computer memory"),
+             {QStringLiteral("OK")}},
+        };
+        for (const auto& b : boxes) {
+            const SeenBox seen = seeModal(b.show);
+            QVERIFY2(seen.title == b.title,
+                     qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") + seen.title));
+            QStringList buttons = seen.buttons;
+            for (QString& t : buttons)
+                t.remove(QLatin1Char('&'));
+            buttons.sort();
+            QStringList expected = b.buttons;
+            expected.sort();
+            QVERIFY2(buttons == expected, qPrintable(QString::fromUtf8(b.what) + QStringLiteral(": ") +
+                                                     buttons.join(QLatin1Char(' '))));
+        }
+        const QString memory = ui::memoryReport();
+        QVERIFY2(!isCyrillic(memory) && memory.contains(QStringLiteral("Total memory: ")),
+                 qPrintable(memory));
+
+        protocol::ProtocolRecord record;
+        record.filePath.assignUtf8("/tmp/a.doc");
+        // The points table names its tabs by the protocol library's names of the curve kinds, which
+        // that library words.
+        QStringList kindNames;
+        for (int k = 1; k <= protocol::kCurveKinds; ++k)
+            kindNames << QString::fromUtf8(protocol::curveKindName(k));
+        const struct {
+            const char* what;
+            std::function<void()> show;
+        } dialogsShown[] = {
+            {"start", [&] { dialogs.startDialog(record); }},
+            {"additions", [&] { dialogs.additionsTable("/tmp/a.doc", record); }},
+            {"points", [&] { dialogs.pointTable("a.doc", record); }},
+            {"comments", [&] { dialogs.comments(record, "a.doc"); }},
+        };
+        for (const auto& d : dialogsShown) {
+            const QStringList left = seeDialog(d.show, kindNames);
+            QVERIFY2(left.isEmpty(), qPrintable(QString::fromUtf8(d.what) + QStringLiteral(": ") +
+                                                left.join(QStringLiteral(" | "))));
+        }
+
+        QVERIFY(language::applyLanguage(language::Language::Russian));
+        QCOMPARE(seeModal([&] { dialogs.showMessage("Отчёт записан"); }).title, QStringLiteral("Сообщение"));
+        QVERIFY(!seeDialog([&] { dialogs.startDialog(record); }).isEmpty());
     }
 
     // A standard button of a plain QMessageBox and the texts of Qt's file dialog are Russian after

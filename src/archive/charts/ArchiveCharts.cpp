@@ -1,5 +1,7 @@
 #include "archive/charts/ArchiveCharts.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace ketra::archive::charts {
@@ -54,32 +56,41 @@ QDateTime parseChartDate(std::string_view text, bool endOfDay) {
 
 QString requestText(const TrendRequest& request) {
     QStringList parts;
-    if (!request.sampleName.empty()) parts << QStringLiteral("проба «%1»").arg(qs(request.sampleName));
-    if (!request.method.empty()) parts << QStringLiteral("методика %1").arg(qs(request.method));
-    if (!request.workstation.empty()) parts << QStringLiteral("рабочее место %1").arg(qs(request.workstation));
+    if (!request.sampleName.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "проба «%1»").arg(qs(request.sampleName));
+    if (!request.method.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "методика %1").arg(qs(request.method));
+    if (!request.workstation.empty())
+        parts
+            << QCoreApplication::translate("ArchiveCharts", "рабочее место %1").arg(qs(request.workstation));
     auto shown = [](const std::string& d) {
         const QDateTime t = parseChartDate(d);
         return t.isValid() ? t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")) : qs(d);
     };
-    if (!request.dateFrom.empty()) parts << QStringLiteral("с %1").arg(shown(request.dateFrom));
-    if (!request.dateTo.empty()) parts << QStringLiteral("по %1").arg(shown(request.dateTo));
+    if (!request.dateFrom.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "с %1").arg(shown(request.dateFrom));
+    if (!request.dateTo.empty())
+        parts << QCoreApplication::translate("ArchiveCharts", "по %1").arg(shown(request.dateTo));
     return parts.join(QStringLiteral(", "));
 }
 
 QString valueAxisText(TrendValue value) {
     switch (value) {
-    case TrendValue::CorrectedConcentration: return QStringLiteral("Концентрация с учётом разбавления");
-    case TrendValue::CellConcentration: return QStringLiteral("Концентрация в ячейке");
+    case TrendValue::CorrectedConcentration:
+        return QCoreApplication::translate("ArchiveCharts", "Концентрация с учётом разбавления");
+    case TrendValue::CellConcentration:
+        return QCoreApplication::translate("ArchiveCharts", "Концентрация в ячейке");
     case TrendValue::SampleConcentration: break;
     }
-    return QStringLiteral("Концентрация в пробе");
+    return QCoreApplication::translate("ArchiveCharts", "Концентрация в пробе");
 }
 
 QString shownUnit(std::string_view storedUnit) {
     const QString unit = qs(storedUnit).trimmed();
     const QString folded = unit.toLower();
-    if (folded == QStringLiteral("мг/дм3") || folded == QStringLiteral("мг/дм³")) return QStringLiteral("мг/дм³");
-    if (folded == QStringLiteral("мг/кг")) return QStringLiteral("мг/кг");
+    if (folded == QStringLiteral("мг/дм3") || folded == QStringLiteral("мг/дм³"))
+        return QCoreApplication::translate("ArchiveCharts", "мг/дм³");
+    if (folded == QStringLiteral("мг/кг")) return QCoreApplication::translate("ArchiveCharts", "мг/кг");
     return unit;
 }
 
@@ -95,7 +106,8 @@ QString valueAxisText(TrendValue value, const std::vector<TrendPoint>& points) {
 
 TrendChart makeTrendChart(const TrendRequest& request, const std::vector<TrendPoint>& points) {
     TrendChart chart;
-    chart.title = QStringLiteral("%1: результаты по времени").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("ArchiveCharts", "%1: результаты по времени").arg(qs(request.element));
     chart.subtitle = requestText(request);
     chart.valueAxis = valueAxisText(request.value, points);
     chart.points = chartPoints(points);
@@ -110,7 +122,8 @@ ControlChart makeControlChart(const TrendRequest& request, const std::vector<Tre
         referenceTo = chartPts[std::min(chartPts.size(), kDefaultReferencePoints) - 1].when;
     }
     ControlChart chart = makeControlChart(std::move(chartPts), referenceFrom, referenceTo);
-    chart.title = QStringLiteral("Контрольная карта: %1").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("ArchiveCharts", "Контрольная карта: %1").arg(qs(request.element));
     chart.subtitle = requestText(request);
     chart.valueAxis = valueAxisText(request.value, points);
     return chart;

@@ -5,6 +5,7 @@
 #include "common/ShownNumber.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -238,7 +239,7 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
     Frame f;
     f.plot = QRectF(area.left() + 100, top + 10, area.width() - 140, area.bottom() - top - 80);
     if (chart.points.empty()) {
-        drawEmpty(p, f.plot, QStringLiteral("Нет результатов для графика"));
+        drawEmpty(p, f.plot, QCoreApplication::translate("ChartPainter", "Нет результатов для графика"));
         p.restore();
         return;
     }
@@ -305,7 +306,8 @@ void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
     p.setFont(font(12));
     p.setPen(kAxis);
     p.drawText(QRectF(f.plot.left(), f.plot.bottom() + 24, f.plot.width(), 20), Qt::AlignHCenter,
-               QStringLiteral("Дата измерения; результатов: %1").arg(chart.points.size()));
+               QCoreApplication::translate("ChartPainter", "Дата измерения; результатов: %1")
+                   .arg(chart.points.size()));
     p.restore();
 }
 
@@ -346,7 +348,8 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
     Frame f;
     f.plot = QRectF(area.left() + 100, top + 10, area.width() - 240, area.bottom() - top - 70 - listHeight);
     if (chart.points.empty()) {
-        drawEmpty(p, f.plot, QStringLiteral("Нет результатов для контрольной карты"));
+        drawEmpty(p, f.plot,
+                  QCoreApplication::translate("ChartPainter", "Нет результатов для контрольной карты"));
         p.restore();
         return;
     }
@@ -368,7 +371,8 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
         p.setFont(font(11));
         p.setPen(kSeries);
         p.drawText(QRectF(x0 + 3, f.plot.top() + 2, std::max(x1 - x0 - 6, 130.0), 16),
-                   Qt::AlignLeft | Qt::AlignTop, QStringLiteral("опорный период"));
+                   Qt::AlignLeft | Qt::AlignTop,
+                   QCoreApplication::translate("ChartPainter", "опорный период"));
     }
     drawYAxis(p, f, chart.valueAxis);
 
@@ -391,7 +395,7 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
                chart.points.back().when.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     p.setFont(font(12));
     p.drawText(QRectF(f.plot.left(), f.plot.bottom() + 20, f.plot.width(), 18), Qt::AlignHCenter,
-               QStringLiteral("Номер результата по порядку измерения"));
+               QCoreApplication::translate("ChartPainter", "Номер результата по порядку измерения"));
 
     if (chart.limits) {
         const ControlLimits& l = *chart.limits;
@@ -401,11 +405,12 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
             Qt::PenStyle style;
             QString name;
         };
-        const std::array<Line, 5> lines{{{l.upperAction(), kAction, Qt::SolidLine, QStringLiteral("+3s")},
-                                         {l.upperWarning(), kWarning, Qt::DashLine, QStringLiteral("+2s")},
-                                         {l.mean, kMean, Qt::SolidLine, QStringLiteral("среднее")},
-                                         {l.lowerWarning(), kWarning, Qt::DashLine, QStringLiteral("−2s")},
-                                         {l.lowerAction(), kAction, Qt::SolidLine, QStringLiteral("−3s")}}};
+        const std::array<Line, 5> lines{
+            {{l.upperAction(), kAction, Qt::SolidLine, QStringLiteral("+3s")},
+             {l.upperWarning(), kWarning, Qt::DashLine, QStringLiteral("+2s")},
+             {l.mean, kMean, Qt::SolidLine, QCoreApplication::translate("ChartPainter", "среднее")},
+             {l.lowerWarning(), kWarning, Qt::DashLine, QStringLiteral("−2s")},
+             {l.lowerAction(), kAction, Qt::SolidLine, QStringLiteral("−3s")}}};
         p.setFont(font(12));
         for (const Line& line : lines) {
             const double y = f.yOf(line.value);
@@ -439,18 +444,21 @@ void drawControlChart(QPainter& p, const QRectF& area, const ControlChart& chart
     p.setFont(font(12, true));
     QString summary;
     if (chart.limits) {
-        summary = QStringLiteral("Опорный период: %1 результатов, среднее %2, s %3")
-                      .arg(chart.limits->n)
-                      .arg(number(chart.limits->mean, 5))
-                      .arg(number(chart.limits->s, 4));
+        summary =
+            QCoreApplication::translate("ChartPainter", "Опорный период: %1 результатов, среднее %2, s %3")
+                .arg(chart.limits->n)
+                .arg(number(chart.limits->mean, 5))
+                .arg(number(chart.limits->s, 4));
     } else {
-        summary = QStringLiteral("Границ нет: %1").arg(chart.limitsProblem);
+        summary = QCoreApplication::translate("ChartPainter", "Границ нет: %1").arg(chart.limitsProblem);
     }
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 18), Qt::AlignLeft, summary);
     y += 20;
     p.setFont(font(12));
-    drawMarkedList(p, area, y, marked, chart.limits ? QStringLiteral("Нарушений правил нет") : QString(),
-                   QStringLiteral("и ещё %1 с нарушениями"));
+    drawMarkedList(p, area, y, marked,
+                   chart.limits ? QCoreApplication::translate("ChartPainter", "Нарушений правил нет")
+                                : QString(),
+                   QCoreApplication::translate("ChartPainter", "и ещё %1 с нарушениями"));
     p.restore();
 }
 
@@ -492,7 +500,10 @@ bool writeWhole(const QByteArray& bytes, const std::filesystem::path& out, std::
     if (common::writeFileAtomic(
             out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &why))
         return true;
-    if (error != nullptr) *error = "не удается записать " + out.string() + ": " + why;
+    if (error != nullptr)
+        *error = QCoreApplication::translate("ChartPainter", "не удается записать %1: %2")
+                     .arg(QString::fromStdString(out.string()), QString::fromStdString(why))
+                     .toStdString();
     return false;
 }
 
@@ -512,7 +523,10 @@ bool writeChartPdf(const ChartDrawing& drawing, const QString& title, const std:
                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
         // The writer finishes the document (its cross-reference table and end mark) when painting ends.
         if (!renderChartPage(drawing, pdf) || !bytes.trimmed().endsWith("%%EOF")) {
-            if (error != nullptr) *error = "не удается построить PDF для " + out.string();
+            if (error != nullptr)
+                *error = QCoreApplication::translate("ChartPainter", "не удается построить PDF для %1")
+                             .arg(QString::fromStdString(out.string()))
+                             .toStdString();
             return false;
         }
     }
@@ -526,7 +540,10 @@ bool writeChartPng(const ChartDrawing& drawing, const std::filesystem::path& out
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG")) {
-        if (error != nullptr) *error = "не удается построить рисунок для " + out.string();
+        if (error != nullptr)
+            *error = QCoreApplication::translate("ChartPainter", "не удается построить рисунок для %1")
+                         .arg(QString::fromStdString(out.string()))
+                         .toStdString();
         return false;
     }
     buffer.close();

@@ -1,18 +1,22 @@
 #include "archive/charts/ControlRules.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace ketra::archive::charts {
 
 std::optional<ControlLimits> referenceLimits(std::span<const double> reference, std::string* why) {
     auto refuse = [&](const char* text) -> std::optional<ControlLimits> {
-        if (why != nullptr) *why = text;
+        if (why != nullptr) *why = QCoreApplication::translate("ControlRules", text).toStdString();
         return std::nullopt;
     };
-    if (reference.size() < 2) return refuse("в опорном периоде меньше двух результатов");
+    if (reference.size() < 2)
+        return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде меньше двух результатов"));
     double sum = 0;
     for (const double v : reference) {
-        if (!std::isfinite(v)) return refuse("в опорном периоде есть нечисловой результат");
+        if (!std::isfinite(v))
+            return refuse(QT_TRANSLATE_NOOP("ControlRules", "в опорном периоде есть нечисловой результат"));
         sum += v;
     }
     ControlLimits limits;
@@ -22,7 +26,8 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
     for (const double v : reference) squares += (v - limits.mean) * (v - limits.mean);
     limits.s = std::sqrt(squares / static_cast<double>(limits.n - 1));
     if (!(limits.s > 0) || !std::isfinite(limits.s))
-        return refuse("в опорном периоде все результаты одинаковы: разброс равен нулю");
+        return refuse(QT_TRANSLATE_NOOP("ControlRules",
+                                        "в опорном периоде все результаты одинаковы: разброс равен нулю"));
     // Values that differ only beyond the digits a protocol keeps are the same result: their
     // "spread" is rounding noise (s of 1e-19), and limits drawn from it would flag every point.
     const double unit = std::pow(10.0, -kKeptDecimals);
@@ -30,7 +35,9 @@ std::optional<ControlLimits> referenceLimits(std::span<const double> reference, 
     bool differ = false;
     for (const double v : reference) differ = differ || std::round(v / unit) != first;
     if (!differ)
-        return refuse("в опорном периоде все результаты одинаковы в пределах знаков протокола: разброса нет");
+        return refuse(QT_TRANSLATE_NOOP(
+            "ControlRules", "в опорном периоде все результаты одинаковы в пределах знаков протокола: "
+                            "разброса нет"));
     return limits;
 }
 
@@ -73,11 +80,11 @@ std::string runRuleText(unsigned marks) {
     std::string out;
     auto add = [&](const char* text) {
         if (!out.empty()) out += "; ";
-        out += text;
+        out += QCoreApplication::translate("ControlRules", text).toStdString();
     };
-    if ((marks & kBeyondAction) != 0) add("выход за 3s");
-    if ((marks & kTwoOfThreeWarning) != 0) add("2 из 3 за 2s");
-    if ((marks & kEightOnOneSide) != 0) add("8 подряд с одной стороны");
+    if ((marks & kBeyondAction) != 0) add(QT_TRANSLATE_NOOP("ControlRules", "выход за 3s"));
+    if ((marks & kTwoOfThreeWarning) != 0) add(QT_TRANSLATE_NOOP("ControlRules", "2 из 3 за 2s"));
+    if ((marks & kEightOnOneSide) != 0) add(QT_TRANSLATE_NOOP("ControlRules", "8 подряд с одной стороны"));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "archive/charts/ChartLook.h"
 #include "common/ShownNumber.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,23 +65,28 @@ RepeatabilityLimits repeatabilityLimits(double r) {
 }
 
 std::string repeatabilityMarkText(unsigned mark) {
-    if ((mark & kAboveAction) != 0) return "выше предела действия";
-    if ((mark & kAboveWarning) != 0) return "выше предела предупреждения";
+    if ((mark & kAboveAction) != 0)
+        return QCoreApplication::translate("Repeatability", "выше предела действия").toStdString();
+    if ((mark & kAboveWarning) != 0)
+        return QCoreApplication::translate("Repeatability", "выше предела предупреждения").toStdString();
     return {};
 }
 
 RepeatabilityChart makeRepeatabilityChart(const RepeatabilityRequest& request,
                                           const std::vector<AuditEntry>& entries) {
     RepeatabilityChart chart;
-    chart.title = QStringLiteral("Контроль повторяемости: %1").arg(qs(request.element));
+    chart.title =
+        QCoreApplication::translate("Repeatability", "Контроль повторяемости: %1").arg(qs(request.element));
     QStringList what;
-    what << QStringLiteral("методика %1").arg(qs(request.method));
+    what << QCoreApplication::translate("Repeatability", "методика %1").arg(qs(request.method));
     const QDateTime from = parseChartDate(request.dateFrom);
     const QDateTime to = parseChartDate(request.dateTo, true);
     if (from.isValid())
-        what << QStringLiteral("выданы с %1").arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+        what << QCoreApplication::translate("Repeatability", "выданы с %1")
+                    .arg(from.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     if (to.isValid())
-        what << QStringLiteral("по %1").arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
+        what << QCoreApplication::translate("Repeatability", "по %1")
+                    .arg(to.toLocalTime().toString(QStringLiteral("dd.MM.yyyy")));
     chart.subtitle = what.join(QStringLiteral(", "));
 
     std::set<std::pair<std::string, std::string>> pairsSeen;
@@ -193,7 +199,9 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         frame();
         p.setFont(font(16));
         p.setPen(kAxis);
-        p.drawText(plot, Qt::AlignCenter, QStringLiteral("Нет результатов проб для контроля повторяемости"));
+        p.drawText(
+            plot, Qt::AlignCenter,
+            QCoreApplication::translate("Repeatability", "Нет результатов проб для контроля повторяемости"));
         p.restore();
         return;
     }
@@ -230,11 +238,12 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.rotate(-90);
     p.setFont(font(13));
     p.drawText(QRectF(-plot.height() / 2, -18, plot.height(), 18), Qt::AlignCenter,
-               QStringLiteral("Относительный размах r_k, %"));
+               QCoreApplication::translate("Repeatability", "Относительный размах r_k, %"));
     p.restore();
     p.setFont(font(12));
     p.drawText(QRectF(plot.left(), plot.bottom() + 20, plot.width(), 18), Qt::AlignHCenter,
-               QStringLiteral("Номер пары параллельных определений по порядку выдачи результатов"));
+               QCoreApplication::translate(
+                   "Repeatability", "Номер пары параллельных определений по порядку выдачи результатов"));
     const std::size_t every = std::max<std::size_t>(1, n / 10);
     for (std::size_t i = 0; i < n; ++i) {
         if ((i + 1) % every != 0 && i != 0) continue;
@@ -249,10 +258,12 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
         Qt::PenStyle style;
         QString name;
     };
-    const Line lines[] = {
-        {&RepeatabilityLimits::action, kAction, Qt::SolidLine, QStringLiteral("предел действия")},
-        {&RepeatabilityLimits::warning, kWarning, Qt::DashLine, QStringLiteral("предел предупреждения")},
-        {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine, QStringLiteral("средняя линия")}};
+    const Line lines[] = {{&RepeatabilityLimits::action, kAction, Qt::SolidLine,
+                           QCoreApplication::translate("Repeatability", "предел действия")},
+                          {&RepeatabilityLimits::warning, kWarning, Qt::DashLine,
+                           QCoreApplication::translate("Repeatability", "предел предупреждения")},
+                          {&RepeatabilityLimits::centre, kCentre, Qt::SolidLine,
+                           QCoreApplication::translate("Repeatability", "средняя линия")}};
     for (const Line& line : lines) {
         p.setPen(QPen(line.colour, 1.5, line.style));
         for (std::size_t i = 0; i < n; ++i) {
@@ -296,21 +307,24 @@ void drawRepeatabilityChart(QPainter& p, const QRectF& area, const Repeatability
     p.setPen(kAxis);
     p.setFont(font(12, true));
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 18), Qt::AlignLeft,
-               QStringLiteral("r = %1 %, σr = r/%6 = %2 %: средняя линия %7·σr = %3 %, "
-                              "предел предупреждения %8·σr = %4 %, предел действия %9·σr = %5 %")
+               QCoreApplication::translate("Repeatability",
+                                           "r = %1 %, σr = r/%6 = %2 %: средняя линия %7·σr = %3 %, "
+                                           "предел предупреждения %8·σr = %4 %, предел действия %9·σr = %5 %")
                    .arg(number(l.r, 4), number(l.sigma, 4), number(l.centre, 4), number(l.warning, 4),
                         number(l.action, 4), number(kRangeFromSigma, 4), number(kCentreFactor, 4),
                         number(kWarningFactor, 4), number(kActionFactor, 4)));
     y += 20;
     p.setFont(font(12));
-    QString summary = QStringLiteral("Пар параллельных определений: %1").arg(n);
+    QString summary = QCoreApplication::translate("Repeatability", "Пар параллельных определений: %1").arg(n);
     if (chart.resultsWithoutNorms > 0)
-        summary += QStringLiteral("; результатов без показателей точности (не нанесены): %1")
+        summary += QCoreApplication::translate("Repeatability",
+                                               "; результатов без показателей точности (не нанесены): %1")
                        .arg(chart.resultsWithoutNorms);
     p.drawText(QRectF(area.left() + 20, y, area.width() - 40, 17), Qt::AlignLeft, summary);
     y += 20;
-    drawMarkedList(p, area, y, marked, QStringLiteral("Все размахи в пределах предупреждения"),
-                   QStringLiteral("и ещё %1 за пределами"));
+    drawMarkedList(p, area, y, marked,
+                   QCoreApplication::translate("Repeatability", "Все размахи в пределах предупреждения"),
+                   QCoreApplication::translate("Repeatability", "и ещё %1 за пределами"));
     p.restore();
 }
 

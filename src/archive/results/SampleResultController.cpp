@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/JsonText.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 #include <algorithm>
@@ -90,8 +91,11 @@ bool SampleResultController::addStored(const std::string& protocolPath, const st
                                        std::vector<std::uint8_t> bytes, std::string* error) {
     const std::filesystem::path path(protocolPath);
     if (sha256Hex(bytes) != hash) {
-        setError(error, path.filename().string() +
-                            ": байты протокола в архиве не совпадают с его контрольной суммой");
+        setError(error, QCoreApplication::translate(
+                            "SampleResultController",
+                            "%1: байты протокола в архиве не совпадают с его контрольной суммой")
+                            .arg(QString::fromStdString(path.filename().string()))
+                            .toStdString());
         return false;
     }
     auto d = report::readStoredDetermination(std::string(bytes.begin(), bytes.end()), path, error);
@@ -172,8 +176,11 @@ bool SampleResultController::trace(Archive& archive, std::string* error) {
                 e.kind == kAuditCurveStored || e.kind == kAuditCurveEdited || e.kind == kAuditCurveDeleted;
             if (e.seq > latest->seq && curveChanged && e.protocolPath == latest->protocolPath) {
                 c.overtaken =
-                    "результат устарел: кривые протокола изменены после записи результата в архив (" +
-                    anchorText(e.seq, e.hash) + ")";
+                    QCoreApplication::translate("SampleResultController",
+                                                "результат устарел: кривые протокола изменены после записи "
+                                                "результата в архив (%1)")
+                        .arg(QString::fromStdString(anchorText(e.seq, e.hash)))
+                        .toStdString();
                 break;
             }
         }
@@ -195,9 +202,15 @@ void SampleResultController::listArchiveEntries() {
         std::string ids;
         for (std::int64_t id : m_chosen[i].rowIds)
             ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        m_report->archiveEntries.push_back(m_report->determinations[i].fileName + ": " +
-                                           (ids.empty() ? "в архиве нет" : "записи № " + ids) + ", SHA-256 " +
-                                           m_chosen[i].hash.substr(0, 16) + "…");
+        const QString file = QString::fromStdString(m_report->determinations[i].fileName);
+        const QString hash = QString::fromStdString(m_chosen[i].hash.substr(0, 16));
+        m_report->archiveEntries.push_back(
+            (ids.empty()
+                 ? QCoreApplication::translate("SampleResultController", "%1: в архиве нет, SHA-256 %2…")
+                       .arg(file, hash)
+                 : QCoreApplication::translate("SampleResultController", "%1: записи № %2, SHA-256 %3…")
+                       .arg(file, QString::fromStdString(ids), hash))
+                .toStdString());
     }
 }
 
@@ -211,8 +224,13 @@ std::vector<std::string> SampleResultController::refusedLines() const {
 }
 
 std::string SampleResultController::refusal() const {
-    if (!m_report) return "результат пробы ещё не вычислен";
-    if (m_report->anyRefused()) return "протокол результатов не выпущен: есть непринятые определения";
+    if (!m_report)
+        return QCoreApplication::translate("SampleResultController", "результат пробы ещё не вычислен")
+            .toStdString();
+    if (m_report->anyRefused())
+        return QCoreApplication::translate("SampleResultController",
+                                           "протокол результатов не выпущен: есть непринятые определения")
+            .toStdString();
     return {};
 }
 
@@ -230,16 +248,23 @@ bool SampleResultController::print(QPagedPaintDevice& device, std::string* error
         return false;
     }
     if (report::renderSampleReport(*m_report, device)) return true;
-    setError(error, "не удается напечатать протокол результатов анализа");
+    setError(error, QCoreApplication::translate("SampleResultController",
+                                                "не удается напечатать протокол результатов анализа")
+                        .toStdString());
     return false;
 }
 
 std::string SampleResultController::text() const {
     if (!m_report) return {};
     const report::SampleReport& rep = *m_report;
-    std::string out = "Проба: " + rep.sample + "\nМетодика: №" + rep.methodNumber +
+    std::string out = QCoreApplication::translate("SampleResultController", "Проба: %1\nМетодика: №%2")
+                          .arg(QString::fromStdString(rep.sample), QString::fromStdString(rep.methodNumber))
+                          .toStdString() +
                       (rep.methodName.empty() ? "" : " " + rep.methodName) + "\n";
-    if (rep.norms.empty()) out += "Показатели точности методики не заданы\n";
+    if (rep.norms.empty())
+        out += QCoreApplication::translate("SampleResultController", "Показатели точности методики не заданы")
+                   .toStdString() +
+               "\n";
     if (rep.elements.empty()) out += std::string(report::kNoStoredResults) + "\n";
     for (const report::ElementReport& e : rep.elements) {
         const methods::ElementResult& r = e.result;
@@ -248,7 +273,11 @@ std::string SampleResultController::text() const {
             out += " " + number(r.values[i]) + " (" + e.sources[i] + ")";
         out += "\n";
         for (const std::string& why : e.refusals)
-            out += "  не принято: " + why + "\n";
+            out += "  " +
+                   QCoreApplication::translate("SampleResultController", "не принято: %1")
+                       .arg(QString::fromStdString(why))
+                       .toStdString() +
+                   "\n";
         if (!e.refused() && !r.checkText.empty()) out += "  " + r.checkText + "\n";
         out += "  " + report::reportResultLine(rep, e) + "\n";
     }

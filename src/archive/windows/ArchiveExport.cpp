@@ -3,6 +3,7 @@
 #include "archive/ArchiveRows.h"
 #include "common/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <xlsxwriter.h>
@@ -39,12 +40,14 @@ bool eachRow(Archive& archive, EvaluationFilter filter, const std::atomic<bool>*
     filter.limit = kExportBatch;
     for (;;) {
         if (stop != nullptr && stop->load()) {
-            result.error = "экспорт прерван";
+            result.error = QCoreApplication::translate("ArchiveExport", "экспорт прерван").toStdString();
             return false;
         }
         const auto rows = archive.query(filter);
         if (!rows) {
-            result.error = "запрос к архиву не выполнен: " + archive.lastError();
+            result.error = QCoreApplication::translate("ArchiveExport", "запрос к архиву не выполнен: %1")
+                               .arg(QString::fromStdString(archive.lastError()))
+                               .toStdString();
             return false;
         }
         for (const auto& r : *rows) take(r);
@@ -77,6 +80,8 @@ std::string csvField(const Field& f) {
 
 } // namespace
 
+// The exported files keep their Russian headings and values whatever the interface's language: they
+// are data, read back by other programs. Only the errors said to the person are translated.
 QStringList exportHeadings() {
     return {QStringLiteral("Номер записи"), QStringLiteral("Дата измерения"), QStringLiteral("Время измерения"),
             QStringLiteral("Элемент"), QStringLiteral("Позиция"), QStringLiteral("Проба"),
@@ -115,7 +120,9 @@ ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const s
     if (!read) return result;
     std::string why;
     if (!common::writeFileAtomic(out, text, &why)) {
-        result.error = "не удается записать " + out.string() + ": " + why;
+        result.error = QCoreApplication::translate("ArchiveExport", "не удается записать %1: %2")
+                           .arg(QString::fromStdString(out.string()), QString::fromStdString(why))
+                           .toStdString();
         return result;
     }
     result.ok = true;
@@ -133,7 +140,9 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
     }
     lxw_workbook* book = workbook_new(scratch.path().c_str());
     if (book == nullptr) {
-        result.error = "не удается создать " + out.string();
+        result.error = QCoreApplication::translate("ArchiveExport", "не удается создать %1")
+                           .arg(QString::fromStdString(out.string()))
+                           .toStdString();
         return result;
     }
     // The first error of any call; the workbook is closed (and its memory freed) whatever happened.
@@ -172,7 +181,9 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
     if (!read && failed == LXW_NO_ERROR) return result;
     check(closed);
     if (failed != LXW_NO_ERROR) {
-        result.error = std::string("не удается записать ") + out.string() + ": " + lxw_strerror(failed);
+        result.error = QCoreApplication::translate("ArchiveExport", "не удается записать %1: %2")
+                           .arg(QString::fromStdString(out.string()), QString::fromUtf8(lxw_strerror(failed)))
+                           .toStdString();
         return result;
     }
     if (!scratch.replaceTarget(&result.error)) return result;

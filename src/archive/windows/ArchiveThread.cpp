@@ -1,5 +1,7 @@
 #include "archive/windows/ArchiveThread.h"
 
+#include <QCoreApplication>
+
 namespace ketra::archive::windows {
 
 ArchiveThread::ArchiveThread(std::string url, QObject* parent) : QObject(parent), m_url(std::move(url)) {
@@ -38,7 +40,9 @@ void ArchiveThread::serve() {
         if (!archive) {
             openError.clear();
             archive = Archive::open(m_url, &openError);
-            if (!archive && openError.empty()) openError = "архив не открывается";
+            if (!archive && openError.empty())
+                openError =
+                    QCoreApplication::translate("ArchiveThread", "архив не открывается").toStdString();
         }
         {
             const std::lock_guard lock(m_lock);

@@ -7,6 +7,7 @@
 #include "ui/QtGuarded.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,8 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,7 +53,7 @@ QComboBox* choiceBox(QWidget* parent, const char* name) {
 
 ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), m_thread(std::make_unique<ArchiveThread>(std::move(url))), m_dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("Архив результатов"));
+    setWindowTitle(QCoreApplication::translate("ArchiveWindow", "Архив результатов"));
     setObjectName(QStringLiteral("ArchiveWindow"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -98,26 +99,35 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
         const char* name;
         std::function<void()> run;
     } buttons[] = {
-        {"Данные измерения", "openStored", [this] { openStoredData(currentRow()); }},
-        {"Файл протокола", "openFile", [this] { openProtocolFile(currentRow()); }},
-        {"Тренд", "trend", [this] { showTrend(currentRow()); }},
-        {"Контрольная карта", "control", [this] { showControlChart(currentRow()); }},
-        {"Повторяемость", "repeatability", [this] { showRepeatability(currentRow()); }},
-        {"Журнал изменений", "audit", [this] { showAudit(currentRow()); }},
-        {"Результат пробы…", "sampleResult", [this] { showSampleResult(selectedRows()); }},
-        {"Экспорт CSV…", "exportCsv", [this] { askExport(ExportFormat::Csv); }},
-        {"Экспорт XLSX…", "exportXlsx", [this] { askExport(ExportFormat::Xlsx); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Данные измерения"), "openStored",
+         [this] { openStoredData(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Файл протокола"), "openFile",
+         [this] { openProtocolFile(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Тренд"), "trend", [this] { showTrend(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Контрольная карта"), "control",
+         [this] { showControlChart(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Повторяемость"), "repeatability",
+         [this] { showRepeatability(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Журнал изменений"), "audit",
+         [this] { showAudit(currentRow()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Результат пробы…"), "sampleResult",
+         [this] { showSampleResult(selectedRows()); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт CSV…"), "exportCsv",
+         [this] { askExport(ExportFormat::Csv); }},
+        {QT_TRANSLATE_NOOP("ArchiveWindow", "Экспорт XLSX…"), "exportXlsx",
+         [this] { askExport(ExportFormat::Xlsx); }},
     };
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        auto* button = new QPushButton(QCoreApplication::translate("ArchiveWindow", b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
         ui::connectGuarded(button, &QPushButton::clicked, this, m_dialogs, b.run);
         actions->addWidget(button);
     }
-    actions->addWidget(new QLabel(QStringLiteral("тренд по"), this));
+    actions->addWidget(new QLabel(QCoreApplication::translate("ArchiveWindow", "тренд по"), this));
     m_trendBy = new QComboBox(this);
     m_trendBy->setObjectName(QStringLiteral("trendBy"));
-    m_trendBy->addItems({QStringLiteral("пробе"), QStringLiteral("методике")});
+    m_trendBy->addItems({QCoreApplication::translate("ArchiveWindow", "пробе"),
+                         QCoreApplication::translate("ArchiveWindow", "методике")});
     actions->addWidget(m_trendBy);
     actions->addStretch();
     layout->addLayout(actions);
@@ -136,7 +146,7 @@ ArchiveWindow::ArchiveWindow(std::string url, dialogs::Dialogs& dialogs, QWidget
     m_busy->setMaximumWidth(160);
     m_busy->setVisible(false);
     statusRow->addWidget(m_busy);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel = new QPushButton(QCoreApplication::translate("ArchiveWindow", "Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_cancel->setEnabled(false);
     ui::connectGuarded(m_cancel, &QPushButton::clicked, this, m_dialogs, [this] {
@@ -177,7 +187,7 @@ ArchiveWindow::~ArchiveWindow() {
 }
 
 void ArchiveWindow::buildFilterBar(QGridLayout* grid) {
-    auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+    auto label = [this](const QString& text) { return new QLabel(text, this); };
     m_element = choiceBox(this, "element");
     m_method = choiceBox(this, "method");
     m_workstation = choiceBox(this, "workstation");
@@ -185,39 +195,43 @@ void ArchiveWindow::buildFilterBar(QGridLayout* grid) {
     m_dateFrom->setObjectName(QStringLiteral("dateFrom"));
     m_dateTo = new QLineEdit(this);
     m_dateTo->setObjectName(QStringLiteral("dateTo"));
-    for (QLineEdit* e : {m_dateFrom, m_dateTo}) e->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    for (QLineEdit* e : {m_dateFrom, m_dateTo})
+        e->setPlaceholderText(QCoreApplication::translate("ArchiveWindow", "дд.мм.гггг"));
     m_dateField = new QComboBox(this);
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->addItems({QStringLiteral("измерения"), QStringLiteral("записи")});
+    m_dateField->addItems({QCoreApplication::translate("ArchiveWindow", "измерения"),
+                           QCoreApplication::translate("ArchiveWindow", "записи")});
     m_sample = new QLineEdit(this);
     m_sample->setObjectName(QStringLiteral("sample"));
-    m_sample->setPlaceholderText(QStringLiteral("часть имени"));
+    m_sample->setPlaceholderText(QCoreApplication::translate("ArchiveWindow", "часть имени"));
     m_verdict = new QComboBox(this);
     m_verdict->setObjectName(QStringLiteral("verdict"));
-    m_verdict->addItems({QStringLiteral("все"), QStringLiteral("надёжно"), QStringLiteral("проверьте"),
-                         QStringLiteral("без оценки")});
-    auto* find = new QPushButton(QStringLiteral("Найти"), this);
+    m_verdict->addItems({QCoreApplication::translate("ArchiveWindow", "все"),
+                         QCoreApplication::translate("ArchiveWindow", "надёжно"),
+                         QCoreApplication::translate("ArchiveWindow", "проверьте"),
+                         QCoreApplication::translate("ArchiveWindow", "без оценки")});
+    auto* find = new QPushButton(QCoreApplication::translate("ArchiveWindow", "Найти"), this);
     find->setObjectName(QStringLiteral("find"));
     find->setDefault(true);
     ui::connectGuarded(find, &QPushButton::clicked, this, m_dialogs, [this] { applyFilter(); });
     for (QLineEdit* e : {m_dateFrom, m_dateTo, m_sample})
         ui::connectGuarded(e, &QLineEdit::returnPressed, this, m_dialogs, [this] { applyFilter(); });
 
-    grid->addWidget(label("Элемент"), 0, 0);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Элемент")), 0, 0);
     grid->addWidget(m_element, 0, 1);
-    grid->addWidget(label("Дата"), 0, 2);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Дата")), 0, 2);
     grid->addWidget(m_dateField, 0, 3);
-    grid->addWidget(label("с"), 0, 4);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "с")), 0, 4);
     grid->addWidget(m_dateFrom, 0, 5);
-    grid->addWidget(label("по"), 0, 6);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "по")), 0, 6);
     grid->addWidget(m_dateTo, 0, 7);
-    grid->addWidget(label("Проба"), 1, 0);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Проба")), 1, 0);
     grid->addWidget(m_sample, 1, 1);
-    grid->addWidget(label("Методика"), 1, 2);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Методика")), 1, 2);
     grid->addWidget(m_method, 1, 3);
-    grid->addWidget(label("Оценка"), 1, 4);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Оценка")), 1, 4);
     grid->addWidget(m_verdict, 1, 5);
-    grid->addWidget(label("Рабочее место"), 1, 6);
+    grid->addWidget(label(QCoreApplication::translate("ArchiveWindow", "Рабочее место")), 1, 6);
     grid->addWidget(m_workstation, 1, 7);
     grid->addWidget(find, 0, 8, 2, 1);
     grid->setColumnStretch(9, 1);
@@ -249,7 +263,7 @@ std::optional<EvaluationFilter> ArchiveWindow::filterFromFields() {
     const auto from = filterDate(m_dateFrom->text());
     const auto to = filterDate(m_dateTo->text());
     if (!from || !to) {
-        m_status->setText(QStringLiteral("Дата не читается: нужна дд.мм.гггг"));
+        m_status->setText(QCoreApplication::translate("ArchiveWindow", "Дата не читается: нужна дд.мм.гггг"));
         return std::nullopt;
     }
     f.dateFrom = *from;
@@ -276,14 +290,16 @@ bool ArchiveWindow::busy() const { return m_thread->busy(); }
 
 void ArchiveWindow::updateStatus() {
     if (!m_model->error().isEmpty()) {
-        m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + m_model->error());
+        m_status->setText(QCoreApplication::translate("ArchiveWindow", "Запрос к архиву не выполнен: ") +
+                          m_model->error());
         return;
     }
     if (m_model->total() < 0) {
-        m_status->setText(m_thread->busy() ? QStringLiteral("Запрос к архиву…") : QStringLiteral("Запрос отменён"));
+        m_status->setText(m_thread->busy() ? QCoreApplication::translate("ArchiveWindow", "Запрос к архиву…")
+                                           : QCoreApplication::translate("ArchiveWindow", "Запрос отменён"));
         return;
     }
-    m_status->setText(QStringLiteral("Найдено: %1").arg(m_model->total()));
+    m_status->setText(QCoreApplication::translate("ArchiveWindow", "Найдено: %1").arg(m_model->total()));
 }
 
 void ArchiveWindow::showAnchor(int row) {
@@ -317,7 +333,7 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
     EvaluationFilter filter = m_model->filter();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_exportStop = stop;
-    m_status->setText(QStringLiteral("Экспорт…"));
+    m_status->setText(QCoreApplication::translate("ArchiveWindow", "Экспорт…"));
     m_thread->run<ExportResult>(
         [filter, out, format, stop](Archive* a, const std::string& openError) {
             if (a == nullptr) return ExportResult{false, 0, openError};
@@ -327,7 +343,10 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
         [self = QPointer<ArchiveWindow>(this), done = std::move(done), out](ExportResult result) {
             if (!self) return;
             if (result.ok)
-                self->m_status->setText(QStringLiteral("Записано строк: %1 в %2").arg(result.rows).arg(qs(out.string())));
+                self->m_status->setText(
+                    QCoreApplication::translate("ArchiveWindow", "Записано строк: %1 в %2")
+                        .arg(result.rows)
+                        .arg(qs(out.string())));
             else
                 self->m_dialogs.errorBox(result.error);
             if (done) done(result);
@@ -337,9 +356,13 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
 
 void ArchiveWindow::askExport(ExportFormat format) {
     const bool csv = format == ExportFormat::Csv;
-    const auto out = m_dialogs.chooseSaveFile({csv ? "Экспорт результатов в CSV" : "Экспорт результатов в XLSX", {},
-                                               csv ? "CSV (*.csv)|*.csv" : "Книга Excel (*.xlsx)|*.xlsx",
-                                               csv ? "csv" : "xlsx"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {csv ? QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в CSV").toStdString()
+             : QCoreApplication::translate("ArchiveWindow", "Экспорт результатов в XLSX").toStdString(),
+         {},
+         csv ? std::string("CSV (*.csv)|*.csv")
+             : QCoreApplication::translate("ArchiveWindow", "Книга Excel (*.xlsx)|*.xlsx").toStdString(),
+         csv ? "csv" : "xlsx"});
     if (out) exportRows(format, *out);
 }
 
@@ -359,8 +382,15 @@ void ArchiveWindow::openStoredData(int row) {
         [self = QPointer<ArchiveWindow>(this), hash, path](Answer answer) {
             if (!self) return;
             if (!answer.first) {
-                self->m_dialogs.errorBox("В архиве нет данных измерения этого результата" +
-                                         (answer.second.empty() ? std::string() : ": " + answer.second));
+                self->m_dialogs.errorBox(
+                    answer.second.empty()
+                        ? QCoreApplication::translate("ArchiveWindow",
+                                                      "В архиве нет данных измерения этого результата")
+                              .toStdString()
+                        : QCoreApplication::translate("ArchiveWindow",
+                                                      "В архиве нет данных измерения этого результата: %1")
+                              .arg(qs(answer.second))
+                              .toStdString());
                 return;
             }
             std::string error;
@@ -380,14 +410,20 @@ void ArchiveWindow::openProtocolFile(int row) {
     const std::filesystem::path path = r->protocolPath;
     switch (protocolFileState(path, r->protocolHash)) {
     case FileState::Missing:
-        m_dialogs.showMessage("Файла " + path.string() +
-                              " нет или он не читается; открываются данные измерения из архива");
+        m_dialogs.showMessage(
+            QCoreApplication::translate(
+                "ArchiveWindow", "Файла %1 нет или он не читается; открываются данные измерения из архива")
+                .arg(qs(path.string()))
+                .toStdString());
         openStoredData(row);
         return;
     case FileState::Changed:
-        m_dialogs.showMessage("Файл " + path.string() +
-                              " изменён после записи этого результата в архив: его данные могут отличаться от тех, "
-                              "по которым получен результат");
+        m_dialogs.showMessage(
+            QCoreApplication::translate("ArchiveWindow",
+                                        "Файл %1 изменён после записи этого результата в архив: его "
+                                        "данные могут отличаться от тех, по которым получен результат")
+                .arg(qs(path.string()))
+                .toStdString());
         break;
     case FileState::Same: break;
     }
@@ -398,7 +434,11 @@ void ArchiveWindow::openProtocolFile(int row) {
 std::optional<TrendRequest> ArchiveWindow::trendRequest(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage("Выберите в таблице результат: его элемент и проба (или методика) зададут график");
+        m_dialogs.showMessage(
+            QCoreApplication::translate(
+                "ArchiveWindow",
+                "Выберите в таблице результат: его элемент и проба (или методика) зададут график")
+                .toStdString());
         return std::nullopt;
     }
     TrendRequest request;
@@ -436,7 +476,11 @@ ChartWindow* ArchiveWindow::showControlChart(int row) {
 ChartWindow* ArchiveWindow::showRepeatability(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage("Выберите в таблице результат: его элемент и методика зададут контроль повторяемости");
+        m_dialogs.showMessage(
+            QCoreApplication::translate(
+                "ArchiveWindow",
+                "Выберите в таблице результат: его элемент и методика зададут контроль повторяемости")
+                .toStdString());
         return nullptr;
     }
     charts::RepeatabilityRequest request;
@@ -457,7 +501,10 @@ ChartWindow* ArchiveWindow::showRepeatability(int row) {
 AuditWindow* ArchiveWindow::showAudit(int row) {
     const EvaluationRow* r = m_model->rowAt(row);
     if (r == nullptr) {
-        m_dialogs.showMessage("Выберите в таблице результат: будет показан журнал его протокола");
+        m_dialogs.showMessage(
+            QCoreApplication::translate("ArchiveWindow",
+                                        "Выберите в таблице результат: будет показан журнал его протокола")
+                .toStdString());
         return nullptr;
     }
     AuditFilter filter;
@@ -487,8 +534,10 @@ SampleResultWindow* ArchiveWindow::showSampleResult(const std::vector<int>& rows
         if (!known) chosen.push_back({r->protocolPath, r->protocolHash});
     }
     if (chosen.size() < 2) {
-        m_dialogs.showMessage("Выберите в таблице строки параллельных определений одной пробы: "
-                              "не менее двух протоколов");
+        m_dialogs.showMessage(QCoreApplication::translate(
+                                  "ArchiveWindow", "Выберите в таблице строки параллельных определений одной "
+                                                   "пробы: не менее двух протоколов")
+                                  .toStdString());
         return nullptr;
     }
     auto* w = new SampleResultWindow(std::move(chosen), programDir, *m_thread, m_dialogs, this);

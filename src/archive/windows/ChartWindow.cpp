@@ -7,6 +7,7 @@
 #include "common/ShownNumber.h"
 #include "dialogs/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,21 +57,22 @@ ChartWindow::ChartWindow(Kind kind, TrendRequest request, ArchiveThread& thread,
     auto* layout = new QVBoxLayout(this);
     if (m_kind == Kind::Control) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QStringLiteral("Опорный период с"), this));
+        row->addWidget(new QLabel(QCoreApplication::translate("ChartWindow", "Опорный период с"), this));
         m_referenceFrom = new QLineEdit(this);
         m_referenceFrom->setObjectName(QStringLiteral("referenceFrom"));
-        m_referenceFrom->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+        m_referenceFrom->setPlaceholderText(QCoreApplication::translate("ChartWindow", "дд.мм.гггг"));
         row->addWidget(m_referenceFrom);
-        row->addWidget(new QLabel(QStringLiteral("по"), this));
+        row->addWidget(new QLabel(QCoreApplication::translate("ChartWindow", "по"), this));
         m_referenceTo = new QLineEdit(this);
         m_referenceTo->setObjectName(QStringLiteral("referenceTo"));
-        m_referenceTo->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+        m_referenceTo->setPlaceholderText(QCoreApplication::translate("ChartWindow", "дд.мм.гггг"));
         row->addWidget(m_referenceTo);
-        auto* apply = new QPushButton(QStringLiteral("Пересчитать"), this);
+        auto* apply = new QPushButton(QCoreApplication::translate("ChartWindow", "Пересчитать"), this);
         apply->setObjectName(QStringLiteral("recompute"));
         ui::connectGuarded(apply, &QPushButton::clicked, this, m_dialogs, [this] { reload(); });
         row->addWidget(apply);
-        row->addWidget(new QLabel(QStringLiteral("(пусто: первые 20 результатов)"), this));
+        row->addWidget(
+            new QLabel(QCoreApplication::translate("ChartWindow", "(пусто: первые 20 результатов)"), this));
         row->addStretch();
         layout->addLayout(row);
     }
@@ -94,10 +96,10 @@ void ChartWindow::buildButtons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     m_status = new QLabel(this);
     buttons->addWidget(m_status, 1);
-    auto* print = new QPushButton(QStringLiteral("Печать…"), this);
+    auto* print = new QPushButton(QCoreApplication::translate("ChartWindow", "Печать…"), this);
     auto* pdf = new QPushButton(QStringLiteral("PDF…"), this);
     auto* png = new QPushButton(QStringLiteral("PNG…"), this);
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("ChartWindow", "Закрыть"), this);
     ui::connectGuarded(print, &QPushButton::clicked, this, m_dialogs, [this] { askPrint(); });
     ui::connectGuarded(pdf, &QPushButton::clicked, this, m_dialogs, [this] { askPdf(); });
     ui::connectGuarded(png, &QPushButton::clicked, this, m_dialogs, [this] { askPng(); });
@@ -109,9 +111,11 @@ void ChartWindow::buildButtons(QVBoxLayout* layout) {
 
 QString ChartWindow::title() const {
     if (m_kind == Kind::Repeatability)
-        return QStringLiteral("Контроль повторяемости: ") + qs(m_repeatabilityRequest.element);
-    return (m_kind == Kind::Trend ? QStringLiteral("Тренд: ") : QStringLiteral("Контрольная карта: ")) +
-           qs(m_request.element);
+        return QCoreApplication::translate("ChartWindow", "Контроль повторяемости: %1")
+            .arg(qs(m_repeatabilityRequest.element));
+    return (m_kind == Kind::Trend ? QCoreApplication::translate("ChartWindow", "Тренд: %1")
+                                  : QCoreApplication::translate("ChartWindow", "Контрольная карта: %1"))
+        .arg(qs(m_request.element));
 }
 
 void ChartWindow::reloadRepeatability() {
@@ -126,14 +130,17 @@ void ChartWindow::reloadRepeatability() {
         [self = QPointer<ChartWindow>(this)](Answer answer) {
             if (!self) return;
             if (!answer.first) {
-                self->m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                self->m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 return;
             }
             self->m_repeatability = charts::makeRepeatabilityChart(self->m_repeatabilityRequest, *answer.first);
             self->m_view->setDrawing(charts::repeatabilityDrawing(self->m_repeatability));
             std::size_t marked = 0;
             for (unsigned m : self->m_repeatability.marks) marked += m != 0 ? 1 : 0;
-            self->m_status->setText(QStringLiteral("Пар параллельных определений: %1, за пределами: %2")
+            self->m_status->setText(QCoreApplication::translate(
+                                        "ChartWindow", "Пар параллельных определений: %1, за пределами: %2")
                                         .arg(self->m_repeatability.points.size())
                                         .arg(marked));
             self->m_loaded = true;
@@ -143,11 +150,11 @@ void ChartWindow::reloadRepeatability() {
 
 void ChartWindow::reload() {
     if (m_kind == Kind::Repeatability) {
-        m_status->setText(QStringLiteral("Запрос к архиву…"));
+        m_status->setText(QCoreApplication::translate("ChartWindow", "Запрос к архиву…"));
         reloadRepeatability();
         return;
     }
-    m_status->setText(QStringLiteral("Запрос к архиву…"));
+    m_status->setText(QCoreApplication::translate("ChartWindow", "Запрос к архиву…"));
     QDateTime from;
     QDateTime to;
     if (m_kind == Kind::Control) {
@@ -156,7 +163,8 @@ void ChartWindow::reload() {
         from = charts::parseChartDate(fromText);
         to = charts::parseChartDate(toText, true);
         if ((!fromText.empty() && !from.isValid()) || (!toText.empty() && !to.isValid())) {
-            m_status->setText(QStringLiteral("Дата опорного периода не читается: нужна дд.мм.гггг"));
+            m_status->setText(QCoreApplication::translate(
+                "ChartWindow", "Дата опорного периода не читается: нужна дд.мм.гггг"));
             return;
         }
     }
@@ -179,23 +187,28 @@ void ChartWindow::showPoints(std::pair<std::optional<std::vector<TrendPoint>>, s
     {
         {
             if (!answer.first) {
-                m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 return;
             }
             if (m_kind == Kind::Trend) {
                 m_trend = charts::makeTrendChart(m_request, *answer.first);
                 m_view->setDrawing(charts::trendDrawing(m_trend));
-                m_status->setText(QStringLiteral("Результатов: %1").arg(m_trend.points.size()));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Результатов: %1").arg(m_trend.points.size()));
             } else {
                 m_control = charts::makeControlChart(m_request, *answer.first, from, to);
                 m_view->setDrawing(charts::controlDrawing(m_control));
                 std::size_t marked = 0;
                 for (unsigned m : m_control.marks) marked += m != 0 ? 1 : 0;
-                m_status->setText(m_control.limits
-                                      ? QStringLiteral("Результатов: %1, с нарушениями: %2")
-                                            .arg(m_control.points.size())
-                                            .arg(marked)
-                                      : QStringLiteral("Границ нет: %1").arg(m_control.limitsProblem));
+                m_status->setText(
+                    m_control.limits
+                        ? QCoreApplication::translate("ChartWindow", "Результатов: %1, с нарушениями: %2")
+                              .arg(m_control.points.size())
+                              .arg(marked)
+                        : QCoreApplication::translate("ChartWindow", "Границ нет: %1")
+                              .arg(m_control.limitsProblem));
             }
             m_loaded = true;
             emit chartLoaded();
@@ -206,7 +219,9 @@ void ChartWindow::showPoints(std::pair<std::optional<std::vector<TrendPoint>>, s
 bool ChartWindow::savePdf(const std::filesystem::path& out) {
     std::string error;
     if (!m_view->drawing() || !charts::writeChartPdf(m_view->drawing(), title(), out, &error)) {
-        m_dialogs.errorBox(error.empty() ? "график ещё не построен" : error);
+        m_dialogs.errorBox(
+            error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString()
+                          : error);
         return false;
     }
     return true;
@@ -215,7 +230,9 @@ bool ChartWindow::savePdf(const std::filesystem::path& out) {
 bool ChartWindow::savePng(const std::filesystem::path& out) {
     std::string error;
     if (!m_view->drawing() || !charts::writeChartPng(m_view->drawing(), out, &error)) {
-        m_dialogs.errorBox(error.empty() ? "график ещё не построен" : error);
+        m_dialogs.errorBox(
+            error.empty() ? QCoreApplication::translate("ChartWindow", "график ещё не построен").toStdString()
+                          : error);
         return false;
     }
     return true;
@@ -224,19 +241,28 @@ bool ChartWindow::savePng(const std::filesystem::path& out) {
 bool ChartWindow::print(QPrinter& printer) {
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!m_view->drawing() || !charts::renderChartPage(m_view->drawing(), printer)) {
-        m_dialogs.errorBox("не удается напечатать график");
+        m_dialogs.errorBox(
+            QCoreApplication::translate("ChartWindow", "не удается напечатать график").toStdString());
         return false;
     }
     return true;
 }
 
 void ChartWindow::askPdf() {
-    const auto out = m_dialogs.chooseSaveFile({"Сохранить график в PDF", {}, "PDF (*.pdf)|*.pdf", "pdf"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {QCoreApplication::translate("ChartWindow", "Сохранить график в PDF").toStdString(),
+         {},
+         "PDF (*.pdf)|*.pdf",
+         "pdf"});
     if (out) savePdf(*out);
 }
 
 void ChartWindow::askPng() {
-    const auto out = m_dialogs.chooseSaveFile({"Сохранить график рисунком", {}, "PNG (*.png)|*.png", "png"});
+    const auto out = m_dialogs.chooseSaveFile(
+        {QCoreApplication::translate("ChartWindow", "Сохранить график рисунком").toStdString(),
+         {},
+         "PNG (*.png)|*.png",
+         "png"});
     if (out) savePng(*out);
 }
 
@@ -251,13 +277,17 @@ QString auditKindText(const std::string& kind) {
     const struct {
         const char* kind;
         const char* text;
-    } names[] = {{kAuditResultsStored, "результаты записаны"},   {kAuditResultsChanged, "результаты изменены"},
-                 {kAuditCurveStored, "кривая измерена"},         {kAuditCurveEdited, "кривая изменена"},
-                 {kAuditCurveDeleted, "кривая удалена"},         {kAuditSavedAs, "сохранён под другим именем"},
-                 {kAuditMethodApplied, "применена методика"},     {kAuditProtocolIndexed, "внесён в архив"},
-                 {kAuditSampleResult, "выдан результат пробы"}};
+    } names[] = {{kAuditResultsStored, QT_TRANSLATE_NOOP("ChartWindow", "результаты записаны")},
+                 {kAuditResultsChanged, QT_TRANSLATE_NOOP("ChartWindow", "результаты изменены")},
+                 {kAuditCurveStored, QT_TRANSLATE_NOOP("ChartWindow", "кривая измерена")},
+                 {kAuditCurveEdited, QT_TRANSLATE_NOOP("ChartWindow", "кривая изменена")},
+                 {kAuditCurveDeleted, QT_TRANSLATE_NOOP("ChartWindow", "кривая удалена")},
+                 {kAuditSavedAs, QT_TRANSLATE_NOOP("ChartWindow", "сохранён под другим именем")},
+                 {kAuditMethodApplied, QT_TRANSLATE_NOOP("ChartWindow", "применена методика")},
+                 {kAuditProtocolIndexed, QT_TRANSLATE_NOOP("ChartWindow", "внесён в архив")},
+                 {kAuditSampleResult, QT_TRANSLATE_NOOP("ChartWindow", "выдан результат пробы")}};
     for (const auto& n : names)
-        if (kind == n.kind) return QString::fromUtf8(n.text);
+        if (kind == n.kind) return QCoreApplication::translate("ChartWindow", n.text);
     return qs(kind);
 }
 
@@ -267,13 +297,18 @@ constexpr int kPathColumnWidth = 260;
 
 AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Журнал изменений: ") + qs(filter.protocolPath));
+    setWindowTitle(
+        QCoreApplication::translate("AuditWindow", "Журнал изменений: %1").arg(qs(filter.protocolPath)));
     auto* layout = new QVBoxLayout(this);
     m_table = new QTableWidget(0, 8, this);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("№"), QStringLiteral("Записано"), QStringLiteral("Событие"),
-                                        QStringLiteral("Подробности"), QStringLiteral("Оператор"),
-                                        QStringLiteral("Рабочее место"), QStringLiteral("Файл протокола"),
-                                        QStringLiteral("Контрольная сумма записи")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("№"), QCoreApplication::translate("AuditWindow", "Записано"),
+         QCoreApplication::translate("AuditWindow", "Событие"),
+         QCoreApplication::translate("AuditWindow", "Подробности"),
+         QCoreApplication::translate("AuditWindow", "Оператор"),
+         QCoreApplication::translate("AuditWindow", "Рабочее место"),
+         QCoreApplication::translate("AuditWindow", "Файл протокола"),
+         QCoreApplication::translate("AuditWindow", "Контрольная сумма записи")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(true);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
@@ -284,7 +319,7 @@ AuditWindow::AuditWindow(AuditFilter filter, ArchiveThread& thread, QWidget* par
     // trail is a few hundred entries at most).
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(m_table, 1);
-    m_status = new QLabel(QStringLiteral("Запрос к архиву…"), this);
+    m_status = new QLabel(QCoreApplication::translate("AuditWindow", "Запрос к архиву…"), this);
     layout->addWidget(m_status);
     resize(1200, 500);
     using Answer = std::pair<std::optional<std::vector<AuditEntry>>, std::string>;
@@ -304,7 +339,9 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
     {
         {
             if (!answer.first) {
-                m_status->setText(QStringLiteral("Запрос к архиву не выполнен: ") + qs(answer.second));
+                m_status->setText(
+                    QCoreApplication::translate("ChartWindow", "Запрос к архиву не выполнен: %1")
+                        .arg(qs(answer.second)));
                 emit entriesLoaded();
                 return;
             }
@@ -326,7 +363,7 @@ void AuditWindow::showEntries(std::pair<std::optional<std::vector<AuditEntry>>, 
                 if (c != 3) m_table->resizeColumnToContents(c);
             // The protocol's path gives way to the details.
             m_table->setColumnWidth(6, std::min(m_table->columnWidth(6), kPathColumnWidth));
-            m_status->setText(QStringLiteral("Записей: %1").arg(entries.size()));
+            m_status->setText(QCoreApplication::translate("AuditWindow", "Записей: %1").arg(entries.size()));
             emit entriesLoaded();
         }
     }

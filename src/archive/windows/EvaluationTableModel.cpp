@@ -2,6 +2,7 @@
 
 #include "common/ShownNumber.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <cstdlib>
@@ -11,22 +12,45 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// A stored word of the archive's fixed vocabulary (verdicts, units) as the window shows it: the row
+// keeps the Russian, the table shows it in the interface's language. Anything else shows as stored.
+QString shownStored(const std::string& stored) {
+    static const char* const kWords[] = {QT_TRANSLATE_NOOP("EvaluationTableModel", "надёжно"),
+                                         QT_TRANSLATE_NOOP("EvaluationTableModel", "проверьте"),
+                                         QT_TRANSLATE_NOOP("EvaluationTableModel", " мг/Дм3"),
+                                         QT_TRANSLATE_NOOP("EvaluationTableModel", " мг/КГ")};
+    for (const char* word : kWords)
+        if (stored == word) return QCoreApplication::translate("EvaluationTableModel", word);
+    return qs(stored);
+}
+
 } // namespace
 
 QString columnTitle(int column) {
     switch (column) {
-    case EvaluationTableModel::Measured: return QStringLiteral("Дата измерения");
-    case EvaluationTableModel::Element: return QStringLiteral("Элемент");
-    case EvaluationTableModel::Sample: return QStringLiteral("Проба");
-    case EvaluationTableModel::Method: return QStringLiteral("Методика");
-    case EvaluationTableModel::Concentration: return QStringLiteral("Концентрация");
+    case EvaluationTableModel::Measured:
+        return QCoreApplication::translate("EvaluationTableModel", "Дата измерения");
+    case EvaluationTableModel::Element:
+        return QCoreApplication::translate("EvaluationTableModel", "Элемент");
+    case EvaluationTableModel::Sample:
+        return QCoreApplication::translate("EvaluationTableModel", "Проба");
+    case EvaluationTableModel::Method:
+        return QCoreApplication::translate("EvaluationTableModel", "Методика");
+    case EvaluationTableModel::Concentration:
+        return QCoreApplication::translate("EvaluationTableModel", "Концентрация");
     case EvaluationTableModel::HalfWidth: return QStringLiteral("± (95 %)");
-    case EvaluationTableModel::Unit: return QStringLiteral("Ед.");
-    case EvaluationTableModel::Verdict: return QStringLiteral("Оценка");
-    case EvaluationTableModel::Workstation: return QStringLiteral("Рабочее место");
-    case EvaluationTableModel::Operator: return QStringLiteral("Оператор");
-    case EvaluationTableModel::Recorded: return QStringLiteral("Записано");
-    case EvaluationTableModel::Protocol: return QStringLiteral("Файл протокола");
+    case EvaluationTableModel::Unit:
+        return QCoreApplication::translate("EvaluationTableModel", "Ед.");
+    case EvaluationTableModel::Verdict:
+        return QCoreApplication::translate("EvaluationTableModel", "Оценка");
+    case EvaluationTableModel::Workstation:
+        return QCoreApplication::translate("EvaluationTableModel", "Рабочее место");
+    case EvaluationTableModel::Operator:
+        return QCoreApplication::translate("EvaluationTableModel", "Оператор");
+    case EvaluationTableModel::Recorded:
+        return QCoreApplication::translate("EvaluationTableModel", "Записано");
+    case EvaluationTableModel::Protocol:
+        return QCoreApplication::translate("EvaluationTableModel", "Файл протокола");
     default: return {};
     }
 }
@@ -88,7 +112,9 @@ void EvaluationTableModel::setFilter(const EvaluationFilter& filter) {
 }
 
 void EvaluationTableModel::fail(const std::string& error) {
-    m_error = qs(error.empty() ? std::string("запрос к архиву не выполнен") : error);
+    m_error = error.empty()
+                  ? QCoreApplication::translate("EvaluationTableModel", "запрос к архиву не выполнен")
+                  : qs(error);
     emit failed(m_error);
 }
 
@@ -145,8 +171,11 @@ QVariant EvaluationTableModel::data(const QModelIndex& index, int role) const {
     case Method: return qs(r->methodNumber);
     case Concentration: return numberText(r->sampleConcentration ? r->sampleConcentration : r->correctedConcentration);
     case HalfWidth: return numberText(r->halfWidth95, 3);
-    case Unit: return qs(r->unit);
-    case Verdict: return qs(r->verdict) + (r->clipped ? QStringLiteral(" (срезан)") : QString());
+    case Unit:
+        return shownStored(r->unit);
+    case Verdict:
+        return shownStored(r->verdict) +
+               (r->clipped ? QCoreApplication::translate("EvaluationTableModel", " (срезан)") : QString());
     case Workstation: return qs(r->workstation);
     case Operator: return qs(r->operatorName);
     case Recorded: return timeText(r->recordedAt);

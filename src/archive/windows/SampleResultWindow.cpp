@@ -4,6 +4,7 @@
 #include "dialogs/Dialogs.h"
 #include "ui/QtGuarded.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,10 +31,10 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
     : QDialog(parent), m_thread(thread), m_dialogs(dialogs) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("SampleResultWindow"));
-    setWindowTitle(QStringLiteral("Результат пробы"));
+    setWindowTitle(QCoreApplication::translate("SampleResultWindow", "Результат пробы"));
     auto* layout = new QVBoxLayout(this);
     auto* sampleRow = new QHBoxLayout;
-    sampleRow->addWidget(new QLabel(QStringLiteral("Проба:"), this));
+    sampleRow->addWidget(new QLabel(QCoreApplication::translate("SampleResultWindow", "Проба:"), this));
     m_sample = new QLineEdit(this);
     m_sample->setObjectName(QStringLiteral("sample"));
     m_sample->setEnabled(false);
@@ -45,25 +46,28 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
     layout->addWidget(m_heading);
     m_table = new QTableWidget(0, 4, this);
     m_table->setObjectName(QStringLiteral("elements"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Элемент"), QStringLiteral("Параллельные определения"),
-                                        QStringLiteral("Проверка"), QStringLiteral("Результат")});
+    m_table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("SampleResultWindow", "Элемент"),
+         QCoreApplication::translate("SampleResultWindow", "Параллельные определения"),
+         QCoreApplication::translate("SampleResultWindow", "Проверка"),
+         QCoreApplication::translate("SampleResultWindow", "Результат")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     layout->addWidget(m_table, 1);
-    m_status = new QLabel(QStringLiteral("Запрос к архиву…"), this);
+    m_status = new QLabel(QCoreApplication::translate("SampleResultWindow", "Запрос к архиву…"), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_print = new QPushButton(QStringLiteral("Печать…"), this);
+    m_print = new QPushButton(QCoreApplication::translate("SampleResultWindow", "Печать…"), this);
     m_print->setObjectName(QStringLiteral("print"));
     m_pdf = new QPushButton(QStringLiteral("PDF…"), this);
     m_pdf->setObjectName(QStringLiteral("pdf"));
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("SampleResultWindow", "Закрыть"), this);
     for (QPushButton* b : {m_print, m_pdf}) b->setEnabled(false);
     ui::connectGuarded(m_print, &QPushButton::clicked, this, m_dialogs, [this] { askPrint(); });
     ui::connectGuarded(m_pdf, &QPushButton::clicked, this, m_dialogs, [this] { askPdf(); });
@@ -92,8 +96,16 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
             for (const StoredChoice& c : chosen) {
                 auto bytes = a->protocolBytes(c.protocolHash);
                 if (!bytes) {
-                    out.error = "В архиве нет данных измерения " + std::filesystem::path(c.protocolPath).filename().string() +
-                                (a->lastError().empty() ? std::string() : ": " + a->lastError());
+                    const QString file =
+                        QString::fromStdString(std::filesystem::path(c.protocolPath).filename().string());
+                    out.error = (a->lastError().empty()
+                                     ? QCoreApplication::translate("SampleResultWindow",
+                                                                   "В архиве нет данных измерения %1")
+                                           .arg(file)
+                                     : QCoreApplication::translate("SampleResultWindow",
+                                                                   "В архиве нет данных измерения %1: %2")
+                                           .arg(file, QString::fromStdString(a->lastError())))
+                                    .toStdString();
                     return out;
                 }
                 if (!controller->addStored(c.protocolPath, c.protocolHash, std::move(*bytes), &out.error)) return out;
@@ -110,7 +122,8 @@ SampleResultWindow::SampleResultWindow(std::vector<StoredChoice> chosen, std::fi
 void SampleResultWindow::showPrepared(Prepared prepared) {
     m_loaded = true;
     if (!prepared.controller) {
-        m_status->setText(QStringLiteral("Результат пробы не получен: ") + qs(prepared.error));
+        m_status->setText(QCoreApplication::translate("SampleResultWindow", "Результат пробы не получен: %1")
+                              .arg(qs(prepared.error)));
         emit resultLoaded(false);
         return;
     }
@@ -119,9 +132,11 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
     m_sample->setText(qs(rep.sample));
     m_sample->setEnabled(true);
     QStringList heading;
-    heading << QStringLiteral("Методика: №") + qs(rep.methodNumber) +
+    heading << QCoreApplication::translate("SampleResultWindow", "Методика: №%1").arg(qs(rep.methodNumber)) +
                    (rep.methodName.empty() ? QString() : QStringLiteral(" ") + qs(rep.methodName));
-    if (rep.norms.empty()) heading << QStringLiteral("Показатели точности методики не заданы");
+    if (rep.norms.empty())
+        heading << QCoreApplication::translate("SampleResultWindow",
+                                               "Показатели точности методики не заданы");
     if (rep.elements.empty()) heading << qs(std::string(report::kNoStoredResults));
     for (const std::string& a : rep.archiveEntries) heading << qs(a);
     m_heading->setText(heading.join(QLatin1Char('\n')));
@@ -135,7 +150,8 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
             values << shown(r.values[k]) + QStringLiteral(" (") + qs(e.sources[k]) + QStringLiteral(")");
         if (r.values.size() >= 2) values << QStringLiteral("X̄ = ") + shown(r.mean);
         QStringList check;
-        for (const std::string& why : e.refusals) check << QStringLiteral("Не принято: ") + qs(why);
+        for (const std::string& why : e.refusals)
+            check << QCoreApplication::translate("SampleResultWindow", "Не принято: %1").arg(qs(why));
         if (!e.refused() && !r.checkText.empty()) check << qs(r.checkText);
         const QString cells[] = {qs(r.element), values.join(QStringLiteral("; ")), check.join(QLatin1Char('\n')),
                                  qs(report::reportResultLine(rep, e))};
@@ -147,8 +163,11 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
     m_table->resizeRowsToContents();
 
     const std::string refusal = m_controller->refusal();
-    m_status->setText(refusal.empty() ? QStringLiteral("Протокол результатов анализа можно выпустить: «Печать…» или «PDF…»")
-                                      : qs(refusal));
+    m_status->setText(
+        refusal.empty()
+            ? QCoreApplication::translate(
+                  "SampleResultWindow", "Протокол результатов анализа можно выпустить: «Печать…» или «PDF…»")
+            : qs(refusal));
     for (QPushButton* b : {m_print, m_pdf}) b->setEnabled(true);
     emit resultLoaded(true);
 }
@@ -179,7 +198,9 @@ bool SampleResultWindow::savePdf(const std::filesystem::path& out) {
         m_dialogs.errorBox(error);
         return false;
     }
-    m_status->setText(QStringLiteral("Протокол результатов анализа записан: ") + qs(out.string()));
+    m_status->setText(
+        QCoreApplication::translate("SampleResultWindow", "Протокол результатов анализа записан: %1")
+            .arg(qs(out.string())));
     record();
     return true;
 }
@@ -191,7 +212,8 @@ bool SampleResultWindow::print(QPrinter& printer) {
         m_dialogs.errorBox(error);
         return false;
     }
-    m_status->setText(QStringLiteral("Протокол результатов анализа отправлен на печать"));
+    m_status->setText(QCoreApplication::translate("SampleResultWindow",
+                                                  "Протокол результатов анализа отправлен на печать"));
     record();
     return true;
 }
@@ -199,7 +221,11 @@ bool SampleResultWindow::print(QPrinter& printer) {
 void SampleResultWindow::askPdf() {
     if (refusedSaid()) return;
     const auto out = m_dialogs.chooseSaveFile(
-        {"Сохранить протокол результатов анализа в PDF", {}, "PDF (*.pdf)|*.pdf", "pdf"});
+        {QCoreApplication::translate("SampleResultWindow", "Сохранить протокол результатов анализа в PDF")
+             .toStdString(),
+         {},
+         "PDF (*.pdf)|*.pdf",
+         "pdf"});
     if (out) savePdf(*out);
 }
 
@@ -228,13 +254,20 @@ void SampleResultWindow::record() {
         [self = QPointer<SampleResultWindow>(this), detail](Answer answer) {
             if (!self) return;
             if (!answer.first) {
-                self->m_dialogs.errorBox("Результат пробы не записан в архив: " + answer.second);
+                self->m_dialogs.errorBox(QCoreApplication::translate("SampleResultWindow",
+                                                                     "Результат пробы не записан в архив: %1")
+                                             .arg(qs(answer.second))
+                                             .toStdString());
                 emit self->recorded(false);
                 return;
             }
             self->m_recordedDetail = detail;
-            self->m_status->setText(self->m_status->text() + QStringLiteral("\nРезультат записан в архив") +
-                                    (answer.second.empty() ? QString() : QStringLiteral(": ") + qs(answer.second)));
+            self->m_status->setText(
+                self->m_status->text() +
+                (answer.second.empty()
+                     ? QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив")
+                     : QCoreApplication::translate("SampleResultWindow", "\nРезультат записан в архив: %1")
+                           .arg(qs(answer.second))));
             emit self->recorded(true);
         });
 }

@@ -3,6 +3,8 @@
 #include "archive/Recording.h"
 #include "common/AtomicFile.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -35,11 +37,16 @@ std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path
         return std::nullopt;
     };
     if (hash.size() < 12 || hash.find_first_not_of("0123456789abcdef") != std::string::npos)
-        return refuse("в архиве неверная контрольная сумма протокола");
-    if (sha256Hex(bytes) != hash) return refuse("байты протокола в архиве не совпадают с его контрольной суммой");
+        return refuse(
+            QCoreApplication::translate("StoredProtocol", "в архиве неверная контрольная сумма протокола")
+                .toStdString());
+    if (sha256Hex(bytes) != hash)
+        return refuse(QCoreApplication::translate(
+                          "StoredProtocol", "байты протокола в архиве не совпадают с его контрольной суммой")
+                          .toStdString());
     std::error_code ec;
     if (std::string why; !ensurePrivateFolder(folder, &why)) return refuse(why);
-    // Only the file name of the stored path is used, never its folders.
+    // Only the file name of the stored path is used, never its folders. File names stay Russian.
     std::string stem = protocolPath.stem().string();
     if (stem.empty() || stem == "." || stem == "..") stem = "протокол";
     std::string extension = protocolPath.extension().string();
@@ -49,7 +56,10 @@ std::optional<std::filesystem::path> writeStoredCopy(const std::filesystem::path
     if (std::filesystem::exists(out, ec)) ::chmod(out.c_str(), 0600);
     std::string why;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!common::writeFileAtomic(out, view, &why)) return refuse("не удается записать " + out.string() + ": " + why);
+    if (!common::writeFileAtomic(out, view, &why))
+        return refuse(QCoreApplication::translate("StoredProtocol", "не удается записать %1: %2")
+                          .arg(QString::fromStdString(out.string()), QString::fromStdString(why))
+                          .toStdString());
     ::chmod(out.c_str(), 0400);
     return out;
 }
@@ -61,17 +71,40 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string* error
     };
     std::error_code ec;
     if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return refuse("не удается создать " + folder.string() + ": " + std::strerror(errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int err = errno;
+        return refuse(
+            QCoreApplication::translate("StoredProtocol", "не удается создать %1: %2")
+                .arg(QString::fromStdString(folder.string()), QString::fromLocal8Bit(std::strerror(err)))
+                .toStdString());
+    }
     struct stat st {};
     // lstat: a link put there by someone else is never followed.
-    if (::lstat(folder.c_str(), &st) != 0)
-        return refuse("не удается создать " + folder.string() + ": " + std::strerror(errno));
-    if (!S_ISDIR(st.st_mode)) return refuse(folder.string() + " — не папка; копии из архива туда не пишутся");
+    if (::lstat(folder.c_str(), &st) != 0) {
+        const int err = errno;
+        return refuse(
+            QCoreApplication::translate("StoredProtocol", "не удается создать %1: %2")
+                .arg(QString::fromStdString(folder.string()), QString::fromLocal8Bit(std::strerror(err)))
+                .toStdString());
+    }
+    if (!S_ISDIR(st.st_mode))
+        return refuse(
+            QCoreApplication::translate("StoredProtocol", "%1 — не папка; копии из архива туда не пишутся")
+                .arg(QString::fromStdString(folder.string()))
+                .toStdString());
     if (st.st_uid != ::geteuid())
-        return refuse("папка " + folder.string() + " принадлежит другому пользователю; копии из архива туда не пишутся");
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return refuse("не удается закрыть папку " + folder.string() + " от других: " + std::strerror(errno));
+        return refuse(QCoreApplication::translate(
+                          "StoredProtocol",
+                          "папка %1 принадлежит другому пользователю; копии из архива туда не пишутся")
+                          .arg(QString::fromStdString(folder.string()))
+                          .toStdString());
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        const int err = errno;
+        return refuse(
+            QCoreApplication::translate("StoredProtocol", "не удается закрыть папку %1 от других: %2")
+                .arg(QString::fromStdString(folder.string()), QString::fromLocal8Bit(std::strerror(err)))
+                .toStdString());
+    }
     return true;
 }
 

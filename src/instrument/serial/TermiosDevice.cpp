@@ -1,5 +1,7 @@
 #include "instrument/serial/TermiosDevice.h"
 
+#include "common/Translate.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -413,9 +415,12 @@ std::string deviceAccessAdvice(const std::string& path) {
     if (const struct group* g = ::getgrgid(st.st_gid); g != nullptr && g->gr_name != nullptr) groupName = g->gr_name;
     std::string user = "USER";
     if (const struct passwd* p = ::getpwuid(::getuid()); p != nullptr && p->pw_name != nullptr) user = p->pw_name;
-    return "Нет прав на устройство " + path + ": его открывают только члены группы \"" + groupName +
-           "\". Попросите администратора выполнить \"sudo adduser " + user + " " + groupName +
-           "\" и войдите в систему заново.";
+    return common::fillText(
+        common::trText("TermiosDevice",
+                       "Нет прав на устройство %1: его открывают только члены группы \"%2\". "
+                       "Попросите администратора выполнить \"sudo adduser %3 %2\" и войдите в "
+                       "систему заново."),
+        {path, groupName, user});
 }
 
 } // namespace ketra::serial

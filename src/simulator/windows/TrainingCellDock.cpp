@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -40,27 +41,31 @@ QString compositionText(const std::vector<std::pair<const char*, double>>& items
 }
 
 QString compositionProblem() {
-    return QStringLiteral("Состав пробы не понят: ожидается ") +
-           compositionText({{"Zn", 0.05}, {"Cd", 0.002}});
+    return QCoreApplication::translate("TrainingCellDock", "Состав пробы не понят: ожидается %1")
+        .arg(compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
 }
 
 } // namespace
 
 TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
-    : QDockWidget(QStringLiteral("Учебная ячейка"), parent), m_dialogs(dialogs) {
+    : QDockWidget(QCoreApplication::translate("TrainingCellDock", "Учебная ячейка"), parent),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("trainingCell"));
     auto* body = new QWidget(this);
     auto* v = new QVBoxLayout(body);
     auto* note = new QLabel(
-        QStringLiteral("Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."), body);
+        QCoreApplication::translate(
+            "TrainingCellDock", "Порт соединен с имитатором анализатора: раствор в ячейке задается здесь."),
+        body);
     note->setWordWrap(true);
     v->addWidget(note);
-    m_follow = new QCheckBox(QStringLiteral("Готовить ячейку по виду измерения"), body);
+    m_follow = new QCheckBox(
+        QCoreApplication::translate("TrainingCellDock", "Готовить ячейку по виду измерения"), body);
     m_follow->setObjectName(QStringLiteral("follow"));
     m_follow->setChecked(true);
     v->addWidget(m_follow);
 
-    auto* sample = new QGroupBox(QStringLiteral("Проба"), body);
+    auto* sample = new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Проба"), body);
     auto* sf = new QFormLayout(sample);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     sf->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -69,40 +74,47 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     m_sample->setObjectName(QStringLiteral("sample"));
     // The default composition reads whole, with the room a line edit keeps around its text.
     m_sample->setMinimumWidth(m_sample->fontMetrics().horizontalAdvance(m_sample->text()) + 16);
-    m_sample->setToolTip(QStringLiteral("Концентрации элементов в пробе, мг/дм³: ") +
-                         compositionText({{"Zn", 0.05}, {"Cd", 0.002}}));
+    m_sample->setToolTip(
+        QCoreApplication::translate("TrainingCellDock", "Концентрации элементов в пробе, мг/дм³: %1")
+            .arg(compositionText({{"Zn", 0.05}, {"Cd", 0.002}})));
     // The composition takes the whole row under its label: beside it, it was cut.
-    sf->addRow(new QLabel(QStringLiteral("Состав, мг/дм³:"), sample));
+    sf->addRow(new QLabel(QCoreApplication::translate("TrainingCellDock", "Состав, мг/дм³:"), sample));
     sf->addRow(m_sample);
     m_sampleVolume = spin(sample, 100, 0, 3);
-    sf->addRow(QStringLiteral("Объем, см³:"), m_sampleVolume);
-    auto* addSampleButton = new QPushButton(QStringLiteral("Добавить пробу"), sample);
+    sf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_sampleVolume);
+    auto* addSampleButton =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить пробу"), sample);
     sf->addRow(addSampleButton);
     v->addWidget(sample);
 
-    auto* standard = new QGroupBox(QStringLiteral("Стандарт (добавка)"), body);
+    auto* standard =
+        new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Стандарт (добавка)"), body);
     auto* tf = new QFormLayout(standard);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     tf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_element = new QComboBox(standard);
     for (const ElementLine& l : elementLines())
         m_element->addItem(QString::fromLatin1(l.symbol));
-    tf->addRow(QStringLiteral("Элемент:"), m_element);
+    tf->addRow(QCoreApplication::translate("TrainingCellDock", "Элемент:"), m_element);
     m_standardConcentration = spin(standard, 10000, 1.0, 4);
-    tf->addRow(QStringLiteral("Концентрация, мг/дм³:"), m_standardConcentration);
+    tf->addRow(QCoreApplication::translate("TrainingCellDock", "Концентрация, мг/дм³:"),
+               m_standardConcentration);
     m_standardVolume = spin(standard, 100, 0.02, 3);
-    tf->addRow(QStringLiteral("Объем, см³:"), m_standardVolume);
-    auto* addStandardButton = new QPushButton(QStringLiteral("Добавить стандарт"), standard);
+    tf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_standardVolume);
+    auto* addStandardButton =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Добавить стандарт"), standard);
     tf->addRow(addStandardButton);
     v->addWidget(standard);
 
-    auto* cellBox = new QGroupBox(QStringLiteral("Фоновый электролит"), body);
+    auto* cellBox =
+        new QGroupBox(QCoreApplication::translate("TrainingCellDock", "Фоновый электролит"), body);
     auto* cf = new QFormLayout(cellBox);
     // A narrow panel puts a long label above its field: the main window must fit a 1280-pixel screen.
     cf->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_electrolyte = spin(cellBox, 100, 10, 2);
-    cf->addRow(QStringLiteral("Объем, см³:"), m_electrolyte);
-    auto* electrolyte = new QPushButton(QStringLiteral("Залить только электролит"), cellBox);
+    cf->addRow(QCoreApplication::translate("TrainingCellDock", "Объем, см³:"), m_electrolyte);
+    auto* electrolyte =
+        new QPushButton(QCoreApplication::translate("TrainingCellDock", "Залить только электролит"), cellBox);
     cf->addRow(electrolyte);
     v->addWidget(cellBox);
 
@@ -110,7 +122,7 @@ TrainingCellDock::TrainingCellDock(dialogs::Dialogs& dialogs, QWidget* parent)
     m_error->setStyleSheet(QStringLiteral("QLabel { color: darkred; }"));
     m_error->setWordWrap(true);
     v->addWidget(m_error);
-    v->addWidget(new QLabel(QStringLiteral("В ячейке сейчас:"), body));
+    v->addWidget(new QLabel(QCoreApplication::translate("TrainingCellDock", "В ячейке сейчас:"), body));
     m_contents = new QLabel(body);
     m_contents->setObjectName(QStringLiteral("contents"));
     m_contents->setWordWrap(true);
@@ -195,15 +207,16 @@ bool TrainingCellDock::addStandard() {
 
 void TrainingCellDock::refresh() {
     if (m_cell == nullptr) {
-        m_contents->setText(QStringLiteral("нет имитатора"));
+        m_contents->setText(QCoreApplication::translate("TrainingCellDock", "нет имитатора"));
         return;
     }
     // Numbers as the protocol's windows show them: the screen's separator and no exponent.
-    QString text = QStringLiteral("Объем: %1 см³").arg(ui::screenSignificant(m_cell->volume(), 6));
+    QString text = QCoreApplication::translate("TrainingCellDock", "Объем: %1 см³")
+                       .arg(ui::screenSignificant(m_cell->volume(), 6));
     const auto c = m_cell->concentrations();
-    if (c.empty()) text += QStringLiteral("\nтолько электролит");
+    if (c.empty()) text += QCoreApplication::translate("TrainingCellDock", "\nтолько электролит");
     for (const auto& [symbol, value] : c)
-        text += QStringLiteral("\n%1: %2 мг/дм³")
+        text += QCoreApplication::translate("TrainingCellDock", "\n%1: %2 мг/дм³")
                     .arg(QString::fromStdString(symbol), ui::screenSignificant(value, 4));
     m_contents->setText(text);
 }
