@@ -3,6 +3,7 @@
 #include "protocol/ArchiveEvents.h"
 
 #include "common/BasePath.h"
+#include "common/Translate.h"
 #include "protocol/WorkingFiles.h"
 
 #include <algorithm>
@@ -13,16 +14,26 @@ namespace ketra::document {
 
 namespace {
 
-constexpr std::string_view kCurvesFilter =
-    "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA";
+std::string shownText(const char* source) {
+    return common::trText("CurveEditing", source);
+}
+
+std::string curvesFilter() {
+    return common::trText("CurveEditing",
+                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA");
+}
 
 } // namespace
 
 std::string kindName(int kind) {
-    static const std::array<std::string_view, 6> names = {"Фон",        "Проба",      "Добавка №1",
-                                                          "Добавка №2", "Добавка №3", "Добавка №4"};
+    static const std::array<const char*, 6> names = {KETRA_TRANSLATE_NOOP("CurveEditing", "Фон"),
+                                                     KETRA_TRANSLATE_NOOP("CurveEditing", "Проба"),
+                                                     KETRA_TRANSLATE_NOOP("CurveEditing", "Добавка №1"),
+                                                     KETRA_TRANSLATE_NOOP("CurveEditing", "Добавка №2"),
+                                                     KETRA_TRANSLATE_NOOP("CurveEditing", "Добавка №3"),
+                                                     KETRA_TRANSLATE_NOOP("CurveEditing", "Добавка №4")};
     if (kind < 1 || kind > 6) return {};
-    return std::string(names[std::size_t(kind - 1)]);
+    return shownText(names[std::size_t(kind - 1)]);
 }
 
 CurveEditing::CurveEditing(DocumentSession& session, MainState& main, dialogs::Dialogs& dialogs)
@@ -42,14 +53,16 @@ void CurveEditing::copyKind(DocumentWindow& window, int kind) {
     if (!window.bound || kind < 1 || kind > protocol::kCurveKinds) return;
     std::string error;
     if (!protocol::copyCurve(m_main.programDir, m_session.documentRecord, kind, &error))
-        m_dialogs.showMessage("В/А не скопирована: " + error);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("CurveEditing", "В/А не скопирована: %1"), {error}));
 }
 
 void CurveEditing::copyAll(DocumentWindow& window) {
     if (!window.bound) return;
     std::string error;
     if (!protocol::copyAllCurves(m_main.programDir, m_session.documentRecord, &error))
-        m_dialogs.showMessage("Кривые В/А не скопированы: " + error);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("CurveEditing", "Кривые В/А не скопированы: %1"), {error}));
 }
 
 void CurveEditing::tellArchive(const DocumentWindow& window, protocol::ArchiveEventKind kind, int curveKind,
@@ -92,7 +105,7 @@ void CurveEditing::restore(DocumentWindow& window) {
     if (!window.bound) return;
     protocol::ProtocolRecord kept = m_session.documentRecord;
     if (!protocol::takeUndo(m_main.programDir, kept)) {
-        m_dialogs.showMessage("Нет копии кривых для восстановления.");
+        m_dialogs.showMessage(common::trText("CurveEditing", "Нет копии кривых для восстановления."));
         return;
     }
     // The curves on screen become the undo copy in turn, so a second "Восстановить" brings them back.
@@ -107,7 +120,10 @@ void CurveEditing::restore(DocumentWindow& window) {
 }
 
 void CurveEditing::deleteFrom(DocumentWindow& window) {
-    const std::string name = window.shownCount > 0 ? "В/А \"" + kindName(window.shownCount) + "\"" : "";
+    const std::string name =
+        window.shownCount > 0
+            ? common::fillText(common::trText("CurveEditing", "В/А \"%1\""), {kindName(window.shownCount)})
+            : "";
     if (m_dialogs.ask(30, name) != 1) return;
     if (hooks.crossOff) hooks.crossOff();
     const int shown = std::max(0, window.shownCount - 1);
@@ -142,31 +158,34 @@ void CurveEditing::deleteAll(DocumentWindow& window) {
 void CurveEditing::writeToFile(DocumentWindow& window) {
     if (!window.bound) return;
     if (hooks.crossOff) hooks.crossOff();
-    const dialogs::FileChoice choice{" Копировать В/А протокола в *.CVA файл",
-                                common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
-                                std::string(kCurvesFilter), "CVA"};
+    const dialogs::FileChoice choice{common::trText("CurveEditing", " Копировать В/А протокола в *.CVA файл"),
+                                     common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
+                                     curvesFilter(), "CVA"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);
     if (!chosen) return;
     std::error_code ec;
     if (std::filesystem::exists(*chosen, ec) && m_dialogs.ask(1, fileNameOf(chosen->string())) != 1) return;
     std::string error;
     if (!protocol::writeCurvesFile(*chosen, m_session.documentRecord, &error))
-        m_dialogs.showMessage("Файл " + chosen->string() + " не записан: " + error);
+        m_dialogs.showMessage(common::fillText(common::trText("CurveEditing", "Файл %1 не записан: %2"),
+                                               {chosen->string(), error}));
 }
 
 void CurveEditing::readFromFile(DocumentWindow& window) {
     if (!window.bound) return;
     if (hooks.crossOff) hooks.crossOff();
-    const dialogs::FileChoice choice{"Загрузка В/А в протокол из Файла типа :*.CVA)",
-                                common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA",
-                                std::string(kCurvesFilter), "CVA"};
+    const dialogs::FileChoice choice{
+        common::trText("CurveEditing", "Загрузка В/А в протокол из Файла типа :*.CVA)"),
+        common::resolveUnder(m_main.programDir, "\\Base_PR\\Copy") / "*.CVA", curvesFilter(), "CVA"};
     if (const auto chosen = m_dialogs.chooseOpenFile(choice)) {
         // A file that is not a whole curves file changes nothing: half-read curves would pass for
         // measured ones.
         protocol::ProtocolRecord read = m_session.documentRecord;
         if (!protocol::isCurvesFile(*chosen) || !protocol::readCurvesFile(*chosen, read)) {
-            m_dialogs.showMessage("Файл " + chosen->string() +
-                                  " не является файлом копирования В/А: кривые не загружены.");
+            m_dialogs.showMessage(common::fillText(
+                common::trText("CurveEditing",
+                               "Файл %1 не является файлом копирования В/А: кривые не загружены."),
+                {chosen->string()}));
         } else if (keepUndo()) {
             m_session.documentRecord.curves = read.curves;
             m_session.documentRecord.curveCount = read.curveCount;
@@ -179,7 +198,8 @@ void CurveEditing::readFromFile(DocumentWindow& window) {
 
 bool CurveEditing::needsBuffer() {
     if (m_buffer != nullptr) return true;
-    m_dialogs.showMessage("Буферные В/А загружаются в режиме измерения документа (F7).");
+    m_dialogs.showMessage(
+        common::trText("CurveEditing", "Буферные В/А загружаются в режиме измерения документа (F7)."));
     return false;
 }
 

@@ -18,7 +18,8 @@ namespace ketra::document {
 // Question asked when the undo copy could not be written: answer 1 goes on without it.
 inline constexpr int kQuestionNoUndo = 60;
 
-// The kind names of question 30 ("Фон", "Проба", "Добавка №1" ...), UTF-8; empty outside 1..6.
+// The kind names of question 30 ("Фон", "Проба", "Добавка №1" ...), UTF-8, in the interface's
+// language; empty outside 1..6.
 std::string kindName(int kind);
 
 // What the run buffer commands need of the window's measurement; absent outside measurement mode.

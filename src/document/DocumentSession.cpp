@@ -6,8 +6,9 @@
 #include "common/CodePage.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
-#include "protocol/ProtocolFile.h"
+#include "common/Translate.h"
 #include "protocol/ProcessingMemo.h"
+#include "protocol/ProtocolFile.h"
 #include "protocol/ResultFreshness.h"
 #include "protocol/WorkingFiles.h"
 #include "report_lib/ReportRequest.h"
@@ -75,9 +76,11 @@ void applyMode(MainState& main, int mode) {
 }
 
 std::string captionSuffixOf(const ProtocolRecord& record) {
-    std::string s = " - Протокол измерения (Методика №" + record.methodNumber.utf8();
-    for (int e = 1; e <= protocol::kElements; ++e) s += " " + record.elementSymbol(e).utf8();
-    return s + ")";
+    std::string symbols;
+    for (int e = 1; e <= protocol::kElements; ++e)
+        symbols += " " + record.elementSymbol(e).utf8();
+    return common::fillText(common::trText("DocumentSession", " - Протокол измерения (Методика №%1%2)"),
+                            {record.methodNumber.utf8(), symbols});
 }
 
 std::string fileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -123,7 +126,8 @@ void DocumentSession::remove(int id) {
 void DocumentSession::addRecent(const std::string& path) {
     std::string error;
     if (!m_recent.addRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
+        m_dialogs.showMessage(common::fillText(
+            common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
 
@@ -138,12 +142,15 @@ void DocumentSession::discardNoName(const std::string& path) {
     m_madeNoNames.erase(made);
     std::error_code ec;
     std::filesystem::remove(path, ec);
-    if (ec) m_dialogs.showMessage("Файл не удален: " + path + "\n" + ec.message());
+    if (ec)
+        m_dialogs.showMessage(common::fillText(common::trText("DocumentSession", "Файл не удален: %1\n%2"),
+                                               {path, ec.message()}));
     std::filesystem::remove(protocol::staleMarkPath(path), ec);
     std::filesystem::remove(protocol::backgroundZeroMemoPath(path), ec);
     std::string error;
     if (!m_recent.removeRecent(common::utf8ToCp1251(path), &error))
-        m_dialogs.showMessage("Список предыдущих измерений не записан: " + error);
+        m_dialogs.showMessage(common::fillText(
+            common::trText("DocumentSession", "Список предыдущих измерений не записан: %1"), {error}));
     if (hooks.recentChanged) hooks.recentChanged();
 }
 
@@ -153,11 +160,12 @@ bool DocumentSession::writeDocument(const DocumentWindow& window) {
     // commands, smoothing, restoring) marks the results processed on the old curves.
     const auto done = protocol::writeEditedProtocol(window.documentPath, documentRecord);
     if (!done.written) {
-        m_dialogs.showMessage("Протокол не записан: " + window.documentPath + "\n" + done.error);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("DocumentSession", "Протокол не записан: %1\n%2"),
+                             {window.documentPath, done.error}));
         return false;
     }
-    if (!done.markError.empty())
-        m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
+    if (!done.markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + done.markError);
     return true;
 }
 
@@ -220,11 +228,11 @@ DocumentWindow& DocumentSession::create() {
                                  ? protocol::writeProtocolCopy(source, path, documentRecord, &error, &markError)
                                  : protocol::writeProtocolFile(path, documentRecord, &error);
         if (!written) {
-            m_dialogs.showMessage("Протокол не записан: " + path.string() + "\n" + error);
+            m_dialogs.showMessage(common::fillText(
+                common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path.string(), error}));
             return w;
         }
-        if (!markError.empty())
-            m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + markError);
+        if (!markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + markError);
         readProtocolFile(path, documentRecord, m_dialogs);
         if (documentRecord.status == protocol::kStatusReadFailed) return w;
         w.captionSuffix = captionSuffixOf(documentRecord);
@@ -241,7 +249,8 @@ DocumentWindow& DocumentSession::create() {
     w.bound = true;
     w.shownCount = documentRecord.curveCount;
     w.documentPath = m_main.currentPath;
-    m_main.toolTitle = "Документ: " + fileNameOf(w.documentPath);
+    m_main.toolTitle =
+        common::fillText(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     const int e = documentRecord.currentElement >= 1 && documentRecord.currentElement <= 5 ? documentRecord.currentElement : 1;
     w.elementName = withoutBlanks(documentRecord.elementSymbol(e).utf8()) + "-" +
                     withoutBlanks(documentRecord.elementLabel(e).utf8());
@@ -262,13 +271,16 @@ bool DocumentSession::activate(DocumentWindow& w) {
         startMode();
         return false;
     }
-    m_main.toolTitle = "Документ: " + fileNameOf(w.documentPath);
+    m_main.toolTitle =
+        common::fillText(common::trText("DocumentSession", "Документ: %1"), {fileNameOf(w.documentPath)});
     // 2.
     std::string error;
     if (!report::writeReportPath(m_main.programDir, common::utf8ToCp1251(w.documentPath), &error))
-        m_dialogs.showMessage("Файл NDoc.txt не записан: " + error);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("DocumentSession", "Файл NDoc.txt не записан: %1"), {error}));
     if (!writeWorkingProtocolNote(m_main.programDir, w.documentPath, &error))
-        m_dialogs.showMessage("Файл WorkDoc.txt не записан: " + error);
+        m_dialogs.showMessage(
+            common::fillText(common::trText("DocumentSession", "Файл WorkDoc.txt не записан: %1"), {error}));
     // 3.
     readProtocolFile(w.documentPath, documentRecord, m_dialogs);
     if (documentRecord.status == protocol::kStatusReadFailed) return false;
@@ -343,16 +355,19 @@ void DocumentSession::rebind(DocumentWindow& w, const std::string& path) {
     w.caption = fileNameOf(path) + w.captionSuffix;
     addRecent(path);
     w.documentPath = path;
-    m_main.toolTitle = "Документ: " + path;
+    m_main.toolTitle = common::fillText(common::trText("DocumentSession", "Документ: %1"), {path});
     if (m_main.measurementDocumentPath == old) m_main.measurementDocumentPath = path;
     if (m_main.processingDocumentPath == old) m_main.processingDocumentPath = path;
 }
 
 bool DocumentSession::saveAs(DocumentWindow& w) {
     if (!w.bound) return false;
-    dialogs::FileChoice choice{" Запись протокола измерений в *.DOC файл",
-                          common::resolveUnder(m_main.programDir, "\\Base_PR\\Base") / "*.DOC",
-                          "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA", "DOC"};
+    dialogs::FileChoice choice{
+        common::trText("DocumentSession", " Запись протокола измерений в *.DOC файл"),
+        common::resolveUnder(m_main.programDir, "\\Base_PR\\Base") / "*.DOC",
+        common::trText("DocumentSession",
+                       "Протокол измерения (*.DOC)|*.DOC|(*DCC)|*.DCC|Файл копирования В/А(*CVA)|*.CVA"),
+        "DOC"};
     const auto chosen = m_dialogs.chooseSaveFile(choice);
     if (!chosen) return false;
     const std::string path = chosen->string();
@@ -362,12 +377,12 @@ bool DocumentSession::saveAs(DocumentWindow& w) {
         if (m_dialogs.ask(1, fileNameOf(path)) != 1) return false;
         std::string error, markError;
         if (protocol::writeProtocolCopy(w.documentPath, *chosen, documentRecord, &error, &markError)) {
-            if (!markError.empty())
-                m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + markError);
+            if (!markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + markError);
             tellSavedAs(w.documentPath, path);
             return true;
         }
-        m_dialogs.showMessage("Протокол не записан: " + path + "\n" + error);
+        m_dialogs.showMessage(common::fillText(
+            common::trText("DocumentSession", "Протокол не записан: %1\n%2"), {path, error}));
         return false;
     }
     const std::string old = w.documentPath;
@@ -394,7 +409,7 @@ void DocumentSession::tellSavedAs(const std::string& from, const std::string& to
 void DocumentSession::carryMark(const std::string& from, const std::string& to) {
     std::string error;
     if (!protocol::carryResultMark(from, to, &error))
-        m_dialogs.showMessage("Отметка об устаревших результатах обработки не записана: " + error);
+        m_dialogs.showMessage(protocol::markNotWrittenText() + error);
 }
 
 void DocumentSession::startMode() {

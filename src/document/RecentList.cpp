@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "common/Translate.h"
 
 namespace ketra::document {
 
@@ -73,7 +74,8 @@ std::string RecentList::entry(int n) const {
 }
 
 std::string RecentList::menuCaption(int n) const {
-    if (!m_fileRead) return std::to_string(n) + ".Файл: Нет";
+    if (!m_fileRead)
+        return common::fillText(common::trText("RecentList", "%1.Файл: Нет"), {std::to_string(n)});
     return common::cp1251ToUtf8(entry(n));
 }
 

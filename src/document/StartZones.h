@@ -1,5 +1,7 @@
 #pragma once
 // The six start zones of the measurement panel's start picture, in picture pixels.
+#include "common/Translate.h"
+
 #include <string_view>
 
 namespace ketra::document {
@@ -24,12 +26,16 @@ constexpr int startZoneAt(int x, int y) {
     return 0;
 }
 
-// The hint of the picture at a point.
+// The hint of the picture at a point: the source text, shown translated (context "StartZones").
 constexpr std::string_view startZoneHint(int kind) {
-    constexpr std::string_view hints[7] = {"Панель пуска изерений",         "Пуск измерения ВА - Фон",
-                                           "Пуск измерения ВА - Пробы",     "Пуск измерения ВА - Добавки 1",
-                                           "Пуск измерения ВА - Добавки 2", "Пуск измерения ВА - Добавки 3",
-                                           "Пуск измерения ВА - Добавки 4"};
+    constexpr std::string_view hints[7] = {
+        KETRA_TRANSLATE_NOOP("StartZones", "Панель пуска изерений"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Фон"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Пробы"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Добавки 1"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Добавки 2"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Добавки 3"),
+        KETRA_TRANSLATE_NOOP("StartZones", "Пуск измерения ВА - Добавки 4")};
     return kind >= 0 && kind <= 6 ? hints[kind] : hints[0];
 }
 

@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "common/ShownNumber.h"
 #include "common/TextReader.h"
+#include "common/Translate.h"
 #include "protocol/ProtocolParameters.h"
 #include "protocol/ResultFreshness.h"
 
@@ -32,24 +33,59 @@ std::string shortest(double v) {
 
 // The analyser's and the cell's bounds. Potentials stay within the analyser's ±3 V; times within an
 // hour; the sweep must move (a rate of 0 never ends a run) and the cell holds at most 100 cm3.
-const NumericField kPotentialAccumulation{"Потенциал накопления", "вольт", {-3, 3, false, {}}};
-const NumericField kSweepAmplitude{"Амплитуда развертки", "вольт", {0.01, 5, false, {}}};
-const NumericField kSweepRate{"Скорость развертки", "мв/сек", {1, 2000, false, {}}};
-const NumericField kPotentialCleaning{"Потенциал очистки электрода", "вольт", {-3, 3, false, {}}};
-const NumericField kAcAmplitude{"Амплитуда переменного напряжения", "мв", {0, 500, false, {}}};
-const NumericField kCleaningTime{"Время очистки", "сек", {0, 3600, false, {}}};
-const NumericField kAccumulationTime{"Время накопления", "сек", {0, 3600, false, {}}};
-const NumericField kRestTime{"Время успокоения", "сек", {0, 3600, false, {}}};
-const NumericField kCurrentRange{"Диапазон тока", "", {0, 0, false, {10, 100, 1000, 5000}}};
-const NumericField kGain{"Коэффициент усиления", "", {0, 0, false, {4, 2, 1}}};
-const NumericField kCellVolume{"Обьем минерализированной пробы", "см3", {0, 100, true, {}}};
-const NumericField kTotalVolume{"Полный обьем пробы", "см3", {0, 1000, true, {}}};
+const NumericField kPotentialAccumulation{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал накопления"),
+                                          KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "вольт"),
+                                          {-3, 3, false, {}}};
+const NumericField kSweepAmplitude{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда развертки"),
+                                   KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "вольт"),
+                                   {0.01, 5, false, {}}};
+const NumericField kSweepRate{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Скорость развертки"),
+                              KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мв/сек"),
+                              {1, 2000, false, {}}};
+const NumericField kPotentialCleaning{
+    KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал очистки электрода"),
+    KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "вольт"),
+    {-3, 3, false, {}}};
+const NumericField kAcAmplitude{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда переменного напряжения"),
+                                KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мв"),
+                                {0, 500, false, {}}};
+const NumericField kCleaningTime{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время очистки"),
+                                 KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "сек"),
+                                 {0, 3600, false, {}}};
+const NumericField kAccumulationTime{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время накопления"),
+                                     KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "сек"),
+                                     {0, 3600, false, {}}};
+const NumericField kRestTime{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время успокоения"),
+                             KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "сек"),
+                             {0, 3600, false, {}}};
+const NumericField kCurrentRange{
+    KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Диапазон тока"), "", {0, 0, false, {10, 100, 1000, 5000}}};
+const NumericField kGain{
+    KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Коэффициент усиления"), "", {0, 0, false, {4, 2, 1}}};
+const NumericField kCellVolume{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Обьем минерализированной пробы"),
+                               KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "см3"),
+                               {0, 100, true, {}}};
+const NumericField kTotalVolume{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Полный обьем пробы"),
+                                KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "см3"),
+                                {0, 1000, true, {}}};
 // 0 is allowed: the result then stays a concentration in the cell (no sample factor).
-const NumericField kInitialLiquid{"Исходный обьем вещества", "см3", {0, 1000, false, {}}};
-const NumericField kInitialDry{"Исходный обьем вещества", "г", {0, 1000, false, {}}};
+const NumericField kInitialLiquid{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Исходный обьем вещества"),
+                                  KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "см3"),
+                                  {0, 1000, false, {}}};
+const NumericField kInitialDry{KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Исходный обьем вещества"),
+                               KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "г"),
+                               {0, 1000, false, {}}};
 
 constexpr double kMaxAdditionConcentration = 100000; // мг/дм3
 constexpr double kMaxAdditionVolume = 10;            // см3
+
+// A text of this file in the interface's language.
+std::string shownText(const char* source) {
+    return common::trText("ProtocolDataEntry", source);
+}
+std::string shownText(const std::string& source) {
+    return common::trText("ProtocolDataEntry", source.c_str());
+}
 
 std::optional<double> number(std::string_view text) {
     return common::parseTypedNumber(text);
@@ -67,21 +103,29 @@ struct EntryRowInfo {
 const std::array<EntryRowInfo, kEntryRows>& entryRowInfo() {
     using R = protocol::ProtocolRecord;
     static const std::array<EntryRowInfo, kEntryRows> rows = {{
-        {"Дата проведения измерения", nullptr, nullptr},
-        {"Время проведения измерения", nullptr, nullptr},
-        {"Вид пробы (Жидкая/Сухая)", nullptr, nullptr},
-        {"Потенциал накопления", &R::accumulationPotential, &kPotentialAccumulation},
-        {"Время накопления", &R::accumulationTime, &kAccumulationTime},
-        {"Амплитуда переменного напряжения", &R::acAmplitude, &kAcAmplitude},
-        {"Скорость развертки", &R::sweepRate, &kSweepRate},
-        {"Амплитуда развертки", &R::sweepAmplitude, &kSweepAmplitude},
-        {"Диапазон тока", &R::currentRange, &kCurrentRange},
-        {"Потенциал очистки электрода", &R::cleaningPotential, &kPotentialCleaning},
-        {"Обьем минерализированной пробы", &R::cellSampleVolume, &kCellVolume},
-        {"Направление развертки", nullptr, nullptr},
-        {"Полный обьем пробы", &R::totalSampleVolume, &kTotalVolume},
-        {"Исходный обьем вещества", &R::initialAmount, &kInitialLiquid},
-        {"Коэффициент усиления", &R::gain, &kGain},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Дата проведения измерения"), nullptr, nullptr},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время проведения измерения"), nullptr, nullptr},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Вид пробы (Жидкая/Сухая)"), nullptr, nullptr},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал накопления"), &R::accumulationPotential,
+         &kPotentialAccumulation},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время накопления"), &R::accumulationTime,
+         &kAccumulationTime},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда переменного напряжения"), &R::acAmplitude,
+         &kAcAmplitude},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Скорость развертки"), &R::sweepRate, &kSweepRate},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда развертки"), &R::sweepAmplitude,
+         &kSweepAmplitude},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Диапазон тока"), &R::currentRange, &kCurrentRange},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал очистки электрода"), &R::cleaningPotential,
+         &kPotentialCleaning},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Обьем минерализированной пробы"), &R::cellSampleVolume,
+         &kCellVolume},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Направление развертки"), nullptr, nullptr},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Полный обьем пробы"), &R::totalSampleVolume,
+         &kTotalVolume},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Исходный обьем вещества"), &R::initialAmount,
+         &kInitialLiquid},
+        {KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Коэффициент усиления"), &R::gain, &kGain},
     }};
     return rows;
 }
@@ -89,24 +133,27 @@ const std::array<EntryRowInfo, kEntryRows>& entryRowInfo() {
 } // namespace
 
 std::string rangeText(const NumericField& f) {
-    std::string s = "допустимо ";
+    std::string values;
     const auto& r = f.range;
     if (!r.choices.empty()) {
-        for (std::size_t i = 0; i < r.choices.size(); ++i) {
-            if (i > 0) s += i + 1 == r.choices.size() ? " или " : ", ";
-            s += shortest(r.choices[i]);
-        }
+        for (std::size_t i = 0; i + 1 < r.choices.size(); ++i)
+            values += (i > 0 ? ", " : "") + shortest(r.choices[i]);
+        values = r.choices.size() == 1 ? shortest(r.choices[0])
+                                       : common::fillText(common::trText("ProtocolDataEntry", "%1 или %2"),
+                                                          {values, shortest(r.choices.back())});
     } else if (r.minOpen) {
-        s += "больше " + shortest(r.min) + " и не больше " + shortest(r.max);
+        values = common::fillText(common::trText("ProtocolDataEntry", "больше %1 и не больше %2"),
+                                  {shortest(r.min), shortest(r.max)});
     } else {
-        s += "от " + shortest(r.min) + " до " + shortest(r.max);
+        values = common::fillText(common::trText("ProtocolDataEntry", "от %1 до %2"),
+                                  {shortest(r.min), shortest(r.max)});
     }
-    if (!f.unit.empty()) s += " " + f.unit;
-    return s;
+    if (!f.unit.empty()) values += " " + shownText(f.unit);
+    return common::fillText(common::trText("ProtocolDataEntry", "допустимо %1"), {values});
 }
 
 std::string fieldProblem(const NumericField& f) {
-    return f.name + " (" + rangeText(f) + ")";
+    return shownText(f.name) + " (" + rangeText(f) + ")";
 }
 
 bool inRange(const NumericField& f, double v) {
@@ -161,7 +208,7 @@ std::string runParametersProblem(const RunValues& v) {
     for (const auto& [code, value] : values) {
         const NumericField* f = measurementField(code);
         if (!inRange(*f, value))
-            return f->name + " = " + shortest(value) + " (" + rangeText(*f) + ")";
+            return shownText(f->name) + " = " + shortest(value) + " (" + rangeText(*f) + ")";
     }
     return {};
 }
@@ -184,20 +231,22 @@ bool noteNewMeasurement(const std::filesystem::path& protocolFile, protocol::Pro
 }
 
 std::string entryHeading(std::string_view fileName) {
-    std::string s = " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ";
-    if (!fileName.empty()) s += "Файл: " + std::string(fileName);
+    std::string s = common::trText(
+        "ProtocolDataEntry", " Таблица параметров  << Раздел данных \"Измерения\" - режим: \"Ввод\" >> ");
+    if (!fileName.empty()) s += common::fillText(common::trText("ProtocolDataEntry", "Файл: %1"), {fileName});
     return s;
 }
 
 std::string entryCaption(const protocol::ProtocolRecord& r) {
-    std::string s = "Ввод параметров (Методика №" + noBlanks(r.methodNumber.utf8()) +
-                    " для элемента : " + r.elementSymbol(1).utf8() + "-" +
-                    noBlanks(r.elementLabel(1).utf8()) + " СЭ: ";
+    std::string extra;
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) s += ' ';
-        s += r.extraSymbols[std::size_t(i)].utf8();
+        if (i > 0) extra += ' ';
+        extra += r.extraSymbols[std::size_t(i)].utf8();
     }
-    return s + ")";
+    return common::fillText(
+        common::trText("ProtocolDataEntry", "Ввод параметров (Методика №%1 для элемента : %2-%3 СЭ: %4)"),
+        {noBlanks(r.methodNumber.utf8()), r.elementSymbol(1).utf8(), noBlanks(r.elementLabel(1).utf8()),
+         extra});
 }
 
 std::string entryNumber(double v) {
@@ -222,22 +271,40 @@ EntryValues entryValues(const protocol::ProtocolRecord& r, std::string_view date
 std::optional<std::pair<std::string, std::string>> entryRow14(std::string_view sampleKind, bool strict) {
     const std::string kind = noBlanks(sampleKind);
     if (kind == kLiquid)
-        return std::pair<std::string, std::string>{"Исходный обьем анализируемого жидкого вещ-ва ",
-                                                   " см3    "};
+        return std::pair<std::string, std::string>{
+            common::trText("ProtocolDataEntry", "Исходный обьем анализируемого жидкого вещ-ва "),
+            common::trText("ProtocolDataEntry", " см3    ")};
     if (strict && kind != kDry) return std::nullopt;
-    return std::pair<std::string, std::string>{"Масса навестки сухого вещества", " г"};
+    return std::pair<std::string, std::string>{
+        common::trText("ProtocolDataEntry", "Масса навестки сухого вещества"),
+        common::trText("ProtocolDataEntry", " г")};
 }
 
-std::string_view entryErrorName(int row) {
+std::string shownSampleKind(std::string_view stored) {
+    const std::string kind = noBlanks(stored);
+    if (kind == kLiquid) return common::trText("ProtocolDataEntry", "Жидкая");
+    if (kind == kDry) return common::trText("ProtocolDataEntry", "Сухая");
+    return std::string(stored);
+}
+
+std::string storedSampleKind(std::string_view shown) {
+    const std::string kind = noBlanks(shown);
+    if (kind == kLiquid || kind == noBlanks(common::trText("ProtocolDataEntry", "Жидкая")))
+        return std::string(kLiquid);
+    if (kind == kDry || kind == noBlanks(common::trText("ProtocolDataEntry", "Сухая")))
+        return std::string(kDry);
+    return std::string(shown);
+}
+
+std::string entryErrorName(int row) {
     if (row < 1 || row > kEntryRows) return {};
-    return entryRowInfo()[std::size_t(row - 1)].errorName;
+    return shownText(entryRowInfo()[std::size_t(row - 1)].errorName.data());
 }
 
 int storeEntryValues(const EntryValues& values, protocol::ProtocolRecord& r, std::string* problem) {
     const auto& info = entryRowInfo();
     auto fail = [&](int row, const NumericField* field) {
-        if (problem)
-            *problem = field ? fieldProblem(*field) : std::string(info[std::size_t(row - 1)].errorName);
+        if (problem) *problem = field ? fieldProblem(*field) : entryErrorName(row);
         return row;
     };
     for (int row = 1; row <= kEntryRows; ++row) {
@@ -286,17 +353,20 @@ std::vector<std::string_view> entryListItems(int row) {
 
 const std::vector<OneParameter>& oneParameters() {
     static const std::vector<OneParameter> table = {
-        {'1', "Потенциал накопления", "Pн = ", {}},
-        {'2', "Амплитуда развертки", "Ap = ", {}},
-        {'3', "Скорость развертки", "Vp = ", {}},
-        {'4', "Потенциал очистки", "Po = ", {}},
-        {'5', "Амплитуда импульса", "Aп = ", {}},
-        {'6', "Направление развертки", "Нр = ", {"[+]", "[-]"}},
-        {'7', "Время очистки", "To = ", {}},
-        {'8', "Время накопления", "Tн = ", {}},
-        {'9', "Время успокоения", "Tу = ", {}},
-        {'0', "Диапазон тока", "Дт = ", {"10", "100", "1000", "5000"}},
-        {'k', "Коэффициент усиления", "Ку = ", {"4", "2", "1"}},
+        {'1', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал накопления"), "Pн = ", {}},
+        {'2', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда развертки"), "Ap = ", {}},
+        {'3', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Скорость развертки"), "Vp = ", {}},
+        {'4', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Потенциал очистки"), "Po = ", {}},
+        {'5', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Амплитуда импульса"), "Aп = ", {}},
+        {'6', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Направление развертки"), "Нр = ", {"[+]", "[-]"}},
+        {'7', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время очистки"), "To = ", {}},
+        {'8', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время накопления"), "Tн = ", {}},
+        {'9', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Время успокоения"), "Tу = ", {}},
+        {'0',
+         KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Диапазон тока"),
+         "Дт = ",
+         {"10", "100", "1000", "5000"}},
+        {'k', KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Коэффициент усиления"), "Ку = ", {"4", "2", "1"}},
     };
     return table;
 }
@@ -334,9 +404,13 @@ std::vector<AdditionRow> additionRows(const protocol::ProtocolRecord& r) {
 
 NumericField additionField(int column, std::string_view symbol) {
     if (column == 0)
-        return {"Концентрация добавки для " + std::string(symbol), "мг/дм³",
-                {0, kMaxAdditionConcentration, true, {}}};
-    return {"Объем добавки №" + std::to_string(column) + " для " + std::string(symbol), "см3",
+        return {
+            common::fillText(common::trText("ProtocolDataEntry", "Концентрация добавки для %1"), {symbol}),
+            KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "мг/дм³"),
+            {0, kMaxAdditionConcentration, true, {}}};
+    return {common::fillText(common::trText("ProtocolDataEntry", "Объем добавки №%1 для %2"),
+                             {std::to_string(column), symbol}),
+            "см3",
             {0, kMaxAdditionVolume, false, {}}};
 }
 
@@ -360,13 +434,16 @@ std::optional<CellError> storeAdditions(const std::vector<AdditionRow>& rows, pr
         for (int j = 1; j <= lastUsed; ++j) {
             if (v[std::size_t(j)] > 0) continue;
             const NumericField field = additionField(j, symbol);
-            std::string why = j == 1 ? "первая добавка делается всегда"
+            std::string why = j == 1 ? common::trText("ProtocolDataEntry", "первая добавка делается всегда")
                               : j <= int(r.curveCount) - 2
-                                  ? "кривая этой добавки уже измерена"
-                                  : "0 допустим только у добавок после последней сделанной";
-            return CellError{int(i), j,
-                             field.name + " (допустимо больше 0 и не больше " + shortest(kMaxAdditionVolume) +
-                                 " " + field.unit + ": " + why + ")"};
+                                  ? common::trText("ProtocolDataEntry", "кривая этой добавки уже измерена")
+                                  : common::trText("ProtocolDataEntry",
+                                                   "0 допустим только у добавок после последней сделанной");
+            return CellError{
+                int(i), j,
+                common::fillText(
+                    common::trText("ProtocolDataEntry", "%1 (допустимо больше 0 и не больше %2 %3: %4)"),
+                    {shownText(field.name), shortest(kMaxAdditionVolume), shownText(field.unit), why})};
         }
         parsed.push_back(v);
     }

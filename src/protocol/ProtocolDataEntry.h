@@ -2,6 +2,7 @@
 // The protocol data dialogs without their widgets: the values and checks of the measurement
 // parameter entry (TForm_LVpar), the one-parameter entry of the measurement labels (TForm_Par), the
 // additions table, the point table and the comment lines. Texts are UTF-8.
+#include "common/Translate.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <array>
@@ -24,11 +25,16 @@ struct NumberRange {
     std::vector<double> choices;
 };
 struct NumericField {
-    std::string name; // as the messages name the field
-    std::string unit;
+    // As the messages name the field: the source text (Russian) of the fixed fields, translated
+    // where a message shows it; an addition's field (additionField) is named in the interface's
+    // language already.
+    std::string name;
+    std::string unit; // the source text
+
     NumberRange range;
 };
-// "допустимо от 1 до 2000 мв/сек", "допустимо больше 0 и не больше 100 см3", "допустимо 1, 2 или 4".
+// "допустимо от 1 до 2000 мв/сек", "допустимо больше 0 и не больше 100 см3", "допустимо 1, 2 или 4",
+// in the interface's language (as are all the messages below).
 std::string rangeText(const NumericField& field);
 // What a refused value is told with: the field's name and its range in brackets.
 std::string fieldProblem(const NumericField& field);
@@ -53,9 +59,10 @@ std::string runParametersProblem(const RunValues& values);
 inline constexpr int kEntryRows = 15;
 using EntryValues = std::array<std::string, kEntryRows>; // [r - 1] is row r
 
-inline constexpr std::string_view kEntryValueHeading = " Значение";
+// Source texts; the window shows them translated (context "ProtocolDataEntry").
+inline constexpr std::string_view kEntryValueHeading = KETRA_TRANSLATE_NOOP("ProtocolDataEntry", " Значение");
 inline constexpr std::string_view kEntryStatusText =
-    "Значения соответствуют  -  OK , нет -  выполняйте ввод !";
+    KETRA_TRANSLATE_NOOP("ProtocolDataEntry", "Значения соответствуют  -  OK , нет -  выполняйте ввод !");
 
 // The heading above the grid, with "Файл: <name>" when a file name is given.
 std::string entryHeading(std::string_view fileName);
@@ -68,10 +75,14 @@ EntryValues entryValues(const protocol::ProtocolRecord& record, std::string_view
 // Name and unit of row 14 for a sample kind: any kind but "Жидкая" counts as dry when the grid is
 // filled (`strict` false); with `strict` a kind that is neither leaves the row as it is (no value).
 std::optional<std::pair<std::string, std::string>> entryRow14(std::string_view sampleKind, bool strict);
+// The sample kind as the grid shows it ("Жидкая" and "Сухая" in the interface's language; anything
+// else as it is) and back: the protocol stores the Russian words whatever the interface's language.
+std::string shownSampleKind(std::string_view stored);
+std::string storedSampleKind(std::string_view shown);
 // A number as the grid shows it: three decimals, no blanks.
 std::string entryNumber(double v);
 // The name message 19 shows for a row that fails its check.
-std::string_view entryErrorName(int row);
+std::string entryErrorName(int row);
 
 // The numeric field of a row (4..11, 13..15); null for the text rows. Row 14's unit follows the
 // sample kind.
@@ -98,7 +109,7 @@ std::vector<std::string_view> entryListItems(int row);
 
 struct OneParameter {
     char code;                           // '1'..'9', '0', 'k'
-    std::string_view text;               // what the dialog's label shows
+    std::string_view text; // what the dialog's label shows (source text, context "ProtocolDataEntry")
     std::string_view prefix;             // the main window label's prefix
     std::vector<std::string_view> items; // empty: a typed number
 };

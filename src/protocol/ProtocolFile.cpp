@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "common/TextReader.h"
 #include "common/TextWriter.h"
+#include "common/Translate.h"
 
 #include <vector>
 
@@ -248,12 +249,18 @@ Parsed parse(common::TextReader& in, ProtocolRecord& r, bool checkMagic = true) 
     return {};
 }
 
+// The first line of a message about a file; the line break stays out of the translated texts.
+std::string fileLine(const std::string& name) {
+    return common::fillText(common::trText("ProtocolFile", "Файл: %1"), {name}) + "\r";
+}
+
 std::string formatMessage(const std::string& name) {
-    return "Файл: " + name + "\r" + "имеет неправильный формат!!!";
+    return fileLine(name) + common::trText("ProtocolFile", "имеет неправильный формат!!!");
 }
 
 std::string failedMessage(const std::string& shownPath) {
-    return "Попытка чтения файла \"" + shownPath + "\" не удалась!";
+    return common::fillText(common::trText("ProtocolFile", "Попытка чтения файла \"%1\" не удалась!"),
+                            {shownPath});
 }
 
 // A protocol saved as UTF-16 (with or without its byte order mark): the first line in that coding
@@ -270,12 +277,17 @@ bool isUtf16Protocol(std::string_view text) {
 }
 
 std::string encodingMessage(const std::string& name) {
-    return "Файл: " + name + "\r" + "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251";
+    return fileLine(name) +
+           common::trText("ProtocolFile",
+                          "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
 }
 
 std::string curveRange(int first, int last) {
-    if (first == last) return "кривой " + std::to_string(first) + " (" + std::string(curveKindName(first)) + ")";
-    return "кривых " + std::to_string(first) + "–" + std::to_string(last);
+    if (first == last)
+        return common::fillText(common::trText("ProtocolFile", "кривой %1 (%2)"),
+                                {std::to_string(first), shownCurveKindName(first)});
+    return common::fillText(common::trText("ProtocolFile", "кривых %1–%2"),
+                            {std::to_string(first), std::to_string(last)});
 }
 
 } // namespace
@@ -284,28 +296,30 @@ std::string missingPartsText(int firstMissingLine) {
     const int n = firstMissingLine;
     std::vector<std::string> parts;
     if (n < kFirstCurveLine) {
-        parts.push_back("части параметров, элементов и добавок");
+        parts.push_back(common::trText("ProtocolFile", "части параметров, элементов и добавок"));
         parts.push_back(curveRange(1, kCurveKinds));
     } else if (n < kFirstCommentLine) {
         const int kind = (n - kFirstCurveLine) / kCurveLines + 1;
         const bool partly = (n - kFirstCurveLine) % kCurveLines != 0;
-        if (partly) parts.push_back("части " + curveRange(kind, kind));
+        if (partly)
+            parts.push_back(
+                common::fillText(common::trText("ProtocolFile", "части %1"), {curveRange(kind, kind)}));
         if (partly && kind < kCurveKinds) parts.push_back(curveRange(kind + 1, kCurveKinds));
         if (!partly) parts.push_back(curveRange(kind, kCurveKinds));
     }
-    if (n < kFirstResultLine) parts.push_back("комментариев");
-    parts.push_back("результатов обработки");
-    std::string text = "обрывается на строке " + std::to_string(n) + " из " +
-                       std::to_string(kProtocolFileLines) + ": нет ";
+    if (n < kFirstResultLine) parts.push_back(common::trText("ProtocolFile", "комментариев"));
+    parts.push_back(common::trText("ProtocolFile", "результатов обработки"));
+    std::string missing;
     for (std::size_t i = 0; i < parts.size(); ++i)
-        text += (i ? ", " : "") + parts[i];
-    return text;
+        missing += (i ? ", " : "") + parts[i];
+    return common::fillText(common::trText("ProtocolFile", "обрывается на строке %1 из %2: нет %3"),
+                            {std::to_string(n), std::to_string(kProtocolFileLines), missing});
 }
 
 namespace {
 
 std::string truncatedMessage(const std::string& name, int firstMissingLine) {
-    return "Файл: " + name + "\r" + missingPartsText(firstMissingLine);
+    return fileLine(name) + missingPartsText(firstMissingLine);
 }
 
 // A failed read changes only `status`: the half-read content is never handed on.
@@ -357,7 +371,9 @@ void readProtocolText(std::string text, const std::string& displayName, const st
 
 UncheckedRead readProtocolTextUnchecked(std::string text, ProtocolRecord& record, std::string* why) {
     if (isUtf16Protocol(text)) {
-        if (why) *why = "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251";
+        if (why)
+            *why = common::trText("ProtocolFile",
+                                  "записан в кодировке UTF-16; протокол хранится в кодировке Windows-1251");
         return UncheckedRead::WrongEncoding;
     }
     common::TextReader in(std::move(text));

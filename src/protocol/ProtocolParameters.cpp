@@ -1,5 +1,7 @@
 #include "protocol/ProtocolParameters.h"
 
+#include "common/Translate.h"
+
 #include <charconv>
 #include <utility>
 
@@ -7,66 +9,116 @@ namespace ketra::protocol {
 namespace {
 
 constexpr std::pair<std::string_view, std::string_view> kParameters[kParameterCount] = {
-    {"Дата проведения измерения", "-"},
-    {"Время проведения измерения", "-"},
-    {"Вид пробы", "-"},
-    {"Потенциал накопления", "вольт"},
-    {"Время накопления", "сек"},
-    {"Амплитуда переменного напряжения", "мв"},
-    {"Скорость развертки", "мв/сек"},
-    {"Амплитуда развертки", "вольт"},
-    {"Диапазон тока", "ма"},
-    {"Потенциал электрохимической очистки электрода", "вольт"},
-    {"Обьем минерализированной пробы в ячейке", "см3"},
-    {"Направление развертки", "(+/-)"},
-    {"Обьем минерализированной пробы с фоновым электролитом", "см3"},
-    {"Исходный обьем анализируемого жидкого вещ-ва", "см3"},
-    {"Коэффициент усиления", "-"},
-    {"Основной элемент", "-"},
-    {"Сопутствующий элемент №1", "-"},
-    {"Сопутствующий элемент №2", "-"},
-    {"Сопутствующий элемент №3", "-"},
-    {"Сопутствующий элемент №4", "-"},
-    {"Концентрация добавок для ОЭ", "мг/Дм3"},
-    {"Объем добавки №1 для ОЭ", "см3"},
-    {"Объем добавки №2 для ОЭ", "см3"},
-    {"Объем добавки №3 для ОЭ", "см3"},
-    {"Объем добавки №4 для ОЭ", "см3"},
-    {"Концентрация добавок для СЭ1", "мг/Дм3"},
-    {"Объем добавки №1 для СЭ1", "см3"},
-    {"Объем добавки №2 для СЭ1", "см3"},
-    {"Объем добавки №3 для СЭ1", "см3"},
-    {"Объем добавки №4 для СЭ1", "см3"},
-    {"Концентрация добавок для СЭ2", "мг/Дм3"},
-    {"Объем добавки №1 для СЭ2", "см3"},
-    {"Объем добавки №2 для СЭ2", "см3"},
-    {"Объем добавки №3 для СЭ2", "см3"},
-    {"Объем добавки №4 для СЭ2", "см3"},
-    {"Концентрация добавок для СЭ3", "мг/Дм3"},
-    {"Объем добавки №1 для СЭ3", "см3"},
-    {"Объем добавки №2 для СЭ3", "см3"},
-    {"Объем добавки №3 для СЭ3", "см3"},
-    {"Объем добавки №4 для СЭ3", "см3"},
-    {"Концентрация добавок для СЭ4", "мг/Дм3"},
-    {"Объем добавки №1 для СЭ4", "см3"},
-    {"Объем добавки №2 для СЭ4", "см3"},
-    {"Объем добавки №3 для СЭ4", "см3"},
-    {"Объем добавки №4 для СЭ4", "см3"},
-    {"DminОэ  - Нижн. гр. диап. Оэ", "вольт"},
-    {"DmaxОэ  - Верх. гр. диап. Оэ", "вольт"},
-    {"PвосОэ  - Потен. восстан. Оэ", "вольт"},
-    {"DminСэ1 - Нижн. гр. диап. Сэ1", "вольт"},
-    {"DmaxСэ1 - Верх. гр. диап. Сэ1", "вольт"},
-    {"PвосСэ1 - Потен. восстан. Сэ1", "вольт"},
-    {"DminСэ2 - Нижн. гр. диап. Сэ2", "вольт"},
-    {"DmaxСэ2 - Верх. гр. диап. Сэ2", "вольт"},
-    {"PвосСэ2 - Потен. восстан. Сэ2", "вольт"},
-    {"DminСэ3 - Нижн. гр. диап. Сэ3", "вольт"},
-    {"DmaxСэ3 - Верх. гр. диап. Сэ3", "вольт"},
-    {"PвосСэ3 - Потен. восстан. Сэ3", "вольт"},
-    {"DminСэ4 - Нижн. гр. диап. Сэ4", "вольт"},
-    {"DmaxСэ4 - Верх. гр. диап. Сэ4", "вольт"},
-    {"PвосСэ4 - Потен. восстан. Сэ4", "вольт"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Дата проведения измерения"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Время проведения измерения"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Вид пробы"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Потенциал накопления"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Время накопления"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "сек")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Амплитуда переменного напряжения"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мв")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Скорость развертки"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мв/сек")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Амплитуда развертки"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Диапазон тока"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "ма")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Потенциал электрохимической очистки электрода"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Обьем минерализированной пробы в ячейке"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Направление развертки"), "(+/-)"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Обьем минерализированной пробы с фоновым электролитом"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Исходный обьем анализируемого жидкого вещ-ва"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Коэффициент усиления"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Основной элемент"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Сопутствующий элемент №1"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Сопутствующий элемент №2"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Сопутствующий элемент №3"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Сопутствующий элемент №4"), "-"},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Концентрация добавок для ОЭ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №1 для ОЭ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №2 для ОЭ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №3 для ОЭ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №4 для ОЭ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Концентрация добавок для СЭ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №1 для СЭ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №2 для СЭ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №3 для СЭ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №4 для СЭ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Концентрация добавок для СЭ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №1 для СЭ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №2 для СЭ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №3 для СЭ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №4 для СЭ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Концентрация добавок для СЭ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №1 для СЭ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №2 для СЭ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №3 для СЭ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №4 для СЭ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Концентрация добавок для СЭ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "мг/Дм3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №1 для СЭ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №2 для СЭ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №3 для СЭ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "Объем добавки №4 для СЭ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "см3")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DminОэ  - Нижн. гр. диап. Оэ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DmaxОэ  - Верх. гр. диап. Оэ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "PвосОэ  - Потен. восстан. Оэ"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DminСэ1 - Нижн. гр. диап. Сэ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DmaxСэ1 - Верх. гр. диап. Сэ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "PвосСэ1 - Потен. восстан. Сэ1"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DminСэ2 - Нижн. гр. диап. Сэ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DmaxСэ2 - Верх. гр. диап. Сэ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "PвосСэ2 - Потен. восстан. Сэ2"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DminСэ3 - Нижн. гр. диап. Сэ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DmaxСэ3 - Верх. гр. диап. Сэ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "PвосСэ3 - Потен. восстан. Сэ3"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DminСэ4 - Нижн. гр. диап. Сэ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "DmaxСэ4 - Верх. гр. диап. Сэ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
+    {KETRA_TRANSLATE_NOOP("ProtocolParameters", "PвосСэ4 - Потен. восстан. Сэ4"),
+     KETRA_TRANSLATE_NOOP("ProtocolParameters", "вольт")},
 };
 
 std::string shortest(double v) {
@@ -77,16 +129,20 @@ std::string shortest(double v) {
 
 } // namespace
 
-std::string_view parameterName(int n, bool drySample) {
+std::string parameterName(int n, bool drySample) {
     if (n < 1 || n > kParameterCount) return {};
-    if (n == 14 && drySample) return "Масса навестки сухого вещества";
-    return kParameters[n - 1].first;
+    if (n == 14 && drySample) return common::trText("ProtocolParameters", "Масса навестки сухого вещества");
+    return common::trText("ProtocolParameters", kParameters[n - 1].first.data());
 }
 
-std::string_view parameterUnit(int n, bool drySample) {
+std::string parameterUnit(int n, bool drySample) {
     if (n < 1 || n > kParameterCount) return {};
-    if (n == 14 && drySample) return " г";
-    return kParameters[n - 1].second;
+    if (n == 14 && drySample) return common::trText("ProtocolParameters", " г");
+    return common::trText("ProtocolParameters", kParameters[n - 1].second.data());
+}
+
+std::string shownParameterHead(std::string_view head) {
+    return common::trText("ProtocolParameters", std::string(head).c_str());
 }
 
 bool isDrySample(const ProtocolRecord& record) {

@@ -1,5 +1,7 @@
 #include "protocol/ProtocolRecord.h"
 
+#include "common/Translate.h"
+
 #include <cassert>
 #include <cstring>
 
@@ -146,13 +148,25 @@ void layout(IO& io, Rec& r) {
 } // namespace
 
 std::string_view curveKindName(int kind) {
-    static constexpr std::string_view kNames[] = {"Фон", "Проба", "Добавка №1", "Добавка №2", "Добавка №3",
-                                                  "Добавка №4"};
+    static constexpr std::string_view kNames[] = {KETRA_TRANSLATE_NOOP("ProtocolRecord", "Фон"),
+                                                  KETRA_TRANSLATE_NOOP("ProtocolRecord", "Проба"),
+                                                  KETRA_TRANSLATE_NOOP("ProtocolRecord", "Добавка №1"),
+                                                  KETRA_TRANSLATE_NOOP("ProtocolRecord", "Добавка №2"),
+                                                  KETRA_TRANSLATE_NOOP("ProtocolRecord", "Добавка №3"),
+                                                  KETRA_TRANSLATE_NOOP("ProtocolRecord", "Добавка №4")};
     return kind >= 1 && kind <= 6 ? kNames[kind - 1] : std::string_view{};
 }
 
+std::string shownCurveKindName(int kind) {
+    const std::string_view name = curveKindName(kind);
+    return name.empty() ? std::string() : common::trText("ProtocolRecord", name.data());
+}
+
 std::string_view curveKindSeriesTitle(int kind) {
-    static constexpr std::string_view kTitles[] = {"Фон ", "Проба", "Доб №1", "Доб №2", "Доб №3", "Доб №4"};
+    static constexpr std::string_view kTitles[] = {
+        KETRA_TRANSLATE_NOOP("ProtocolRecord", "Фон "),   KETRA_TRANSLATE_NOOP("ProtocolRecord", "Проба"),
+        KETRA_TRANSLATE_NOOP("ProtocolRecord", "Доб №1"), KETRA_TRANSLATE_NOOP("ProtocolRecord", "Доб №2"),
+        KETRA_TRANSLATE_NOOP("ProtocolRecord", "Доб №3"), KETRA_TRANSLATE_NOOP("ProtocolRecord", "Доб №4")};
     return kind >= 1 && kind <= 6 ? kTitles[kind - 1] : std::string_view{};
 }
 

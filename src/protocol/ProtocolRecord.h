@@ -22,9 +22,12 @@ enum : std::uint8_t { kStatusNone = 0, kStatusAccepted = 1, kStatusReadFailed = 
 
 enum class CurveKind : int { Background = 1, Sample = 2, Addition1 = 3, Addition2 = 4, Addition3 = 5, Addition4 = 6 };
 
-// Names of the kinds in the user interface and as series titles (UTF-8), kind 1..6.
+// Names of the kinds and their series titles (UTF-8), kind 1..6: the source texts, as the archive's
+// entries and the files keep them (context "ProtocolRecord"); shownCurveKindName is the name in the
+// interface's language.
 std::string_view curveKindName(int kind);
 std::string_view curveKindSeriesTitle(int kind);
+std::string shownCurveKindName(int kind);
 
 struct CurveSlot {
     std::array<double, kPoints> potential{};

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/CodePage.h"
 #include "common/NumberFormat.h"
+#include "common/Translate.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
@@ -306,6 +307,10 @@ bool resultsOutOfDate(const std::filesystem::path& protocolFile, const ProtocolR
 
 bool resultsOutOfDate(const ProtocolRecord& r, int e) {
     return outOfDateCauses(r, e) != 0;
+}
+
+std::string markNotWrittenText() {
+    return common::trText("ResultFreshness", kMarkNotWritten.data());
 }
 
 std::string outOfDateReason(unsigned causes) {

@@ -9,6 +9,7 @@
 // cell volume or an addition's standard). An element's results are out of date while they still
 // match that digest; storing new results for the element changes them, which ends the mark without
 // anyone having to clear it.
+#include "common/Translate.h"
 #include "protocol/ProtocolRecord.h"
 
 #include <array>
@@ -105,8 +106,12 @@ unsigned outOfDateCauses(const ProtocolRecord& record, int element);
 // alone); "" for no cause.
 std::string outOfDateReason(unsigned causes);
 
-// Said before the reason when the mark could not be written.
-inline constexpr std::string_view kMarkNotWritten = "Отметка об устаревших результатах обработки не записана: ";
+// Said before the reason when the mark could not be written: the source text (context
+// "ResultFreshness"), and markNotWrittenText() in the interface's language. The reasons above go into
+// the archive and stay in the source language.
+inline constexpr std::string_view kMarkNotWritten =
+    KETRA_TRANSLATE_NOOP("ResultFreshness", "Отметка об устаревших результатах обработки не записана: ");
+std::string markNotWrittenText();
 inline constexpr std::string_view kResultsOutOfDate = "результат устарел: кривые измерены заново после обработки";
 
 } // namespace ketra::protocol

@@ -1,6 +1,7 @@
 #include "protocol/TopOfScale.h"
 
 #include "common/NumberFormat.h"
+#include "common/Translate.h"
 
 namespace ketra::protocol {
 
@@ -18,15 +19,18 @@ int widerCurrentRange(double range) {
 }
 
 std::string topOfScaleAdvice(int kind, double range) {
-    const std::string name = kind >= 1 && kind <= kCurveKinds ? std::string(curveKindName(kind)) : "?";
-    std::string text = "Кривая \"" + name + "\" достигла верхней границы шкалы на диапазоне тока " +
-                       common::formatInt(int(range)) + ": пики на ней обрезаны, ";
+    const std::string name = kind >= 1 && kind <= kCurveKinds ? shownCurveKindName(kind) : "?";
     const int wider = widerCurrentRange(range);
     if (wider != 0)
-        text += "измерьте её на диапазоне " + common::formatInt(wider) + ".";
-    else
-        text += "это самый широкий диапазон: разбавьте пробу.";
-    return text;
+        return common::fillText(common::trText("TopOfScale",
+                                               "Кривая \"%1\" достигла верхней границы шкалы на диапазоне "
+                                               "тока %2: пики на ней обрезаны, измерьте её на диапазоне %3."),
+                                {name, common::formatInt(int(range)), common::formatInt(wider)});
+    return common::fillText(
+        common::trText("TopOfScale",
+                       "Кривая \"%1\" достигла верхней границы шкалы на диапазоне тока "
+                       "%2: пики на ней обрезаны, это самый широкий диапазон: разбавьте пробу."),
+        {name, common::formatInt(int(range))});
 }
 
 } // namespace ketra::protocol

@@ -1,5 +1,7 @@
 #include "settings_lib/ArchivePage.h"
 
+#include "common/Translate.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -35,8 +37,11 @@ ArchiveSettingPage::ArchiveSettingPage(std::filesystem::path programDir) : m_pro
     std::string error;
     const auto parsed = url::parseDatabaseUrl(text, &error);
     if (!parsed) {
-        m_loadProblem = "Адрес базы данных в Base_Pr\\Archive.ini не принят (" + error +
-                        "); показан файл рабочего места.";
+        m_loadProblem = common::fillText(
+            common::trText(
+                "ArchiveSettingPage",
+                "Адрес базы данных в Base_Pr\\Archive.ini не принят (%1); показан файл рабочего места."),
+            {error});
         return;
     }
     if (parsed->engine == url::Engine::SQLite) {
@@ -60,7 +65,7 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
     url::DatabaseUrl u;
     if (!choice.shared) {
         if (choice.sqlitePath.empty()) {
-            setError(error, "Не указан файл базы данных SQLite.");
+            setError(error, common::trText("ArchiveSettingPage", "Не указан файл базы данных SQLite."));
             return std::nullopt;
         }
         u.engine = url::Engine::SQLite;
@@ -73,26 +78,31 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
         u.sslMode = choice.sslMode;
         const std::string port = trimmed(choice.port);
         if (u.host.empty()) {
-            setError(error, "Укажите сервер базы данных PostgreSQL.");
+            setError(error, common::trText("ArchiveSettingPage", "Укажите сервер базы данных PostgreSQL."));
             return std::nullopt;
         }
         if (u.database.empty()) {
-            setError(error, "Укажите имя базы данных.");
+            setError(error, common::trText("ArchiveSettingPage", "Укажите имя базы данных."));
             return std::nullopt;
         }
         if (u.user.find(':') != std::string::npos) {
-            setError(error, "Пароль в настройках Ketra не хранится: запишите его в ~/.pgpass (или в файл, "
-                            "названный переменной PGPASSFILE), а в поле «Пользователь» оставьте только имя.");
+            setError(error,
+                     common::trText(
+                         "ArchiveSettingPage",
+                         "Пароль в настройках Ketra не хранится: запишите его в ~/.pgpass (или в файл, "
+                         "названный переменной PGPASSFILE), а в поле «Пользователь» оставьте только имя."));
             return std::nullopt;
         }
         const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), u.port);
         if (port.empty() || ec != std::errc() || end != port.data() + port.size() || u.port < 1 || u.port > 65535) {
-            setError(error, "Порт — целое число от 1 до 65535.");
+            setError(error, common::trText("ArchiveSettingPage", "Порт — целое число от 1 до 65535."));
             return std::nullopt;
         }
         const auto& modes = archiveSslModes();
         if (std::find(modes.begin(), modes.end(), u.sslMode) == modes.end()) {
-            setError(error, "Неизвестный режим TLS «" + u.sslMode + "».");
+            setError(error,
+                     common::fillText(common::trText("ArchiveSettingPage", "Неизвестный режим TLS «%1»."),
+                                      {u.sslMode}));
             return std::nullopt;
         }
     }
@@ -103,10 +113,15 @@ std::optional<url::DatabaseUrl> ArchiveSettingPage::urlOf(const ArchiveChoice& c
                       again->port == u.port && again->database == u.database && again->user == u.user &&
                       again->sslMode == u.sslMode;
     if (!same) {
-        setError(error, u.engine == url::Engine::SQLite
-                            ? "Имя файла базы данных не подходит: " + parseError
-                            : "Имена сервера, базы данных и пользователя состоят из букв, цифр и знаков «.», "
-                              "«-», «_».");
+        setError(error,
+                 u.engine == url::Engine::SQLite
+                     ? common::fillText(
+                           common::trText("ArchiveSettingPage", "Имя файла базы данных не подходит: %1"),
+                           {parseError})
+                     : common::trText(
+                           "ArchiveSettingPage",
+                           "Имена сервера, базы данных и пользователя состоят из букв, цифр и знаков «.», "
+                           "«-», «_»."));
         return std::nullopt;
     }
     return u;

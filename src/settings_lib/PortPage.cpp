@@ -2,8 +2,9 @@
 
 #include "common/AtomicFile.h"
 #include "common/BasePath.h"
-#include "instrument/serial/SerialDevice.h"
+#include "common/Translate.h"
 #include "instrument/serial/DeviceRegistry.h"
+#include "instrument/serial/SerialDevice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,7 +57,7 @@ bool writePortDevice(const std::filesystem::path& programDir, int port, const st
                      std::string* error) {
     const std::string value = trimmed(device);
     if (port < 1 || value.empty() || value.find_first_of("\r\n") != std::string::npos) {
-        if (error) *error = "недопустимое имя устройства";
+        if (error) *error = common::trText("PortPage", "недопустимое имя устройства");
         return false;
     }
     const auto path = comPortsPath(programDir);

@@ -2,6 +2,7 @@
 
 #include "common/BasePath.h"
 #include "common/CodePage.h"
+#include "common/Translate.h"
 #include "protocol/ProtocolFile.h"
 
 #include <algorithm>
@@ -61,48 +62,56 @@ bool isCurve(LineTarget t) {
     return t >= LineTarget::Curve1 && t <= LineTarget::Curve6;
 }
 
-std::string inQuotes(std::string_view text) {
-    return " \"" + std::string(text) + "\"";
+std::string shownText(const char* source) {
+    return common::trText("SettingsSession", source);
+}
+
+// A title in the interface's language, in quotes.
+std::string inQuotes(const char* source) {
+    return " \"" + shownText(source) + "\"";
 }
 
 std::string titleOf(LineTarget t) {
     switch (t) {
     case LineTarget::Frame:
-        return inQuotes("Контур");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Контур"));
     case LineTarget::BottomAxis:
-        return inQuotes("Ось Х");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Ось Х"));
     case LineTarget::LeftAxis:
-        return inQuotes("Ось Y");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Ось Y"));
     case LineTarget::Grid:
-        return inQuotes("Сетка");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Сетка"));
     case LineTarget::Panel:
-        return inQuotes("Цвет панели");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Цвет панели"));
     case LineTarget::Back:
-        return inQuotes("Цвет Раб.поля");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Цвет Раб.поля"));
     case LineTarget::LeftWallFill:
     case LineTarget::BottomWallFill:
-        return inQuotes("Цвет левой стенки");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Цвет левой стенки"));
     case LineTarget::LeftWallBorder:
     case LineTarget::BottomWallBorder:
-        return inQuotes("Цвет бордюра");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Цвет бордюра"));
     case LineTarget::GradientStartProcessing:
     case LineTarget::GradientStartMeasurement:
-        return inQuotes("Старт цвет");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Старт цвет"));
     case LineTarget::GradientEndProcessing:
     case LineTarget::GradientEndMeasurement:
-        return inQuotes("Конец цвет");
+        return inQuotes(KETRA_TRANSLATE_NOOP("SettingsSession", "Конец цвет"));
     default:
         break;
     }
-    return inQuotes(curveButtonCaption(static_cast<int>(t) - static_cast<int>(LineTarget::Curve1) + 1));
+    return " \"" + curveButtonCaption(static_cast<int>(t) - static_cast<int>(LineTarget::Curve1) + 1) + "\"";
 }
 
 } // namespace
 
 std::string curveButtonCaption(int kind) {
-    static constexpr std::string_view kCaptions[] = {"Фон", "Проба", "Доб. 1", "Доб. 2", "Доб. 3", "Доб. 4"};
+    static constexpr const char* kCaptions[] = {
+        KETRA_TRANSLATE_NOOP("SettingsSession", "Фон"),    KETRA_TRANSLATE_NOOP("SettingsSession", "Проба"),
+        KETRA_TRANSLATE_NOOP("SettingsSession", "Доб. 1"), KETRA_TRANSLATE_NOOP("SettingsSession", "Доб. 2"),
+        KETRA_TRANSLATE_NOOP("SettingsSession", "Доб. 3"), KETRA_TRANSLATE_NOOP("SettingsSession", "Доб. 4")};
     if (kind < 1 || kind > kCurveKinds) return {};
-    return std::string(kCaptions[kind - 1]);
+    return shownText(kCaptions[kind - 1]);
 }
 
 LineEdit lineEditFor(const GraphDesign& design, LineTarget target) {
@@ -173,11 +182,11 @@ bool SettingsSession::writeSettings(std::string* error) {
 
 dialogs::FileChoice SettingsSession::namedSetChoice(bool save) const {
     dialogs::FileChoice c;
-    c.title =
-        save ? "Запись параметров настройки в отдельный файл" : "Загрузка параметров настройки из файла";
+    c.title = save ? common::trText("SettingsSession", "Запись параметров настройки в отдельный файл")
+                   : common::trText("SettingsSession", "Загрузка параметров настройки из файла");
     // The save dialog offers the current chart look's own file by name.
     c.start = save ? graphDesignPath(m_programDir) : common::resolveUnder(m_programDir, "\\Base_Pr");
-    c.filter = "Файл настройки (*.NAS)|*.NAS|Любой файл (*.*)|*.*";
+    c.filter = common::trText("SettingsSession", "Файл настройки (*.NAS)|*.NAS|Любой файл (*.*)|*.*");
     c.defaultSuffix = "NAS";
     return c;
 }
@@ -188,7 +197,8 @@ bool SettingsSession::saveNamedSet(dialogs::Dialogs& dialogs) {
     std::string error;
     if (!writeDisplaySettings(m_programDir, m_display, &error) ||
         !writeGraphDesign(*file, m_design, &error)) {
-        dialogs.errorBox("Файл " + file->string() + " не записан: " + error);
+        dialogs.errorBox(common::fillText(common::trText("SettingsSession", "Файл %1 не записан: %2"),
+                                          {file->string(), error}));
         return false;
     }
     return true;
@@ -201,8 +211,11 @@ bool SettingsSession::loadNamedSet(dialogs::Dialogs& dialogs) {
     GraphDesign loaded = m_design;
     const ReadResult read = readGraphDesign(*file, loaded);
     if (read != ReadResult::Ok) {
-        dialogs.showMessage(read == ReadResult::WrongSize ? std::string(kWrongFormatText)
-                                                          : "Файл " + file->string() + " не открывается.");
+        dialogs.showMessage(
+            read == ReadResult::WrongSize
+                ? shownText(kWrongFormatText.data())
+                : common::fillText(common::trText("SettingsSession", "Файл %1 не открывается."),
+                                   {file->string()}));
         return false;
     }
     readDisplaySettings(m_programDir, m_display);

@@ -2,6 +2,7 @@
 // What the settings window edits, without the window: the two records, the port number, the line
 // and colour edits of each chart element, "ОК", the named graph sets and the example protocol of
 // the preview. The settings plug-in's windows render this and forward input to it.
+#include "common/Translate.h"
 #include "dialogs/Dialogs.h"
 #include "protocol/ProtocolRecord.h"
 #include "settings_lib/SettingsFiles.h"
@@ -107,6 +108,8 @@ private:
 };
 
 // The texts of a graph set file that is not exactly one record.
-inline constexpr std::string_view kWrongFormatText = "Файл имеет неправильный формат!";
+// The source text (context "SettingsSession"); the message shows it in the interface's language.
+inline constexpr std::string_view kWrongFormatText =
+    KETRA_TRANSLATE_NOOP("SettingsSession", "Файл имеет неправильный формат!");
 
 } // namespace ketra::settings

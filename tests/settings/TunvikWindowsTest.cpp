@@ -1,20 +1,22 @@
 // The settings plug-in's windows offscreen: the line window, the preview, "ОК" through the real
-// plug-in and the main window, the port page.
+// plug-in and the main window, the port page, the language of the interface, the windows in English.
 #include "shell/Fixture.h"
 
+#include "archive/url/DatabaseUrl.h"
 #include "common/AtomicFile.h"
 #include "document/windows/ChildMDI.h"
-#include "instrument/serial/SerialDevice.h"
 #include "instrument/serial/DeviceRegistry.h"
+#include "instrument/serial/SerialDevice.h"
+#include "language/Language.h"
 #include "plugins/PluginLoader.h"
-#include "ui/QtDialogs.h"
-#include "support/ScriptedDialogs.h"
-#include "archive/url/DatabaseUrl.h"
 #include "settings_lib/windows/NST_Tool.h"
 #include "settings_lib/windows/Show_Grf.h"
 #include "settings_lib/windows/Wid_Col.h"
 #include "shell/windows/MDIKetra.h"
 #include "simulator/SimulatorBackend.h"
+#include "support/ScriptedDialogs.h"
+#include "support/VisibleTexts.h"
+#include "ui/QtDialogs.h"
 
 #include <qcustomplot.h>
 
@@ -57,6 +59,31 @@ std::string fileBytes(const std::filesystem::path& p) {
     return common::readFileBytes(p).value_or("<missing>");
 }
 
+// The user's configuration folder of this process, for as long as the object lives.
+class ConfigDir {
+public:
+    explicit ConfigDir(const std::filesystem::path& dir)
+        : m_had(qEnvironmentVariableIsSet("KETRA_CONFIG_DIR")) {
+        m_old = qgetenv("KETRA_CONFIG_DIR");
+        qputenv("KETRA_CONFIG_DIR", QByteArray::fromStdString(dir.string()));
+    }
+    ~ConfigDir() {
+        if (m_had)
+            qputenv("KETRA_CONFIG_DIR", m_old);
+        else
+            qunsetenv("KETRA_CONFIG_DIR");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+void chooseLanguage(settings::TAForm_Tunvik& w, language::Choice choice) {
+    QComboBox* box = w.comboBox(QStringLiteral("CB_Language"));
+    box->setCurrentIndex(box->findData(static_cast<int>(choice)));
+}
+
 template <class Record> std::string imageOf(const Record& r) {
     const auto image = r.toBytes();
     return std::string(image.begin(), image.end());
@@ -75,6 +102,9 @@ private slots:
     void portPageWritesThePortAndTheDevice();
     void loadedSetReachesTheControlsAndThePreview();
     void archivePageWritesTheSettingTheProgramsRead();
+    void languageChoiceIsKeptInTheUserConfiguration();
+    void languageNotWrittenKeepsTheWindowOpenWithTheReason();
+    void windowsInEnglishShowNoRussianText();
 };
 
 // The backends this process offers, as the program registers its own at start: the simulator, and one
@@ -392,6 +422,110 @@ void TunvikWindowsTest::archivePageWritesTheSettingTheProgramsRead() {
     again.button(QStringLiteral("SpdBtn_OK"))->click();
     QCOMPARE(again.outcome(), int(settings::TAForm_Tunvik::kSaved));
     QCOMPARE(int(archive::url::chooseDatabaseUrl("", dir.path()).origin), int(archive::url::UrlOrigin::Default));
+}
+
+// The choice of "Язык интерфейса" goes to the user's configuration on "ОК" and comes back in the next
+// window; "Выход" leaves it.
+void TunvikWindowsTest::languageChoiceIsKeptInTheUserConfiguration() {
+    ProgramDir dir;
+    copyExample(dir);
+    const auto config = dir.path() / "user-config";
+    const ConfigDir env(config);
+    ui::ScriptedDialogs dialogs;
+    {
+        settings::TAForm_Tunvik w(dir.path(), dialogs);
+        QComboBox* box = w.comboBox(QStringLiteral("CB_Language"));
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->currentText(), QStringLiteral("Как в системе")); // nothing chosen yet
+        QCOMPARE(box->itemText(1), QStringLiteral("Русский"));
+        QCOMPARE(box->itemText(2), QStringLiteral("English"));
+        chooseLanguage(w, language::Choice::English);
+        w.button(QStringLiteral("SpdBtn_OK"))->click();
+        QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kSaved));
+    }
+    QCOMPARE(fileBytes(config / "language"), std::string("en\n"));
+    QVERIFY(language::storedChoice() == language::Choice::English);
+    {
+        settings::TAForm_Tunvik w(dir.path(), dialogs);
+        QCOMPARE(w.comboBox(QStringLiteral("CB_Language"))->currentText(), QStringLiteral("English"));
+        chooseLanguage(w, language::Choice::Russian);
+        w.button(QStringLiteral("SpdBtn_Exit"))->click();
+    }
+    QVERIFY(language::storedChoice() == language::Choice::English);
+    for (const auto choice : {language::Choice::Russian, language::Choice::System}) {
+        settings::TAForm_Tunvik w(dir.path(), dialogs);
+        chooseLanguage(w, choice);
+        w.button(QStringLiteral("SpdBtn_OK"))->click();
+        QVERIFY(language::storedChoice() == choice);
+    }
+    QCOMPARE(fileBytes(config / "language"), std::string("system\n"));
+    QVERIFY(dialogs.errors.empty());
+}
+
+// A choice that cannot be written is said with the reason; the window stays open and the workspace's
+// settings files are not written; once the folder can be made, the same "ОК" goes through.
+void TunvikWindowsTest::languageNotWrittenKeepsTheWindowOpenWithTheReason() {
+    ProgramDir dir;
+    copyExample(dir);
+    const auto blocker = dir.path() / "a-file";
+    QVERIFY(common::writeFileAtomic(blocker, "not a folder"));
+    const ConfigDir env(blocker / "ketra");
+    const std::string nst = fileBytes(settings::displaySettingsPath(dir.path()));
+    ui::ScriptedDialogs dialogs;
+    settings::TAForm_Tunvik w(dir.path(), dialogs);
+    w.spinBox(QStringLiteral("SpinE_TicksX"))->setValue(7);
+    chooseLanguage(w, language::Choice::English);
+    w.button(QStringLiteral("SpdBtn_OK"))->click();
+    QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kClosedOtherwise));
+    QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    QVERIFY2(dialogs.errors[0].starts_with("Язык интерфейса не записан: ") &&
+                 dialogs.errors[0].find(blocker.string()) != std::string::npos,
+             dialogs.errors[0].c_str());
+    QCOMPARE(fileBytes(settings::displaySettingsPath(dir.path())), nst);
+    QVERIFY(language::storedChoice() == language::Choice::System);
+
+    std::filesystem::remove(blocker);
+    w.button(QStringLiteral("SpdBtn_OK"))->click();
+    QCOMPARE(w.outcome(), int(settings::TAForm_Tunvik::kSaved));
+    QCOMPARE(dialogs.errors.size(), std::size_t(1));
+    QVERIFY(language::storedChoice() == language::Choice::English);
+}
+
+// The settings window, the line window and the preview in English: not one Cyrillic letter in their
+// titles, buttons, labels, tabs, group boxes, tool tips and lists, but the name "Русский" of the
+// Russian language. The same scan of the Russian windows finds their texts.
+void TunvikWindowsTest::windowsInEnglishShowNoRussianText() {
+    ProgramDir dir;
+    copyExample(dir);
+    const ConfigDir env(dir.path() / "user-config");
+    ui::ScriptedDialogs dialogs;
+    const QStringList languageName{QStringLiteral("Русский")};
+    for (const auto lang : {language::Language::English, language::Language::Russian}) {
+        std::string error;
+        QVERIFY2(language::applyLanguage(lang, &error), error.c_str());
+        const bool english = lang == language::Language::English;
+        settings::TAForm_Tunvik w(dir.path(), dialogs);
+        for (int tab = 0; tab < w.tabs()->count(); ++tab) {
+            w.tabs()->setCurrentIndex(tab);
+            QCOMPARE(test::cyrillicTexts(&w, languageName).isEmpty(), english);
+        }
+        QVERIFY(!english || test::expectNoCyrillicTexts(&w, languageName));
+        const settings::LineEdit edit =
+            settings::lineEditFor(w.session().design(), settings::LineTarget::Curve3);
+        settings::TForm_WidthColor line(edit, dialogs);
+        QCOMPARE(test::cyrillicTexts(&line).isEmpty(), english);
+        QVERIFY(!english || test::expectNoCyrillicTexts(&line));
+        settings::TAForm_Show_Grf preview(dir.path(), w.session().design(), dialogs, nullptr,
+                                          &w.session().display());
+        QCOMPARE(test::cyrillicTexts(&preview).isEmpty(), english);
+        QVERIFY(!english || test::expectNoCyrillicTexts(&preview));
+        if (english) {
+            QCOMPARE(w.comboBox(QStringLiteral("CB_Language"))->itemText(0),
+                     QStringLiteral("As in the system"));
+            QCOMPARE(line.windowTitle(), QStringLiteral("Line and colour"));
+            QCOMPARE(edit.titleSuffix, std::string(" \"Add. 1\"")); // the core's text, through its hook
+        }
+    }
 }
 
 QTEST_MAIN(TunvikWindowsTest)

@@ -8,9 +8,10 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QPen>
-#include <qcustomplot.h>
 #include <QVBoxLayout>
+#include <qcustomplot.h>
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ void ChartRunBuffer::toggleRun(int run) {
 TFrmMDIChild::TFrmMDIChild(DocumentSession& session, int documentId, QWidget* parent)
     : QWidget(parent), m_session(session), m_id(documentId), m_chart(new ui::VoltammogramChart(this)),
       m_measureStatus(new MeasurementStatusBar(this)), m_viewRuns(*m_chart) {
-    setWindowTitle(QStringLiteral("Протокол измерения (Графики В/А)"));
+    setWindowTitle(QCoreApplication::translate("TFrmMDIChild", "Протокол измерения (Графики В/А)"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

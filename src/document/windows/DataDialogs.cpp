@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -35,6 +36,11 @@ using ui::qs;
 
 constexpr int kHelpParameters = 9;
 
+// The heading of the value column, as the grid shows it.
+QString valueHeading() {
+    return QCoreApplication::translate("ProtocolDataEntry", protocol::kEntryValueHeading.data());
+}
+
 } // namespace
 
 TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::string& fileName,
@@ -54,14 +60,17 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     m_grid->setObjectName(QStringLiteral("StringGrid_Par"));
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->setHorizontalHeaderLabels({qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
-                                       qs(protocol::kParameterHeadUnit), qs(protocol::kEntryValueHeading)});
+    m_grid->setHorizontalHeaderLabels({qs(protocol::shownParameterHead(protocol::kParameterHeadNumber)),
+                                       qs(protocol::shownParameterHead(protocol::kParameterHeadName)),
+                                       qs(protocol::shownParameterHead(protocol::kParameterHeadUnit)),
+                                       valueHeading()});
     v->addWidget(m_grid, 1);
     for (int row : {3, 9, 12, 15}) {
         auto* list = new QComboBox(m_grid->viewport());
         list->setObjectName(QStringLiteral("list%1").arg(row));
+        // The sample kinds are shown in the interface's language; the protocol keeps the Russian words.
         for (auto item : protocol::entryListItems(row))
-            list->addItem(qs(item));
+            list->addItem(row == 3 ? qs(protocol::shownSampleKind(item)) : qs(item));
         list->hide();
         ui::connectGuarded(list, &QComboBox::activated, this, m_dialogs, [this, row, list](int) {
             setValue(row, list->currentText());
@@ -73,11 +82,11 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     auto* buttons = new QHBoxLayout();
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setObjectName(QStringLiteral("Spd_Zizm"));
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cancel = new QPushButton(QCoreApplication::translate("TForm_LVpar", "Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("Spd_Exit"));
-    m_help = new QPushButton(QStringLiteral("Справка"), this);
+    m_help = new QPushButton(QCoreApplication::translate("TForm_LVpar", "Справка"), this);
     m_help->setObjectName(QStringLiteral("Spd_Help"));
-    auto* autoButton = new QPushButton(QStringLiteral("Автоввод"), this);
+    auto* autoButton = new QPushButton(QCoreApplication::translate("TForm_LVpar", "Автоввод"), this);
     autoButton->setObjectName(QStringLiteral("Spd_Btn_Np"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -85,7 +94,8 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
     buttons->addStretch();
     buttons->addWidget(autoButton);
     v->addLayout(buttons);
-    m_status = new QLabel(qs(protocol::kEntryStatusText), this);
+    m_status =
+        new QLabel(QCoreApplication::translate("ProtocolDataEntry", protocol::kEntryStatusText.data()), this);
     m_status->setObjectName(QStringLiteral("Label_Status"));
     m_status->setFrameShape(QFrame::Panel);
     v->addWidget(m_status);
@@ -111,21 +121,23 @@ TForm_LVpar::TForm_LVpar(const protocol::ProtocolRecord& record, const std::stri
 bool TForm_LVpar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         if (watched == m_ok)
-            m_status->setText(QStringLiteral("Ввод всех параметров в протокол измерения"));
+            m_status->setText(
+                QCoreApplication::translate("TForm_LVpar", "Ввод всех параметров в протокол измерения"));
         else if (watched == m_help)
-            m_status->setText(QStringLiteral("Вызов справочника \"Ketra-4.0\""));
+            m_status->setText(QCoreApplication::translate("TForm_LVpar", "Вызов справочника \"Ketra-4.0\""));
         else if (watched == m_cancel)
-            m_status->setText(QStringLiteral("Отмена ввода параметров в протокол измерения - выход "));
+            m_status->setText(QCoreApplication::translate(
+                "TForm_LVpar", "Отмена ввода параметров в протокол измерения - выход "));
         else if (watched == m_grid)
-            m_status->setText(QStringLiteral("Таблица ввода значений параметров измерения "));
+            m_status->setText(
+                QCoreApplication::translate("TForm_LVpar", "Таблица ввода значений параметров измерения "));
     }
     return QDialog::eventFilter(watched, event);
 }
 
 int TForm_LVpar::valueColumn() const {
     for (int c = 0; c < m_grid->columnCount(); ++c)
-        if (m_grid->horizontalHeaderItem(c) &&
-            m_grid->horizontalHeaderItem(c)->text() == qs(protocol::kEntryValueHeading))
+        if (m_grid->horizontalHeaderItem(c) && m_grid->horizontalHeaderItem(c)->text() == valueHeading())
             return c;
     return 3;
 }
@@ -165,7 +177,7 @@ void TForm_LVpar::fill() {
     const QDateTime now = QDateTime::currentDateTime();
     const auto values = protocol::entryValues(m_record, ui::measurementDateText(now), ui::measurementTimeText(now));
     for (int row = 1; row <= protocol::kEntryRows; ++row)
-        setValue(row, qs(values[std::size_t(row - 1)]));
+        setValue(row, qs(row == 3 ? protocol::shownSampleKind(values[2]) : values[std::size_t(row - 1)]));
     applyRow14(value(3), false);
     m_grid->resizeColumnsToContents();
     // The keyboard starts on the first value.
@@ -174,7 +186,7 @@ void TForm_LVpar::fill() {
 }
 
 void TForm_LVpar::applyRow14(const QString& kind, bool strict) {
-    const auto row14 = protocol::entryRow14(kind.toStdString(), strict);
+    const auto row14 = protocol::entryRow14(protocol::storedSampleKind(kind.toStdString()), strict);
     if (!row14) return;
     m_grid->item(13, 1)->setText(qs(row14->first));
     m_grid->item(13, 2)->setText(qs(row14->second));
@@ -201,6 +213,7 @@ void TForm_LVpar::ok() {
     protocol::EntryValues values;
     for (int row = 1; row <= protocol::kEntryRows; ++row)
         values[std::size_t(row - 1)] = value(row).toStdString();
+    values[2] = protocol::storedSampleKind(values[2]);
     std::string problem;
     const int bad = protocol::storeEntryValues(values, m_record, &problem);
     if (bad != 0) {
@@ -225,7 +238,7 @@ void TForm_LVpar::autoEntry() {
     m_record.measurementDate = copy.measurementDate;
     m_record.measurementTime = copy.measurementTime;
     setValue(12, qs(copy.sweepDirection.utf8()));
-    setValue(3, qs(copy.sampleKind.utf8()));
+    setValue(3, qs(protocol::shownSampleKind(copy.sampleKind.utf8())));
     applyRow14(value(3), true);
     setValue(1, qs(copy.measurementDate.utf8()));
     setValue(2, qs(copy.measurementTime.utf8()));
@@ -243,7 +256,8 @@ void Vvod_PAR(protocol::ProtocolRecord& record, const std::string& fileName, dia
     // New volumes, ranges or the like overtake results processed with the old ones.
     const auto done = protocol::writeEditedProtocol(path, record);
     if (!done.written) dialogs.errorBox(done.error);
-    else if (!done.markError.empty()) dialogs.errorBox(std::string(protocol::kMarkNotWritten) + done.markError);
+    else if (!done.markError.empty())
+        dialogs.errorBox(protocol::markNotWrittenText() + done.markError);
 }
 
 void Vvod_PAR_image(unsigned char* image, const unsigned char* fileName, dialogs::Dialogs& dialogs,
@@ -270,13 +284,14 @@ void Vvod_PAR_image(unsigned char* image, const unsigned char* fileName, dialogs
 TForm_Par::TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_param(protocol::findOneParameter(code)), m_label(label), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_Par"));
-    setWindowTitle(QStringLiteral(" Ввод параметра"));
+    setWindowTitle(QCoreApplication::translate("TForm_Par", " Ввод параметра"));
     // The label's own prefix ("Pн = ") stays; what follows it is the value.
     const QString text = label->text().trimmed();
     m_prefix = text.left(5);
     m_old = text.mid(5).trimmed();
     auto* v = new QVBoxLayout(this);
-    auto* name = new QLabel(m_param ? qs(m_param->text) : QString(), this);
+    auto* name = new QLabel(
+        m_param ? QCoreApplication::translate("ProtocolDataEntry", m_param->text.data()) : QString(), this);
     name->setObjectName(QStringLiteral("Lb_par"));
     v->addWidget(name);
     m_edit = new QLineEdit(m_old, this);
@@ -301,13 +316,13 @@ TForm_Par::TForm_Par(char code, QLabel* label, dialogs::Dialogs& dialogs, QWidge
     m_list->setVisible(isList);
     auto* h = new QHBoxLayout();
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TForm_Par", "Отмена"), this);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
     h->addWidget(ok);
     h->addWidget(cancel);
     v->addLayout(h);
-    v->addWidget(new QLabel(QStringLiteral(" Щелкните по окну ввода !!!"), this));
+    v->addWidget(new QLabel(QCoreApplication::translate("TForm_Par", " Щелкните по окну ввода !!!"), this));
     ui::connectGuarded(ok, &QPushButton::clicked, this, m_dialogs, [this] { this->confirm(); });
     ui::connectGuarded(cancel, &QPushButton::clicked, this, m_dialogs, [this] { this->cancel(); });
 }
@@ -318,7 +333,9 @@ bool TForm_Par::confirm() {
         std::string problem;
         const auto value = protocol::oneParameterValue(m_param->code, m_edit->text().toStdString(), &problem);
         if (!value) {
-            m_dialogs.errorBox("Ошибка при вводе значения: " + problem);
+            m_dialogs.errorBox(QCoreApplication::translate("TForm_Par", "Ошибка при вводе значения: %1")
+                                   .arg(qs(problem))
+                                   .toStdString());
             return false;
         }
         m_label->setText(m_prefix + qs(*value));
@@ -352,13 +369,14 @@ bool editMeasurementLabel(char code, QLabel* label, dialogs::Dialogs& dialogs, Q
 TForm_ViborVidaVA::TForm_ViborVidaVA(dialogs::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TForm_ViborVidaVA"));
-    setWindowTitle(QStringLiteral("Выбор вида В/А"));
+    setWindowTitle(QCoreApplication::translate("TForm_ViborVidaVA", "Выбор вида В/А"));
     auto* v = new QVBoxLayout(this);
     m_list = new QComboBox(this);
     m_list->setObjectName(QStringLiteral("ComboBox_VID_va"));
     for (int k = 1; k <= protocol::kCurveKinds; ++k)
-        m_list->addItem(QStringLiteral("%1. Кривые вида \"").arg(k) + qs(protocol::curveKindName(k)) +
-                        QStringLiteral("\""));
+        m_list->addItem(QCoreApplication::translate("TForm_ViborVidaVA", "%1. Кривые вида \"%2\"")
+                            .arg(k)
+                            .arg(qs(protocol::shownCurveKindName(k))));
     v->addWidget(m_list);
     m_number = new QLabel(QStringLiteral("1"), this);
     QFont f = m_number->font();
@@ -368,8 +386,8 @@ TForm_ViborVidaVA::TForm_ViborVidaVA(dialogs::Dialogs& dialogs, QWidget* parent)
     m_number->setAlignment(Qt::AlignCenter);
     v->addWidget(m_number);
     auto* h = new QHBoxLayout();
-    auto* ok = new QPushButton(QStringLiteral("ОК"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* ok = new QPushButton(QCoreApplication::translate("TForm_ViborVidaVA", "ОК"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TForm_ViborVidaVA", "Отмена"), this);
     h->addWidget(ok);
     h->addWidget(cancel);
     v->addLayout(h);

@@ -13,6 +13,7 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +60,7 @@ MeasurementStatusBar::MeasurementStatusBar(QWidget* parent) : QWidget(parent) {
     m_progress->setValue(0);
     m_progress->setMaximumWidth(160);
     h->addWidget(m_progress);
-    m_overload = new QLabel(QStringLiteral("Перегрузка "), this);
+    m_overload = new QLabel(QCoreApplication::translate("MeasurementStatusBar", "Перегрузка "), this);
     m_overload->setObjectName(QStringLiteral("overload"));
     m_overload->setStyleSheet(QStringLiteral("QLabel { color: white; background: red; font-weight: bold; }"));
     m_overload->hide();
@@ -103,20 +104,29 @@ void DocumentMeasurement::popUp(const QPoint& pos) {
         a->setEnabled(enabled);
         ui::connectGuarded(a, &QAction::triggered, this, *m_ctx.dialogs, body);
     };
-    static const char* const kinds[6] = {"В/А \"Фон\"",       "В/А \"Проба\"",     "В/А \"Добавка 1\"",
-                                         "В/А \"Добавка 2\"", "В/А \"Добавка 3\"", "В/А \"Добавка 4\""};
+    static const char* const kinds[6] = {QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Фон\""),
+                                         QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Проба\""),
+                                         QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Добавка 1\""),
+                                         QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Добавка 2\""),
+                                         QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Добавка 3\""),
+                                         QT_TRANSLATE_NOOP("DocumentMeasurement", "В/А \"Добавка 4\"")};
     for (int k = 1; k <= 6; ++k)
-        guardedAction(QString::fromUtf8(kinds[k - 1]), idle, [this, k] { start(k); });
+        guardedAction(QCoreApplication::translate("DocumentMeasurement", kinds[k - 1]), idle,
+                      [this, k] { start(k); });
     menu.addSeparator();
-    guardedAction(QStringLiteral("Стоп"), !idle, [this] { m_run->stopWithPortReset(); });
-    guardedAction(QStringLiteral("Принудительная очистка"), idle, [this] { forcedCleaning(); });
-    guardedAction(QStringLiteral("Усреднение В/А"), idle, [this] { m_run->averageRuns(); });
-    guardedAction(QStringLiteral("Взять данные прибора"), idle, [this] { m_run->takeInstrumentData(); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Стоп"), !idle,
+                  [this] { m_run->stopWithPortReset(); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Принудительная очистка"), idle,
+                  [this] { forcedCleaning(); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Усреднение В/А"), idle,
+                  [this] { m_run->averageRuns(); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Взять данные прибора"), idle,
+                  [this] { m_run->takeInstrumentData(); });
     menu.addSeparator();
-    guardedAction(QStringLiteral("Ввод параметров"), idle && bool(m_ctx.command),
-                  [this] { m_ctx.command(0); });
-    guardedAction(QStringLiteral("Таблица добавок"), idle && bool(m_ctx.command),
-                  [this] { m_ctx.command(1); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Ввод параметров"),
+                  idle && bool(m_ctx.command), [this] { m_ctx.command(0); });
+    guardedAction(QCoreApplication::translate("DocumentMeasurement", "Таблица добавок"),
+                  idle && bool(m_ctx.command), [this] { m_ctx.command(1); });
     menu.exec(m_chart->plot()->mapToGlobal(pos));
 }
 
@@ -180,7 +190,10 @@ bool DocumentMeasurement::parametersAllowRun() {
     const std::string problem =
         protocol::runParametersProblem({p.pn, p.ap, p.vp, p.po, p.aac, p.to, p.tn, p.tu, p.range, p.gain});
     if (problem.empty()) return true;
-    m_ctx.dialogs->errorBox("Измерение не начато: неверное значение параметра " + problem);
+    m_ctx.dialogs->errorBox(QCoreApplication::translate("DocumentMeasurement",
+                                                        "Измерение не начато: неверное значение параметра %1")
+                                .arg(qs(problem))
+                                .toStdString());
     return false;
 }
 
@@ -216,7 +229,7 @@ void DocumentMeasurement::curveStoring(int, protocol::ProtocolRecord& record) {
     const QDateTime now = QDateTime::currentDateTime();
     std::string error;
     if (!protocol::noteNewMeasurement(m_file, record, ui::measurementDateText(now), ui::measurementTimeText(now), &error))
-        m_ctx.dialogs->errorBox(std::string(protocol::kMarkNotWritten) + error);
+        m_ctx.dialogs->errorBox(protocol::markNotWrittenText() + error);
 }
 
 void DocumentMeasurement::measurementModeEntered() {
@@ -339,7 +352,8 @@ void DocumentMeasurement::additionsTableRequested(int) {
 }
 
 void DocumentMeasurement::runWarning(const std::string& text) {
-    if (m_ctx.operations) m_ctx.operations(QStringLiteral("Операции : ") + qs(text));
+    if (m_ctx.operations)
+        m_ctx.operations(QCoreApplication::translate("DocumentMeasurement", "Операции : %1").arg(qs(text)));
 }
 
 } // namespace ketra::document

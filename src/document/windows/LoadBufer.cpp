@@ -5,6 +5,7 @@
 #include "ui/VoltammogramChart.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,8 +20,10 @@ namespace ketra::document {
 
 namespace {
 
-const std::array<const char*, 6> kKindCaptions = {"Фон",       "Проба",     "Добавка 1",
-                                                  "Добавка 2", "Добавка 3", "Добавка 4"};
+const std::array<const char*, 6> kKindCaptions = {
+    QT_TRANSLATE_NOOP("TForm_LoadBufer", "Фон"),       QT_TRANSLATE_NOOP("TForm_LoadBufer", "Проба"),
+    QT_TRANSLATE_NOOP("TForm_LoadBufer", "Добавка 1"), QT_TRANSLATE_NOOP("TForm_LoadBufer", "Добавка 2"),
+    QT_TRANSLATE_NOOP("TForm_LoadBufer", "Добавка 3"), QT_TRANSLATE_NOOP("TForm_LoadBufer", "Добавка 4")};
 
 } // namespace
 
@@ -28,12 +31,13 @@ TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, dia
                                  QWidget* parent)
     : QDialog(parent), m_dir(std::move(programDir)), m_dialogs(dialogs), m_kinds(new QComboBox(this)),
       m_table(new QTableWidget(0, 3, this)), m_chart(new ui::VoltammogramChart(this)) {
-    setWindowTitle(QStringLiteral("Загрузка буферных В/А"));
+    setWindowTitle(QCoreApplication::translate("TForm_LoadBufer", "Загрузка буферных В/А"));
     setObjectName(QStringLiteral("TForm_LoadBufer"));
     for (const char* k : kKindCaptions)
-        m_kinds->addItem(QString::fromUtf8(k));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("№ В/А"), QStringLiteral("Дата"), QStringLiteral("Точек")});
+        m_kinds->addItem(QCoreApplication::translate("TForm_LoadBufer", k));
+    m_table->setHorizontalHeaderLabels({QCoreApplication::translate("TForm_LoadBufer", "№ В/А"),
+                                        QCoreApplication::translate("TForm_LoadBufer", "Дата"),
+                                        QCoreApplication::translate("TForm_LoadBufer", "Точек")});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,10 +46,10 @@ TForm_LoadBufer::TForm_LoadBufer(std::filesystem::path programDir, int kind, dia
     m_chart->setMinimumSize(360, 240);
     m_chart->setRecord(&m_noCurves);
 
-    auto* loadButton = new QPushButton(QStringLiteral("Загрузить"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* loadButton = new QPushButton(QCoreApplication::translate("TForm_LoadBufer", "Загрузить"), this);
+    auto* cancel = new QPushButton(QCoreApplication::translate("TForm_LoadBufer", "Отмена"), this);
     auto* left = new QVBoxLayout();
-    left->addWidget(new QLabel(QStringLiteral("Вид В/А:"), this));
+    left->addWidget(new QLabel(QCoreApplication::translate("TForm_LoadBufer", "Вид В/А:"), this));
     left->addWidget(m_kinds);
     left->addWidget(m_table, 1);
     auto* buttons = new QHBoxLayout();
@@ -125,7 +129,9 @@ void TForm_LoadBufer::load() {
     std::string error;
     const int n = loadBufferedRuns(m_dir, kind(), ticked, &error);
     if (n < 0) {
-        m_dialogs.showMessage("Буферные В/А не загружены: " + error);
+        m_dialogs.showMessage(QCoreApplication::translate("TForm_LoadBufer", "Буферные В/А не загружены: %1")
+                                  .arg(QString::fromStdString(error))
+                                  .toStdString());
         return;
     }
     m_loaded = n;

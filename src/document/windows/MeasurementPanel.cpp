@@ -6,6 +6,7 @@
 #include "ui/ToolPanelLook.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,13 +25,17 @@ namespace {
 
 using ui::qs;
 
+QString zoneHint(int kind) {
+    return QCoreApplication::translate("StartZones", startZoneHint(kind).data());
+}
+
 } // namespace
 
 StartPicture::StartPicture(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("startPicture"));
     setFixedSize(kStartPictureWidth, kStartPictureHeight);
     setMouseTracking(true);
-    setToolTip(qs(startZoneHint(0)));
+    setToolTip(zoneHint(0));
 }
 
 QSize StartPicture::sizeHint() const {
@@ -41,7 +46,10 @@ void StartPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0x2B, 0x3A, 0x4A));
-    static const char* const labels[6] = {"Фон", "Проба", "Д 1", "Д 2", "Д 3", "Д 4"};
+    static const char* const labels[6] = {
+        QT_TRANSLATE_NOOP("StartPicture", "Фон"), QT_TRANSLATE_NOOP("StartPicture", "Проба"),
+        QT_TRANSLATE_NOOP("StartPicture", "Д 1"), QT_TRANSLATE_NOOP("StartPicture", "Д 2"),
+        QT_TRANSLATE_NOOP("StartPicture", "Д 3"), QT_TRANSLATE_NOOP("StartPicture", "Д 4")};
     static const QColor colours[6] = {QColor(0x90, 0x90, 0x90), QColor(0x30, 0x90, 0xE0),
                                       QColor(0x40, 0xB0, 0x50), QColor(0xD0, 0xA0, 0x20),
                                       QColor(0xE0, 0x60, 0x30), QColor(0xB0, 0x40, 0xB0)};
@@ -57,7 +65,7 @@ void StartPicture::paintEvent(QPaintEvent*) {
         p.setBrush(lit ? colours[i].lighter(150) : colours[i]);
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
         p.setPen(lit ? Qt::black : Qt::white);
-        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(labels[i]));
+        p.drawText(r, Qt::AlignCenter, QCoreApplication::translate("StartPicture", labels[i]));
     }
 }
 
@@ -77,7 +85,7 @@ void StartPicture::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void StartPicture::mouseMoveEvent(QMouseEvent* e) {
-    setToolTip(qs(startZoneHint(startZoneAt(int(e->position().x()), int(e->position().y())))));
+    setToolTip(zoneHint(startZoneAt(int(e->position().x()), int(e->position().y()))));
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
@@ -98,11 +106,12 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     auto* toStart = new QToolButton(this);
     toStart->setObjectName(QStringLiteral("toStartPage"));
     toStart->setArrowType(Qt::LeftArrow);
-    toStart->setToolTip(QStringLiteral("Вызов панели \"Пуск измерения\""));
+    toStart->setToolTip(QCoreApplication::translate("MeasurementPanel", "Вызов панели \"Пуск измерения\""));
     auto* toParams = new QToolButton(this);
     toParams->setObjectName(QStringLiteral("toParameterPage"));
     toParams->setArrowType(Qt::RightArrow);
-    toParams->setToolTip(QStringLiteral("Вызов панели ввода параметров измерения"));
+    toParams->setToolTip(
+        QCoreApplication::translate("MeasurementPanel", "Вызов панели ввода параметров измерения"));
     arrows->addWidget(toStart);
     arrows->addWidget(toParams);
     mp->addLayout(arrows);
@@ -116,10 +125,10 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     connect(m_picture, &StartPicture::startRequested, this, &MeasurementPanel::startRequested);
     auto* buttons = new QHBoxLayout();
     m_stop = new QToolButton(startPage);
-    m_stop->setText(QStringLiteral("стоп"));
+    m_stop->setText(QCoreApplication::translate("MeasurementPanel", "стоп"));
     m_stop->setObjectName(QStringLiteral("стоп"));
     m_echo = new QToolButton(startPage);
-    m_echo->setText(QStringLiteral("эхо"));
+    m_echo->setText(QCoreApplication::translate("MeasurementPanel", "эхо"));
     m_echo->setObjectName(QStringLiteral("эхо"));
     for (QToolButton* b : {m_stop, m_echo}) {
         b->setMinimumSize(56, 28);
@@ -130,7 +139,7 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     connect(m_stop, &QToolButton::clicked, this, &MeasurementPanel::stopRequested);
     connect(m_echo, &QToolButton::clicked, this, &MeasurementPanel::echoRequested);
     auto* cyclesRow = new QHBoxLayout();
-    cyclesRow->addWidget(new QLabel(QStringLiteral("Циклы"), startPage));
+    cyclesRow->addWidget(new QLabel(QCoreApplication::translate("MeasurementPanel", "Циклы"), startPage));
     m_cycles = new QSpinBox(startPage);
     m_cycles->setObjectName(QStringLiteral("cycles"));
     m_cycles->setRange(1, 10);
@@ -144,11 +153,14 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
     paramPage->setObjectName(QStringLiteral("Окошки зн. параметров"));
     auto* pp = new QVBoxLayout(paramPage);
     pp->setSpacing(2);
-    const char* initial[instrument::kParameterCount] = {" Pн = 0",   " Ap = 0",    " Vp = 0", " Pо = 0",
-                                                        " An = 0",   " То = 0",    " Тн = 0", " Tу = 0",
-                                                        " Np = [+]", " Dt = 1000", " Kу = 4"};
+    // Until a measurement fills them, the labels show the measurement's own symbols (in the
+    // interface's language) with zero values, an anodic sweep, range 1000 and gain 4.
+    instrument::MeasurementParameters initial;
+    initial.range = 1000;
+    initial.gain = 4;
+    const auto initialTexts = instrument::parameterLabelTexts(initial);
     for (int i = 0; i < instrument::kParameterCount; ++i) {
-        auto* l = new ClickableLabel(QString::fromUtf8(initial[i]), paramPage);
+        auto* l = new ClickableLabel(QStringLiteral(" ") + qs(initialTexts[std::size_t(i)]), paramPage);
         l->setObjectName(QStringLiteral("param%1").arg(i));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
@@ -159,10 +171,10 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
         m_labels[std::size_t(i)] = l;
         pp->addWidget(l);
     }
-    m_choose = new QPushButton(QStringLiteral("Выбор "), paramPage);
+    m_choose = new QPushButton(QCoreApplication::translate("MeasurementPanel", "Выбор "), paramPage);
     connect(m_choose, &QPushButton::clicked, this, &MeasurementPanel::chooseKindRequested);
     pp->addWidget(m_choose);
-    pp->addWidget(new QLabel(QStringLiteral(" Выбор ВА "), paramPage));
+    pp->addWidget(new QLabel(QCoreApplication::translate("MeasurementPanel", " Выбор ВА "), paramPage));
     auto* runs = new QGridLayout();
     runs->setSpacing(0);
     for (int r = 1; r <= 10; ++r) {
@@ -175,9 +187,9 @@ MeasurementPanel::MeasurementPanel(QWidget* parent) : QWidget(parent) {
         runs->addWidget(c, (r - 1) / 2, (r - 1) % 2);
     }
     pp->addLayout(runs);
-    m_average = new QPushButton(QStringLiteral("Средняя"), paramPage);
+    m_average = new QPushButton(QCoreApplication::translate("MeasurementPanel", "Средняя"), paramPage);
     connect(m_average, &QPushButton::clicked, this, &MeasurementPanel::averageRequested);
-    m_additions = new QPushButton(QStringLiteral("Добавка"), paramPage);
+    m_additions = new QPushButton(QCoreApplication::translate("MeasurementPanel", "Добавка"), paramPage);
     connect(m_additions, &QPushButton::clicked, this, &MeasurementPanel::additionsRequested);
     pp->addWidget(m_average);
     pp->addWidget(m_additions);
@@ -194,10 +206,11 @@ void MeasurementPanel::paintEvent(QPaintEvent*) { ui::paintToolPanel(*this); }
 bool MeasurementPanel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Enter) {
         if (watched == m_stop)
-            emit purposeText(QStringLiteral("Назначение, операции: Прекращение процесса измерения"));
+            emit purposeText(QCoreApplication::translate(
+                "MeasurementPanel", "Назначение, операции: Прекращение процесса измерения"));
         if (watched == m_echo)
-            emit purposeText(
-                QStringLiteral("Назначение, операции: Пуск принудительная  электрохимическая очистка"));
+            emit purposeText(QCoreApplication::translate(
+                "MeasurementPanel", "Назначение, операции: Пуск принудительная  электрохимическая очистка"));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #include "settings_lib/windows/NST_Tool.h"
 
+#include "language/Language.h"
+
 #include "ui/VoltammogramChart.h"
 #include "settings_lib/PortPage.h"
 #include "settings_lib/windows/Show_Grf.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -107,10 +110,11 @@ QStringList numberFormats() {
 } // namespace
 
 TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs& dialogs, QWidget* parent)
-    : FramedDialog(QStringLiteral("Настройка"), QStringLiteral("\"НАСТРОЙКА - Ketra 4.4\" "), parent),
-      m_session(programDir), m_dialogs(dialogs),
-      m_lineEditor(
-          [this](const LineEdit& edit, QWidget* parent) { return runLineWindow(edit, m_dialogs, parent); }),
+    : FramedDialog(QCoreApplication::translate("TAForm_Tunvik", "Настройка"),
+                   QCoreApplication::translate("TAForm_Tunvik", "\"НАСТРОЙКА - Ketra 4.4\" "), parent),
+      m_session(programDir), m_dialogs(dialogs), m_lineEditor([this](const LineEdit& edit, QWidget* parent) {
+          return runLineWindow(edit, m_dialogs, parent);
+      }),
       m_archivePage(programDir) {
     setObjectName(QStringLiteral("TAForm_Tunvik"));
     m_session.load();
@@ -120,24 +124,34 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs&
     auto* bar = new QHBoxLayout;
     body()->addLayout(bar);
     auto* ok = toolButton(
-        QStringLiteral("SpdBtn_OK"), QStringLiteral("ОК"),
-        QStringLiteral("Ввод параметров настройки и выход из панели"),
-        QStringLiteral("Назначение : Ввод и запись параметров настройки в файл и выход из панели"));
-    auto* exitB = toolButton(QStringLiteral("SpdBtn_Exit"), QStringLiteral("Выход"),
-                             QStringLiteral("Выход из панели без ввода параметров настройки"),
-                             QStringLiteral("Назначение : Выход из панели без ввода параметров настройки"));
+        QStringLiteral("SpdBtn_OK"), QCoreApplication::translate("TAForm_Tunvik", "ОК"),
+        QCoreApplication::translate("TAForm_Tunvik", "Ввод параметров настройки и выход из панели"),
+        QCoreApplication::translate(
+            "TAForm_Tunvik", "Назначение : Ввод и запись параметров настройки в файл и выход из панели"));
+    auto* exitB = toolButton(
+        QStringLiteral("SpdBtn_Exit"), QCoreApplication::translate("TAForm_Tunvik", "Выход"),
+        QCoreApplication::translate("TAForm_Tunvik", "Выход из панели без ввода параметров настройки"),
+        QCoreApplication::translate("TAForm_Tunvik",
+                                    "Назначение : Выход из панели без ввода параметров настройки"));
     auto* show = toolButton(
-        QStringLiteral("SpdBtn_Show"), QStringLiteral("Показать"),
-        QStringLiteral("Показать результат настройки графики кривых"),
-        QStringLiteral("Назначение : Показать результат настройки графики кривых спектра и концентрации"));
-    auto* write = toolButton(QStringLiteral("SpdBtn_Write"), QStringLiteral("Запись"),
-                             QStringLiteral("Запись параметров настройки в отдельный файл"),
-                             QStringLiteral("Назначение : Запись параметров настройки в отдельный файл"));
-    auto* load = toolButton(QStringLiteral("SpdBtn_Load"), QStringLiteral("Загрузка"),
-                            QStringLiteral("Загрузка параметров настройки из файла"),
-                            QStringLiteral("Назначение : Загрузка параметров настройки из файла"));
-    auto* help = toolButton(QStringLiteral("SpdBtn_Help"), QStringLiteral("Справка"),
-                            QStringLiteral("Справочник Ketra"), QStringLiteral("Справочник Ketra"));
+        QStringLiteral("SpdBtn_Show"), QCoreApplication::translate("TAForm_Tunvik", "Показать"),
+        QCoreApplication::translate("TAForm_Tunvik", "Показать результат настройки графики кривых"),
+        QCoreApplication::translate(
+            "TAForm_Tunvik",
+            "Назначение : Показать результат настройки графики кривых спектра и концентрации"));
+    auto* write = toolButton(
+        QStringLiteral("SpdBtn_Write"), QCoreApplication::translate("TAForm_Tunvik", "Запись"),
+        QCoreApplication::translate("TAForm_Tunvik", "Запись параметров настройки в отдельный файл"),
+        QCoreApplication::translate("TAForm_Tunvik",
+                                    "Назначение : Запись параметров настройки в отдельный файл"));
+    auto* load = toolButton(
+        QStringLiteral("SpdBtn_Load"), QCoreApplication::translate("TAForm_Tunvik", "Загрузка"),
+        QCoreApplication::translate("TAForm_Tunvik", "Загрузка параметров настройки из файла"),
+        QCoreApplication::translate("TAForm_Tunvik", "Назначение : Загрузка параметров настройки из файла"));
+    auto* help =
+        toolButton(QStringLiteral("SpdBtn_Help"), QCoreApplication::translate("TAForm_Tunvik", "Справка"),
+                   QCoreApplication::translate("TAForm_Tunvik", "Справочник Ketra"),
+                   QCoreApplication::translate("TAForm_Tunvik", "Справочник Ketra"));
     for (QToolButton* b : {ok, exitB, show, write, load, help})
         bar->addWidget(b);
     bar->addStretch(1);
@@ -168,11 +182,12 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs&
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl"));
     m_tabs->setTabPosition(QTabWidget::South);
-    m_tabs->addTab(buildGraphsPage(), QStringLiteral(" Графики "));
-    m_tabs->addTab(buildMorePage(), QStringLiteral(" Дополнение"));
-    m_tabs->addTab(buildPortPage(), QStringLiteral(" СОМ порт "));
-    m_tabs->addTab(buildArchivePage(), QStringLiteral("Архив"));
-    setStatusText(m_tabs->tabBar(), QStringLiteral("Назначение : Страницы настройки"));
+    m_tabs->addTab(buildGraphsPage(), QCoreApplication::translate("TAForm_Tunvik", " Графики "));
+    m_tabs->addTab(buildMorePage(), QCoreApplication::translate("TAForm_Tunvik", " Дополнение"));
+    m_tabs->addTab(buildPortPage(), QCoreApplication::translate("TAForm_Tunvik", " СОМ порт "));
+    m_tabs->addTab(buildArchivePage(), QCoreApplication::translate("TAForm_Tunvik", "Архив"));
+    setStatusText(m_tabs->tabBar(),
+                  QCoreApplication::translate("TAForm_Tunvik", "Назначение : Страницы настройки"));
     left->addWidget(m_tabs, 1);
     ui::connectGuarded(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, m_dialogs, [this](int i) {
         m_tabClicked = true;
@@ -183,7 +198,8 @@ TAForm_Tunvik::TAForm_Tunvik(std::filesystem::path programDir, dialogs::Dialogs&
         m_tabClicked = false;
     });
 
-    auto* previewBox = new QGroupBox(QStringLiteral("Результат настройки"), this);
+    auto* previewBox =
+        new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", "Результат настройки"), this);
     auto* pl = new QVBoxLayout(previewBox);
     m_preview = new ExamplePreview(m_session.programDir(), previewBox);
     m_preview->setMinimumSize(380, 300);
@@ -224,14 +240,16 @@ QToolButton* TAForm_Tunvik::toolButton(const QString& name, const QString& capti
 }
 
 void TAForm_Tunvik::setHeading(int tab, bool clicked) {
-    static const char* headings[] = {"Установка параметров настройки графики",
-                                     "Установка параметров графики для кривых",
-                                     "Установка последовательного порта связи компьютера с прибором",
-                                     "Выбор базы данных архива результатов"};
+    static const char* headings[] = {
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Установка параметров настройки графики"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Установка параметров графики для кривых"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Установка последовательного порта связи компьютера с прибором"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Выбор базы данных архива результатов")};
     if (tab < 0 || tab > 3) return;
-    QString text = QString::fromUtf8(headings[tab]);
+    QString text = QCoreApplication::translate("TAForm_Tunvik", headings[tab]);
     if (tab == 1 && clicked)
-        text = QStringLiteral("Установка параметров графики для кривых буфера и концентрации");
+        text = QCoreApplication::translate("TAForm_Tunvik",
+                                           "Установка параметров графики для кривых буфера и концентрации");
     m_heading->setText(text);
 }
 
@@ -253,7 +271,7 @@ QToolButton* TAForm_Tunvik::colourSwatch(QWidget* parent, const QString& name, C
     m_swatchFields.insert(name, field);
     ui::connectGuarded(b, &QToolButton::clicked, this, m_dialogs, [this, field] {
         const QColor c = QColorDialog::getColor(ui::toQColor(m_session.design().*field), this,
-                                                QStringLiteral("Цвет"));
+                                                QCoreApplication::translate("TAForm_Tunvik", "Цвет"));
         if (!c.isValid()) return;
         m_session.design().*field = fromQColor(c);
         changed();
@@ -276,7 +294,8 @@ QAbstractButton* TAForm_Tunvik::fontButton(QWidget* parent, const QString& name,
         initial.setUnderline(d.fontStyles[i] & kFontUnderline);
         initial.setStrikeOut(d.fontStyles[i] & kFontStrikeOut);
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, this, QStringLiteral("Шрифт"));
+        const QFont f =
+            QFontDialog::getFont(&ok, initial, this, QCoreApplication::translate("TAForm_Tunvik", "Шрифт"));
         if (!ok) return;
         d.fontNames[i].setUtf8(f.family().toStdString());
         fontSize(d, font) = f.pointSize() > 0 ? f.pointSize() : fontSize(d, font);
@@ -312,14 +331,15 @@ struct GraphsGroup {
 };
 enum GraphsGroupId { kLines, kNumbers, kTitles, kTicks, kFormats, kMargins, kThreeD };
 const GraphsGroup kGraphsGroups[] = {
-    {" Линии ", 0, 0, nullptr},
-    {" Шрифт цифр ", 0, 1, nullptr},
-    {" Шрифты заголовков", 0, 2, nullptr},
-    {" Деления осей ", 1, 0, nullptr},
-    {"Формат значений", 1, 1,
-     "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы"},
-    {"Отступления %", 1, 2, nullptr},
-    {"3х мерный", 2, 0, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", " Линии "), 0, 0, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", " Шрифт цифр "), 0, 1, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", " Шрифты заголовков"), 0, 2, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", " Деления осей "), 1, 0, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Формат значений"), 1, 1,
+     QT_TRANSLATE_NOOP("TAForm_Tunvik",
+                       "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы")},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Отступления %"), 1, 2, nullptr},
+    {QT_TRANSLATE_NOOP("TAForm_Tunvik", "3х мерный"), 2, 0, nullptr},
 };
 
 // One control of the graphics page, in the order of the window (which is also the order of Tab).
@@ -347,34 +367,59 @@ struct GraphsControl {
     bool buddy = false;
 };
 
-const char* const kNumbersX = "Назначение : Цвет, вид и стиль шрифта цифр по оси Х графиков";
-const char* const kNumbersY = "Назначение : Цвет, вид и стиль шрифта цифр по оси Y графиков";
-const char* const kTitleX = "Назначение : Цвет, вид и стиль шрифта заголовка по оси Х графиков";
-const char* const kTitleY = "Назначение : Цвет, вид и стиль шрифта заголовка по оси Y графиков";
-const char* const kTitleMain = "Назначение : Цвет, вид и стиль шрифта основного заголовка графиков";
-const char* const kFormatStatus =
-    "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы";
-const char* const kMarginStatus = "Назначение : Значение велечины отсупления графика от границ окна";
+const char* const kNumbersX =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, вид и стиль шрифта цифр по оси Х графиков");
+const char* const kNumbersY =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, вид и стиль шрифта цифр по оси Y графиков");
+const char* const kTitleX =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, вид и стиль шрифта заголовка по оси Х графиков");
+const char* const kTitleY =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, вид и стиль шрифта заголовка по оси Y графиков");
+const char* const kTitleMain =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, вид и стиль шрифта основного заголовка графиков");
+const char* const kFormatStatus = QT_TRANSLATE_NOOP(
+    "TAForm_Tunvik", "Назначение : Формат чисел откладываемых по осям Х и Y на графике вольтамперограммы");
+const char* const kMarginStatus =
+    QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Значение велечины отсупления графика от границ окна");
 
 using C = GraphsControl;
 const GraphsControl kGraphsControls[] = {
-    {C::Line, kLines, 0, 0, 1, "Btn_Frame", "Контур",
-     "Назначение : Цвет, толщина линии контура панелей графиков", LineTarget::Frame},
-    {C::Line, kLines, 0, 1, 1, "Btn_AxisX", "Ось - X",
-     "Назначение : Цвет, толщина линии оси Х графиков спектра и концентрации", LineTarget::BottomAxis},
-    {C::Line, kLines, 1, 0, 1, "Btn_AxisY", "Ось - Y",
-     "Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации", LineTarget::LeftAxis},
-    {C::Line, kLines, 1, 1, 1, "Btn_Grid", "Сетка",
-     "Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков", LineTarget::Grid},
-    {C::Label, kLines, 2, 0, 2, nullptr, "Режим контура", nullptr},
+    {C::Line, kLines, 0, 0, 1, "Btn_Frame", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Контур"),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет, толщина линии контура панелей графиков"),
+     LineTarget::Frame},
+    {C::Line, kLines, 0, 1, 1, "Btn_AxisX", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось - X"),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik",
+                       "Назначение : Цвет, толщина линии оси Х графиков спектра и концентрации"),
+     LineTarget::BottomAxis},
+    {C::Line, kLines, 1, 0, 1, "Btn_AxisY", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось - Y"),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik",
+                       "Назначение : Цвет, толщина линии оси Y графиков спектра и концентрации"),
+     LineTarget::LeftAxis},
+    {C::Line, kLines, 1, 1, 1, "Btn_Grid", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Сетка"),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik",
+                       "Назначение : Цвет, толщина и стиль линий масштабной сетки для графиков"),
+     LineTarget::Grid},
+    {C::Label, kLines, 2, 0, 2, nullptr, QT_TRANSLATE_NOOP("TAForm_Tunvik", "Режим контура"), nullptr},
     {C::RasterMode, kLines, 3, 0, 2, "CB_RasterMode", nullptr,
-     "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации"},
-    {C::Line, kLines, 4, 0, 1, "Btn_Panel", "Цвет панели", "Назначение : Цвет раскраски панелей графиков",
-     LineTarget::Panel},
-    {C::Line, kLines, 4, 1, 1, "Btn_Back", "Цвет р. поля ",
-     "Назначение : Цвет раскраски рабочего поля графиков", LineTarget::Back},
+     QT_TRANSLATE_NOOP(
+         "TAForm_Tunvik",
+         "Назначение : Установка режима окраски рабочего поля графиков спектра и концентрации")},
+    {C::Line, kLines, 4, 0, 1, "Btn_Panel", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Цвет панели"),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет раскраски панелей графиков"), LineTarget::Panel},
+    {C::Line, kLines, 4, 1, 1, "Btn_Back", QT_TRANSLATE_NOOP("TAForm_Tunvik", "Цвет р. поля "),
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Цвет раскраски рабочего поля графиков"),
+     LineTarget::Back},
 
-    {C::Font, kNumbers, 0, 0, 1, "Btn_FontNumbersX", "Ось X", kNumbersX, {}, ChartFont::BottomNumbers},
+    {C::Font,
+     kNumbers,
+     0,
+     0,
+     1,
+     "Btn_FontNumbersX",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось X"),
+     kNumbersX,
+     {},
+     ChartFont::BottomNumbers},
     {C::Swatch,
      kNumbers,
      0,
@@ -386,7 +431,16 @@ const GraphsControl kGraphsControls[] = {
      {},
      {},
      &GraphDesign::bottomNumbersColour},
-    {C::Font, kNumbers, 1, 0, 1, "Btn_FontNumbersY", "Ось Y", kNumbersY, {}, ChartFont::LeftNumbers},
+    {C::Font,
+     kNumbers,
+     1,
+     0,
+     1,
+     "Btn_FontNumbersY",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось Y"),
+     kNumbersY,
+     {},
+     ChartFont::LeftNumbers},
     {C::Swatch,
      kNumbers,
      1,
@@ -399,14 +453,41 @@ const GraphsControl kGraphsControls[] = {
      {},
      &GraphDesign::leftNumbersColour},
 
-    {C::Font, kTitles, 0, 0, 1, "Btn_FontTitleX", "Ось X", kTitleX, {}, ChartFont::BottomTitle},
+    {C::Font,
+     kTitles,
+     0,
+     0,
+     1,
+     "Btn_FontTitleX",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось X"),
+     kTitleX,
+     {},
+     ChartFont::BottomTitle},
     {C::Swatch, kTitles, 0, 1, 1, "Sw_TitleX", nullptr, kTitleX, {}, {}, &GraphDesign::bottomTitleColour},
-    {C::Font, kTitles, 1, 0, 1, "Btn_FontTitleY", "Ось Y", kTitleY, {}, ChartFont::LeftTitle},
+    {C::Font,
+     kTitles,
+     1,
+     0,
+     1,
+     "Btn_FontTitleY",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось Y"),
+     kTitleY,
+     {},
+     ChartFont::LeftTitle},
     {C::Swatch, kTitles, 1, 1, 1, "Sw_TitleY", nullptr, kTitleY, {}, {}, &GraphDesign::leftTitleColour},
-    {C::Font, kTitles, 2, 0, 1, "Btn_FontTitle", "Заголовок", kTitleMain, {}, ChartFont::ChartTitle},
+    {C::Font,
+     kTitles,
+     2,
+     0,
+     1,
+     "Btn_FontTitle",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Заголовок"),
+     kTitleMain,
+     {},
+     ChartFont::ChartTitle},
     {C::Swatch, kTitles, 2, 1, 1, "Sw_Title", nullptr, kTitleMain, {}, {}, &GraphDesign::chartTitleColour},
 
-    {C::Label, kTicks, 0, 0, 1, nullptr, "Ось Х ", nullptr},
+    {C::Label, kTicks, 0, 0, 1, nullptr, QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось Х "), nullptr},
     {C::Spin,
      kTicks,
      0,
@@ -414,14 +495,14 @@ const GraphsControl kGraphsControls[] = {
      1,
      "SpinE_TicksX",
      nullptr,
-     "Назначение : Установка числа делений по оси Х графиков",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка числа делений по оси Х графиков"),
      {},
      {},
      nullptr,
      0,
      10,
      [](GraphDesign& d, int v) { d.bottomMinorTicks = v; }},
-    {C::Label, kTicks, 1, 0, 1, nullptr, "Ось Y", nullptr},
+    {C::Label, kTicks, 1, 0, 1, nullptr, QT_TRANSLATE_NOOP("TAForm_Tunvik", "Ось Y"), nullptr},
     {C::Spin,
      kTicks,
      1,
@@ -429,7 +510,7 @@ const GraphsControl kGraphsControls[] = {
      1,
      "SpinE_TicksY",
      nullptr,
-     "Назначение : Установка числа делений по оси Y графиков",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка числа делений по оси Y графиков"),
      {},
      {},
      nullptr,
@@ -437,8 +518,8 @@ const GraphsControl kGraphsControls[] = {
      10,
      [](GraphDesign& d, int v) { d.leftMinorTicks = v; }},
 
-    {C::Label, kFormats, 0, 0, 1, nullptr, "По оси  Y", nullptr},
-    {C::Label, kFormats, 0, 1, 1, nullptr, "По оси  Х", nullptr},
+    {C::Label, kFormats, 0, 0, 1, nullptr, QT_TRANSLATE_NOOP("TAForm_Tunvik", "По оси  Y"), nullptr},
+    {C::Label, kFormats, 0, 1, 1, nullptr, QT_TRANSLATE_NOOP("TAForm_Tunvik", "По оси  Х"), nullptr},
     {C::Format, kFormats, 1, 0, 1, "CB_FormatY", nullptr, kFormatStatus, {}, {}, nullptr, 0, 0},
     {C::Format, kFormats, 1, 1, 1, "CB_FormatX", nullptr, kFormatStatus, {}, {}, nullptr, 0, 1},
 
@@ -500,7 +581,7 @@ const GraphsControl kGraphsControls[] = {
      [](GraphDesign& d, int v) { d.marginBottom = std::uint8_t(v); }},
 
     {C::ThreeD, kThreeD, 0, 0, 1, "ChB_3D", "3D",
-     "Назначение : Установить\\Отменить трехмерный режим показа графика"},
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установить\\Отменить трехмерный режим показа графика")},
     {C::Label, kThreeD, 0, 1, 1, nullptr, "3&D%", nullptr},
     {C::Spin,
      kThreeD,
@@ -509,7 +590,7 @@ const GraphsControl kGraphsControls[] = {
      1,
      "SpinE_Depth",
      nullptr,
-     "Назначение : Значение велечины \"объёмности\" в трехмерном режиме",
+     QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Значение велечины \"объёмности\" в трехмерном режиме"),
      {},
      {},
      nullptr,
@@ -520,12 +601,17 @@ const GraphsControl kGraphsControls[] = {
 };
 
 // Modes 1..11 of the frame pen, named by what they draw.
-const char* const kRasterModes[] = {"всегда чёрный",         "цвет пера",
-                                    "фон И НЕ перо",         "перо И НЕ фон",
-                                    "перо ИЛИ фон",          "перо ИЛИ НЕ фон",
-                                    "не рисовать",           "НЕ фон",
-                                    "НЕ (перо ИЛИ фон)",     "НЕ (перо ИСКЛ. ИЛИ фон)",
-                                    "перо ИСКЛ. ИЛИ фон"};
+const char* const kRasterModes[] = {QT_TRANSLATE_NOOP("TAForm_Tunvik", "всегда чёрный"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "цвет пера"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "фон И НЕ перо"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "перо И НЕ фон"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "перо ИЛИ фон"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "перо ИЛИ НЕ фон"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "не рисовать"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "НЕ фон"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "НЕ (перо ИЛИ фон)"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "НЕ (перо ИСКЛ. ИЛИ фон)"),
+                                    QT_TRANSLATE_NOOP("TAForm_Tunvik", "перо ИСКЛ. ИЛИ фон")};
 
 } // namespace
 
@@ -537,8 +623,8 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
     std::vector<QGroupBox*> groups;
     std::vector<QGridLayout*> grids;
     for (const GraphsGroup& group : kGraphsGroups) {
-        auto* box = new QGroupBox(QString::fromUtf8(group.caption), page);
-        if (group.status) setStatusText(box, QString::fromUtf8(group.status));
+        auto* box = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", group.caption), page);
+        if (group.status) setStatusText(box, QCoreApplication::translate("TAForm_Tunvik", group.status));
         groups.push_back(box);
         grids.push_back(new QGridLayout(box));
         g->addWidget(box, group.row, group.column);
@@ -548,8 +634,9 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
     for (const GraphsControl& c : kGraphsControls) {
         QGroupBox* box = groups[std::size_t(c.group)];
         const QString name = c.name ? QString::fromLatin1(c.name) : QString();
-        const QString caption = c.caption ? QString::fromUtf8(c.caption) : QString();
-        const QString status = c.status ? QString::fromUtf8(c.status) : QString();
+        const QString caption =
+            c.caption ? QCoreApplication::translate("TAForm_Tunvik", c.caption) : QString();
+        const QString status = c.status ? QCoreApplication::translate("TAForm_Tunvik", c.status) : QString();
         QWidget* w = nullptr;
         switch (c.kind) {
         case C::Label:
@@ -575,7 +662,7 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
             auto* raster = new QComboBox(box);
             raster->setObjectName(name);
             for (const char* mode : kRasterModes)
-                raster->addItem(QString::fromUtf8(mode));
+                raster->addItem(QCoreApplication::translate("TAForm_Tunvik", mode));
             setStatusText(raster, status);
             ui::connectGuarded(raster, &QComboBox::currentIndexChanged, this, m_dialogs, [this, d](int i) {
                 if (m_filling || i < 0) return;
@@ -617,25 +704,29 @@ QWidget* TAForm_Tunvik::buildGraphsPage() {
     }
 
     auto* walls = new QTabWidget(page);
-    setStatusText(walls, QStringLiteral("Назначение : Параметры стенок в трехмерном режиме"));
+    setStatusText(walls, QCoreApplication::translate("TAForm_Tunvik",
+                                                     "Назначение : Параметры стенок в трехмерном режиме"));
     for (int side = 0; side < 2; ++side) {
         auto* w = new QWidget(walls);
         auto* wl = new QGridLayout(w);
         const QString suffix = side == 0 ? QStringLiteral("Left") : QStringLiteral("Bottom");
-        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallFill") + suffix, QStringLiteral("Окраска"),
+        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallFill") + suffix,
+                                 QCoreApplication::translate("TAForm_Tunvik", "Окраска"),
                                  side == 0 ? LineTarget::LeftWallFill : LineTarget::BottomWallFill,
                                  QString()),
                       0, 0);
-        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallBorder") + suffix, QStringLiteral("Бордюр"),
+        wl->addWidget(lineButton(w, QStringLiteral("Btn_WallBorder") + suffix,
+                                 QCoreApplication::translate("TAForm_Tunvik", "Бордюр"),
                                  side == 0 ? LineTarget::LeftWallBorder : LineTarget::BottomWallBorder,
                                  QString()),
                       0, 1);
-        wl->addWidget(new QLabel(QStringLiteral("Толшина стенки "), w), 1, 0);
+        wl->addWidget(new QLabel(QCoreApplication::translate("TAForm_Tunvik", "Толшина стенки "), w), 1, 0);
         wl->addWidget(
             spin(w, QStringLiteral("SpinE_WallWidth") + suffix, 0, side == 0 ? 30 : 10, QString(),
                  [d, side](int v) { (side == 0 ? d->leftWallBorderWidth : d->bottomWallBorderWidth) = v; }),
             1, 1);
-        walls->addTab(w, side == 0 ? QStringLiteral("Левая стенка") : QStringLiteral("Правая стенка"));
+        walls->addTab(w, side == 0 ? QCoreApplication::translate("TAForm_Tunvik", "Левая стенка")
+                                   : QCoreApplication::translate("TAForm_Tunvik", "Правая стенка"));
     }
     g->addWidget(walls, 2, 1, 1, 2);
     g->setRowStretch(3, 1);
@@ -647,63 +738,77 @@ QWidget* TAForm_Tunvik::buildMorePage() {
     auto* v = new QVBoxLayout(page);
     GraphDesign* d = &m_session.design();
 
-    auto* curves = new QGroupBox(QStringLiteral(" Линии спектра "), page);
+    auto* curves = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", " Линии спектра "), page);
     auto* cl = new QHBoxLayout(curves);
-    static const char* kindStatus[] = {"Фон", "Проба", "Добавка 1", "Добавка 2", "Добавка 3", "Добавка 4"};
+    static const char* kindStatus[] = {
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Фон"),       QT_TRANSLATE_NOOP("TAForm_Tunvik", "Проба"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Добавка 1"), QT_TRANSLATE_NOOP("TAForm_Tunvik", "Добавка 2"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "Добавка 3"), QT_TRANSLATE_NOOP("TAForm_Tunvik", "Добавка 4")};
     for (int k = 1; k <= kCurveKinds; ++k) {
-        const QString status = QStringLiteral("Назначение : Цвет, толщина и стиль линии \"%1\" на графике")
-                                   .arg(QString::fromUtf8(kindStatus[k - 1]));
+        const QString status =
+            QCoreApplication::translate("TAForm_Tunvik",
+                                        "Назначение : Цвет, толщина и стиль линии \"%1\" на графике")
+                .arg(QCoreApplication::translate("TAForm_Tunvik", kindStatus[k - 1]));
         cl->addWidget(lineButton(curves, QStringLiteral("Btn_Curve%1").arg(k), qs(curveButtonCaption(k)),
                                  curveTarget(k), status));
     }
     v->addWidget(curves);
 
-    auto* gradient = new QGroupBox(QStringLiteral(" Градиент "), page);
+    auto* gradient = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", " Градиент "), page);
     auto* gl = new QGridLayout(gradient);
-    auto* shown = new QCheckBox(QStringLiteral("Показать"), gradient);
+    auto* shown = new QCheckBox(QCoreApplication::translate("TAForm_Tunvik", "Показать"), gradient);
     shown->setObjectName(QStringLiteral("ChB_Gradient"));
-    setStatusText(
-        shown,
-        QStringLiteral("Назначение : Установить\\Отменить градиентную окраску графика вольтамперограммы"));
+    setStatusText(shown,
+                  QCoreApplication::translate(
+                      "TAForm_Tunvik",
+                      "Назначение : Установить\\Отменить градиентную окраску графика вольтамперограммы"));
     ui::connectGuarded(shown, &QCheckBox::toggled, this, m_dialogs, [this, d](bool on) {
         if (m_filling) return;
         d->gradientShown = on ? 1 : 0;
         changed();
     });
     gl->addWidget(shown, 0, 0);
-    const QString startStatus =
-        QStringLiteral("Назначение : Цвет стартового цвета градиентной окраски графика вольтамперограммы");
-    const QString endStatus =
-        QStringLiteral("Назначение : Цвет финишного цвета градиентной окраски графика вольтамперограммы");
+    const QString startStatus = QCoreApplication::translate(
+        "TAForm_Tunvik", "Назначение : Цвет стартового цвета градиентной окраски графика вольтамперограммы");
+    const QString endStatus = QCoreApplication::translate(
+        "TAForm_Tunvik", "Назначение : Цвет финишного цвета градиентной окраски графика вольтамперограммы");
     for (int view = 0; view < 2; ++view) {
-        auto* box =
-            new QGroupBox(view == 0 ? QStringLiteral("Анализ") : QStringLiteral("Измерение"), gradient);
+        auto* box = new QGroupBox(view == 0 ? QCoreApplication::translate("TAForm_Tunvik", "Анализ")
+                                            : QCoreApplication::translate("TAForm_Tunvik", "Измерение"),
+                                  gradient);
         auto* bl = new QHBoxLayout(box);
         const QString suffix = view == 0 ? QStringLiteral("Processing") : QStringLiteral("Measurement");
         bl->addWidget(
-            lineButton(box, QStringLiteral("Btn_GradStart") + suffix, QStringLiteral("Старт"),
+            lineButton(box, QStringLiteral("Btn_GradStart") + suffix,
+                       QCoreApplication::translate("TAForm_Tunvik", "Старт"),
                        view == 0 ? LineTarget::GradientStartProcessing : LineTarget::GradientStartMeasurement,
                        startStatus));
         bl->addWidget(lineButton(
-            box, QStringLiteral("Btn_GradEnd") + suffix, QStringLiteral("Конец"),
+            box, QStringLiteral("Btn_GradEnd") + suffix,
+            QCoreApplication::translate("TAForm_Tunvik", "Конец"),
             view == 0 ? LineTarget::GradientEndProcessing : LineTarget::GradientEndMeasurement, endStatus));
         gl->addWidget(box, 1, view);
     }
-    auto* dir = new QGroupBox(QStringLiteral(" Направление "), gradient);
+    auto* dir = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", " Направление "), gradient);
     auto* dl = new QVBoxLayout(dir);
     // Captions in the order of the window, with the direction byte each one sets.
     const struct {
         const char* caption;
         int byte;
         const char* status;
-    } dirs[4] = {{"Сверху вниз", 0, "Назначение : Установка направления градиента сверху вниз"},
-                 {"Снизу вверх", 1, "Назначение : Установка направления градиента снизу вверх"},
-                 {"Справа налево", 3, "Назначение : Установка направления градиента справо налево"},
-                 {"Слева направо", 2, "Назначение : Установка направления градиента слева направо"}};
+    } dirs[4] = {
+        {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Сверху вниз"), 0,
+         QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка направления градиента сверху вниз")},
+        {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Снизу вверх"), 1,
+         QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка направления градиента снизу вверх")},
+        {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Справа налево"), 3,
+         QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка направления градиента справо налево")},
+        {QT_TRANSLATE_NOOP("TAForm_Tunvik", "Слева направо"), 2,
+         QT_TRANSLATE_NOOP("TAForm_Tunvik", "Назначение : Установка направления градиента слева направо")}};
     for (const auto& e : dirs) {
-        auto* r = new QRadioButton(QString::fromUtf8(e.caption), dir);
+        auto* r = new QRadioButton(QCoreApplication::translate("TAForm_Tunvik", e.caption), dir);
         r->setObjectName(QStringLiteral("RB_Direction%1").arg(e.byte));
-        setStatusText(r, QString::fromUtf8(e.status));
+        setStatusText(r, QCoreApplication::translate("TAForm_Tunvik", e.status));
         m_directions[e.byte] = r;
         const int byte = e.byte;
         ui::connectGuarded(r, &QRadioButton::toggled, this, m_dialogs, [this, d, byte](bool on) {
@@ -716,23 +821,51 @@ QWidget* TAForm_Tunvik::buildMorePage() {
     }
     gl->addWidget(dir, 0, 2, 2, 1);
     v->addWidget(gradient);
+    v->addWidget(buildLanguageBox(page));
     v->addStretch(1);
     return page;
+}
+
+QWidget* TAForm_Tunvik::buildLanguageBox(QWidget* parent) {
+    auto* box = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", "Язык интерфейса"), parent);
+    box->setObjectName(QStringLiteral("GB_Language"));
+    auto* l = new QVBoxLayout(box);
+    m_language = new QComboBox(box);
+    m_language->setObjectName(QStringLiteral("CB_Language"));
+    // Each language is named in itself, whatever the interface's language.
+    m_language->addItem(QCoreApplication::translate("TAForm_Tunvik", "Как в системе"),
+                        static_cast<int>(language::Choice::System));
+    m_language->addItem(QStringLiteral("Русский"), static_cast<int>(language::Choice::Russian));
+    m_language->addItem(QStringLiteral("English"), static_cast<int>(language::Choice::English));
+    setStatusText(m_language,
+                  QCoreApplication::translate("TAForm_Tunvik", "Назначение : Язык надписей программы"));
+    m_storedLanguage = static_cast<int>(language::storedChoice());
+    m_language->setCurrentIndex(std::max(0, m_language->findData(m_storedLanguage)));
+    l->addWidget(m_language);
+    auto* note = new QLabel(
+        QCoreApplication::translate("TAForm_Tunvik", "Язык меняется при следующем запуске программы."), box);
+    note->setObjectName(QStringLiteral("Lb_LanguageNote"));
+    note->setWordWrap(true);
+    l->addWidget(note);
+    return box;
 }
 
 QWidget* TAForm_Tunvik::buildPortPage() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    auto* group = new QGroupBox(QStringLiteral(" Выбор порта связи Зорв-9 с компьютером "), page);
+    auto* group = new QGroupBox(
+        QCoreApplication::translate("TAForm_Tunvik", " Выбор порта связи Зорв-9 с компьютером "), page);
     auto* gl = new QGridLayout(group);
     static const char* labels[] = {
-        "      Установить  порт СОМ 1           >>", "      Установить порт СОМ 2           >>",
-        "      Установить порт СОМ 3           >>", "      Установить порт СОМ 4           >>"};
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "      Установить  порт СОМ 1           >>"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "      Установить порт СОМ 2           >>"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "      Установить порт СОМ 3           >>"),
+        QT_TRANSLATE_NOOP("TAForm_Tunvik", "      Установить порт СОМ 4           >>")};
     for (int i = 0; i < 4; ++i) {
         const int port = i + 1;
         m_portPictures[i] = new PortPicture(
             port, [this](int p) { choosePort(p); }, group);
-        auto* label = new QPushButton(QString::fromUtf8(labels[i]), group);
+        auto* label = new QPushButton(QCoreApplication::translate("TAForm_Tunvik", labels[i]), group);
         label->setFlat(true);
         label->setObjectName(QStringLiteral("Lb_Port%1").arg(port));
         m_portRadios[i] = new QRadioButton(group);
@@ -746,19 +879,20 @@ QWidget* TAForm_Tunvik::buildPortPage() {
     }
     v->addWidget(group);
 
-    auto* chosen = new QGroupBox(QStringLiteral("Выбран порт"), page);
+    auto* chosen = new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", "Выбран порт"), page);
     auto* cl = new QHBoxLayout(chosen);
     m_portPanel = new QLabel(chosen);
     m_portPanel->setObjectName(QStringLiteral("Pnl_Port"));
     cl->addWidget(m_portPanel, 1);
-    auto* set = new QPushButton(QStringLiteral("Установить"), chosen);
+    auto* set = new QPushButton(QCoreApplication::translate("TAForm_Tunvik", "Установить"), chosen);
     set->setObjectName(QStringLiteral("Btn_SetPort"));
     ui::connectGuarded(set, &QPushButton::clicked, this, m_dialogs, [this] { this->setPortClick(); });
     cl->addWidget(set);
     v->addWidget(chosen);
 
     // Which device the chosen number reaches on this computer, and the devices to map it to.
-    auto* device = new QGroupBox(QStringLiteral("Устройство порта на этом компьютере"), page);
+    auto* device = new QGroupBox(
+        QCoreApplication::translate("TAForm_Tunvik", "Устройство порта на этом компьютере"), page);
     auto* dl = new QVBoxLayout(device);
     m_deviceText = new QLabel(device);
     m_deviceText->setObjectName(QStringLiteral("Lb_PortDevice"));
@@ -767,12 +901,14 @@ QWidget* TAForm_Tunvik::buildPortPage() {
     m_deviceBox = new QComboBox(device);
     m_deviceBox->setObjectName(QStringLiteral("CB_PortDevice"));
     m_deviceBox->setEditable(true);
-    m_deviceBox->setToolTip(QStringLiteral("sim — встроенный имитатор анализатора"));
+    m_deviceBox->setToolTip(
+        QCoreApplication::translate("TAForm_Tunvik", "sim — встроенный имитатор анализатора"));
     for (const std::string& d : candidateDevices())
         m_deviceBox->addItem(qs(d));
     dl->addWidget(m_deviceBox);
-    dl->addWidget(
-        new QLabel(QStringLiteral("«Установить» записывает выбор в Base_Pr\\ComPorts.txt."), device));
+    dl->addWidget(new QLabel(QCoreApplication::translate(
+                                 "TAForm_Tunvik", "«Установить» записывает выбор в Base_Pr\\ComPorts.txt."),
+                             device));
     v->addWidget(device);
     v->addStretch(1);
     return page;
@@ -781,9 +917,11 @@ QWidget* TAForm_Tunvik::buildPortPage() {
 QWidget* TAForm_Tunvik::buildArchivePage() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    auto* group = new QGroupBox(QStringLiteral(" База данных архива результатов "), page);
+    auto* group =
+        new QGroupBox(QCoreApplication::translate("TAForm_Tunvik", " База данных архива результатов "), page);
     auto* gl = new QVBoxLayout(group);
-    m_archiveSqlite = new QRadioButton(QStringLiteral("Файл SQLite рабочего места"), group);
+    m_archiveSqlite =
+        new QRadioButton(QCoreApplication::translate("TAForm_Tunvik", "Файл SQLite рабочего места"), group);
     m_archiveSqlite->setObjectName(QStringLiteral("RB_ArchiveSqlite"));
     gl->addWidget(m_archiveSqlite);
     m_sqliteText = new QLabel(group);
@@ -791,7 +929,8 @@ QWidget* TAForm_Tunvik::buildArchivePage() {
     m_sqliteText->setWordWrap(true);
     m_sqliteText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     gl->addWidget(m_sqliteText);
-    m_archiveShared = new QRadioButton(QStringLiteral("Общая база PostgreSQL лаборатории"), group);
+    m_archiveShared = new QRadioButton(
+        QCoreApplication::translate("TAForm_Tunvik", "Общая база PostgreSQL лаборатории"), group);
     m_archiveShared->setObjectName(QStringLiteral("RB_ArchivePostgres"));
     gl->addWidget(m_archiveShared);
 
@@ -804,28 +943,40 @@ QWidget* TAForm_Tunvik::buildArchivePage() {
         form->addWidget(edit, row, 1);
         return edit;
     };
-    m_pgHost = field(0, QStringLiteral("Сервер"), QStringLiteral("Ed_PgHost"));
-    m_pgPort = field(1, QStringLiteral("Порт"), QStringLiteral("Ed_PgPort"));
-    m_pgDatabase = field(2, QStringLiteral("База данных"), QStringLiteral("Ed_PgDatabase"));
-    m_pgUser = field(3, QStringLiteral("Пользователь"), QStringLiteral("Ed_PgUser"));
+    m_pgHost = field(0, QCoreApplication::translate("TAForm_Tunvik", "Сервер"), QStringLiteral("Ed_PgHost"));
+    m_pgPort = field(1, QCoreApplication::translate("TAForm_Tunvik", "Порт"), QStringLiteral("Ed_PgPort"));
+    m_pgDatabase = field(2, QCoreApplication::translate("TAForm_Tunvik", "База данных"),
+                         QStringLiteral("Ed_PgDatabase"));
+    m_pgUser =
+        field(3, QCoreApplication::translate("TAForm_Tunvik", "Пользователь"), QStringLiteral("Ed_PgUser"));
     m_pgSslMode = new QComboBox(m_sharedBox);
     m_pgSslMode->setObjectName(QStringLiteral("CB_PgSslMode"));
     for (const std::string& mode : archiveSslModes())
-        m_pgSslMode->addItem(mode.empty() ? QStringLiteral("не задан (как решит libpq)") : qs(mode), qs(mode));
-    form->addWidget(new QLabel(QStringLiteral("Режим TLS (sslmode)"), m_sharedBox), 4, 0);
+        m_pgSslMode->addItem(mode.empty()
+                                 ? QCoreApplication::translate("TAForm_Tunvik", "не задан (как решит libpq)")
+                                 : qs(mode),
+                             qs(mode));
+    form->addWidget(
+        new QLabel(QCoreApplication::translate("TAForm_Tunvik", "Режим TLS (sslmode)"), m_sharedBox), 4, 0);
     form->addWidget(m_pgSslMode, 4, 1);
-    auto* password = new QLabel(QStringLiteral("Пароль Ketra не хранит: он берётся из файла ~/.pgpass "
-                                               "(или из файла, названного переменной PGPASSFILE)."),
-                                m_sharedBox);
+    auto* password = new QLabel(
+        QCoreApplication::translate("TAForm_Tunvik", "Пароль Ketra не хранит: он берётся из файла ~/.pgpass "
+                                                     "(или из файла, названного переменной PGPASSFILE)."),
+        m_sharedBox);
     password->setWordWrap(true);
     form->addWidget(password, 5, 0, 1, 2);
     gl->addWidget(m_sharedBox);
     v->addWidget(group);
 
-    QString note = QStringLiteral("«ОК» записывает выбор в Base_Pr\\Archive.ini; он действует со следующего "
-                                  "запуска программы.");
+    QString note = QCoreApplication::translate(
+        "TAForm_Tunvik", "«ОК» записывает выбор в Base_Pr\\Archive.ini; он действует со следующего "
+                         "запуска программы.");
     if (const std::string env = ArchiveSettingPage::environmentOverride(); !env.empty())
-        note += QStringLiteral("\nСейчас базу задаёт переменная KETRA_DB (%1), она важнее этой настройки.").arg(qs(env));
+        note +=
+            QStringLiteral("\n") +
+            QCoreApplication::translate(
+                "TAForm_Tunvik", "Сейчас базу задаёт переменная KETRA_DB (%1), она важнее этой настройки.")
+                .arg(qs(env));
     if (!m_archivePage.loadProblem().empty()) note += QStringLiteral("\n") + qs(m_archivePage.loadProblem());
     auto* noteLabel = new QLabel(note, page);
     noteLabel->setObjectName(QStringLiteral("Lb_ArchiveNote"));
@@ -878,20 +1029,24 @@ void TAForm_Tunvik::choosePort(int port) {
         m_portRadios[i]->setChecked(i + 1 == port);
         m_portPictures[i]->setChosen(i + 1 == port);
     }
-    m_portPanel->setText(QStringLiteral("Выбран порт COM%1").arg(port));
+    m_portPanel->setText(QCoreApplication::translate("TAForm_Tunvik", "Выбран порт COM%1").arg(port));
     updatePortDevice();
 }
 
 void TAForm_Tunvik::updatePortDevice() {
     const int port = m_chosenPort != 0 ? m_chosenPort : m_session.portFromFile();
     if (port < 1) {
-        m_deviceText->setText(QStringLiteral("Порт не выбран."));
+        m_deviceText->setText(QCoreApplication::translate("TAForm_Tunvik", "Порт не выбран."));
         return;
     }
     const QString device = qs(resolvedPortDevice(port, m_session.programDir()));
-    QString text = QStringLiteral("Порт COM%1 на этом компьютере: %2").arg(port).arg(device);
+    QString text = QCoreApplication::translate("TAForm_Tunvik", "Порт COM%1 на этом компьютере: %2")
+                       .arg(port)
+                       .arg(device);
     if (!portEnvironmentOverride(port).empty())
-        text += QStringLiteral(" (задан переменной KETRA_COM%1, она важнее ComPorts.txt)").arg(port);
+        text += QCoreApplication::translate("TAForm_Tunvik",
+                                            " (задан переменной KETRA_COM%1, она важнее ComPorts.txt)")
+                    .arg(port);
     m_deviceText->setText(text);
     m_deviceBox->setCurrentText(device);
 }
@@ -901,17 +1056,22 @@ void TAForm_Tunvik::setPortClick() {
     const int port = m_chosenPort != 0 ? m_chosenPort : m_session.portFromFile();
     std::string error;
     if (!m_session.setPort(port, &error)) {
-        m_dialogs.errorBox("Файл port.dat не записан: " + error);
+        m_dialogs.errorBox(QCoreApplication::translate("TAForm_Tunvik", "Файл port.dat не записан: %1")
+                               .arg(qs(error))
+                               .toStdString());
         return;
     }
     const std::string device = m_deviceBox->currentText().trimmed().toStdString();
     if (port >= 1 && !device.empty() && device != resolvedPortDevice(port, m_session.programDir())) {
         if (!writePortDevice(m_session.programDir(), port, device, &error)) {
-            m_dialogs.errorBox("Файл ComPorts.txt не записан: " + error);
+            m_dialogs.errorBox(
+                QCoreApplication::translate("TAForm_Tunvik", "Файл ComPorts.txt не записан: %1")
+                    .arg(qs(error))
+                    .toStdString());
             return;
         }
     }
-    m_portPanel->setText(QStringLiteral("Установлен порт C0M%1").arg(port));
+    m_portPanel->setText(QCoreApplication::translate("TAForm_Tunvik", "Установлен порт C0M%1").arg(port));
     updatePortDevice();
 }
 
@@ -974,13 +1134,30 @@ void TAForm_Tunvik::okClick() {
         m_dialogs.errorBox(error);
         return;
     }
+    // The language is kept in the user's configuration, not in the workspace's settings files; it is
+    // written only when it changed, and a refusal keeps the window open as the other files do.
+    const int language = m_language->currentData().toInt();
+    if (language != m_storedLanguage) {
+        if (!language::storeChoice(static_cast<language::Choice>(language), &error)) {
+            m_dialogs.errorBox(QCoreApplication::translate("TAForm_Tunvik", "Язык интерфейса не записан: %1")
+                                   .arg(qs(error))
+                                   .toStdString());
+            return;
+        }
+        m_storedLanguage = language;
+    }
     if (!m_archivePage.save(archive, &error)) {
-        m_dialogs.errorBox("Файл Base_Pr\\Archive.ini не записан: " + error);
+        m_dialogs.errorBox(
+            QCoreApplication::translate("TAForm_Tunvik", "Файл Base_Pr\\Archive.ini не записан: %1")
+                .arg(qs(error))
+                .toStdString());
         return;
     }
     if (!m_session.writeSettings(&error)) {
         // The window stays open so nothing edited is lost.
-        m_dialogs.errorBox("Настройки не записаны: " + error);
+        m_dialogs.errorBox(QCoreApplication::translate("TAForm_Tunvik", "Настройки не записаны: %1")
+                               .arg(qs(error))
+                               .toStdString());
         return;
     }
     m_outcome = kSaved;

@@ -1,6 +1,7 @@
 #pragma once
 // TAForm_Tunvik, "Настройка": the chart look, the port and named graph sets, with the example chart
-// beside the pages following every change. The values live in a SettingsSession; the window renders
+// beside the pages following every change, and the language of the interface (kept in the user's
+// configuration, taken at the program's next start). The values live in a SettingsSession; the window renders
 // them and forwards input.
 #include "dialogs/Dialogs.h"
 #include "settings_lib/ArchivePage.h"
@@ -91,6 +92,7 @@ private:
     void showClick();
     void setPortClick();
     void updatePortDevice();
+    QWidget* buildLanguageBox(QWidget* parent);
 
     SettingsSession m_session;
     dialogs::Dialogs& m_dialogs;
@@ -121,6 +123,8 @@ private:
     QLineEdit* m_pgDatabase = nullptr;
     QLineEdit* m_pgUser = nullptr;
     QComboBox* m_pgSslMode = nullptr;
+    QComboBox* m_language = nullptr;
+    int m_storedLanguage = 0; // the language::Choice the user's configuration holds
 };
 
 } // namespace ketra::settings

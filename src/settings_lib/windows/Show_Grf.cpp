@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -35,38 +36,55 @@ void ExamplePreview::showDesign(const GraphDesign& design, bool measurementView)
 
 TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const GraphDesign& design,
                                  dialogs::Dialogs& dialogs, QWidget* parent, const DisplaySettings* display)
-    : FramedDialog(QStringLiteral("Результат настройки"), QStringLiteral("Результат настройки графики"),
-                   parent),
+    : FramedDialog(QCoreApplication::translate("TAForm_Show_Grf", "Результат настройки"),
+                   QCoreApplication::translate("TAForm_Show_Grf", "Результат настройки графики"), parent),
       m_chart(new ExamplePreview(programDir, this)), m_design(design), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TAForm_Show_Grf"));
     auto* bar = new QHBoxLayout;
     body()->addLayout(bar);
     body()->addWidget(m_chart, 1);
 
-    auto* exitB = addButton(QStringLiteral("Выход"), QStringLiteral("Выход из программы"),
-                            QStringLiteral("Назначение : Закрыть окно просмотра графиков"));
-    auto* help = addButton(QStringLiteral("Справка"), QStringLiteral("Справочник Ketra"),
-                           QStringLiteral("Справочник Ketra"));
-    auto* left = addButton(QStringLiteral("◀"), QStringLiteral("График переместить влево"),
-                           QStringLiteral("Назначение : Переместить график влево"));
-    auto* right = addButton(QStringLiteral("▶"), QStringLiteral("График переместить вправо"),
-                            QStringLiteral("Назначение : Переместить график вправо"));
-    auto* up = addButton(QStringLiteral("▲"), QStringLiteral("График переместить вверх"),
-                         QStringLiteral("Назначение : Переместить график вверх"));
-    auto* down = addButton(QStringLiteral("▼"), QStringLiteral("График переместить вниз"),
-                           QStringLiteral("Назначение : Переместить график вниз"));
-    auto* zin = addButton(QStringLiteral("+"), QStringLiteral("График увеличить"),
-                          QStringLiteral("Назначение : Увеличить масштаб графика"));
-    auto* zout = addButton(QStringLiteral("−"), QStringLiteral("График уменьшить"),
-                           QStringLiteral("Назначение : Уменьшить масштаб графика"));
-    auto* one = addButton(QStringLiteral("1:1"), QStringLiteral("Восстановить масштаб 1:1"),
-                          QStringLiteral("Назначение : Восстановить исходный масштаб графика "));
-    auto* view3d = addButton(QStringLiteral("3D"), QStringLiteral("Показать в объёме\\плоскости"),
-                             QStringLiteral("Назначение : Установить\\Снять линии кросса"), true);
-    auto* mode = addButton(QStringLiteral("Изм"), QStringLiteral("Показать режим Анализ\\Измерение"),
-                           QStringLiteral("Назначение : Установить\\Снять линии кросса"), true);
-    auto* maxi = addButton(QStringLiteral("□"), QStringLiteral("Развернуть\\Восстановить"), QString());
-    auto* mini = addButton(QStringLiteral("_"), QStringLiteral("Свернуть"), QString());
+    auto* exitB = addButton(
+        QCoreApplication::translate("TAForm_Show_Grf", "Выход"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Выход из программы"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Закрыть окно просмотра графиков"));
+    auto* help = addButton(QCoreApplication::translate("TAForm_Show_Grf", "Справка"),
+                           QCoreApplication::translate("TAForm_Show_Grf", "Справочник Ketra"),
+                           QCoreApplication::translate("TAForm_Show_Grf", "Справочник Ketra"));
+    auto* left = addButton(
+        QStringLiteral("◀"), QCoreApplication::translate("TAForm_Show_Grf", "График переместить влево"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Переместить график влево"));
+    auto* right = addButton(
+        QStringLiteral("▶"), QCoreApplication::translate("TAForm_Show_Grf", "График переместить вправо"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Переместить график вправо"));
+    auto* up = addButton(
+        QStringLiteral("▲"), QCoreApplication::translate("TAForm_Show_Grf", "График переместить вверх"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Переместить график вверх"));
+    auto* down = addButton(
+        QStringLiteral("▼"), QCoreApplication::translate("TAForm_Show_Grf", "График переместить вниз"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Переместить график вниз"));
+    auto* zin =
+        addButton(QStringLiteral("+"), QCoreApplication::translate("TAForm_Show_Grf", "График увеличить"),
+                  QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Увеличить масштаб графика"));
+    auto* zout =
+        addButton(QStringLiteral("−"), QCoreApplication::translate("TAForm_Show_Grf", "График уменьшить"),
+                  QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Уменьшить масштаб графика"));
+    auto* one = addButton(QStringLiteral("1:1"),
+                          QCoreApplication::translate("TAForm_Show_Grf", "Восстановить масштаб 1:1"),
+                          QCoreApplication::translate("TAForm_Show_Grf",
+                                                      "Назначение : Восстановить исходный масштаб графика "));
+    auto* view3d = addButton(
+        QStringLiteral("3D"), QCoreApplication::translate("TAForm_Show_Grf", "Показать в объёме\\плоскости"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Установить\\Снять линии кросса"), true);
+    auto* mode = addButton(
+        QCoreApplication::translate("TAForm_Show_Grf", "Изм"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Показать режим Анализ\\Измерение"),
+        QCoreApplication::translate("TAForm_Show_Grf", "Назначение : Установить\\Снять линии кросса"), true);
+    auto* maxi =
+        addButton(QStringLiteral("□"),
+                  QCoreApplication::translate("TAForm_Show_Grf", "Развернуть\\Восстановить"), QString());
+    auto* mini =
+        addButton(QStringLiteral("_"), QCoreApplication::translate("TAForm_Show_Grf", "Свернуть"), QString());
     for (QToolButton* b : {exitB, help, left, right, up, down, zin, zout, one, view3d, mode, maxi, mini})
         bar->addWidget(b);
     bar->addStretch(1);
@@ -103,14 +121,15 @@ TAForm_Show_Grf::TAForm_Show_Grf(const std::filesystem::path& programDir, const 
         addAction(a);
         connect(a, &QAction::triggered, b, &QToolButton::click);
     };
-    item(QStringLiteral("Переместить график влево"), Qt::Key_Left, left);
-    item(QStringLiteral("Переместить график вправо"), Qt::Key_Right, right);
-    item(QStringLiteral("Переместить график вверх"), Qt::Key_Up, up);
-    item(QStringLiteral("Переместить график вниз"), Qt::Key_Down, down);
-    item(QStringLiteral("Увеличить масштаб графика"), Qt::Key_PageUp, zin);
-    item(QStringLiteral("Уменьшить масштаб графика"), Qt::Key_PageDown, zout);
-    item(QStringLiteral("Вид отображения ->  в плоскости"), Qt::Key_Return, view3d);
-    item(QStringLiteral("Восстановить масштаб 1:1"), Qt::Key_Home, one);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Переместить график влево"), Qt::Key_Left, left);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Переместить график вправо"), Qt::Key_Right, right);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Переместить график вверх"), Qt::Key_Up, up);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Переместить график вниз"), Qt::Key_Down, down);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Увеличить масштаб графика"), Qt::Key_PageUp, zin);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Уменьшить масштаб графика"), Qt::Key_PageDown, zout);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Вид отображения ->  в плоскости"), Qt::Key_Return,
+         view3d);
+    item(QCoreApplication::translate("TAForm_Show_Grf", "Восстановить масштаб 1:1"), Qt::Key_Home, one);
     QWidget* plot = m_chart->plot();
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     ui::connectGuarded(plot, &QWidget::customContextMenuRequested, this, m_dialogs,

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,8 +25,10 @@ Colour fromQColor(const QColor& c) {
 } // namespace
 
 TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialogs, QWidget* parent)
-    : FramedDialog(QStringLiteral("Линия и цвет"),
-                   QStringLiteral("Линия и цвет") + QString::fromStdString(edit.titleSuffix), parent),
+    : FramedDialog(QCoreApplication::translate("TForm_WidthColor", "Линия и цвет"),
+                   QCoreApplication::translate("TForm_WidthColor", "Линия и цвет") +
+                       QString::fromStdString(edit.titleSuffix),
+                   parent),
       m_dialogs(dialogs), m_edit(edit) {
     setObjectName(QStringLiteral("TForm_WidthColor"));
     m_edit.accepted = false;
@@ -34,18 +37,24 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialo
 
     auto* left = new QVBoxLayout;
     grid->addLayout(left);
-    m_visible = new QCheckBox(QStringLiteral("Показать"), this);
+    m_visible = new QCheckBox(QCoreApplication::translate("TForm_WidthColor", "Показать"), this);
     m_visible->setChecked(edit.visible == kShown);
     m_visible->setVisible(edit.visible != kUnchanged);
-    setStatusText(m_visible, QStringLiteral("Назначение : Ключ показа линии - Да\\Нет"));
+    setStatusText(m_visible, QCoreApplication::translate("TForm_WidthColor",
+                                                         "Назначение : Ключ показа линии - Да\\Нет"));
     left->addWidget(m_visible);
 
-    auto* styles = new QGroupBox(QStringLiteral(" Стиль "), this);
+    auto* styles = new QGroupBox(QCoreApplication::translate("TForm_WidthColor", " Стиль "), this);
     auto* sl = new QVBoxLayout(styles);
-    const char* names[5] = {"Сплошная", "Пунктирная 1", "Пунктирная 2", "Пунктирная 3", "Пунктирная 4"};
+    const char* names[5] = {QT_TRANSLATE_NOOP("TForm_WidthColor", "Сплошная"),
+                            QT_TRANSLATE_NOOP("TForm_WidthColor", "Пунктирная 1"),
+                            QT_TRANSLATE_NOOP("TForm_WidthColor", "Пунктирная 2"),
+                            QT_TRANSLATE_NOOP("TForm_WidthColor", "Пунктирная 3"),
+                            QT_TRANSLATE_NOOP("TForm_WidthColor", "Пунктирная 4")};
     for (int i = 0; i < 5; ++i) {
-        m_styles[i] = new QRadioButton(QString::fromUtf8(names[i]), styles);
-        setStatusText(m_styles[i], QStringLiteral("Назначение : Выбор стиля линии"));
+        m_styles[i] = new QRadioButton(QCoreApplication::translate("TForm_WidthColor", names[i]), styles);
+        setStatusText(m_styles[i],
+                      QCoreApplication::translate("TForm_WidthColor", "Назначение : Выбор стиля линии"));
         sl->addWidget(m_styles[i]);
         ui::connectGuarded(m_styles[i], &QRadioButton::toggled, this, m_dialogs, [this, i](bool on) {
             if (on) m_edit.style = std::uint8_t(i);
@@ -56,32 +65,34 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialo
 
     auto* right = new QVBoxLayout;
     grid->addLayout(right);
-    auto* colour = new QGroupBox(QStringLiteral(" Цвет "), this);
+    auto* colour = new QGroupBox(QCoreApplication::translate("TForm_WidthColor", " Цвет "), this);
     auto* cl = new QHBoxLayout(colour);
     m_swatch = new QFrame(colour);
     m_swatch->setObjectName(QStringLiteral("swatch"));
     m_swatch->setFixedSize(48, 24);
     m_swatch->setFrameShape(QFrame::Box);
     m_swatch->setAutoFillBackground(true);
-    m_choose = new QPushButton(QStringLiteral("Выбор"), colour);
-    setStatusText(colour, QStringLiteral("Назначение : Выбор цвета линии"));
-    setStatusText(m_choose, QStringLiteral("Назначение : Выбор цвета линии"));
+    m_choose = new QPushButton(QCoreApplication::translate("TForm_WidthColor", "Выбор"), colour);
+    setStatusText(colour, QCoreApplication::translate("TForm_WidthColor", "Назначение : Выбор цвета линии"));
+    setStatusText(m_choose,
+                  QCoreApplication::translate("TForm_WidthColor", "Назначение : Выбор цвета линии"));
     cl->addWidget(m_swatch);
     cl->addWidget(m_choose);
     right->addWidget(colour);
     ui::connectGuarded(m_choose, &QPushButton::clicked, this, m_dialogs, [this] {
-        const QColor c =
-            QColorDialog::getColor(ui::toQColor(m_edit.colour), this, QStringLiteral("Цвет"));
+        const QColor c = QColorDialog::getColor(ui::toQColor(m_edit.colour), this,
+                                                QCoreApplication::translate("TForm_WidthColor", "Цвет"));
         if (c.isValid()) setColour(fromQColor(c));
     });
 
     auto* wl = new QHBoxLayout;
-    wl->addWidget(new QLabel(QStringLiteral("Ширина"), this));
+    wl->addWidget(new QLabel(QCoreApplication::translate("TForm_WidthColor", "Ширина"), this));
     m_width = new QSpinBox(this);
     m_width->setRange(1, 10);
     m_width->setValue(std::clamp<int>(edit.width, 1, 10));
     m_edit.width = m_width->value();
-    setStatusText(m_width, QStringLiteral("Назначение : Выбор тощины линии"));
+    setStatusText(m_width,
+                  QCoreApplication::translate("TForm_WidthColor", "Назначение : Выбор тощины линии"));
     wl->addWidget(m_width);
     right->addLayout(wl);
     ui::connectGuarded(m_width, &QSpinBox::valueChanged, this, m_dialogs, [this](int v) {
@@ -90,10 +101,12 @@ TForm_WidthColor::TForm_WidthColor(const LineEdit& edit, dialogs::Dialogs& dialo
     });
 
     auto* buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("ОК"), this);
-    m_cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    setStatusText(m_ok, QStringLiteral("Назначение : Ввод параметров и выход из панели"));
-    setStatusText(m_cancel, QStringLiteral("Назначение : Отмена ввода и выход из панели"));
+    m_ok = new QPushButton(QCoreApplication::translate("TForm_WidthColor", "ОК"), this);
+    m_cancel = new QPushButton(QCoreApplication::translate("TForm_WidthColor", "Отмена"), this);
+    setStatusText(m_ok, QCoreApplication::translate("TForm_WidthColor",
+                                                    "Назначение : Ввод параметров и выход из панели"));
+    setStatusText(m_cancel, QCoreApplication::translate("TForm_WidthColor",
+                                                        "Назначение : Отмена ввода и выход из панели"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     right->addStretch(1);
