@@ -19,9 +19,18 @@
         <translation>--verdict takes reliable, check or none</translation>
     </message>
     <message>
+        <source>результаты записаны в протокол, но не в архив: %1</source>
+        <translation>results written into the protocol but not into the archive: %1</translation>
+    </message>
+    <message>
+        <source>результаты записаны в протокол, но не в архив: %1 (%2 set aside in %3)</source>
+        <translation>results written into the protocol but not into the archive: %1 (%2 set aside in %3)</translation>
+    </message>
+    <message>
         <source>usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] [--base DIR]
   verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper
-  index DIR... [--reprocess] [--quiet]  (progress on stderr for long runs; --quiet: none)
+  index DIR... [--reprocess] [--read-all] [--quiet]  (progress on stderr for long runs; --quiet: none;
+      files unchanged since the last run are not read again; --read-all: every file read and hashed)
   query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | --sample-contains TEXT] [--method N] [--verdict надёжно|проверьте|none] [--workstation HOST] [--hash SHA256] [--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] [--format text|csv|json]
   trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]
   control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]
@@ -29,20 +38,13 @@
   repeatability --method N --element Zn [--from DATE] [--to DATE] [--pdf FILE] [--png FILE]</source>
         <translation>usage: db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] [--base DIR]
   verify [--entry N --hash HEX]  the whole archive, or one entry written down on paper
-  index DIR... [--reprocess] [--quiet]  (progress on stderr for long runs; --quiet: none)
+  index DIR... [--reprocess] [--read-all] [--quiet]  (progress on stderr for long runs; --quiet: none;
+      files unchanged since the last run are not read again; --read-all: every file read and hashed)
   query [--element Pb] [--from 2026-10-01] [--to 2026-12-31] [--by-recording] [--sample NAME | --sample-contains TEXT] [--method N] [--verdict reliable|check|none] [--workstation HOST] [--hash SHA256] [--sort [-]recorded|measured|element|sample|method|concentration|workstation] [--offset N] [--limit N] [--format text|csv|json]
   trend --element Pb [--sample NAME] [--method N] [--value sample|corrected|cell] [--all] [--format text|csv|json | --pdf FILE --png FILE]
   control --element Pb [--sample NAME] [--method N] [--value ...] [--reference-from DATE] [--reference-to DATE]
           [--pdf FILE] [--png FILE]
   repeatability --method N --element Zn [--from DATE] [--to DATE] [--pdf FILE] [--png FILE]</translation>
-    </message>
-    <message>
-        <source>результаты записаны в протокол, но не в архив: %1</source>
-        <translation>results written into the protocol but not into the archive: %1</translation>
-    </message>
-    <message>
-        <source>результаты записаны в протокол, но не в архив: %1 (%2 set aside in %3)</source>
-        <translation>results written into the protocol but not into the archive: %1 (%2 set aside in %3)</translation>
     </message>
 </context>
 <context>
