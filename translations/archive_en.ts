@@ -860,6 +860,50 @@
         <source>значений тока за пределами шкалы ±2048: %1, они ограничены шкалой</source>
         <translation>current values beyond the ±2048 scale: %1, clipped to the scale</translation>
     </message>
+    <message>
+        <source>Pн = </source>
+        <translation>Eacc = </translation>
+    </message>
+    <message>
+        <source>Ap = </source>
+        <translation>Ascan = </translation>
+    </message>
+    <message>
+        <source>Vp = </source>
+        <translation>Vscan = </translation>
+    </message>
+    <message>
+        <source>Po = </source>
+        <translation>Eclean = </translation>
+    </message>
+    <message>
+        <source>Aп = </source>
+        <translation>Aac = </translation>
+    </message>
+    <message>
+        <source>Tо = </source>
+        <translation>tclean = </translation>
+    </message>
+    <message>
+        <source>Tн = </source>
+        <translation>tacc = </translation>
+    </message>
+    <message>
+        <source>Tу = </source>
+        <translation>trest = </translation>
+    </message>
+    <message>
+        <source>Нр = </source>
+        <translation>Dir = </translation>
+    </message>
+    <message>
+        <source>Дт = </source>
+        <translation>Irange = </translation>
+    </message>
+    <message>
+        <source>Ку = </source>
+        <translation>Gain = </translation>
+    </message>
 </context>
 <context>
     <name>PluginError</name>

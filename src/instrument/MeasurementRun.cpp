@@ -44,7 +44,7 @@ std::optional<double> parseNumber(std::string_view t) {
 
 std::string kindFieldText(int kind) {
     if (kind < 1 || kind > 6) return common::trText("MeasurementRun", "Очистка");
-    return "\"" + std::string(protocol::curveKindName(kind)) + "\"";
+    return "\"" + protocol::shownCurveKindName(kind) + "\"";
 }
 
 } // namespace
@@ -174,32 +174,32 @@ std::string directionText(int np) {
 }
 
 constexpr ParameterRow kParameterRows[kParameterCount] = {
-    {ParameterId::Pn, "Pн = ", readNumber<&Params::pn>, fixedLabel<&Params::pn, 5>, entries({0, 1}), nullptr,
+    {ParameterId::Pn, KETRA_TRANSLATE_NOOP("MeasurementRun", "Pн = "), readNumber<&Params::pn>, fixedLabel<&Params::pn, 5>, entries({0, 1}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.accumulationPotential = p.pn; }},
-    {ParameterId::Ap, "Ap = ", readNumber<&Params::ap>, fixedLabel<&Params::ap, 5>, entries({0}), nullptr,
+    {ParameterId::Ap, KETRA_TRANSLATE_NOOP("MeasurementRun", "Ap = "), readNumber<&Params::ap>, fixedLabel<&Params::ap, 5>, entries({0}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.sweepAmplitude = p.ap; }},
-    {ParameterId::Vp, "Vp = ", readNumber<&Params::vp>, fixedLabel<&Params::vp, 5>, entries({2}), nullptr,
+    {ParameterId::Vp, KETRA_TRANSLATE_NOOP("MeasurementRun", "Vp = "), readNumber<&Params::vp>, fixedLabel<&Params::vp, 5>, entries({2}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.sweepRate = p.vp; }},
-    {ParameterId::Po, "Po = ", readNumber<&Params::po>, fixedLabel<&Params::po, 5>, entries({3}), nullptr,
+    {ParameterId::Po, KETRA_TRANSLATE_NOOP("MeasurementRun", "Po = "), readNumber<&Params::po>, fixedLabel<&Params::po, 5>, entries({3}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.cleaningPotential = p.po; }},
-    {ParameterId::Aac, "Aп = ", readNumber<&Params::aac>, fixedLabel<&Params::aac, 5>, entries({4}), nullptr,
+    {ParameterId::Aac, KETRA_TRANSLATE_NOOP("MeasurementRun", "Aп = "), readNumber<&Params::aac>, fixedLabel<&Params::aac, 5>, entries({4}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.acAmplitude = p.aac; }},
-    {ParameterId::To, "Tо = ", readNumber<&Params::to>, fixedLabel<&Params::to, 7>, entries({5}), nullptr,
+    {ParameterId::To, KETRA_TRANSLATE_NOOP("MeasurementRun", "Tо = "), readNumber<&Params::to>, fixedLabel<&Params::to, 7>, entries({5}), nullptr,
      nullptr},
-    {ParameterId::Tn, "Tн = ", readNumber<&Params::tn>, fixedLabel<&Params::tn, 5>, entries({6}), nullptr,
+    {ParameterId::Tn, KETRA_TRANSLATE_NOOP("MeasurementRun", "Tн = "), readNumber<&Params::tn>, fixedLabel<&Params::tn, 5>, entries({6}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.accumulationTime = p.tn; }},
-    {ParameterId::Tu, "Tу = ", readNumber<&Params::tu>, fixedLabel<&Params::tu, 5>, entries({7}), nullptr,
+    {ParameterId::Tu, KETRA_TRANSLATE_NOOP("MeasurementRun", "Tу = "), readNumber<&Params::tu>, fixedLabel<&Params::tu, 5>, entries({7}), nullptr,
      nullptr},
     // The end potential depends on the direction as well: without it the analyser would be sent a
     // sweep toward the old side.
-    {ParameterId::Np, "Нр = ", readDirection, [](const Params& p) { return directionText(p.np); },
+    {ParameterId::Np, KETRA_TRANSLATE_NOOP("MeasurementRun", "Нр = "), readDirection, [](const Params& p) { return directionText(p.np); },
      entries({0, 2}), nullptr,
      [](protocol::ProtocolRecord& r, const Params& p) { r.sweepDirection = directionText(p.np); }},
-    {ParameterId::Range, "Дт = ", readChoice<&Params::range, 10, 100, 1000, 5000>,
+    {ParameterId::Range, KETRA_TRANSLATE_NOOP("MeasurementRun", "Дт = "), readChoice<&Params::range, 10, 100, 1000, 5000>,
      [](const Params& p) { return common::formatInt(p.range); }, 0,
      [](serial::RangeGainBlock& b, const Params& p) { serial::setRangeCode(b, p.range); },
      [](protocol::ProtocolRecord& r, const Params& p) { r.currentRange = p.range; }},
-    {ParameterId::Gain, "Ку = ", readChoice<&Params::gain, 1, 2, 4>,
+    {ParameterId::Gain, KETRA_TRANSLATE_NOOP("MeasurementRun", "Ку = "), readChoice<&Params::gain, 1, 2, 4>,
      [](const Params& p) { return common::formatInt(p.gain); }, 0,
      [](serial::RangeGainBlock& b, const Params& p) { serial::setGainCode(b, p.gain); },
      [](protocol::ProtocolRecord& r, const Params& p) { r.gain = p.gain; }},
@@ -226,14 +226,17 @@ void storeInRecord(protocol::ProtocolRecord& record, const Params& p) {
 std::array<std::string, kParameterCount> parameterLabelTexts(const MeasurementParameters& p) {
     std::array<std::string, kParameterCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = kParameterRows[i].prefix + kParameterRows[i].label(p);
+        texts[i] = common::trText("MeasurementRun", kParameterRows[i].prefix) + kParameterRows[i].label(p);
     return texts;
 }
 
 std::string labelValueText(std::string_view label) {
-    // Skip five characters (UTF-8 sequences count as one), then drop every blank.
+    // Skip the name up to its "= " (in any language; a label without one: its first five
+    // characters, UTF-8 sequences counting as one), then drop every blank.
     std::size_t pos = 0;
-    for (int chars = 0; chars < 5 && pos < label.size(); ++chars) {
+    const auto eq = label.find("= ");
+    if (eq != std::string_view::npos) pos = eq + 2;
+    for (int chars = 0; eq == std::string_view::npos && chars < 5 && pos < label.size(); ++chars) {
         ++pos;
         while (pos < label.size() && (static_cast<unsigned char>(label[pos]) & 0xC0) == 0x80)
             ++pos;
@@ -339,7 +342,7 @@ bool MeasurementRun::writeProtocol() {
         reportIoError(done.error);
         return false;
     }
-    if (!done.markError.empty()) reportIoError(std::string(protocol::kMarkNotWritten) + done.markError);
+    if (!done.markError.empty()) reportIoError(protocol::markNotWrittenText() + done.markError);
     return true;
 }
 
@@ -896,7 +899,7 @@ std::string runTimerText(std::int64_t elapsedMs) {
 }
 
 void MeasurementRun::warnAboutRun() {
-    const std::string kind = m_kind >= 1 && m_kind <= 6 ? std::string(protocol::curveKindName(m_kind)) + ": " : "";
+    const std::string kind = m_kind >= 1 && m_kind <= 6 ? protocol::shownCurveKindName(m_kind) + ": " : "";
     if (const int damaged = m_link.damagedRecords(); damaged > 0)
         m_view.runWarning(
             kind +

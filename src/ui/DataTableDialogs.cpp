@@ -107,8 +107,9 @@ void QtDialogs::parameterTable(std::string_view fileName, const protocol::Protoc
         QCoreApplication::translate("QtDialogs", "Таблица параметров (%1)").arg(qs(fileName)));
     auto* v = new QVBoxLayout(&dialog);
     auto* table = readOnlyTable(&dialog, protocol::kParameterCount,
-                                {qs(protocol::kParameterHeadNumber), qs(protocol::kParameterHeadName),
-                                 qs(protocol::kParameterHeadUnit),
+                                {qs(protocol::shownParameterHead(protocol::kParameterHeadNumber)),
+                                 qs(protocol::shownParameterHead(protocol::kParameterHeadName)),
+                                 qs(protocol::shownParameterHead(protocol::kParameterHeadUnit)),
                                  QCoreApplication::translate("QtDialogs", "Значение")});
     const bool dry = protocol::isDrySample(record);
     for (int n = 1; n <= protocol::kParameterCount; ++n) {
@@ -142,7 +143,7 @@ void QtDialogs::pointTable(std::string_view fileName, const protocol::ProtocolRe
         for (int i = 0; i < int(rows.size()); ++i)
             for (int c = 0; c < 3; ++c)
                 table->setItem(i, c, new QTableWidgetItem(qs(rows[std::size_t(i)][std::size_t(c)])));
-        tabs->addTab(table, qs(protocol::curveKindName(k)));
+        tabs->addTab(table, qs(protocol::shownCurveKindName(k)));
     }
     v->addWidget(tabs);
     auto* buttons = new QHBoxLayout();

@@ -153,7 +153,7 @@ VoltammogramChart::VoltammogramChart(QWidget* parent) : QWidget(parent), m_plot(
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
         QCPGraph* g = m_plot->addGraph();
         // The legend names each kind in full, as the menus and messages do.
-        g->setName(qs(std::string(protocol::curveKindName(k))));
+        g->setName(qs(protocol::shownCurveKindName(k)));
         g->setPen(QPen(kindColours[k - 1], 2));
         m_kinds[k - 1] = g;
     }

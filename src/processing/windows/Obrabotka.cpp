@@ -853,7 +853,7 @@ void TForm_Obrabotka::smoothCurves() {
             filled(QCoreApplication::translate("TForm_Obrabotka", "Протокол не записан: %1"), done.error));
         return;
     }
-    if (!done.markError.empty()) m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
+    if (!done.markError.empty()) m_dialogs.showMessage(protocol::markNotWrittenText() + done.markError);
     protocol::ProtocolRecord back;
     protocol::readProtocolFile(m_path, back, m_dialogs);
     if (back.status == protocol::kStatusReadFailed) return;
@@ -883,7 +883,7 @@ void TForm_Obrabotka::saveProtocolAs() {
         m_dialogs.showMessage(
             filled(QCoreApplication::translate("TForm_Obrabotka", "Протокол не записан: %1"), why));
     else if (!markWhy.empty())
-        m_dialogs.showMessage(std::string(protocol::kMarkNotWritten) + markWhy);
+        m_dialogs.showMessage(protocol::markNotWrittenText() + markWhy);
 }
 
 } // namespace ketra::processing

@@ -194,7 +194,7 @@ void MeasurementCommands::additionsOfMeasurement() {
                 .arg(QString::fromStdString(w->documentPath), QString::fromStdString(done.error))
                 .toStdString());
     else if (!done.markError.empty())
-        model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
+        model.dialogs().showMessage(protocol::markNotWrittenText() + done.markError);
     if (m_main.activeChild() == c) model.session().documentRecord = r;
 }
 

@@ -142,7 +142,7 @@ void ProcessingCommands::protocolDialog(Cmd cmd) {
         return;
     }
     if (!done.markError.empty())
-        model.dialogs().showMessage(std::string(protocol::kMarkNotWritten) + done.markError);
+        model.dialogs().showMessage(protocol::markNotWrittenText() + done.markError);
     ps->record() = copy;
     // New volumes or concentrations change the element's results: it is loaded again from the
     // protocol and processed anew.
