@@ -19,6 +19,11 @@ if [ -z "${KETRA_SMOKE_INNER:-}" ]; then
 fi
 
 xd_workspace
+# Qt's programs want a runtime folder of the user's; without one each says so on the terminal.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+fi
 mkdir -p "$shots"
 shots="$(cd "$shots" && pwd)"
 # Port 2 of Port.dat is the simulator, five times faster than the analyser.
