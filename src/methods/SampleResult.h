@@ -67,6 +67,9 @@ struct ElementResult {
     std::string shownResultText;
 
     bool issued() const { return status == ResultStatus::Issued; }
+    // What a window or a report shows: the shown text, or the Russian one where none was made.
+    const std::string& checkShown() const { return shownCheckText.empty() ? checkText : shownCheckText; }
+    const std::string& resultShown() const { return shownResultText.empty() ? resultText : shownResultText; }
 };
 
 // The result of one element from its determinations (concentrations in the sample, in the units the

@@ -19,6 +19,7 @@
 #include <QItemSelectionModel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -249,6 +250,15 @@ TEST(SampleResultWindow, UnderEnglishTheWindowsSpeakEnglishAndTheArchiveStaysRus
     ASSERT_NE(w->controller(), nullptr) << w->status().toStdString();
     EXPECT_TRUE(test::expectNoCyrillicTexts(w));
     EXPECT_EQ(w->status(), QStringLiteral("The test report can be issued: “Print…” or “PDF…”"));
+    // The check and the result in the cells are the shown ones; the archive keeps the Russian.
+    auto* cells = w->findChild<QTableWidget*>();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_GT(cells->rowCount(), 0);
+    for (int row = 0; row < cells->rowCount(); ++row)
+        for (int column : {2, 3}) {
+            const QString text = cells->item(row, column)->text();
+            EXPECT_FALSE(test::hasCyrillic(text)) << text.toStdString();
+        }
 
     f.window->table().setCurrentIndex(f.window->model().index(f.rowOf(f.a, "Zn"), 0));
     ChartWindow* trend = f.window->showTrend(f.window->currentRow());

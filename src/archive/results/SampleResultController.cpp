@@ -1,5 +1,6 @@
 #include "archive/results/SampleResultController.h"
 
+#include "common/Translate.h"
 #include "common/AtomicFile.h"
 #include "common/JsonText.h"
 
@@ -265,7 +266,7 @@ std::string SampleResultController::text() const {
         out += QCoreApplication::translate("SampleResultController", "Показатели точности методики не заданы")
                    .toStdString() +
                "\n";
-    if (rep.elements.empty()) out += std::string(report::kNoStoredResults) + "\n";
+    if (rep.elements.empty()) out += common::trText("SampleReport", report::kNoStoredResults.data()) + "\n";
     for (const report::ElementReport& e : rep.elements) {
         const methods::ElementResult& r = e.result;
         out += "\n" + r.element + ":";
@@ -275,11 +276,11 @@ std::string SampleResultController::text() const {
         for (const std::string& why : e.refusals)
             out += "  " +
                    QCoreApplication::translate("SampleResultController", "не принято: %1")
-                       .arg(QString::fromStdString(why))
+                       .arg(QString::fromStdString(report::shownRefusal(why)))
                        .toStdString() +
                    "\n";
-        if (!e.refused() && !r.checkText.empty()) out += "  " + r.checkText + "\n";
-        out += "  " + report::reportResultLine(rep, e) + "\n";
+        if (!e.refused() && !r.checkText.empty()) out += "  " + r.checkShown() + "\n";
+        out += "  " + report::shownResultLine(rep, e) + "\n";
     }
     for (const std::string& a : rep.archiveEntries)
         out += a + "\n";

@@ -1,6 +1,7 @@
 #include "archive/windows/SampleResultWindow.h"
 
 #include "common/ShownNumber.h"
+#include "common/Translate.h"
 #include "dialogs/Dialogs.h"
 #include "ui/QtGuarded.h"
 
@@ -137,7 +138,7 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
     if (rep.norms.empty())
         heading << QCoreApplication::translate("SampleResultWindow",
                                                "Показатели точности методики не заданы");
-    if (rep.elements.empty()) heading << qs(std::string(report::kNoStoredResults));
+    if (rep.elements.empty()) heading << qs(common::trText("SampleReport", report::kNoStoredResults.data()));
     for (const std::string& a : rep.archiveEntries) heading << qs(a);
     m_heading->setText(heading.join(QLatin1Char('\n')));
 
@@ -151,10 +152,10 @@ void SampleResultWindow::showPrepared(Prepared prepared) {
         if (r.values.size() >= 2) values << QStringLiteral("X̄ = ") + shown(r.mean);
         QStringList check;
         for (const std::string& why : e.refusals)
-            check << QCoreApplication::translate("SampleResultWindow", "Не принято: %1").arg(qs(why));
-        if (!e.refused() && !r.checkText.empty()) check << qs(r.checkText);
+            check << QCoreApplication::translate("SampleResultWindow", "Не принято: %1").arg(qs(report::shownRefusal(why)));
+        if (!e.refused() && !r.checkText.empty()) check << qs(r.checkShown());
         const QString cells[] = {qs(r.element), values.join(QStringLiteral("; ")), check.join(QLatin1Char('\n')),
-                                 qs(report::reportResultLine(rep, e))};
+                                 qs(report::shownResultLine(rep, e))};
         for (int c = 0; c < 4; ++c) m_table->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
     m_table->resizeColumnToContents(0);

@@ -249,26 +249,6 @@ std::optional<SampleReport> buildSampleReport(const std::filesystem::path& progr
     return rep;
 }
 
-std::string reportResultLine(const SampleReport& report, const ElementReport& e) {
-    if (e.refused()) return std::string(kNotAccepted);
-    const std::string unit = report.unit.empty() ? "" : " " + report.unit;
-    const methods::ElementResult& r = e.result;
-    switch (r.status) {
-    case methods::ResultStatus::Issued:
-        return r.resultText + unit + " (P = 0,95)";
-    case methods::ResultStatus::BelowRange:
-    case methods::ResultStatus::AboveRange: {
-        // "менее 0,0005 мг/дм³", "более 1 мг/дм³: разбавьте пробу"
-        std::string t = r.resultText;
-        const std::size_t colon = t.find(':');
-        if (colon == std::string::npos) return t + unit;
-        return t.substr(0, colon) + unit + t.substr(colon);
-    }
-    default:
-        return r.resultText;
-    }
-}
-
 std::string shownUnit(std::string_view unit) {
     for (const char* u : kUnits)
         if (unit == u) return shownText(u);
@@ -282,24 +262,39 @@ std::string shownRefusal(std::string_view refusal) {
     return std::string(refusal);
 }
 
-std::string shownResultLine(const SampleReport& report, const ElementReport& e) {
-    if (e.refused()) return common::trText("SampleReport", "нет результата: определение не принято");
-    const std::string unit = report.unit.empty() ? "" : " " + shownUnit(report.unit);
+namespace {
+
+// The result line in Russian for the archive (`shown` false) or in the interface's language.
+std::string resultLine(const SampleReport& report, const ElementReport& e, bool shown) {
+    if (e.refused())
+        return shown ? common::trText("SampleReport", "нет результата: определение не принято") : std::string(kNotAccepted);
+    const std::string unit = report.unit.empty() ? "" : " " + (shown ? shownUnit(report.unit) : report.unit);
     const methods::ElementResult& r = e.result;
+    const std::string& text = shown ? r.resultShown() : r.resultText;
     switch (r.status) {
     case methods::ResultStatus::Issued:
         // The confidence level keeps the decimal comma the printed results have.
-        return r.resultText + unit + " (P = 0,95)";
+        return text + unit + " (P = 0,95)";
     case methods::ResultStatus::BelowRange:
     case methods::ResultStatus::AboveRange: {
-        std::string t = r.resultText;
-        const std::size_t colon = t.find(':');
-        if (colon == std::string::npos) return t + unit;
-        return t.substr(0, colon) + unit + t.substr(colon);
+        // "менее 0,0005 мг/дм³", "более 1 мг/дм³: разбавьте пробу"
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos) return text + unit;
+        return text.substr(0, colon) + unit + text.substr(colon);
     }
     default:
-        return r.resultText;
+        return text;
     }
+}
+
+} // namespace
+
+std::string reportResultLine(const SampleReport& report, const ElementReport& e) {
+    return resultLine(report, e, false);
+}
+
+std::string shownResultLine(const SampleReport& report, const ElementReport& e) {
+    return resultLine(report, e, true);
 }
 
 void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
@@ -394,7 +389,7 @@ void drawSampleReport(const SampleReport& rep, PageCanvas& c) {
             y += 16;
         }
         if (!e.refused() && !r.checkText.empty()) {
-            line(y, common::fillText(common::trText("SampleReport", "Проверка: %1"), {r.checkText}), 9, false, 10);
+            line(y, common::fillText(common::trText("SampleReport", "Проверка: %1"), {r.checkShown()}), 9, false, 10);
             y += 16;
         }
         if (r.norm && !e.refused()) {
