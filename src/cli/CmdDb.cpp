@@ -566,7 +566,7 @@ CommandRegistrar reg("db",
                      "db status|index DIR...|query|trend|control|repeatability|audit FILE|verify|sync [--db URL] "
                      "[--base DIR]  "
                      "the results archive",
-                     &runDb);
+                     &runDb, "CmdDb", kUsage);
 
 } // namespace
 

@@ -19,13 +19,19 @@ struct Command {
     std::string_view name;
     std::string_view usage; // one line, shown by `ketra-cli help`
     CommandFn run;
+    // A command of several sub-commands: the text of their options (its first line a usage line,
+    // the rest shown by `ketra-cli COMMAND --help` under the usage line), marked for translation in
+    // `detailsContext`.
+    const char* detailsContext = nullptr;
+    const char* details = nullptr;
 };
 
 std::vector<Command>& commandRegistry();
 
 struct CommandRegistrar {
-    CommandRegistrar(std::string_view name, std::string_view usage, CommandFn run) {
-        commandRegistry().push_back({name, usage, run});
+    CommandRegistrar(std::string_view name, std::string_view usage, CommandFn run,
+                     const char* detailsContext = nullptr, const char* details = nullptr) {
+        commandRegistry().push_back({name, usage, run, detailsContext, details});
     }
 };
 

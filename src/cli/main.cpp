@@ -84,9 +84,15 @@ const ketra::cli::Command* findCommand(std::string_view name) {
     return nullptr;
 }
 
-// A command's usage, as its line of the command table gives it.
+// A command's usage, as its line of the command table gives it, and the options of its
+// sub-commands where it has them.
 int commandHelp(const ketra::cli::Command& c) {
-    std::cout << "usage: ketra-cli " << usageText(c) << std::endl;
+    std::cout << "usage: ketra-cli " << usageText(c) << "\n";
+    if (c.details != nullptr) {
+        const std::string details = ketra::common::trText(c.detailsContext, c.details);
+        if (const auto eol = details.find('\n'); eol != std::string::npos) std::cout << details.substr(eol + 1) << "\n";
+    }
+    std::cout.flush();
     return 0;
 }
 } // namespace

@@ -67,7 +67,14 @@ TEST(CliHelp, EveryCommandAnswersHelpWithItsUsageAndDoesNothingElse) {
             SCOPED_TRACE(asked);
             const auto r = cli(dir, asked);
             EXPECT_EQ(r.exitCode, 0);
-            EXPECT_EQ(r.out, "usage: ketra-cli " + usage + "\n");
+            // The usage line first; a command of sub-commands lists their options under it.
+            EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "usage: ketra-cli " + usage + "\n");
+            if (name == "db") {
+                for (const char* option : {"--read-all", "--sample-contains", "--reference-from", "--entry N"})
+                    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+            } else {
+                EXPECT_EQ(r.out, "usage: ketra-cli " + usage + "\n");
+            }
             EXPECT_EQ(r.err, "");
             // No workspace prepared, no archive or spool opened, no file written.
             EXPECT_TRUE(fs::is_empty(dir));
