@@ -24,6 +24,13 @@ if [ ! -f "$build_dir/build.ninja" ]; then
     fi
     rm -f "$log"
 fi
+# The build runs the test programs once to list their tests; a Qt program without a runtime folder
+# of the user's says so on the terminal each time. A private one for the length of the build.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 args=()
 prev=""
 for a in "$@"; do
