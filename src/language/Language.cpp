@@ -93,13 +93,30 @@ Language systemLanguage() {
     return Language::Russian;
 }
 
-Choice storedChoice() {
-    std::ifstream in(common::userConfigDir() / kChoiceFile);
-    std::string word;
-    if (!(in >> word)) return Choice::System;
+Choice choiceFromText(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t from = 0;
+    while (from < text.size() && blank(text[from]))
+        ++from;
+    std::size_t to = from;
+    while (to < text.size() && !blank(text[to]))
+        ++to;
+    const std::string_view word = text.substr(from, to - from);
     if (word == "ru") return Choice::Russian;
     if (word == "en") return Choice::English;
     return Choice::System;
+}
+
+const char* choiceText(Choice choice) {
+    return choice == Choice::Russian ? "ru\n" : choice == Choice::English ? "en\n" : "system\n";
+}
+
+Choice storedChoice() {
+    // A few bytes are all a choice needs; a larger file is no choice of ours.
+    std::ifstream in(common::userConfigDir() / kChoiceFile, std::ios::binary);
+    char bytes[64];
+    in.read(bytes, sizeof bytes);
+    return choiceFromText(std::string_view(bytes, std::size_t(in.gcount())));
 }
 
 bool storeChoice(Choice choice, std::string* error) {
@@ -110,8 +127,7 @@ bool storeChoice(Choice choice, std::string* error) {
         if (error) *error = common::trText("Language", "Не удалось создать папку") + " " + dir.string() + ": " + ec.message();
         return false;
     }
-    const char* word = choice == Choice::Russian ? "ru\n" : choice == Choice::English ? "en\n" : "system\n";
-    return common::writeFileAtomic(dir / kChoiceFile, word, error);
+    return common::writeFileAtomic(dir / kChoiceFile, choiceText(choice), error);
 }
 
 Language chosenLanguage(std::optional<Language> fromCommandLine) {

@@ -24,6 +24,11 @@ const char* languageCode(Language language);
 // LC_MESSAGES, LANG that is set and not empty decides; "C", "POSIX" and unset give Russian.
 Language systemLanguage();
 
+// The choice a kept file's bytes name: its first word "ru" or "en", System for anything else.
+Choice choiceFromText(std::string_view text);
+// The file's bytes for a choice ("ru\n", "en\n", "system\n").
+const char* choiceText(Choice choice);
+
 // The choice the settings window keeps (<user configuration>/language); System when none or when
 // the file holds something else.
 Choice storedChoice();
