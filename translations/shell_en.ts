@@ -1122,30 +1122,6 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
-    <message>
-        <source>Фон</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>Проба</source>
-        <translation>Sample</translation>
-    </message>
-    <message>
-        <source>Добавка №1</source>
-        <translation>Addition 1</translation>
-    </message>
-    <message>
-        <source>Добавка №2</source>
-        <translation>Addition 2</translation>
-    </message>
-    <message>
-        <source>Добавка №3</source>
-        <translation>Addition 3</translation>
-    </message>
-    <message>
-        <source>Добавка №4</source>
-        <translation>Addition 4</translation>
-    </message>
 </context>
 <context>
     <name>StandardAdditions</name>
@@ -1315,30 +1291,6 @@
     <message>
         <source>Протокол измерения (*.DOC)|*.DOC|Любой файл (*.*)|*.*</source>
         <translation>Measurement protocol (*.DOC)|*.DOC|Any file (*.*)|*.*</translation>
-    </message>
-    <message>
-        <source>Фон</source>
-        <translation>Background</translation>
-    </message>
-    <message>
-        <source>Проба</source>
-        <translation>Sample</translation>
-    </message>
-    <message>
-        <source>Добавка №1</source>
-        <translation>Addition 1</translation>
-    </message>
-    <message>
-        <source>Добавка №2</source>
-        <translation>Addition 2</translation>
-    </message>
-    <message>
-        <source>Добавка №3</source>
-        <translation>Addition 3</translation>
-    </message>
-    <message>
-        <source>Добавка №4</source>
-        <translation>Addition 4</translation>
     </message>
 </context>
 <context>

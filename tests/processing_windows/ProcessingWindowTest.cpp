@@ -1,5 +1,6 @@
 // The processing window and its dialogs, offscreen, with scripted outside dialogs.
 #include "shell/Fixture.h"
+#include "support/EnglishInterface.h"
 #include "support/RunCommand.h"
 
 #include "common/AtomicFile.h"
@@ -721,12 +722,7 @@ void ProcessingWindowTest::documentWindowStaysClearOfThePanelsAfterProcessing() 
 // Under English the processing window, its panel and its dialogs show no Russian word; the result,
 // its verdict and the notes come in English. (In Russian the tests above read the same places.)
 void ProcessingWindowTest::theProcessingWindowAndItsDialogsSpeakEnglish() {
-    struct English {
-        English() { ok = language::applyLanguage(language::Language::English, &error); }
-        ~English() { language::applyLanguage(language::Language::Russian); }
-        bool ok = false;
-        std::string error;
-    } english;
+    const ketra::test::EnglishInterface english;
     QVERIFY2(english.ok, english.error.c_str());
     ProgramDir dir;
     const auto folder = dir.base() / "moved";

@@ -8,6 +8,7 @@
 #include "plugins/PluginAbi.h"
 #include "plugins/PluginLoader.h"
 #include "protocol/ResultFreshness.h"
+#include "support/EnglishInterface.h"
 #include "support/ScriptedDialogs.h"
 #include "report_lib/ReportRequest.h"
 #include "shell/ShellModel.h"
@@ -166,12 +167,7 @@ TEST(ShellStartup, WorkspaceScriptBringsTheEnglishHelpPages) {
 // Under English the main window's messages and its closing question come in English; in Russian the
 // same ones as ever (the tests above).
 TEST(ShellStartup, TheMessagesFollowTheInterfaceLanguage) {
-    struct English {
-        English() { ok = language::applyLanguage(language::Language::English, &error); }
-        ~English() { language::applyLanguage(language::Language::Russian); }
-        bool ok = false;
-        std::string error;
-    } english;
+    const ketra::test::EnglishInterface english;
     ASSERT_TRUE(english.ok) << english.error;
     ProgramDir dir(false);
     Shell shell(dir);

@@ -15,6 +15,7 @@
 #include "shell/windows/ToolPanel.h"
 #include "simulator/SimulatorBackend.h"
 #include "simulator/windows/TrainingCellDock.h"
+#include "support/EnglishInterface.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 #include "support/VisibleTexts.h"
@@ -747,12 +748,7 @@ void WindowsTest::theRunNumbersOfThePanelAreWhole() {
 // The main window's own parts under English (the document and measurement panels are their own
 // folders' and checked there): menus, tool panel, information line, processing panel, status line.
 void WindowsTest::theMainWindowsOwnPartsSpeakEnglish() {
-    struct English {
-        English() { ok = language::applyLanguage(language::Language::English, &error); }
-        ~English() { language::applyLanguage(language::Language::Russian); }
-        bool ok = false;
-        std::string error;
-    } english;
+    const ketra::test::EnglishInterface english;
     QVERIFY2(english.ok, english.error.c_str());
     ProgramDir dir;
     ui::ScriptedDialogs dialogs;

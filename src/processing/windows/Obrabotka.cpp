@@ -306,14 +306,8 @@ void TForm_Obrabotka::buildUi() {
     points->removeFromLegend();
 }
 
-// The curve kinds' names (protocol::curveKindName), marked here for the window's translation.
-[[maybe_unused]] const char* const kKindNames[] = {
-    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Фон"),        QT_TRANSLATE_NOOP("TForm_Obrabotka", "Проба"),
-    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №1"), QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №2"),
-    QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №3"), QT_TRANSLATE_NOOP("TForm_Obrabotka", "Добавка №4")};
-
 QString TForm_Obrabotka::kindName(int kind) const {
-    return QCoreApplication::translate("TForm_Obrabotka", std::string(protocol::curveKindName(kind)).c_str());
+    return QString::fromStdString(protocol::shownCurveKindName(kind));
 }
 
 void TForm_Obrabotka::showStoredPage() {

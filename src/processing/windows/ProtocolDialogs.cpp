@@ -35,12 +35,6 @@ const char* const kElementLabels[protocol::kElements] = {
     QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ2"), QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ3"),
     QT_TRANSLATE_NOOP("ProcessingPanel", "Сэ4")};
 
-// The curve kinds' names (protocol::curveKindName), marked here for the smoothing dialog's translation.
-[[maybe_unused]] const char* const kKindNames[] = {
-    QT_TRANSLATE_NOOP("SmoothingDialog", "Фон"),        QT_TRANSLATE_NOOP("SmoothingDialog", "Проба"),
-    QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №1"), QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №2"),
-    QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №3"), QT_TRANSLATE_NOOP("SmoothingDialog", "Добавка №4")};
-
 QString elementCaption(const protocol::ProtocolRecord& r, int e) {
     QString symbol = qs(common::cp1251ToUtf8(r.elementSymbol(e).str())).trimmed();
     QString name = qs(common::cp1251ToUtf8(r.elementLabel(e).str())).trimmed();
@@ -189,7 +183,7 @@ SmoothingDialog::SmoothingDialog(const std::string& fileName, protocol::Protocol
     auto* kg = new QGridLayout(kinds);
     for (int k = 1; k <= protocol::kCurveKinds; ++k) {
         const QString name =
-            QCoreApplication::translate("SmoothingDialog", std::string(protocol::curveKindName(k)).c_str());
+            QString::fromStdString(protocol::shownCurveKindName(k));
         auto* c = new QCheckBox(name, kinds);
         const bool present = k <= record.curveCount;
         c->setEnabled(present);
