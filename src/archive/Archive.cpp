@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QUuid>
 #include <QVariant>
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
@@ -34,6 +36,7 @@
 #include <mutex>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <unistd.h>
 
@@ -369,6 +372,10 @@ struct Archive::Impl {
                     std::size_t rowsPerStatement, const QString& tail, const QString& what);
     // insertRows on SQLite, through the connection's own handle.
     bool insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows, const QString& what);
+    std::optional<std::vector<TrendPoint>> sqliteTrend(const TrendRequest& request, const QString& where,
+                                                       const std::vector<QVariant>& binds);
+    std::optional<std::vector<TrendPoint>> queryTrend(const TrendRequest& request, const QString& where,
+                                                      const std::vector<QVariant>& binds);
     std::optional<std::vector<EvaluationRow>> selectRows(const QString& sql, const std::vector<QVariant>& binds);
 };
 
@@ -917,6 +924,307 @@ std::optional<std::vector<std::string>> Archive::distinctValues(SortField field)
     return values;
 }
 
+namespace {
+
+// Binds one value as Qt's SQLite driver does (a null QString or QByteArray is NULL, text goes as
+// UTF-16, other types as their text), so a row is stored as a QSqlQuery would store it. The value
+// must outlive the statement's step.
+int bindSqliteValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull()) return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(v.constData());
+        if (bytes->isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_blob(st, i, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(v.constData());
+        if (text->isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_text16(st, i, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    default: {
+        const QString text = v.toString();
+        return sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// ---- reading a trend ----
+
+// The columns a trend point shows, in this order.
+const char* const kTrendColumns = "id, measured_at, recorded_at, sample_concentration, corrected_concentration, "
+                                  "cell_concentration, half_width95, unit, verdict, clipped, protocol_sha256, "
+                                  "protocol_path, sample_name, method_number, workstation";
+
+// A value as Qt's SQLite driver gives it (an integer as qlonglong, a real as double, NULL as a null
+// QString, text as QString, a blob as QByteArray), so the raw reading below judges a value exactly
+// as a QSqlQuery would.
+QVariant qtSqliteValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void* data = sqlite3_column_blob(st, i);
+        return QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(st, i)));
+    }
+    default: {
+        const void* text = sqlite3_column_text16(st, i);
+        return QVariant(QString(static_cast<const QChar*>(text),
+                                sqlite3_column_bytes16(st, i) / static_cast<int>(sizeof(QChar))));
+    }
+    }
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without NUL and
+// without the escape sign of stored text: such bytes read back unchanged, so they are taken as they
+// are; anything else goes the way of readText.
+bool plainUtf8(const unsigned char* p, int n) {
+    for (int i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == 0 || c == 0x10) return false;
+            ++i;
+            continue;
+        }
+        int more = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c == 0xE0) more = 2, lo = 0xA0;
+        else if (c == 0xED) more = 2, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) more = 2;
+        else if (c == 0xF0) more = 3, lo = 0x90;
+        else if (c == 0xF4) more = 3, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) more = 3;
+        else return false;
+        if (i + more >= n) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (int k = 2; k <= more; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// One row of a trend's columns, from a QSqlQuery.
+struct QtTrendRow {
+    const QSqlQuery& query;
+    QVariant value(int i) const { return query.value(i); }
+    std::string text(int i) const { return readText(query.value(i)); }
+};
+
+// One row of a trend's columns, from a statement of SQLite's own: text in plain UTF-8 is taken as it
+// is, and every other value as Qt's driver would give it.
+struct SqliteTrendRow {
+    sqlite3_stmt* st;
+    int offset = 0;
+    QVariant value(int i) const { return qtSqliteValue(st, offset + i); }
+    std::string text(int i) const {
+        const int c = offset + i;
+        if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+            const unsigned char* p = sqlite3_column_text(st, c);
+            const int n = sqlite3_column_bytes(st, c);
+            if (p != nullptr && plainUtf8(p, n)) return std::string(reinterpret_cast<const char*>(p), std::size_t(n));
+        }
+        return readText(qtSqliteValue(st, c));
+    }
+};
+
+// A row of kTrendColumns as a point of the value asked for; false with `damaged` set when a value
+// cannot be what its column holds. A row without the value asked for adds nothing.
+template <class Row>
+bool addTrendPoint(const Row& row, TrendValue asked, std::vector<TrendPoint>& points, std::string& damaged) {
+    const auto number = [&](int i, const char* name) -> std::optional<double> {
+        const QVariant x = row.value(i);
+        if (x.isNull()) return std::nullopt;
+        bool fine = false;
+        const double d = x.toDouble(&fine);
+        if (!fine && damaged.empty()) damaged = std::string(name) + " is not a number";
+        return fine ? std::optional<double>(d) : std::nullopt;
+    };
+    bool fine = false;
+    const qlonglong id = row.value(0).toLongLong(&fine);
+    if (!fine) damaged = "the id is not a number";
+    const std::optional<double> sample = number(3, "the sample concentration");
+    const std::optional<double> corrected = number(4, "the corrected concentration");
+    const std::optional<double> cell = number(5, "the cell concentration");
+    const std::optional<double> halfWidth = number(6, "the half-width");
+    const qlonglong clipped = row.value(9).toLongLong(&fine);
+    if ((!fine || clipped < 0 || clipped > 1) && damaged.empty())
+        damaged = "the clipped flag is not a whole number from 0 to 1";
+    if (!damaged.empty()) return false;
+    TrendPoint p;
+    std::optional<double> value;
+    // The cell holds a solution: its concentrations are always per volume.
+    const char* const kCellUnit = " мг/Дм3";
+    switch (asked) {
+    case TrendValue::SampleConcentration:
+        value = sample ? sample : std::optional<double>(cell.value_or(std::nan("")));
+        p.unit = sample ? row.text(7) : kCellUnit;
+        break;
+    case TrendValue::CorrectedConcentration:
+        value = corrected;
+        p.halfWidth95 = halfWidth;
+        p.unit = row.text(7);
+        break;
+    case TrendValue::CellConcentration:
+        value = cell;
+        p.unit = kCellUnit;
+        break;
+    }
+    if (!value || !std::isfinite(*value)) return true;
+    p.evaluationId = id;
+    p.measuredAt = row.text(1);
+    p.recordedAt = row.text(2);
+    p.value = *value;
+    p.verdict = row.text(8);
+    p.clipped = clipped != 0;
+    p.protocolHash = row.text(10);
+    p.protocolPath = row.text(11);
+    p.sampleName = row.text(12);
+    p.methodNumber = row.text(13);
+    p.workstation = row.text(14);
+    points.push_back(std::move(p));
+    return true;
+}
+
+// A value of an analysis' key as SQLite tells values apart in a PARTITION BY: NULL, a number (an
+// integer and a real of the same value are one), text by its bytes, a blob by its bytes.
+void appendKeyPart(std::string& key, sqlite3_stmt* st, int i) {
+    const auto bytes = [&](char kind, const void* p, int n) {
+        key += kind;
+        const std::uint32_t size = static_cast<std::uint32_t>(n);
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        if (n > 0) key.append(static_cast<const char*>(p), std::size_t(n));
+    };
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: key += 'z'; return;
+    case SQLITE_INTEGER: {
+        const std::string n = std::to_string(sqlite3_column_int64(st, i));
+        bytes('n', n.data(), int(n.size()));
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, i);
+        char text[40];
+        int n = 0;
+        if (d == std::trunc(d) && std::abs(d) < 9.0e18)
+            n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(d));
+        else
+            n = std::snprintf(text, sizeof text, "%.17g", d);
+        bytes('n', text, n);
+        return;
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(st, i);
+        bytes('b', p, sqlite3_column_bytes(st, i));
+        return;
+    }
+    default: {
+        const unsigned char* p = sqlite3_column_text(st, i);
+        bytes('t', p, sqlite3_column_bytes(st, i));
+        return;
+    }
+    }
+}
+
+} // namespace
+
+// A trend on SQLite through the engine's own interface: Qt's driver turns every value into a
+// QVariant, which for thousands of rows costs more than finding them. With the latest recording of
+// each analysis asked, the analyses are chosen here from the few columns that name them, read in
+// recording order (recording time, then id, as the database orders them), and then only the rows
+// chosen are read whole.
+std::optional<std::vector<TrendPoint>> Archive::Impl::sqliteTrend(const TrendRequest& request, const QString& where,
+                                                                  const std::vector<QVariant>& binds) {
+    const auto failed = [&](const QString& what) {
+        setError(what, QSqlError(QStringLiteral("Unable to execute statement"),
+                                 QString::fromUtf8(sqlite3_errmsg(sqliteHandle)), QSqlError::StatementError,
+                                 QString::number(sqlite3_extended_errcode(sqliteHandle))));
+        return std::nullopt;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    const auto prepare = [&](const QString& sql) -> Statement {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(sqliteHandle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
+        return Statement(st, sqlite3_finalize);
+    };
+    // The binds must outlive the steps (text is bound without a copy).
+    const auto bindAll = [&](sqlite3_stmt* st) {
+        for (std::size_t i = 0; i < binds.size(); ++i)
+            if (bindSqliteValue(st, int(i) + 1, binds[i]) != SQLITE_OK) return false;
+        return true;
+    };
+    std::vector<TrendPoint> points;
+    std::string damaged;
+    const auto damagedRow = [&]() -> std::optional<std::vector<TrendPoint>> {
+        lastError = "a damaged evaluation row: " + damaged;
+        return std::nullopt;
+    };
+    if (!request.latestPerAnalysis) {
+        const Statement all = prepare(QString("SELECT ") + kTrendColumns + " FROM evaluations" + where +
+                                      " ORDER BY recorded_at, id");
+        if (!all || !bindAll(all.get())) return failed("preparing a trend");
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW)
+            if (!addTrendPoint(SqliteTrendRow{all.get()}, request.value, points, damaged)) return damagedRow();
+        if (rc != SQLITE_DONE) return failed("reading a trend");
+        return points;
+    }
+    // Of each analysis (protocol path, measurement date and time, method, element slot) the row
+    // recorded last; the analyses in the order of their first recording.
+    const Statement keys = prepare("SELECT id, protocol_path, measurement_date || ' ' || measurement_time, "
+                                   "method_number, slot FROM evaluations" + where + " ORDER BY recorded_at, id");
+    const Statement row = prepare(QString("SELECT ") + kTrendColumns + " FROM evaluations WHERE id = ?");
+    if (!keys || !row || !bindAll(keys.get())) return failed("preparing a trend");
+    // Both statements read one state of the file: a recording committed between them changes
+    // neither the choice nor the rows chosen.
+    const bool ownTransaction = sqlite3_get_autocommit(sqliteHandle) != 0;
+    if (ownTransaction && sqlite3_exec(sqliteHandle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed("reading a trend");
+    const auto end = qScopeGuard([&] {
+        sqlite3_reset(keys.get());
+        sqlite3_reset(row.get());
+        if (ownTransaction && sqlite3_exec(sqliteHandle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(sqliteHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    std::unordered_map<std::string, std::size_t> analysisOf;
+    std::vector<sqlite3_int64> latest;
+    std::string key;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(keys.get())) == SQLITE_ROW) {
+        key.clear();
+        for (int c = 1; c <= 4; ++c) appendKeyPart(key, keys.get(), c);
+        const sqlite3_int64 id = sqlite3_column_int64(keys.get(), 0);
+        const auto [at, added] = analysisOf.try_emplace(key, latest.size());
+        if (added) latest.push_back(id);
+        else latest[at->second] = id;
+    }
+    if (rc != SQLITE_DONE) return failed("reading a trend");
+    points.reserve(latest.size());
+    for (const sqlite3_int64 id : latest) {
+        sqlite3_reset(row.get());
+        if (sqlite3_bind_int64(row.get(), 1, id) != SQLITE_OK) return failed("reading a trend");
+        rc = sqlite3_step(row.get());
+        if (rc != SQLITE_ROW) return failed("reading a trend");
+        if (!addTrendPoint(SqliteTrendRow{row.get()}, request.value, points, damaged)) return damagedRow();
+    }
+    return points;
+}
+
 std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& request) {
     if (request.element.empty()) {
         m_impl->lastError = "a trend needs an element";
@@ -931,106 +1239,58 @@ std::optional<std::vector<TrendPoint>> Archive::trend(const TrendRequest& reques
     f.dateTo = request.dateTo;
     f.dateField = request.dateField;
     const Where w = whereOf(f, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype);
-    // Only the columns a point needs. Of each analysis (protocol path, measurement date and time,
-    // method, element slot) the database keeps the latest recording (recording time, then id), and
-    // gives the analyses in the order of their first recording.
-    const QString columns = "id, measured_at, recorded_at, sample_concentration, corrected_concentration, "
-                            "cell_concentration, half_width95, unit, verdict, clipped, protocol_sha256, protocol_path, "
-                            "sample_name, method_number, workstation";
-    // SQLite chooses on the ids alone and reads the columns of the rows chosen (its window copies
-    // every column it carries); PostgreSQL carries the columns through (a second lookup of each row
-    // chosen costs it more than it saves).
-    const bool onIds = m_impl->url.engine == Engine::SQLite;
-    QString chosenColumns = columns;
-    chosenColumns.replace(", ", ", e.").prepend("e.");
-    const QString window =
-        " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
-        "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)";
-    const QString choice = "LAST_VALUE(id) OVER analysis AS latest_id, FIRST_VALUE(id) OVER analysis AS first_id, "
-                           "FIRST_VALUE(recorded_at) OVER analysis AS first_at FROM evaluations" + w.sql() + window;
-    const QString sql =
-        !request.latestPerAnalysis
-            ? "SELECT " + columns + " FROM evaluations" + w.sql() + " ORDER BY recorded_at, id"
-        : onIds ? "SELECT " + chosenColumns + " FROM (SELECT id, " + choice +
-                      ") AS analyses JOIN evaluations AS e ON e.id = analyses.id WHERE analyses.id = "
-                      "analyses.latest_id ORDER BY analyses.first_at, analyses.first_id"
-                : "SELECT " + columns + " FROM (SELECT " + columns + ", " + choice +
-                      ") AS analyses WHERE id = latest_id ORDER BY first_at, first_id";
-    QSqlQuery query(m_impl->db());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        m_impl->setError("preparing a trend", query.lastError());
-        return std::nullopt;
+    std::optional<std::vector<TrendPoint>> read;
+    if (m_impl->url.engine == Engine::SQLite && m_impl->sqliteHandle != nullptr) {
+        read = m_impl->sqliteTrend(request, w.sql(), w.binds);
+    } else {
+        read = m_impl->queryTrend(request, w.sql(), w.binds);
     }
-    for (const QVariant& v : w.binds) query.addBindValue(v);
-    if (!m_impl->exec(query, "reading a trend")) return std::nullopt;
-    std::string damaged;
-    const auto number = [&](int i, const char* name) -> std::optional<double> {
-        const QVariant x = query.value(i);
-        if (x.isNull()) return std::nullopt;
-        bool fine = false;
-        const double d = x.toDouble(&fine);
-        if (!fine && damaged.empty()) damaged = std::string(name) + " is not a number";
-        return fine ? std::optional<double>(d) : std::nullopt;
-    };
-    std::vector<TrendPoint> points;
-    while (query.next()) {
-        bool fine = false;
-        const qlonglong id = query.value(0).toLongLong(&fine);
-        if (!fine) damaged = "the id is not a number";
-        const std::optional<double> sample = number(3, "the sample concentration");
-        const std::optional<double> corrected = number(4, "the corrected concentration");
-        const std::optional<double> cell = number(5, "the cell concentration");
-        const std::optional<double> halfWidth = number(6, "the half-width");
-        const qlonglong clipped = query.value(9).toLongLong(&fine);
-        if ((!fine || clipped < 0 || clipped > 1) && damaged.empty())
-            damaged = "the clipped flag is not a whole number from 0 to 1";
-        if (!damaged.empty()) {
-            m_impl->lastError = "a damaged evaluation row: " + damaged;
-            return std::nullopt;
-        }
-        TrendPoint p;
-        std::optional<double> value;
-        // The cell holds a solution: its concentrations are always per volume.
-        const char* const kCellUnit = " мг/Дм3";
-        switch (request.value) {
-        case TrendValue::SampleConcentration:
-            value = sample ? sample : std::optional<double>(cell.value_or(std::nan("")));
-            p.unit = sample ? readText(query.value(7)) : kCellUnit;
-            break;
-        case TrendValue::CorrectedConcentration:
-            value = corrected;
-            p.halfWidth95 = halfWidth;
-            p.unit = readText(query.value(7));
-            break;
-        case TrendValue::CellConcentration:
-            value = cell;
-            p.unit = kCellUnit;
-            break;
-        }
-        if (!value || !std::isfinite(*value)) continue;
-        p.evaluationId = id;
-        p.measuredAt = readText(query.value(1));
-        p.recordedAt = readText(query.value(2));
-        p.value = *value;
-        p.verdict = readText(query.value(8));
-        p.clipped = clipped != 0;
-        p.protocolHash = readText(query.value(10));
-        p.protocolPath = readText(query.value(11));
-        p.sampleName = readText(query.value(12));
-        p.methodNumber = readText(query.value(13));
-        p.workstation = readText(query.value(14));
-        points.push_back(std::move(p));
-    }
-    if (query.lastError().isValid()) {
-        m_impl->setError("reading a trend", query.lastError());
-        return std::nullopt;
-    }
+    if (!read) return std::nullopt;
+    std::vector<TrendPoint>& points = *read;
     const auto timeOf = [](const TrendPoint& p) -> const std::string& {
         return p.measuredAt.empty() ? p.recordedAt : p.measuredAt;
     };
     std::stable_sort(points.begin(), points.end(),
                      [&](const TrendPoint& a, const TrendPoint& b) { return timeOf(a) < timeOf(b); });
+    return read;
+}
+
+// A trend through Qt's driver (PostgreSQL). Of each analysis (protocol path, measurement date and
+// time, method, element slot) the database keeps the latest recording (recording time, then id),
+// and gives the analyses in the order of their first recording.
+std::optional<std::vector<TrendPoint>> Archive::Impl::queryTrend(const TrendRequest& request, const QString& where,
+                                                                 const std::vector<QVariant>& binds) {
+    const QString columns = kTrendColumns;
+    const QString window =
+        " WINDOW analysis AS (PARTITION BY protocol_path, measurement_date || ' ' || measurement_time, "
+        "method_number, slot ORDER BY recorded_at, id ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING)";
+    const QString choice = "LAST_VALUE(id) OVER analysis AS latest_id, FIRST_VALUE(id) OVER analysis AS first_id, "
+                           "FIRST_VALUE(recorded_at) OVER analysis AS first_at FROM evaluations" + where + window;
+    const QString sql =
+        !request.latestPerAnalysis
+            ? "SELECT " + columns + " FROM evaluations" + where + " ORDER BY recorded_at, id"
+            : "SELECT " + columns + " FROM (SELECT " + columns + ", " + choice +
+                  ") AS analyses WHERE id = latest_id ORDER BY first_at, first_id";
+    QSqlQuery query(db());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        setError("preparing a trend", query.lastError());
+        return std::nullopt;
+    }
+    for (const QVariant& v : binds) query.addBindValue(v);
+    if (!exec(query, "reading a trend")) return std::nullopt;
+    std::vector<TrendPoint> points;
+    std::string damaged;
+    while (query.next()) {
+        if (!addTrendPoint(QtTrendRow{query}, request.value, points, damaged)) {
+            lastError = "a damaged evaluation row: " + damaged;
+            return std::nullopt;
+        }
+    }
+    if (query.lastError().isValid()) {
+        setError("reading a trend", query.lastError());
+        return std::nullopt;
+    }
     return points;
 }
 
@@ -1575,40 +1835,6 @@ bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vecto
     return true;
 }
 
-namespace {
-
-// Binds one value as Qt's SQLite driver does (a null QString or QByteArray is NULL, text goes as
-// UTF-16, other types as their text), so a row is stored as a QSqlQuery would store it. The value
-// must outlive the statement's step.
-int bindSqliteValue(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (v.isNull()) return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
-    case QMetaType::QByteArray: {
-        const auto* bytes = static_cast<const QByteArray*>(v.constData());
-        if (bytes->isNull()) return sqlite3_bind_null(st, i);
-        return sqlite3_bind_blob(st, i, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
-    }
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(v.constData());
-        if (text->isNull()) return sqlite3_bind_null(st, i);
-        return sqlite3_bind_text16(st, i, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-    }
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(st, i, v.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    default: {
-        const QString text = v.toString();
-        return sqlite3_bind_text16(st, i, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
 
 bool Archive::Impl::insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
                                      const QString& what) {

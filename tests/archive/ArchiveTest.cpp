@@ -415,6 +415,17 @@ TEST_P(ArchiveEngines, TrendChoosesAsAllTheRowsSay) {
     // another element in the same protocols
     record(at(recordingOf("/lab/A.doc", "01.10.2026", "09:00:00", "1", {{"Cd", 2, 0.5, 1.0, "надёжно"}}),
               "2026-12-09T10:00:00.000Z"));
+    // recorded again later on another workstation: the latest of the rows a filter keeps is chosen,
+    // not the latest of the analysis (ws-a keeps its own row, so does a recording period before it)
+    record(at(recordingOf("/lab/H.doc", "04.10.2026", "09:00:00", "1", {{"Pb", 3, 0.022, 0.032, "надёжно"}}),
+              "2026-12-02T10:00:00.000Z"));
+    record(at(recordingOf("/lab/H.doc", "04.10.2026", "09:00:00", "1", {{"Pb", 3, 0.023, 0.033, "проверьте"}}, "ws-b"),
+              "2026-12-10T10:00:00.000Z"));
+    // date and time that differ apart but read the same joined by a space: one analysis
+    record(at(recordingOf("/lab/J.doc", "05.10.2026 x", "09:00:00", "1", {{"Pb", 3, 0.024, 0.034, "надёжно"}}),
+              "2026-12-02T10:00:00.000Z"));
+    record(at(recordingOf("/lab/J.doc", "05.10.2026", "x 09:00:00", "1", {{"Pb", 3, 0.025, 0.035, "надёжно"}}),
+              "2026-12-03T10:00:00.000Z"));
 
     std::vector<std::pair<std::string, TrendRequest>> requests;
     for (const bool latest : {true, false})
@@ -444,6 +455,17 @@ TEST_P(ArchiveEngines, TrendChoosesAsAllTheRowsSay) {
         t.dateField = DateField::Recorded;
         t.dateFrom = "2026-12-03";
         requests.emplace_back("Pb, recorded from 2026-12-03", t);
+        t.dateFrom.clear();
+        t.dateTo = "2026-12-05";
+        requests.emplace_back("Pb, recorded to 2026-12-05", t);
+        t = {};
+        t.element = "Pb";
+        t.workstation = "ws-a";
+        requests.emplace_back("Pb, ws-a", t);
+        t.method = "1";
+        t.dateFrom = "2026-10-04";
+        t.dateTo = "2026-10-04";
+        requests.emplace_back("Pb, ws-a, method 1, measured 2026-10-04", t);
     }
     for (const auto& [what, t] : requests) {
         SCOPED_TRACE(what);
@@ -467,12 +489,23 @@ TEST_P(ArchiveEngines, TrendChoosesAsAllTheRowsSay) {
     // What the fixture is there for: a choice among recordings, points without the value asked for.
     TrendRequest pb;
     pb.element = "Pb";
-    EXPECT_EQ(m_archive->trend(pb)->size(), 8u);
+    EXPECT_EQ(m_archive->trend(pb)->size(), 10u);
     pb.latestPerAnalysis = false;
-    EXPECT_EQ(m_archive->trend(pb)->size(), 12u);
+    EXPECT_EQ(m_archive->trend(pb)->size(), 16u);
     pb.latestPerAnalysis = true;
     pb.value = TrendValue::CorrectedConcentration;
-    EXPECT_EQ(m_archive->trend(pb)->size(), 7u);
+    EXPECT_EQ(m_archive->trend(pb)->size(), 9u);
+    // Analysis H at ws-a alone: its own recording, not the later one of ws-b.
+    pb = {};
+    pb.element = "Pb";
+    pb.workstation = "ws-a";
+    pb.dateFrom = "2026-10-04";
+    pb.dateTo = "2026-10-04";
+    const auto h = m_archive->trend(pb);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->size(), 1u);
+    EXPECT_DOUBLE_EQ(h->front().value, 0.032);
+    EXPECT_EQ(h->front().workstation, "ws-a");
 }
 
 // A database out of reach: the recordings wait in the spool, in order, and go once it is back;
