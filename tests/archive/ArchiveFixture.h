@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,18 @@ public:
         return !ec;
     }
 
+    // The first value of the first row `sql` gives, as text; nothing when it gives no row or fails.
+    std::optional<std::string> text(const std::string& sql) {
+        const auto url = archive::parseDatabaseUrl(m_url);
+        std::optional<std::string> out;
+        if (url) run(*url, sql, &out);
+        return out;
+    }
+
 private:
     bool adminExec(const std::string& sql) { return run(m_admin, sql); }
 
-    static bool run(const archive::DatabaseUrl& url, const std::string& sql) {
+    static bool run(const archive::DatabaseUrl& url, const std::string& sql, std::optional<std::string>* first = nullptr) {
         static std::atomic<int> counter{0};
         const QString name = QString("ketra-test-raw-%1").arg(++counter);
         bool ok = false;
@@ -106,6 +115,7 @@ private:
                 QSqlQuery q(db);
                 ok = q.exec(QString::fromStdString(sql));
                 if (!ok) ADD_FAILURE() << sql << ": " << q.lastError().text().toStdString();
+                if (ok && first != nullptr && q.next()) *first = q.value(0).toString().toStdString();
                 db.close();
             } else {
                 ADD_FAILURE() << "cannot connect: " << db.lastError().text().toStdString();
@@ -174,6 +184,25 @@ inline bool backToSchemaVersion3(TestDatabase& db, archive::Engine engine) {
         if (!db.exec(sql)) return false;
     return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
            db.exec("UPDATE schema_info SET version = 3");
+}
+
+// Takes an archive back to the layout of schema version 4 (the charts' indexes on their keys alone):
+// the migration to version 5 runs at the next opening.
+inline bool backToSchemaVersion4(TestDatabase& db) {
+    return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
+           db.exec("CREATE INDEX evaluations_element_sample ON evaluations (element, sample_name, measured_at)") &&
+           db.exec("CREATE INDEX evaluations_element_method ON evaluations (element, method_number, measured_at)") &&
+           db.exec("UPDATE schema_info SET version = 4");
+}
+
+// What an index of the archive holds, as the engine describes it: SQLite its columns in order
+// ("element,method_number,measured_at"), PostgreSQL its definition.
+inline std::string indexShape(TestDatabase& db, archive::Engine engine, const std::string& index) {
+    const std::string sql =
+        engine == archive::Engine::SQLite
+            ? "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info('" + index + "') ORDER BY seqno)"
+            : "SELECT indexdef FROM pg_indexes WHERE indexname = '" + index + "' AND schemaname = current_schema()";
+    return db.text(sql).value_or("");
 }
 
 // Skips a PostgreSQL case when no server was started, loudly.

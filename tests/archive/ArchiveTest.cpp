@@ -508,6 +508,91 @@ TEST_P(ArchiveEngines, TrendChoosesAsAllTheRowsSay) {
     EXPECT_EQ(h->front().workstation, "ws-a");
 }
 
+// An archive of schema 4 is brought to 5 on opening: the charts' two indexes carry the columns that
+// name an analysis, the audit chain still verifies, and trends by method, by sample and by
+// workstation (the last through no carrying index) give what the rows say, before and after a
+// recording made since.
+TEST_P(ArchiveEngines, AnArchiveOfSchema4GetsTheChartIndexesThatChooseAlone) {
+    const auto at = [](Recording r, const std::string& recordedAt) {
+        r.recordedAt = recordedAt;
+        return r;
+    };
+    record(at(recordingOf("/lab/КО-1.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.010, 0.020, "надёжно"}}),
+              "2026-12-02T10:00:00.000Z"));
+    record(at(recordingOf("/lab/КО-1.doc", "01.10.2026", "09:00:00", "1", {{"Pb", 3, 0.011, 0.021, "надёжно"}}, "ws-b"),
+              "2026-12-01T10:00:00.000Z"));
+    record(at(recordingOf("/lab/КО-1.doc", "02.10.2026", "09:00:00", "2", {{"Pb", 3, 0.012, 0.022, "надёжно"}}),
+              "2026-12-03T10:00:00.000Z"));
+    record(at(recordingOf("/lab/КО-2.doc", "02.10.2026", "10:00:00", "1", {{"Pb", 3, 0.013, 0.023, "проверьте"}}),
+              "2026-12-03T11:00:00.000Z"));
+    m_archive.reset();
+    ASSERT_TRUE(test::backToSchemaVersion4(*m_db));
+    const Engine engine = GetParam();
+    EXPECT_EQ(test::indexShape(*m_db, engine, "evaluations_element_method").find("protocol_path"), std::string::npos);
+    std::string error;
+    m_archive = Archive::open(m_db->url(), &error);
+    ASSERT_TRUE(m_archive) << error;
+    EXPECT_EQ(m_archive->status()->schemaVersion, 5);
+    for (const char* index : {"evaluations_element_method", "evaluations_element_sample"}) {
+        const std::string shape = test::indexShape(*m_db, engine, index);
+        const std::string key = index == std::string("evaluations_element_method") ? "method_number" : "sample_name";
+        if (engine == Engine::SQLite)
+            EXPECT_EQ(shape, "element," + key + ",measured_at,protocol_path,measurement_date,measurement_time,slot,"
+                             "recorded_at");
+        else
+            EXPECT_NE(shape.find("(element, " + key + ", measured_at) INCLUDE (protocol_path, measurement_date, "
+                                 "measurement_time, slot, recorded_at, id)"),
+                      std::string::npos)
+                << shape;
+    }
+    VerifyResult v = m_archive->verify();
+    EXPECT_TRUE(v.ok) << v.message;
+    const std::int64_t entriesBefore = v.entries;
+
+    const auto expectTrends = [&](const std::string& when) {
+        std::vector<std::pair<std::string, TrendRequest>> requests;
+        TrendRequest t;
+        t.element = "Pb";
+        t.method = "1";
+        requests.emplace_back("method 1", t);
+        t.method.clear();
+        t.sampleName = "КО-1";
+        requests.emplace_back("sample КО-1", t);
+        t.sampleName.clear();
+        t.workstation = "ws-b";
+        requests.emplace_back("ws-b", t);
+        for (const auto& [what, request] : requests) {
+            SCOPED_TRACE(when + ", " + what);
+            EvaluationFilter f;
+            f.element = request.element;
+            f.method = request.method;
+            f.sampleName = request.sampleName;
+            f.workstation = request.workstation;
+            const auto points = m_archive->trend(request);
+            ASSERT_TRUE(points) << m_archive->lastError();
+            std::vector<std::string> got;
+            std::vector<std::string> want;
+            for (const TrendPoint& p : *points) got.push_back(pointText(p));
+            for (const TrendPoint& p : trendOfRows(rows(f), request)) want.push_back(pointText(p));
+            EXPECT_EQ(got, want);
+        }
+    };
+    expectTrends("after the migration");
+    TrendRequest byMethod;
+    byMethod.element = "Pb";
+    byMethod.method = "1";
+    ASSERT_EQ(m_archive->trend(byMethod)->size(), 2u);
+    record(at(recordingOf("/lab/КО-2.doc", "02.10.2026", "10:00:00", "1", {{"Pb", 3, 0.014, 0.024, "надёжно"}}, "ws-b"),
+              "2026-12-04T10:00:00.000Z"));
+    expectTrends("after a recording since");
+    const auto again = m_archive->trend(byMethod);
+    ASSERT_EQ(again->size(), 2u);
+    EXPECT_DOUBLE_EQ(again->back().value, 0.024);
+    v = m_archive->verify();
+    EXPECT_TRUE(v.ok) << v.message;
+    EXPECT_GT(v.entries, entriesBefore); // the recording since, checked with the rest
+}
+
 // A database out of reach: the recordings wait in the spool, in order, and go once it is back;
 // sending them again stores nothing twice.
 TEST_P(ArchiveEngines, TheSpoolKeepsWhatCouldNotBeSentAndSendsItOnce) {
