@@ -10,9 +10,13 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 
@@ -162,3 +166,118 @@ TEST(ChartAxes, TheValueAxisNamesTheUnitsOfItsPoints) {
 }
 
 } // namespace
+
+namespace {
+
+// The points of `line` at these indexes.
+std::vector<QPointF> at(const std::vector<QPointF>& line, std::vector<std::size_t> indexes) {
+    std::vector<QPointF> out;
+    for (const std::size_t i : indexes) out.push_back(line[i]);
+    return out;
+}
+
+// A line drawn as the chart draws it (segments, antialiased, 1.5 wide) onto white.
+QImage drawnLine(const std::vector<QPointF>& points, double scale) {
+    QImage image(int(1000 * scale), int(200 * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(scale, scale);
+    p.setPen(QPen(Qt::blue, 1.5));
+    std::vector<QLineF> segments;
+    for (std::size_t i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
+    p.drawLines(segments.data(), int(segments.size()));
+    return image;
+}
+
+} // namespace
+
+// Of points sharing a column of pixels the first, the lowest, the highest and the last are kept, in
+// their order; points in columns of their own all stay; the column is the device's.
+TEST(ChartLine, EachColumnOfPixelsKeepsItsEndsAndItsExtremes) {
+    // x 10.0 to 10.9: one column at scale 1, spread over two at scale 2 (10.0-10.4 and 10.5-10.9)
+    std::vector<QPointF> column;
+    const double ys[] = {50, 52, 20, 49, 51, 90, 48, 50, 47, 55};
+    for (int i = 0; i < 10; ++i) column.emplace_back(10.0 + 0.1 * i, ys[i]);
+    std::vector<QPointF> risingFirst = column;
+    std::swap(risingFirst[2], risingFirst[5]); // the largest y before the smallest
+    risingFirst[2].setX(10.2);
+    risingFirst[5].setX(10.5);
+    const std::vector<QPointF> spread{{1, 5}, {2, 9}, {3, 1}, {4, 7}};
+    std::vector<QPointF> lowestFirst = column;
+    lowestFirst[0].setY(5);
+    struct Case {
+        const char* what;
+        std::vector<QPointF> points;
+        double scale;
+        std::vector<QPointF> kept;
+    };
+    const std::vector<Case> cases{
+        {"one column: first, smallest y, largest y, last", column, 1, at(column, {0, 2, 5, 9})},
+        {"the largest y before the smallest stays before it", risingFirst, 1, at(risingFirst, {0, 2, 5, 9})},
+        {"the first has the smallest y: kept once", lowestFirst, 1, at(lowestFirst, {0, 5, 9})},
+        {"a column each: every point", spread, 1, spread},
+        {"at scale 2 the column is half as wide", column, 2, at(column, {0, 1, 2, 4, 5, 8, 9})},
+        {"nothing", {}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pointsOfLine(c.points, QTransform::fromScale(c.scale, c.scale)), c.kept);
+    }
+}
+
+// A wandering line of 11,000 points across a chart's width (a dozen in each column of pixels), with
+// spikes, drawn from the points kept covers what the line through every point covers: each column's
+// inked run reaches as high and as low as the other line's in that column or the next one (a
+// stroke 1.5 wide inside a column reaches into its neighbours), within a pixel.
+TEST(ChartLine, TheLineOfTheKeptPointsReachesWhereTheLineOfEveryPointReaches) {
+    std::vector<QPointF> points;
+    double y = 100;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 11000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        y = std::clamp(y + (double((seed >> 8) % 1000) / 1000.0 - 0.5) * 6, 20.0, 180.0);
+        const double spike = i % 997 == 0 ? 60 : 0;
+        points.emplace_back(20 + 960.0 * i / 11000, y - spike);
+    }
+    // The highest and lowest inked pixel of each column (none: an empty run).
+    struct Run {
+        int top = 1 << 20;
+        int bottom = -1;
+    };
+    const auto runs = [](const QImage& image) {
+        std::vector<Run> out(std::size_t(image.width()));
+        for (int px = 0; px < image.width(); ++px)
+            for (int py = 0; py < image.height(); ++py)
+                if (image.pixelColor(px, py).red() < 200) {
+                    out[std::size_t(px)].top = std::min(out[std::size_t(px)].top, py);
+                    out[std::size_t(px)].bottom = py;
+                }
+        return out;
+    };
+    // Columns of `a` whose run reaches beyond the runs of `b` in the same column and its neighbours.
+    const auto beyond = [](const std::vector<Run>& a, const std::vector<Run>& b) {
+        int n = 0;
+        for (std::size_t x = 0; x < a.size(); ++x) {
+            if (a[x].bottom < 0) continue;
+            Run near;
+            for (std::size_t k = x == 0 ? 0 : x - 1; k <= std::min(x + 1, b.size() - 1); ++k) {
+                near.top = std::min(near.top, b[k].top);
+                near.bottom = std::max(near.bottom, b[k].bottom);
+            }
+            if (a[x].top < near.top - 1 || a[x].bottom > near.bottom + 1) ++n;
+        }
+        return n;
+    };
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        const auto kept = pointsOfLine(points, QTransform::fromScale(scale, scale));
+        EXPECT_LT(kept.size(), points.size() / 2);
+        const auto every = runs(drawnLine(points, scale));
+        const auto thin = runs(drawnLine(kept, scale));
+        EXPECT_GT(std::count_if(every.begin(), every.end(), [](const Run& r) { return r.bottom >= 0; }),
+                  int(900 * scale));
+        EXPECT_EQ(beyond(every, thin), 0);
+        EXPECT_EQ(beyond(thin, every), 0);
+    }
+}

@@ -146,10 +146,19 @@ void drawMarker(QPainter& p, QPointF at, bool marked) {
     }
 }
 
+bool drawsOnPixels(const QPainter& p) {
+    const int type = p.device() ? p.device()->devType() : 0;
+    return type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+}
+
 // The line through the points, segment by segment in one call: a path or polyline through
 // thousands of points costs the painter's stroker seconds (the whole outline filled at once), the
-// same segments drawn apart a few milliseconds, and they look the same.
-void drawSeriesLine(QPainter& p, const std::vector<QPointF>& points) {
+// same segments drawn apart a few milliseconds, and they look the same. On pixels, the points of a
+// column of pixels are those that draw it (pointsOfLine); a PDF or a printer gets every point.
+void drawSeriesLine(QPainter& p, const std::vector<QPointF>& all) {
+    const bool thinned = drawsOnPixels(p) && p.worldTransform().type() <= QTransform::TxScale;
+    const std::vector<QPointF> thin = thinned ? pointsOfLine(all, p.worldTransform()) : std::vector<QPointF>{};
+    const std::vector<QPointF>& points = thinned ? thin : all;
     std::vector<QLineF> segments;
     segments.reserve(points.size());
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -163,9 +172,8 @@ void drawSeriesLine(QPainter& p, const std::vector<QPointF>& points) {
 // printer, get their ellipses.
 void drawMarkers(QPainter& p, const std::vector<QPointF>& points, const std::vector<bool>& marked) {
     constexpr std::size_t kStampFrom = 500;
-    const int type = p.device() ? p.device()->devType() : 0;
     const QTransform world = p.worldTransform();
-    const bool pixels = type == QInternal::Image || type == QInternal::Pixmap || type == QInternal::Widget;
+    const bool pixels = drawsOnPixels(p);
     if (!pixels || points.size() < kStampFrom || world.type() > QTransform::TxScale) {
         for (std::size_t i = 0; i < points.size(); ++i)
             drawMarker(p, points[i], marked[i]);
@@ -230,6 +238,28 @@ constexpr std::array<TimeStep, 17> kTimeSteps{{{60, "hh:mm"},
                                                {365 * 86400, "dd.MM.yyyy"}}};
 
 } // namespace
+
+std::vector<QPointF> pointsOfLine(const std::vector<QPointF>& points, const QTransform& world) {
+    std::vector<QPointF> out;
+    out.reserve(std::min<std::size_t>(points.size(), 4096));
+    std::size_t i = 0;
+    while (i < points.size()) {
+        const double column = std::floor(world.map(points[i]).x());
+        std::size_t end = i + 1;
+        std::size_t low = i;
+        std::size_t high = i;
+        while (end < points.size() && std::floor(world.map(points[end]).x()) == column) {
+            if (points[end].y() < points[low].y()) low = end;
+            if (points[end].y() > points[high].y()) high = end;
+            ++end;
+        }
+        std::array<std::size_t, 4> kept{i, std::min(low, high), std::max(low, high), end - 1};
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            if (k == 0 || kept[k] != kept[k - 1]) out.push_back(points[kept[k]]);
+        i = end;
+    }
+    return out;
+}
 
 void drawTrendChart(QPainter& p, const QRectF& area, const TrendChart& chart) {
     p.save();

@@ -5,7 +5,9 @@
 #include "archive/charts/ChartData.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 #include <filesystem>
 #include <functional>
@@ -30,6 +32,13 @@ void drawControlChart(QPainter& painter, const QRectF& area, const ControlChart&
 std::size_t markedListLines(std::size_t marked);
 void drawMarkedList(QPainter& painter, const QRectF& area, double y, const std::vector<QString>& marked,
                     const QString& none, const QString& more);
+
+// The points a line through `points` needs on a device of pixels (`world`: the painter's transform
+// to them): where consecutive points fall in one column of pixels (a dozen and more when thousands
+// of points share a chart's width), the line between them is a stroke up and down inside that
+// column, and the first point, the lowest, the highest and the last (in their order) draw the same
+// column. Elsewhere every point stays. A PDF or a printer gets every point.
+std::vector<QPointF> pointsOfLine(const std::vector<QPointF>& points, const QTransform& world);
 
 using ChartDrawing = std::function<void(QPainter&, const QRectF&)>;
 ChartDrawing trendDrawing(TrendChart chart);
