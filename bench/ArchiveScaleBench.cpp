@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -155,9 +156,18 @@ void trendChart(benchmark::State& state, const std::string* url, bool control) {
     std::size_t points = 0;
     double readSeconds = 0;
     double drawSeconds = 0;
+    double readCpu = 0;
+    double drawCpu = 0;
     using Clock = std::chrono::steady_clock;
+    // The benchmark's thread's own CPU time (for PostgreSQL the client's part only).
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
     for (auto _ : state) {
         QImage image;
+        const double cpuStart = threadCpu();
         const auto start = Clock::now();
         charts::ChartDrawing drawing;
         if (control) {
@@ -178,14 +188,19 @@ void trendChart(benchmark::State& state, const std::string* url, bool control) {
             drawing = charts::trendDrawing(std::move(*chart));
         }
         const auto read = Clock::now();
+        const double cpuRead = threadCpu();
         image = charts::renderChartImage(drawing);
         benchmark::DoNotOptimize(image.constBits());
         readSeconds += std::chrono::duration<double>(read - start).count();
         drawSeconds += std::chrono::duration<double>(Clock::now() - read).count();
+        readCpu += cpuRead - cpuStart;
+        drawCpu += threadCpu() - cpuRead;
     }
-    // Of the wall time: reading the points, and drawing them.
+    // Of the wall time: reading the points, and drawing them; and of the thread's CPU time.
     state.counters["read_ms"] = 1000 * readSeconds / double(state.iterations());
     state.counters["draw_ms"] = 1000 * drawSeconds / double(state.iterations());
+    state.counters["read_cpu_ms"] = 1000 * readCpu / double(state.iterations());
+    state.counters["draw_cpu_ms"] = 1000 * drawCpu / double(state.iterations());
     state.counters["points"] = double(points);
 }
 
