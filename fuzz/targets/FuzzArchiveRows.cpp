@@ -72,6 +72,10 @@ void databaseRow(std::string_view bytes) {
         }
         start = end + 1;
     }
+    // Stored text whose bytes a reader takes as they are reads back as those bytes.
+    if (archive::readsAsStored(bytes))
+        fuzz::check(archive::readText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))) == bytes,
+                    "bytes taken as they are read back the same");
     std::string why;
     const auto row = archive::evaluationFromValues(values, &why);
     if (row) {

@@ -1012,37 +1012,6 @@ QVariant qtSqliteValue(sqlite3_stmt* st, int i) {
     }
 }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without NUL and
-// without the escape sign of stored text: such bytes read back unchanged, so they are taken as they
-// are; anything else goes the way of readText.
-bool plainUtf8(const unsigned char* p, int n) {
-    for (int i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            if (c == 0 || c == 0x10) return false;
-            ++i;
-            continue;
-        }
-        int more = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) more = 1;
-        else if (c == 0xE0) more = 2, lo = 0xA0;
-        else if (c == 0xED) more = 2, hi = 0x9F;
-        else if (c >= 0xE1 && c <= 0xEF) more = 2;
-        else if (c == 0xF0) more = 3, lo = 0x90;
-        else if (c == 0xF4) more = 3, hi = 0x8F;
-        else if (c >= 0xF1 && c <= 0xF3) more = 3;
-        else return false;
-        if (i + more >= n) return false;
-        if (p[i + 1] < lo || p[i + 1] > hi) return false;
-        for (int k = 2; k <= more; ++k)
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 // One row of a trend's columns, from a QSqlQuery.
 struct QtTrendRow {
     const QSqlQuery& query;
@@ -1061,7 +1030,8 @@ struct SqliteTrendRow {
         if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
             const unsigned char* p = sqlite3_column_text(st, c);
             const int n = sqlite3_column_bytes(st, c);
-            if (p != nullptr && plainUtf8(p, n)) return std::string(reinterpret_cast<const char*>(p), std::size_t(n));
+            const std::string_view bytes(reinterpret_cast<const char*>(p), p == nullptr ? 0 : std::size_t(n));
+            if (p != nullptr && readsAsStored(bytes)) return std::string(bytes);
         }
         return readText(qtSqliteValue(st, c));
     }

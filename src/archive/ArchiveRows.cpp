@@ -452,6 +452,36 @@ std::string readText(const QVariant& stored) {
     return out.toStdString();
 }
 
+bool readsAsStored(std::string_view utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == 0 || c == 0x10) return false;
+            ++i;
+            continue;
+        }
+        std::size_t more = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c == 0xE0) more = 2, lo = 0xA0;
+        else if (c == 0xED) more = 2, hi = 0x9F;
+        else if (c >= 0xE1 && c <= 0xEF) more = 2;
+        else if (c == 0xF0) more = 3, lo = 0x90;
+        else if (c == 0xF4) more = 3, hi = 0x8F;
+        else if (c >= 0xF1 && c <= 0xF3) more = 3;
+        else return false;
+        if (i + more >= n) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (std::size_t k = 2; k <= more; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
 std::vector<QVariant> recordingValues(const Recording& r, const std::string& hash) {
     return {storedText(r.eventId),     QString::fromLatin1(auditKindOf(r.kind)), storedText(r.protocolPath),
             storedText(hash),          storedText(r.operatorName),              storedText(r.workstation),

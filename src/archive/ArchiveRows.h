@@ -96,6 +96,10 @@ std::string auditSignedText(const AuditEntry& entry);
 // readText undoes it (a lone U+0010 stays as it is).
 QString storedText(std::string_view text);
 std::string readText(const QVariant& stored);
+// True when stored UTF-8 bytes read back (readText of their text) as the same bytes: well-formed
+// UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without NUL and without U+0010.
+// A reader that has the bytes may then take them as they are.
+bool readsAsStored(std::string_view utf8);
 
 // The 9 values of a recordings row, in column order.
 std::vector<QVariant> recordingValues(const Recording& r, const std::string& hash);

@@ -62,6 +62,41 @@ TEST(DatabaseUrlTest, ReadsWhatItShouldAndRefusesTheRest) {
     }
 }
 
+// Stored bytes taken as they are only where reading them as text gives them back: each case on one
+// side or the other, and those taken do read back the same.
+TEST(StoredTextTest, BytesAreTakenAsTheyAreOnlyWhereTheyReadBackUnchanged) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool asStored;
+    } cases[] = {
+        {"empty", "", true},
+        {"Latin letters", "KO-1 net", true},
+        {"Cyrillic and a unit", " мг/Дм3 надёжно", true},
+        {"three and four bytes", "\xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", true},
+        {"a NUL", std::string("a\0b", 3), false},
+        {"the escape sign", "a\x10" "0b", false},
+        {"a lone continuation byte", "a\x80", false},
+        {"an overlong slash", "\xC0\xAF", false},
+        {"an overlong three-byte form", "\xE0\x80\xAF", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"cut short", "\xD0", false},
+        {"cut short in four", "\xF0\x9F\x98", false},
+        {"a lead byte never used", "\xFF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readsAsStored(c.bytes), c.asStored);
+        const std::string read = readText(QVariant(QString::fromUtf8(c.bytes.data(), qsizetype(c.bytes.size()))));
+        // Taken as they are: what reading gives. The rest go the way of readText (malformed bytes
+        // become U+FFFD there, the escape is undone, NUL is left to it however it reads).
+        if (c.asStored) {
+            EXPECT_EQ(read, c.bytes);
+        }
+    }
+}
+
 TEST(CsvSafeTextTest, TextsThatStartAsAFormulaGetAnApostrophe) {
     const std::pair<const char*, const char*> cases[] = {
         {"=1+2", "'=1+2"},         {"+7", "'+7"},           {"-A1", "'-A1"},
