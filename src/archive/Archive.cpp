@@ -69,16 +69,17 @@ Dialect dialectOf(Engine engine) {
 // the Indexer's direct binding, multi-row inserts, rows changed behind the program's back), and an
 // index changes no stored value, so the audit chain and `db verify` hold across the step.
 QStringList chartChoiceIndexSteps(const Dialect& d) {
-    const QString carried = "protocol_path, measurement_date, measurement_time, slot, recorded_at";
-    const auto index = [&](const QString& name, const QString& key) {
+    const auto index = [&](const QString& name, const QString& key, const QString& carried) {
         return d.postgres ? "CREATE INDEX " + name + " ON evaluations (" + key + ") INCLUDE (" + carried + ", id)"
                           : "CREATE INDEX " + name + " ON evaluations (" + key + ", " + carried + ")";
     };
     return {
         "DROP INDEX evaluations_element_sample",
-        index("evaluations_element_sample", "element, sample_name, measured_at"),
+        index("evaluations_element_sample", "element, sample_name, measured_at",
+              "protocol_path, measurement_date, measurement_time, method_number, slot, recorded_at"),
         "DROP INDEX evaluations_element_method",
-        index("evaluations_element_method", "element, method_number, measured_at"),
+        index("evaluations_element_method", "element, method_number, measured_at",
+              "protocol_path, measurement_date, measurement_time, slot, recorded_at"),
     };
 }
 

@@ -535,13 +535,15 @@ TEST_P(ArchiveEngines, AnArchiveOfSchema4GetsTheChartIndexesThatChooseAlone) {
     EXPECT_EQ(m_archive->status()->schemaVersion, 5);
     for (const char* index : {"evaluations_element_method", "evaluations_element_sample"}) {
         const std::string shape = test::indexShape(*m_db, engine, index);
-        const std::string key = index == std::string("evaluations_element_method") ? "method_number" : "sample_name";
+        // the sample's index carries the method too: it names the analysis
+        const bool byMethod = index == std::string("evaluations_element_method");
+        const std::string key = byMethod ? "method_number" : "sample_name";
         if (engine == Engine::SQLite)
-            EXPECT_EQ(shape, "element," + key + ",measured_at,protocol_path,measurement_date,measurement_time,slot,"
-                             "recorded_at");
+            EXPECT_EQ(shape, "element," + key + ",measured_at,protocol_path,measurement_date,measurement_time," +
+                                 (byMethod ? "" : "method_number,") + "slot,recorded_at");
         else
             EXPECT_NE(shape.find("(element, " + key + ", measured_at) INCLUDE (protocol_path, measurement_date, "
-                                 "measurement_time, slot, recorded_at, id)"),
+                                 "measurement_time, " + (byMethod ? "" : "method_number, ") + "slot, recorded_at, id)"),
                       std::string::npos)
                 << shape;
     }
