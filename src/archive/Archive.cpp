@@ -856,14 +856,42 @@ std::optional<std::int64_t> sampleNameRows(Archive::Impl& d, const EvaluationFil
 
 } // namespace
 
+std::optional<RowKey> rowKey(const EvaluationRow& row, SortField sort) {
+    switch (sort) {
+    case SortField::RecordedAt: return RowKey{row.recordedAt, row.id};
+    case SortField::MeasuredAt: return RowKey{row.measuredAt, row.id};
+    case SortField::Element: return RowKey{row.element, row.id};
+    case SortField::SampleName: return RowKey{row.sampleName, row.id};
+    case SortField::Method: return RowKey{row.methodNumber, row.id};
+    case SortField::Workstation: return RowKey{row.workstation, row.id};
+    case SortField::Concentration: break;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter& filter) {
+    if (filter.after && filter.sort == SortField::Concentration) {
+        m_impl->lastError = "rows after a key are not read in the order of the concentration";
+        return std::nullopt;
+    }
     bool sampleLeads = true;
     if (filter.sampleNameContains && !filter.sampleName.empty() && m_impl->url.engine == Engine::SQLite) {
         const auto rows = sampleNameRows(*m_impl, filter);
         if (!rows) return std::nullopt;
         sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
     }
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
+    Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
+    if (filter.after) {
+        // The bound on the column alone lets the order's index start there on both engines; the row
+        // value decides among the rows of equal value by id.
+        const QString column = sortColumn(filter.sort);
+        const QString value = storedText(filter.after->value);
+        const QString op = filter.descending ? "<" : ">";
+        w.add(column + " " + op + "= ?", value);
+        w.conditions << "(" + column + ", id) " + op + " (?, ?)";
+        w.binds.emplace_back(value);
+        w.binds.emplace_back(QVariant::fromValue<qlonglong>(filter.after->id));
+    }
     QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
                   sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
                   (filter.descending ? " DESC" : " ASC");

@@ -191,4 +191,9 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
     return result;
 }
 
+ExportResult exportRows(Archive& archive, ExportFormat format, const EvaluationFilter& filter,
+                        const std::filesystem::path& out, const std::atomic<bool>* stop, const ExportProgress&) {
+    return format == ExportFormat::Csv ? exportCsv(archive, filter, out, stop) : exportXlsx(archive, filter, out, stop);
+}
+
 } // namespace ketra::archive::windows

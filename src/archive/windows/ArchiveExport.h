@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ketra::archive::windows {
@@ -23,6 +24,11 @@ struct ExportResult {
 
 inline constexpr std::int64_t kExportBatch = 5000;
 
+enum class ExportFormat { Csv, Xlsx };
+
+// Rows written so far, and of how many (-1 while unknown).
+using ExportProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
 QStringList exportHeadings();
 
 // `stop`, when given and set, ends the export without writing (error "экспорт прерван").
@@ -30,5 +36,10 @@ ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const s
                        const std::atomic<bool>* stop = nullptr);
 ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
                         const std::atomic<bool>* stop = nullptr);
+
+// The export of `format`, telling `progress` (when given) as it goes.
+ExportResult exportRows(Archive& archive, ExportFormat format, const EvaluationFilter& filter,
+                        const std::filesystem::path& out, const std::atomic<bool>* stop = nullptr,
+                        const ExportProgress& progress = {});
 
 } // namespace ketra::archive::windows

@@ -52,7 +52,7 @@ public:
     void applyFilter();
     bool busy() const;
 
-    enum class ExportFormat { Csv, Xlsx };
+    using ExportFormat = windows::ExportFormat;
     // Writes the filtered rows on the archive's thread; `done` with the result when finished.
     void exportRows(ExportFormat format, const std::filesystem::path& out,
                     std::function<void(const ExportResult&)> done = {});
