@@ -56,6 +56,26 @@ Dialect dialectOf(Engine engine) {
     return {"BLOB", "REAL", "INTEGER", false};
 }
 
+// Schema step 5, the archive window's part: every order the table offers read from an index, so a
+// page of a million rows in any order, from either end, is read without sorting them. The window
+// orders by a column and then by id; an index on the column with the id after it serves both
+// directions on both engines (a missing concentration comes first one way and last the other, as the
+// index keeps it). The recorded, measured and sample orders were served already (their groups of
+// equal values are small). The sample results issued, which the control of repeatability reads, are
+// a handful among the audit entries: a partial index of them alone.
+QStringList windowOrderIndexes() {
+    return {
+        "CREATE INDEX evaluations_order_element ON evaluations (element, id)",
+        "CREATE INDEX evaluations_order_method ON evaluations (method_number, id)",
+        "CREATE INDEX evaluations_order_workstation ON evaluations (workstation, id)",
+        "CREATE INDEX evaluations_order_concentration ON evaluations (sample_concentration, id)",
+        "CREATE INDEX audit_sample_results ON audit_entries (seq) WHERE kind = 'sample-result'",
+    };
+}
+const QStringList kWindowOrderIndexNames = {"evaluations_order_element", "evaluations_order_method",
+                                            "evaluations_order_workstation", "evaluations_order_concentration",
+                                            "audit_sample_results"};
+
 // The migrations: step N brings a database of version N − 1 to version N. Version 0 is an empty
 // database. Never change a step once released: add one.
 std::vector<QStringList> migrations(const Dialect& d) {
@@ -198,6 +218,9 @@ std::vector<QStringList> migrations(const Dialect& d) {
                   "UPDATE sample_names SET evaluations = evaluations - 1 WHERE name = old.sample_name; END",
               }),
         // ---- end of step 4 ----
+        // ---- step 5: the archive window's orders ----
+        windowOrderIndexes(),
+        // ---- end of step 5 ----
     };
 }
 
@@ -445,6 +468,7 @@ bool Archive::Impl::prepareSchema() {
         if (v + 1 == 3 && !addTrigramIndex()) return false;
         if (v + 1 == 4 && !analyzeAddedIndexes({"evaluations_element_sample", "evaluations_element_method"}))
             return false;
+        if (v + 1 == 5 && !analyzeAddedIndexes(kWindowOrderIndexNames)) return false;
     }
     QSqlQuery del(db());
     QSqlQuery ins(db());
@@ -1125,11 +1149,19 @@ std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter)
 std::optional<std::vector<AuditEntry>> Archive::auditOfKind(std::string_view kind) {
     QSqlQuery query(m_impl->db());
     query.setForwardOnly(true);
-    if (!query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE kind = ? ORDER BY seq")) {
+    // The kinds are the program's own words (letters and hyphens): such a kind is written into the
+    // statement, so that either engine's planner takes the partial index of the sample results (a
+    // bound value never matches an index's condition).
+    const bool word = !kind.empty() && std::all_of(kind.begin(), kind.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '-';
+    });
+    const QString condition = word ? "kind = '" + QString::fromLatin1(kind.data(), qsizetype(kind.size())) + "'"
+                                   : QString("kind = ?");
+    if (!query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE " + condition + " ORDER BY seq")) {
         m_impl->setError("preparing the audit query", query.lastError());
         return std::nullopt;
     }
-    query.addBindValue(storedText(kind));
+    if (!word) query.addBindValue(storedText(kind));
     if (!m_impl->exec(query, "reading the audit trail")) return std::nullopt;
     std::vector<AuditEntry> entries;
     while (query.next()) entries.push_back(auditFromQuery(query));

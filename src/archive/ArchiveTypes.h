@@ -9,7 +9,7 @@
 namespace ketra::archive {
 
 // The schema this program writes; a database with a higher version is refused.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // One element's result of one recording: a row per element each time results are stored.
 struct EvaluationRow {

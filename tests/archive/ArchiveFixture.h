@@ -122,9 +122,19 @@ private:
     std::string m_url;
 };
 
+// Takes an archive back to the layout of schema version 4 (before the indexes of the window's
+// orders): the migration to version 5 runs at the next opening.
+inline bool backToSchemaVersion4(TestDatabase& db) {
+    for (const char* index : {"evaluations_order_element", "evaluations_order_method", "evaluations_order_workstation",
+                              "evaluations_order_concentration", "audit_sample_results"})
+        if (!db.exec(std::string("DROP INDEX ") + index)) return false;
+    return db.exec("UPDATE schema_info SET version = 4");
+}
+
 // Takes an archive back to the layout of schema version 2 (before the table of sample names and its
 // trigram index): the migration to version 3 runs at the next opening.
 inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
+    if (!backToSchemaVersion4(db)) return false;
     const std::vector<std::string> steps =
         engine == archive::Engine::SQLite
             ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
@@ -170,6 +180,7 @@ inline bool backToSchemaVersion3(TestDatabase& db, archive::Engine engine) {
                   "CREATE TRIGGER evaluations_sample_name AFTER INSERT OR UPDATE OF sample_name ON evaluations "
                   "FOR EACH ROW EXECUTE FUNCTION ketra_note_sample_name()",
                   "ALTER TABLE sample_names DROP COLUMN evaluations"};
+    if (!backToSchemaVersion4(db)) return false;
     for (const std::string& sql : steps)
         if (!db.exec(sql)) return false;
     return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&

@@ -76,6 +76,8 @@ signals:
     // A stored copy or the file was handed to openDocument.
     void documentOpened(const QString& path);
     void exportFinished(bool ok);
+    // Rows written so far by the running export, of `total` (-1 when the count is not known).
+    void exportProgress(qint64 done, qint64 total);
 
 private:
     void buildFilterBar(QGridLayout* grid);
