@@ -125,6 +125,28 @@ TEST_F(GeneratedArchiveWindow, TheWholeArchiveCountsAllRowsAndHoldsOnlyThePagesS
     EXPECT_LE(model.pagesHeld(), EvaluationTableModel::kKeptPages);
 }
 
+// Rows asked on the way to others far below (a scroll bar dragged) are not waited for: only the
+// page where the view stops is read, not every page passed on the way.
+TEST_F(GeneratedArchiveWindow, PagesPassedOnTheWayAreNotRead) {
+    EvaluationTableModel& model = window->model();
+    std::vector<int> arrived;
+    QObject::connect(&model, &EvaluationTableModel::pageArrived, [&](int page) { arrived.push_back(page); });
+    const int pages[] = {50, 120, 260, 380, 499};
+    for (const int page : pages) model.index(page * EvaluationTableModel::kPageSize, 0).data();
+    ASSERT_TRUE(waitUntil([&] { return model.rowAt(499 * EvaluationTableModel::kPageSize) != nullptr; }));
+    waitUntil([] { return false; }, 300);
+    // The first may have been read already when the next was asked; none after it.
+    for (const int page : arrived) EXPECT_TRUE(page == 50 || page == 499) << page;
+    EXPECT_EQ(arrived.back(), 499);
+    // Rows near each other (the view's rows of two pages) are both read.
+    arrived.clear();
+    model.index(300 * EvaluationTableModel::kPageSize - 1, 0).data();
+    model.index(300 * EvaluationTableModel::kPageSize, 0).data();
+    ASSERT_TRUE(waitUntil([&] { return arrived.size() == 2; }));
+    EXPECT_NE(model.rowAt(300 * EvaluationTableModel::kPageSize - 1), nullptr);
+    EXPECT_NE(model.rowAt(300 * EvaluationTableModel::kPageSize), nullptr);
+}
+
 TEST_F(GeneratedArchiveWindow, EachFilterAndTheirCombinationCountTheMatchingRows) {
     const auto sampleOfK = [](int k) { return kt::sampleOf(k % kt::kGeneratedProtocols); };
     const struct {

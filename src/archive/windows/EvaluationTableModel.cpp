@@ -255,6 +255,16 @@ void EvaluationTableModel::sort(int column, Qt::SortOrder order) {
 void EvaluationTableModel::requestPage(int page) const {
     if (page < 0 || m_pages.count(page) != 0 || m_asked.count(page) != 0) return;
     if (m_total >= 0 && static_cast<std::int64_t>(page) * kPageSize >= m_total) return;
+    // Pages asked for rows the view has passed (a scroll bar dragged down a million rows asks on its
+    // way) are no longer waited for: the page shown now is not queued behind them.
+    for (auto it = m_asked.begin(); it != m_asked.end();) {
+        if (std::abs(it->first - page) > kAskedReach) {
+            m_thread.cancel(it->second);
+            it = m_asked.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const EvaluationFilter asked = m_filter;
     const std::int64_t total = m_total;
     PageNeighbours neighbours;

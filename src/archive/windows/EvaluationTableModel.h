@@ -22,6 +22,8 @@ public:
     };
     static constexpr int kPageSize = 200;
     static constexpr std::size_t kKeptPages = 40;
+    // A page asked further than this from the one asked now is no longer waited for.
+    static constexpr int kAskedReach = 2;
 
     explicit EvaluationTableModel(ArchiveThread& thread, QObject* parent = nullptr);
 
