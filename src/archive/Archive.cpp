@@ -62,15 +62,20 @@ Dialect dialectOf(Engine engine) {
 // directions on both engines (a missing concentration comes first one way and last the other, as the
 // index keeps it). The recorded, measured and sample orders were served already (their groups of
 // equal values are small). The sample results issued, which the control of repeatability reads, are
-// a handful among the audit entries: a partial index of them alone.
-QStringList windowOrderIndexes() {
-    return {
+// a handful among the audit entries: a partial index of them alone. On PostgreSQL the recording
+// time's order gets its index with the id too: a page far down that order is found among the index's
+// entries alone (an index-only scan; SQLite's indexes always hold the id), not by fetching every row
+// before it from the table.
+QStringList windowOrderIndexes(const Dialect& d) {
+    QStringList steps{
         "CREATE INDEX evaluations_order_element ON evaluations (element, id)",
         "CREATE INDEX evaluations_order_method ON evaluations (method_number, id)",
         "CREATE INDEX evaluations_order_workstation ON evaluations (workstation, id)",
         "CREATE INDEX evaluations_order_concentration ON evaluations (sample_concentration, id)",
         "CREATE INDEX audit_sample_results ON audit_entries (seq) WHERE kind = 'sample-result'",
     };
+    if (d.postgres) steps << "CREATE INDEX evaluations_order_recorded ON evaluations (recorded_at, id)";
+    return steps;
 }
 const QStringList kWindowOrderIndexNames = {"evaluations_order_element", "evaluations_order_method",
                                             "evaluations_order_workstation", "evaluations_order_concentration",
@@ -219,7 +224,7 @@ std::vector<QStringList> migrations(const Dialect& d) {
               }),
         // ---- end of step 4 ----
         // ---- step 5: the archive window's orders ----
-        windowOrderIndexes(),
+        windowOrderIndexes(d),
         // ---- end of step 5 ----
     };
 }
@@ -916,10 +921,19 @@ std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter&
         w.binds.emplace_back(value);
         w.binds.emplace_back(QVariant::fromValue<qlonglong>(filter.after->id));
     }
-    QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
-                  sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
-                  (filter.descending ? " DESC" : " ASC");
+    const QString order = QString(" ORDER BY ") + sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") +
+                          ", id" + (filter.descending ? " DESC" : " ASC");
     std::vector<QVariant> binds = w.binds;
+    if (filter.limit > 0 && filter.offset > 0) {
+        // A page past others: its ids are found first, from the order's index alone where it holds
+        // the id and the filter's columns, and only its own rows are then read from the table.
+        binds.push_back(QVariant::fromValue<qlonglong>(filter.limit));
+        binds.push_back(QVariant::fromValue<qlonglong>(filter.offset));
+        return m_impl->selectRows(QString("SELECT ") + kRowColumns + " FROM evaluations WHERE id IN (SELECT id FROM "
+                                  "evaluations" + w.sql() + order + " LIMIT ? OFFSET ?)" + order,
+                                  binds);
+    }
+    QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + order;
     if (filter.limit > 0 || filter.offset > 0) {
         sql += " LIMIT ? OFFSET ?";
         binds.push_back(QVariant::fromValue<qlonglong>(filter.limit > 0 ? filter.limit : std::int64_t(-1)));

@@ -128,7 +128,7 @@ inline bool backToSchemaVersion4(TestDatabase& db) {
     for (const char* index : {"evaluations_order_element", "evaluations_order_method", "evaluations_order_workstation",
                               "evaluations_order_concentration", "audit_sample_results"})
         if (!db.exec(std::string("DROP INDEX ") + index)) return false;
-    return db.exec("UPDATE schema_info SET version = 4");
+    return db.exec("DROP INDEX IF EXISTS evaluations_order_recorded") && db.exec("UPDATE schema_info SET version = 4");
 }
 
 // Takes an archive back to the layout of schema version 2 (before the table of sample names and its

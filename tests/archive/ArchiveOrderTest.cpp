@@ -186,6 +186,9 @@ TEST_P(ArchiveOrder, AnArchiveOfSchema4IsBroughtUpToDateWithItsChainWhole) {
     ASSERT_TRUE(odd) << m_archive->lastError();
     EXPECT_TRUE(odd->empty());
     m_archive.reset();
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_TRUE(m_db->exec("DROP INDEX evaluations_order_recorded"));
+    }
     EXPECT_TRUE(test::backToSchemaVersion4(*m_db)); // fails where an index was not made
 }
 
