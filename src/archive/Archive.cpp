@@ -63,9 +63,9 @@ Dialect dialectOf(Engine engine) {
 // index keeps it). The recorded, measured and sample orders were served already (their groups of
 // equal values are small). The sample results issued, which the control of repeatability reads, are
 // a handful among the audit entries: a partial index of them alone. On PostgreSQL the recording
-// time's order gets its index with the id too: a page far down that order is found among the index's
-// entries alone (an index-only scan; SQLite's indexes always hold the id), not by fetching every row
-// before it from the table.
+// time's index is made anew with the id after the time: a page far down that order is found among
+// the index's entries alone (an index-only scan; SQLite's indexes always hold the id), not by
+// fetching every row before it from the table; it serves the recording time's filters as before.
 QStringList windowOrderIndexes(const Dialect& d) {
     QStringList steps{
         "CREATE INDEX evaluations_order_element ON evaluations (element, id)",
@@ -74,7 +74,8 @@ QStringList windowOrderIndexes(const Dialect& d) {
         "CREATE INDEX evaluations_order_concentration ON evaluations (sample_concentration, id)",
         "CREATE INDEX audit_sample_results ON audit_entries (seq) WHERE kind = 'sample-result'",
     };
-    if (d.postgres) steps << "CREATE INDEX evaluations_order_recorded ON evaluations (recorded_at, id)";
+    if (d.postgres)
+        steps << "DROP INDEX evaluations_recorded" << "CREATE INDEX evaluations_recorded ON evaluations (recorded_at, id)";
     return steps;
 }
 const QStringList kWindowOrderIndexNames = {"evaluations_order_element", "evaluations_order_method",

@@ -58,6 +58,7 @@ public:
     const std::filesystem::path& dir() const { return m_dir.path(); }
     std::filesystem::path configDir() const { return m_dir / "config"; }
     bool ready() const { return !m_url.empty(); }
+    archive::Engine engine() const { return m_engine; }
 
     // Runs raw SQL on the archive's database from a connection of its own (to play the intruder
     // who edits tables behind the program's back).
@@ -128,7 +129,12 @@ inline bool backToSchemaVersion4(TestDatabase& db) {
     for (const char* index : {"evaluations_order_element", "evaluations_order_method", "evaluations_order_workstation",
                               "evaluations_order_concentration", "audit_sample_results"})
         if (!db.exec(std::string("DROP INDEX ") + index)) return false;
-    return db.exec("DROP INDEX IF EXISTS evaluations_order_recorded") && db.exec("UPDATE schema_info SET version = 4");
+    // PostgreSQL's index of the recording time without the id.
+    if (db.engine() == archive::Engine::PostgreSQL &&
+        !(db.exec("DROP INDEX evaluations_recorded") &&
+          db.exec("CREATE INDEX evaluations_recorded ON evaluations (recorded_at)")))
+        return false;
+    return db.exec("UPDATE schema_info SET version = 4");
 }
 
 // Takes an archive back to the layout of schema version 2 (before the table of sample names and its

@@ -187,7 +187,10 @@ TEST_P(ArchiveOrder, AnArchiveOfSchema4IsBroughtUpToDateWithItsChainWhole) {
     EXPECT_TRUE(odd->empty());
     m_archive.reset();
     if (GetParam() == Engine::PostgreSQL) {
-        EXPECT_TRUE(m_db->exec("DROP INDEX evaluations_order_recorded"));
+        // PostgreSQL's index of the recording time holds the id after the time.
+        EXPECT_TRUE(m_db->exec("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_indexes WHERE indexname = "
+                               "'evaluations_recorded' AND indexdef LIKE '%(recorded_at, id)') THEN "
+                               "RAISE EXCEPTION 'evaluations_recorded without the id'; END IF; END $$"));
     }
     EXPECT_TRUE(test::backToSchemaVersion4(*m_db)); // fails where an index was not made
 }
