@@ -7,13 +7,28 @@
 //   Append             one recording of four elements through the audit chain's lock, by one and by
 //                      four writers at once (appends per second)
 //   Sizes              bytes per evaluation and per protocol image, index sizes (counters; one run)
+//   WindowPage         a page of the table anywhere: the second, the middle and the last page of all
+//                      rows and of a broad filter, as the archive window asks it (target ≤ 100 ms)
+//   WindowSort         the first page in the order of each sortable column, both directions (the
+//                      last page of an order is the first of the other direction) (target ≤ 100 ms)
+//   WindowAction       what a row's actions read: the audit-trail anchor shown when it is chosen,
+//                      "Данные измерения", "Журнал изменений", "Результат пробы…" of two rows,
+//                      "Повторяемость" (target ≤ 100 ms each)
+//   WindowExport       an export of a broad filter: the time to its first progress (target ≤ 100 ms)
+//                      and to its end (counters; one run)
 // The generation is never timed. Run: build/bench/archive_scale_bench [--benchmark_filter=...]
 #include "ArchiveScale.h"
 
 #include "archive/Archive.h"
 #include "archive/charts/ArchiveCharts.h"
 #include "archive/charts/ChartPainter.h"
+#include "archive/charts/Repeatability.h"
+#include "archive/results/SampleResultController.h"
+#include "archive/windows/ArchiveExport.h"
 #include "archive/windows/EvaluationTableModel.h"
+#include "archive/windows/StoredProtocol.h"
+#include "protocol/ProtocolFile.h"
+#include "protocol/ProtocolRecord.h"
 
 #include <QGuiApplication>
 #include <QUuid>
@@ -22,6 +37,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -288,6 +304,259 @@ void sizes(benchmark::State& state, const std::string* url) {
     }
 }
 
+// ---- the archive window's actions ----
+
+EvaluationFilter windowFilter(bool broad) {
+    EvaluationFilter f;
+    f.sort = SortField::RecordedAt;
+    f.descending = true;
+    f.sampleNameContains = true; // as the window asks
+    if (broad) f.element = "Pb";
+    return f;
+}
+
+// Middle: the view dragged there; MiddleNext: scrolled on from the page before it, which is held.
+enum class PageAt { Second, Middle, MiddleNext, Last };
+
+// The page the view shows when scrolled there; the count is known by then (the model asks it first).
+void windowPage(benchmark::State& state, const std::string* url, bool broad, PageAt at) {
+    std::string error;
+    auto archive = Archive::open(*url, &error);
+    if (!archive) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const EvaluationFilter filter = windowFilter(broad);
+    const auto total = archive->count(filter);
+    if (!total || *total < 3 * windows::EvaluationTableModel::kPageSize) {
+        state.SkipWithError("no count");
+        return;
+    }
+    const std::int64_t pages = (*total + windows::EvaluationTableModel::kPageSize - 1) /
+                               windows::EvaluationTableModel::kPageSize;
+    const std::int64_t page = at == PageAt::Second ? 1 : at == PageAt::Last ? pages - 1 : pages / 2;
+    windows::PageNeighbours neighbours;
+    if (at == PageAt::MiddleNext) {
+        const auto before = windows::readPage(*archive, filter, page - 1, *total);
+        if (!before || before->empty()) {
+            state.SkipWithError("no page before");
+            return;
+        }
+        neighbours.before = rowKey(before->back(), filter.sort);
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto got = windows::readPage(*archive, filter, page, *total, neighbours);
+        if (!got) {
+            state.SkipWithError(archive->lastError().c_str());
+            return;
+        }
+        rows = got->size();
+        benchmark::DoNotOptimize(got->data());
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["page"] = double(page);
+}
+
+void windowSort(benchmark::State& state, const std::string* url, SortField field, bool descending) {
+    std::string error;
+    auto archive = Archive::open(*url, &error);
+    if (!archive) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    EvaluationFilter filter = windowFilter(false);
+    filter.sort = field;
+    filter.descending = descending;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto got = windows::readPage(*archive, filter, 0, -1);
+        if (!got) {
+            state.SkipWithError(archive->lastError().c_str());
+            return;
+        }
+        rows = got->size();
+        benchmark::DoNotOptimize(got->data());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// A row of the generated archive whose protocol image is stored, and another of the same sample and
+// method (a parallel determination) for the sample result.
+struct ChosenRows {
+    EvaluationRow first;
+    EvaluationRow second;
+};
+
+std::optional<ChosenRows> chooseRows(Archive& archive, std::string* error) {
+    EvaluationFilter f;
+    f.sort = SortField::RecordedAt;
+    f.limit = 2000;
+    const auto rows = archive.query(f);
+    if (!rows) {
+        *error = archive.lastError();
+        return std::nullopt;
+    }
+    std::map<std::pair<std::string, std::string>, const EvaluationRow*> seen;
+    for (const EvaluationRow& r : *rows) {
+        const auto has = archive.hasProtocol(r.protocolHash);
+        if (!has || !*has) continue;
+        const auto key = std::make_pair(r.sampleName, r.methodNumber);
+        const auto it = seen.find(key);
+        if (it != seen.end() && it->second->protocolHash != r.protocolHash) return ChosenRows{*it->second, r};
+        seen.emplace(key, &r);
+    }
+    *error = "no two stored protocols of one sample and method among the first rows";
+    return std::nullopt;
+}
+
+enum class Action { Anchor, StoredData, Audit, SampleResult, Repeatability };
+
+void windowAction(benchmark::State& state, const std::string* url, Action action) {
+    std::string error;
+    auto archive = Archive::open(*url, &error);
+    if (!archive) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto chosen = chooseRows(*archive, &error);
+    if (!chosen) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const fs::path scratch = fs::temp_directory_path() / ("ketra-window-bench-" + std::to_string(::getpid()));
+    const EvaluationRow& row = chosen->first;
+    double found = 0;
+    bool evaluated = false;
+    for (auto _ : state) {
+        switch (action) {
+        case Action::Anchor: {
+            const auto entry = archive->entryOfRecording(row.eventId);
+            if (!entry) {
+                state.SkipWithError(("no entry: " + archive->lastError()).c_str());
+                return;
+            }
+            const std::string text = anchorText(entry->seq, entry->hash);
+            benchmark::DoNotOptimize(text.data());
+            found = double(entry->seq);
+            break;
+        }
+        case Action::StoredData: {
+            // The image unpacked (and checked against its hash), its read-only copy written, the
+            // protocol read from it as the document window reads it.
+            auto bytes = archive->protocolBytes(row.protocolHash);
+            if (!bytes) {
+                state.SkipWithError(archive->lastError().c_str());
+                return;
+            }
+            const auto copy = windows::writeStoredCopy(scratch, row.protocolPath, row.protocolHash, *bytes, &error);
+            if (!copy) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            auto record = std::make_unique<protocol::ProtocolRecord>();
+            protocol::readProtocolTextUnchecked(std::string(bytes->begin(), bytes->end()), *record, nullptr);
+            found = double(bytes->size());
+            break;
+        }
+        case Action::Audit: {
+            AuditFilter filter;
+            filter.protocolPath = row.protocolPath;
+            filter.protocolHashes = {row.protocolHash};
+            const auto entries = archive->audit(filter);
+            if (!entries) {
+                state.SkipWithError(archive->lastError().c_str());
+                return;
+            }
+            found = double(entries->size());
+            break;
+        }
+        case Action::SampleResult: {
+            // What the sample-result window's job does for two rows.
+            results::SampleResultController controller(scratch);
+            for (const EvaluationRow* r : {&chosen->first, &chosen->second}) {
+                auto bytes = archive->protocolBytes(r->protocolHash);
+                if (!bytes || !controller.addStored(r->protocolPath, r->protocolHash, std::move(*bytes), &error)) {
+                    state.SkipWithError(("not added: " + error + archive->lastError()).c_str());
+                    return;
+                }
+            }
+            // Generated protocols carry no method library's norms: the report may be refused, which
+            // is answered as quickly; the archive's part (trace) is read either way.
+            evaluated = controller.evaluate(&error);
+            if (!controller.trace(*archive, &error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            found = double(controller.chosen()[0].rowIds.size() + controller.chosen()[1].rowIds.size());
+            break;
+        }
+        case Action::Repeatability: {
+            charts::RepeatabilityRequest request;
+            request.element = row.element;
+            request.method = row.methodNumber;
+            auto chart = charts::readRepeatabilityChart(*archive, request, &error);
+            if (!chart) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            found = double(chart->points.size());
+            const QImage image = charts::renderChartImage(charts::repeatabilityDrawing(std::move(*chart)));
+            benchmark::DoNotOptimize(image.constBits());
+            break;
+        }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    state.counters["found"] = found;
+    if (action == Action::SampleResult) state.counters["evaluated"] = evaluated ? 1 : 0;
+}
+
+// One export of the broad filter (a quarter of the archive) in the window's order: the time to its
+// first progress, to its end, and the most memory it held (the process's peak, growing).
+void windowExport(benchmark::State& state, const std::string* url, windows::ExportFormat format) {
+    std::string error;
+    auto archive = Archive::open(*url, &error);
+    if (!archive) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const fs::path out = fs::temp_directory_path() /
+                         ("ketra-window-bench-export-" + std::to_string(::getpid()) +
+                          (format == windows::ExportFormat::Csv ? ".csv" : ".xlsx"));
+    using Clock = std::chrono::steady_clock;
+    double firstMs = 0;
+    double cpuFirstMs = 0;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
+        bool first = true;
+        const auto progress = [&](std::int64_t done, std::int64_t) {
+            if (!first) return;
+            first = false;
+            firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            cpuFirstMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+            benchmark::DoNotOptimize(done);
+        };
+        const windows::ExportResult result =
+            windows::exportRows(*archive, format, windowFilter(true), out, nullptr, progress);
+        if (!result.ok) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+        rows = result.rows;
+        if (first) firstMs = cpuFirstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    std::error_code ec;
+    state.counters["first_progress_ms"] = firstMs;
+    state.counters["first_progress_cpu_ms"] = cpuFirstMs;
+    state.counters["rows"] = double(rows);
+    state.counters["file_B"] = double(fs::file_size(out, ec));
+    fs::remove(out, ec);
+}
+
 void registerAll(const std::string& engine, const std::string* url, bool appendHere) {
     for (const Case& c : cases())
         benchmark::RegisterBenchmark(("FirstPageAndCount/" + engine + "/" + c.name).c_str(), firstPageAndCount, url, c)
@@ -295,6 +564,34 @@ void registerAll(const std::string& engine, const std::string* url, bool appendH
     benchmark::RegisterBenchmark(("TrendChart/" + engine).c_str(), trendChart, url, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ControlChart/" + engine).c_str(), trendChart, url, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Sizes/" + engine).c_str(), sizes, url)->Iterations(1)->Unit(benchmark::kSecond);
+    for (const bool broad : {false, true})
+        for (const auto& [at, name] : {std::pair{PageAt::Second, "second"}, std::pair{PageAt::Middle, "middle"},
+                                       std::pair{PageAt::MiddleNext, "middle_next"}, std::pair{PageAt::Last, "last"}})
+            benchmark::RegisterBenchmark(
+                ("WindowPage/" + engine + "/" + (broad ? "element" : "all") + "/" + name).c_str(), windowPage, url,
+                broad, at)
+                ->Unit(benchmark::kMillisecond);
+    for (const auto& [field, name] :
+         {std::pair{SortField::RecordedAt, "recorded"}, std::pair{SortField::MeasuredAt, "measured"},
+          std::pair{SortField::Element, "element"}, std::pair{SortField::SampleName, "sample"},
+          std::pair{SortField::Method, "method"}, std::pair{SortField::Concentration, "concentration"},
+          std::pair{SortField::Workstation, "workstation"}})
+        for (const bool descending : {false, true})
+            benchmark::RegisterBenchmark(
+                ("WindowSort/" + engine + "/" + name + (descending ? "/desc" : "/asc")).c_str(), windowSort, url,
+                field, descending)
+                ->Unit(benchmark::kMillisecond);
+    for (const auto& [action, name] :
+         {std::pair{Action::Anchor, "anchor"}, std::pair{Action::StoredData, "stored_data"},
+          std::pair{Action::Audit, "audit_trail"}, std::pair{Action::SampleResult, "sample_result"},
+          std::pair{Action::Repeatability, "repeatability"}})
+        benchmark::RegisterBenchmark(("WindowAction/" + engine + "/" + name).c_str(), windowAction, url, action)
+            ->Unit(benchmark::kMillisecond);
+    for (const auto& [format, name] :
+         {std::pair{windows::ExportFormat::Csv, "csv"}, std::pair{windows::ExportFormat::Xlsx, "xlsx"}})
+        benchmark::RegisterBenchmark(("WindowExport/" + engine + "/" + name).c_str(), windowExport, url, format)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     if (appendHere) {
         benchmark::RegisterBenchmark(("Append/" + engine).c_str(), append, url)
             ->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();

@@ -283,6 +283,14 @@
         <source>Выберите в таблице строки параллельных определений одной пробы: не менее двух протоколов</source>
         <translation>Select the rows of the parallel determinations of one sample in the table: at least two protocols</translation>
     </message>
+    <message>
+        <source>Экспорт: %1 из %2 строк</source>
+        <translation>Export: %1 of %2 rows</translation>
+    </message>
+    <message>
+        <source>Экспорт: %1 строк</source>
+        <translation>Export: %1 rows</translation>
+    </message>
 </context>
 <context>
     <name>AtomicFile</name>

@@ -59,8 +59,34 @@ Dialect dialectOf(Engine engine) {
     return {"BLOB", "REAL", "INTEGER", false};
 }
 
-// Step 5. A trend or control chart by a method or for a sample keeps, of each analysis (protocol
-// path, measurement date and time, method, slot), the latest recording (recording time, then id).
+// Schema step 5, the archive window's part: every order the table offers read from an index, so a
+// page of a million rows in any order, from either end, is read without sorting them. The window
+// orders by a column and then by id; an index on the column with the id after it serves both
+// directions on both engines (a missing concentration comes first one way and last the other, as the
+// index keeps it). The recorded, measured and sample orders were served already (their groups of
+// equal values are small). The sample results issued, which the control of repeatability reads, are
+// a handful among the audit entries: a partial index of them alone. On PostgreSQL the recording
+// time's index is made anew with the id after the time: a page far down that order is found among
+// the index's entries alone (an index-only scan; SQLite's indexes always hold the id), not by
+// fetching every row before it from the table; it serves the recording time's filters as before.
+QStringList windowOrderIndexes(const Dialect& d) {
+    QStringList steps{
+        "CREATE INDEX evaluations_order_element ON evaluations (element, id)",
+        "CREATE INDEX evaluations_order_method ON evaluations (method_number, id)",
+        "CREATE INDEX evaluations_order_workstation ON evaluations (workstation, id)",
+        "CREATE INDEX evaluations_order_concentration ON evaluations (sample_concentration, id)",
+        "CREATE INDEX audit_sample_results ON audit_entries (seq) WHERE kind = 'sample-result'",
+    };
+    if (d.postgres)
+        steps << "DROP INDEX evaluations_recorded" << "CREATE INDEX evaluations_recorded ON evaluations (recorded_at, id)";
+    return steps;
+}
+const QStringList kWindowOrderIndexNames = {"evaluations_order_element", "evaluations_order_method",
+                                            "evaluations_order_workstation", "evaluations_order_concentration",
+                                            "audit_sample_results"};
+
+// Schema step 5, the charts' part: a trend or control chart by a method or for a sample keeps, of
+// each analysis (protocol path, measurement date and time, method, slot), the latest recording (recording time, then id).
 // The two indexes that find a chart's rows (schema 4) carry those columns too, so the choice among
 // the recordings is made from the index alone and only the rows chosen are read from the table: on
 // a million evaluations 28,516 recordings of 11,406 analyses were read from as many pages of the
@@ -225,8 +251,8 @@ std::vector<QStringList> migrations(const Dialect& d) {
                   "UPDATE sample_names SET evaluations = evaluations - 1 WHERE name = old.sample_name; END",
               }),
         // ---- end of step 4 ----
-        // ---- step 5: a chart's choice of recordings made from its index alone ----
-        chartChoiceIndexSteps(d),
+        // ---- step 5: the archive window's orders; charts choose their recordings from their index ----
+        windowOrderIndexes(d) + chartChoiceIndexSteps(d),
         // ---- end of step 5 ----
     };
 }
@@ -477,6 +503,7 @@ bool Archive::Impl::prepareSchema() {
             }
         }
         if (v + 1 == 3 && !addTrigramIndex()) return false;
+        if (v + 1 == 5 && !analyzeAddedIndexes(kWindowOrderIndexNames)) return false;
     }
     // The charts' two indexes, added by step 4 and made again by step 5: their statistics once, at
     // the end.
@@ -892,18 +919,55 @@ std::optional<std::int64_t> sampleNameRows(Archive::Impl& d, const EvaluationFil
 
 } // namespace
 
+std::optional<RowKey> rowKey(const EvaluationRow& row, SortField sort) {
+    switch (sort) {
+    case SortField::RecordedAt: return RowKey{row.recordedAt, row.id};
+    case SortField::MeasuredAt: return RowKey{row.measuredAt, row.id};
+    case SortField::Element: return RowKey{row.element, row.id};
+    case SortField::SampleName: return RowKey{row.sampleName, row.id};
+    case SortField::Method: return RowKey{row.methodNumber, row.id};
+    case SortField::Workstation: return RowKey{row.workstation, row.id};
+    case SortField::Concentration: break;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<EvaluationRow>> Archive::query(const EvaluationFilter& filter) {
+    if (filter.after && filter.sort == SortField::Concentration) {
+        m_impl->lastError = "rows after a key are not read in the order of the concentration";
+        return std::nullopt;
+    }
     bool sampleLeads = true;
     if (filter.sampleNameContains && !filter.sampleName.empty() && m_impl->url.engine == Engine::SQLite) {
         const auto rows = sampleNameRows(*m_impl, filter);
         if (!rows) return std::nullopt;
         sampleLeads = *rows <= kLeadingSampleRows || !filter.element.empty();
     }
-    const Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
-    QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + " ORDER BY " +
-                  sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") + ", id" +
-                  (filter.descending ? " DESC" : " ASC");
+    Where w = whereOf(filter, m_impl->url.engine, m_impl->trigramIndex, m_impl->foldingCtype, sampleLeads);
+    if (filter.after) {
+        // The bound on the column alone lets the order's index start there on both engines; the row
+        // value decides among the rows of equal value by id.
+        const QString column = sortColumn(filter.sort);
+        const QString value = storedText(filter.after->value);
+        const QString op = filter.descending ? "<" : ">";
+        w.add(column + " " + op + "= ?", value);
+        w.conditions << "(" + column + ", id) " + op + " (?, ?)";
+        w.binds.emplace_back(value);
+        w.binds.emplace_back(QVariant::fromValue<qlonglong>(filter.after->id));
+    }
+    const QString order = QString(" ORDER BY ") + sortColumn(filter.sort) + (filter.descending ? " DESC" : " ASC") +
+                          ", id" + (filter.descending ? " DESC" : " ASC");
     std::vector<QVariant> binds = w.binds;
+    if (filter.limit > 0 && filter.offset > 0) {
+        // A page past others: its ids are found first, from the order's index alone where it holds
+        // the id and the filter's columns, and only its own rows are then read from the table.
+        binds.push_back(QVariant::fromValue<qlonglong>(filter.limit));
+        binds.push_back(QVariant::fromValue<qlonglong>(filter.offset));
+        return m_impl->selectRows(QString("SELECT ") + kRowColumns + " FROM evaluations WHERE id IN (SELECT id FROM "
+                                  "evaluations" + w.sql() + order + " LIMIT ? OFFSET ?)" + order,
+                                  binds);
+    }
+    QString sql = QString("SELECT ") + kRowColumns + " FROM evaluations" + w.sql() + order;
     if (filter.limit > 0 || filter.offset > 0) {
         sql += " LIMIT ? OFFSET ?";
         binds.push_back(QVariant::fromValue<qlonglong>(filter.limit > 0 ? filter.limit : std::int64_t(-1)));
@@ -1360,11 +1424,19 @@ std::optional<std::vector<AuditEntry>> Archive::audit(const AuditFilter& filter)
 std::optional<std::vector<AuditEntry>> Archive::auditOfKind(std::string_view kind) {
     QSqlQuery query(m_impl->db());
     query.setForwardOnly(true);
-    if (!query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE kind = ? ORDER BY seq")) {
+    // The kinds are the program's own words (letters and hyphens): such a kind is written into the
+    // statement, so that either engine's planner takes the partial index of the sample results (a
+    // bound value never matches an index's condition).
+    const bool word = !kind.empty() && std::all_of(kind.begin(), kind.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || c == '-';
+    });
+    const QString condition = word ? "kind = '" + QString::fromLatin1(kind.data(), qsizetype(kind.size())) + "'"
+                                   : QString("kind = ?");
+    if (!query.prepare(QString("SELECT ") + kAuditColumns + " FROM audit_entries WHERE " + condition + " ORDER BY seq")) {
         m_impl->setError("preparing the audit query", query.lastError());
         return std::nullopt;
     }
-    query.addBindValue(storedText(kind));
+    if (!word) query.addBindValue(storedText(kind));
     if (!m_impl->exec(query, "reading the audit trail")) return std::nullopt;
     std::vector<AuditEntry> entries;
     while (query.next()) entries.push_back(auditFromQuery(query));

@@ -48,6 +48,12 @@ enum class DateField { Measured, Recorded };
 enum class VerdictFilter { Any, Reliable, Check, None };
 enum class SortField { RecordedAt, MeasuredAt, Element, SampleName, Method, Concentration, Workstation };
 
+// A row's place in an order: its value of the sort column and its id (ties are ordered by id).
+struct RowKey {
+    std::string value;
+    std::int64_t id = 0;
+};
+
 // Conditions that all hold; an empty text or Any does not restrict.
 struct EvaluationFilter {
     std::string element;            // symbol, exact ("Pb")
@@ -65,7 +71,14 @@ struct EvaluationFilter {
     std::int64_t limit = 0; // 0: no limit
     SortField sort = SortField::RecordedAt;
     bool descending = false;
+    // Only the rows that come after this one in the filter's order (offset counts from there): the
+    // page next to one already read, found through the order's index instead of stepping over every
+    // row before it. Not with SortField::Concentration (a value may be missing); see rowKey().
+    std::optional<RowKey> after;
 };
+
+// The key of `row` in the order of `sort`; nullopt for SortField::Concentration.
+std::optional<RowKey> rowKey(const EvaluationRow& row, SortField sort);
 
 // Which value a trend follows.
 enum class TrendValue { SampleConcentration, CorrectedConcentration, CellConcentration };

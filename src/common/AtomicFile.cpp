@@ -288,4 +288,47 @@ bool ScratchFile::replaceTarget(std::string* error) const {
     return false;
 }
 
+bool ScratchFile::moveOverTarget(std::string* error) {
+    if (!m_error.empty() || writeTargetOf(m_target) != m_target) return replaceTarget(error);
+    const auto fail = [&](const std::string& what, int err) {
+        if (error) *error = common::fillText(what, {quoted(m_target), errnoText(err)});
+        return false;
+    };
+    struct stat st{};
+    const bool exists = ::stat(m_target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = common::fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
+                                      {quoted(m_target), kindOf(st.st_mode)});
+        return false;
+    }
+    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_target.c_str(), W_OK) != 0)) {
+        if (error)
+            *error = common::fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"),
+                                      {quoted(m_target)});
+        return false;
+    }
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return fail(trText("AtomicFile", "Не удаётся записать %1: %2"), errno);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(trText("AtomicFile", "Не удаётся сбросить на диск %1: %2"), err);
+    }
+    if (::close(fd) != 0) return fail(trText("AtomicFile", "Не удаётся закрыть %1: %2"), errno);
+    if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+        return fail(trText("AtomicFile", "Не удаётся заменить %1: %2"), errno);
+    m_path.clear(); // it is the target now: nothing to remove
+    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : std::filesystem::path(".");
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
 } // namespace ketra::common

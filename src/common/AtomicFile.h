@@ -74,6 +74,12 @@ public:
 
     // On failure false, the target left as it was, the reason in `error`.
     bool replaceTarget(std::string* error = nullptr) const;
+    // The same without reading the bytes back, for files of any size written piece by piece: the
+    // scratch file itself is flushed to disk, given the target's permissions (a new file's when
+    // there is none) and renamed over it, the folder flushed after. The refusals of writeFileAtomic
+    // hold (a target that is no plain file, or without write permission); a target reached through
+    // a symbolic link goes the way of replaceTarget(). On success the scratch file is the target.
+    bool moveOverTarget(std::string* error = nullptr);
 
 private:
     std::filesystem::path m_target;

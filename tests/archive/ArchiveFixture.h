@@ -59,6 +59,7 @@ public:
     const std::filesystem::path& dir() const { return m_dir.path(); }
     std::filesystem::path configDir() const { return m_dir / "config"; }
     bool ready() const { return !m_url.empty(); }
+    archive::Engine engine() const { return m_engine; }
 
     // Runs raw SQL on the archive's database from a connection of its own (to play the intruder
     // who edits tables behind the program's back).
@@ -132,9 +133,28 @@ private:
     std::string m_url;
 };
 
+// Takes an archive back to the layout of schema version 4 (before the indexes of the window's
+// orders, with the charts' indexes on their keys alone): the migration to version 5 runs at the next
+// opening.
+inline bool backToSchemaVersion4(TestDatabase& db) {
+    for (const char* index : {"evaluations_order_element", "evaluations_order_method", "evaluations_order_workstation",
+                              "evaluations_order_concentration", "audit_sample_results"})
+        if (!db.exec(std::string("DROP INDEX ") + index)) return false;
+    // PostgreSQL's index of the recording time without the id.
+    if (db.engine() == archive::Engine::PostgreSQL &&
+        !(db.exec("DROP INDEX evaluations_recorded") &&
+          db.exec("CREATE INDEX evaluations_recorded ON evaluations (recorded_at)")))
+        return false;
+    return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
+           db.exec("CREATE INDEX evaluations_element_sample ON evaluations (element, sample_name, measured_at)") &&
+           db.exec("CREATE INDEX evaluations_element_method ON evaluations (element, method_number, measured_at)") &&
+           db.exec("UPDATE schema_info SET version = 4");
+}
+
 // Takes an archive back to the layout of schema version 2 (before the table of sample names and its
 // trigram index): the migration to version 3 runs at the next opening.
 inline bool backToSchemaVersion2(TestDatabase& db, archive::Engine engine) {
+    if (!backToSchemaVersion4(db)) return false;
     const std::vector<std::string> steps =
         engine == archive::Engine::SQLite
             ? std::vector<std::string>{"DROP TRIGGER evaluations_sample_name",
@@ -180,19 +200,11 @@ inline bool backToSchemaVersion3(TestDatabase& db, archive::Engine engine) {
                   "CREATE TRIGGER evaluations_sample_name AFTER INSERT OR UPDATE OF sample_name ON evaluations "
                   "FOR EACH ROW EXECUTE FUNCTION ketra_note_sample_name()",
                   "ALTER TABLE sample_names DROP COLUMN evaluations"};
+    if (!backToSchemaVersion4(db)) return false;
     for (const std::string& sql : steps)
         if (!db.exec(sql)) return false;
     return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
            db.exec("UPDATE schema_info SET version = 3");
-}
-
-// Takes an archive back to the layout of schema version 4 (the charts' indexes on their keys alone):
-// the migration to version 5 runs at the next opening.
-inline bool backToSchemaVersion4(TestDatabase& db) {
-    return db.exec("DROP INDEX evaluations_element_sample") && db.exec("DROP INDEX evaluations_element_method") &&
-           db.exec("CREATE INDEX evaluations_element_sample ON evaluations (element, sample_name, measured_at)") &&
-           db.exec("CREATE INDEX evaluations_element_method ON evaluations (element, method_number, measured_at)") &&
-           db.exec("UPDATE schema_info SET version = 4");
 }
 
 // What an index of the archive holds, as the engine describes it: SQLite its columns in order

@@ -125,6 +125,28 @@ TEST_F(GeneratedArchiveWindow, TheWholeArchiveCountsAllRowsAndHoldsOnlyThePagesS
     EXPECT_LE(model.pagesHeld(), EvaluationTableModel::kKeptPages);
 }
 
+// Rows asked on the way to others far below (a scroll bar dragged) are not waited for: only the
+// page where the view stops is read, not every page passed on the way.
+TEST_F(GeneratedArchiveWindow, PagesPassedOnTheWayAreNotRead) {
+    EvaluationTableModel& model = window->model();
+    std::vector<int> arrived;
+    QObject::connect(&model, &EvaluationTableModel::pageArrived, [&](int page) { arrived.push_back(page); });
+    const int pages[] = {50, 120, 260, 380, 499};
+    for (const int page : pages) model.index(page * EvaluationTableModel::kPageSize, 0).data();
+    ASSERT_TRUE(waitUntil([&] { return model.rowAt(499 * EvaluationTableModel::kPageSize) != nullptr; }));
+    waitUntil([] { return false; }, 300);
+    // The first may have been read already when the next was asked; none after it.
+    for (const int page : arrived) EXPECT_TRUE(page == 50 || page == 499) << page;
+    EXPECT_EQ(arrived.back(), 499);
+    // Rows near each other (the view's rows of two pages) are both read.
+    arrived.clear();
+    model.index(300 * EvaluationTableModel::kPageSize - 1, 0).data();
+    model.index(300 * EvaluationTableModel::kPageSize, 0).data();
+    ASSERT_TRUE(waitUntil([&] { return arrived.size() == 2; }));
+    EXPECT_NE(model.rowAt(300 * EvaluationTableModel::kPageSize - 1), nullptr);
+    EXPECT_NE(model.rowAt(300 * EvaluationTableModel::kPageSize), nullptr);
+}
+
 TEST_F(GeneratedArchiveWindow, EachFilterAndTheirCombinationCountTheMatchingRows) {
     const auto sampleOfK = [](int k) { return kt::sampleOf(k % kt::kGeneratedProtocols); };
     const struct {
@@ -253,13 +275,14 @@ TEST_F(GeneratedArchiveWindow, FilteredRowsExportToCsvAndXlsx) {
     dialogs.savePaths.push_back(dir / "ko1.xlsx");
     click("exportXlsx");
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(dir / "ko1.xlsx") && !window->busy(); }));
-    // The workbook's sheet: a heading row and a row per evaluation, Pb of КО-1 in each.
+    // The workbook's sheet: a heading row and a row per evaluation, Pb of КО-1 in each (its texts
+    // are written in the rows as they come, not gathered into a table of shared strings first).
     const auto sheet = ketra::test::runCommand(
         "python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); s=z.read('xl/worksheets/sheet1.xml').decode();"
-        " t=z.read('xl/sharedStrings.xml').decode(); print(s.count('<row '), t.count('>КО-1<'), 'Номер записи' in t)\" '" +
+        " print(s.count('<row '), s.count('>КО-1<'), 'Номер записи' in s)\" '" +
         (dir / "ko1.xlsx").string() + "'");
     ASSERT_EQ(sheet.exitCode, 0) << sheet.output;
-    EXPECT_EQ(sheet.output, std::to_string(n + 1) + " 1 True\n"); // a shared string is stored once
+    EXPECT_EQ(sheet.output, std::to_string(n + 1) + " " + std::to_string(n) + " True\n");
 }
 
 TEST_F(GeneratedArchiveWindow, ControlChartOfTheCheckSampleMarksTheOutlierAndPrintsToPdf) {
@@ -397,6 +420,44 @@ TEST_F(GeneratedArchiveWindow, CancelStopsWaitingAndTheNextSearchWorks) {
     EXPECT_EQ(window->model().total(), -1);
     EXPECT_EQ(child<QLabel>("status")->text(), QStringLiteral("Запрос отменён"));
     EXPECT_EQ(find(), expected([](int, int e) { return e == 4; }));
+}
+
+// An export of every row tells its progress from its first batch on, in the status row as the
+// count says it; "Отмена" stops it and leaves no file, nor a scratch file, behind; done again it
+// writes every row, its progress growing to the count.
+TEST_F(GeneratedArchiveWindow, AnExportShowsItsProgressAndStopsOnCancel) {
+    const std::int64_t n = find();
+    ASSERT_EQ(n, expected([](int, int) { return true; }));
+    std::vector<std::pair<qint64, qint64>> told;
+    QObject::connect(window.get(), &ArchiveWindow::exportProgress,
+                     [&](qint64 done, qint64 total) { told.emplace_back(done, total); });
+    kt::TempDir dir;
+    dialogs.savePaths.push_back(dir / "all.csv");
+    click("exportCsv");
+    ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(), std::make_pair(qint64(kExportFirstBatch), qint64(n)));
+    EXPECT_TRUE(child<QLabel>("status")->text().startsWith(QStringLiteral("Экспорт: 200 из %1 строк").arg(n)))
+        << child<QLabel>("status")->text().toStdString();
+    click("cancel");
+    EXPECT_FALSE(window->busy());
+    waitUntil([] { return false; }, 1000); // the export's thread ends its batch and cleans up
+    EXPECT_FALSE(std::filesystem::exists(dir / "all.csv"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    told.clear();
+    bool finished = false;
+    QObject::connect(window.get(), &ArchiveWindow::exportFinished, [&](bool ok) { finished = ok; });
+    dialogs.savePaths.push_back(dir / "all.csv");
+    click("exportCsv");
+    ASSERT_TRUE(waitUntil([&] { return finished; }, 60000));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(qint64(n), qint64(n)));
+    for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
+    std::ifstream in(dir / "all.csv", std::ios::binary);
+    std::int64_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, n + 1);
 }
 
 // The chosen result's place in the audit trail, for a paper record, as the archive has it.

@@ -3,6 +3,7 @@
 #include "common/TextWriter.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -42,6 +43,53 @@ TEST(AtomicFile, ReplacesWholeAndKeepsTheOldFileOnFailure) {
     EXPECT_FALSE(writeFileAtomic(dir / "missing" / "b.txt", "x", &error));
     EXPECT_NE(error.find("missing"), std::string::npos);
     EXPECT_FALSE(readFileBytes(dir / "missing" / "b.txt").has_value());
+}
+
+// A scratch file written piece by piece replaces its target by a rename: the bytes whole, the
+// target's permissions kept, nothing left beside it; a read-only target or a folder in its place is
+// refused and left as it was, and the scratch file goes when its object does.
+TEST(AtomicFile, AScratchFileIsMovedOverItsTarget) {
+    const ketra::testing::TempDir tmp;
+    const fs::path dir = tmp.path();
+    const fs::path file = dir / "export.csv";
+    ASSERT_TRUE(writeFileAtomic(file, "old"));
+    ::chmod(file.c_str(), 0640);
+    const auto write = [](const ScratchFile& s, const std::string& bytes) {
+        FILE* f = std::fopen(s.path().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        ASSERT_EQ(std::fclose(f), 0);
+    };
+    {
+        ScratchFile scratch(file);
+        ASSERT_TRUE(scratch.ok()) << scratch.error();
+        write(scratch, "new bytes");
+        std::string error;
+        ASSERT_TRUE(scratch.moveOverTarget(&error)) << error;
+    }
+    EXPECT_EQ(readFileBytes(file).value(), "new bytes");
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    ::chmod(file.c_str(), 0444);
+    {
+        ScratchFile scratch(file);
+        write(scratch, "refused");
+        std::string error;
+        EXPECT_FALSE(scratch.moveOverTarget(&error));
+        EXPECT_NE(error.find("export.csv"), std::string::npos) << error;
+    }
+    EXPECT_EQ(readFileBytes(file).value(), "new bytes");
+    fs::create_directory(dir / "folder.csv");
+    {
+        ScratchFile scratch(dir / "folder.csv");
+        write(scratch, "refused");
+        EXPECT_FALSE(scratch.moveOverTarget());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.csv"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // A symbolic link stays a link: the file it points to gets the bytes, relative links, chains of

@@ -8,6 +8,9 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <variant>
 
@@ -33,11 +36,16 @@ std::vector<Field> fields(const EvaluationRow& r) {
             r.protocolHash};
 }
 
-// Reads the filter's rows batch by batch; false with the archive's error when a query fails.
+// Reads the filter's rows batch by batch in its order, telling `progress` after each; false with the
+// archive's error when a query fails. Each batch after the first is sought from the last row read
+// through the order's index (the concentration order, where a value may be missing, steps over the
+// rows before it); the first batch is small, so that the first progress comes at once.
 bool eachRow(Archive& archive, EvaluationFilter filter, const std::atomic<bool>* stop, ExportResult& result,
-             const std::function<void(const EvaluationRow&)>& take) {
+             const ExportProgress& progress, std::int64_t total,
+             const std::function<bool(const EvaluationRow&)>& take) {
     filter.offset = 0;
-    filter.limit = kExportBatch;
+    filter.after.reset();
+    filter.limit = kExportFirstBatch;
     for (;;) {
         if (stop != nullptr && stop->load()) {
             result.error = QCoreApplication::translate("ArchiveExport", "экспорт прерван").toStdString();
@@ -50,10 +58,18 @@ bool eachRow(Archive& archive, EvaluationFilter filter, const std::atomic<bool>*
                                .toStdString();
             return false;
         }
-        for (const auto& r : *rows) take(r);
+        for (const auto& r : *rows)
+            if (!take(r)) return false;
         result.rows += static_cast<std::int64_t>(rows->size());
-        if (static_cast<std::int64_t>(rows->size()) < kExportBatch) return true;
-        filter.offset += kExportBatch;
+        if (progress) progress(result.rows, total);
+        if (static_cast<std::int64_t>(rows->size()) < filter.limit) return true;
+        if (auto key = rowKey(rows->back(), filter.sort)) {
+            filter.after = std::move(key);
+            filter.offset = 0;
+        } else {
+            filter.offset += filter.limit;
+        }
+        filter.limit = kExportBatch;
     }
 }
 
@@ -96,9 +112,33 @@ QStringList exportHeadings() {
 }
 
 ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
-                       const std::atomic<bool>* stop) {
+                       const std::atomic<bool>* stop, const ExportProgress& progress, std::int64_t total) {
     ExportResult result;
+    // Written as it is read into a scratch file beside `out`, which then takes its place.
+    common::ScratchFile scratch(out);
+    if (!scratch.ok()) {
+        result.error = scratch.error();
+        return result;
+    }
+    const auto cannotWrite = [&](int err) {
+        result.error = QCoreApplication::translate("ArchiveExport", "не удается записать %1: %2")
+                           .arg(QString::fromStdString(out.string()), QString::fromLocal8Bit(std::strerror(err)))
+                           .toStdString();
+        return false;
+    };
+    std::FILE* file = std::fopen(scratch.path().c_str(), "wb");
+    if (file == nullptr) {
+        cannotWrite(errno);
+        return result;
+    }
     std::string text = "\xEF\xBB\xBF";
+    // The text gathered is handed to the file a piece at a time.
+    const auto flush = [&](std::size_t above) {
+        if (text.size() <= above) return true;
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return cannotWrite(errno);
+        text.clear();
+        return true;
+    };
     {
         bool first = true;
         for (const QString& h : exportHeadings()) {
@@ -108,7 +148,7 @@ ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const s
         }
         text += "\r\n";
     }
-    const bool read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
+    bool read = eachRow(archive, filter, stop, result, progress, total, [&](const EvaluationRow& r) {
         bool first = true;
         for (const Field& f : fields(r)) {
             if (!first) text += ';';
@@ -116,29 +156,32 @@ ExportResult exportCsv(Archive& archive, const EvaluationFilter& filter, const s
             text += csvField(f);
         }
         text += "\r\n";
+        return flush(1 << 20);
     });
+    if (read) read = flush(0);
+    if (read && std::fflush(file) != 0) read = cannotWrite(errno);
+    if (std::fclose(file) != 0 && read) read = cannotWrite(errno);
     if (!read) return result;
-    std::string why;
-    if (!common::writeFileAtomic(out, text, &why)) {
-        result.error = QCoreApplication::translate("ArchiveExport", "не удается записать %1: %2")
-                           .arg(QString::fromStdString(out.string()), QString::fromStdString(why))
-                           .toStdString();
-        return result;
-    }
+    if (!scratch.moveOverTarget(&result.error)) return result;
     result.ok = true;
     return result;
 }
 
 ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const std::filesystem::path& out,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, const ExportProgress& progress, std::int64_t total) {
     ExportResult result;
-    // Built in a scratch file beside `out`, then written whole over it.
-    const common::ScratchFile scratch(out);
+    // Built in a scratch file beside `out`, then moved over it. The rows go to the workbook's own
+    // temporary file as they come (its constant-memory mode: rows written in order), not into memory.
+    common::ScratchFile scratch(out);
     if (!scratch.ok()) {
         result.error = scratch.error();
         return result;
     }
-    lxw_workbook* book = workbook_new(scratch.path().c_str());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string scratchFolder = scratch.path().parent_path().string();
+    options.tmpdir = const_cast<char*>(scratchFolder.c_str());
+    lxw_workbook* book = workbook_new_opt(scratch.path().c_str(), &options);
     if (book == nullptr) {
         result.error = QCoreApplication::translate("ArchiveExport", "не удается создать %1")
                            .arg(QString::fromStdString(out.string()))
@@ -165,7 +208,7 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
         }
         worksheet_freeze_panes(sheet, 1, 0);
         lxw_row_t row = 1;
-        read = eachRow(archive, filter, stop, result, [&](const EvaluationRow& r) {
+        read = eachRow(archive, filter, stop, result, progress, total, [&](const EvaluationRow& r) {
             lxw_col_t col = 0;
             for (const Field& f : fields(r)) {
                 if (const double* d = std::get_if<double>(&f))
@@ -175,6 +218,7 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
                 ++col;
             }
             ++row;
+            return true;
         });
     }
     const lxw_error closed = workbook_close(book);
@@ -186,9 +230,16 @@ ExportResult exportXlsx(Archive& archive, const EvaluationFilter& filter, const 
                            .toStdString();
         return result;
     }
-    if (!scratch.replaceTarget(&result.error)) return result;
+    if (!scratch.moveOverTarget(&result.error)) return result;
     result.ok = true;
     return result;
+}
+
+ExportResult exportRows(Archive& archive, ExportFormat format, const EvaluationFilter& filter,
+                        const std::filesystem::path& out, const std::atomic<bool>* stop,
+                        const ExportProgress& progress, std::int64_t total) {
+    return format == ExportFormat::Csv ? exportCsv(archive, filter, out, stop, progress, total)
+                                       : exportXlsx(archive, filter, out, stop, progress, total);
 }
 
 } // namespace ketra::archive::windows

@@ -334,11 +334,29 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_exportStop = stop;
     m_status->setText(QCoreApplication::translate("ArchiveWindow", "Экспорт…"));
+    // Each batch written is told on the window's thread (through the archive thread's object, which
+    // outlives every job); the window may be gone by then.
+    ArchiveThread* thread = m_thread.get();
+    const ExportProgress progress = [thread, self = QPointer<ArchiveWindow>(this), stop](std::int64_t done,
+                                                                                        std::int64_t total) {
+        QMetaObject::invokeMethod(
+            thread,
+            [self, stop, done, total] {
+                if (!self || stop->load()) return;
+                self->m_status->setText(
+                    total > 0 ? QCoreApplication::translate("ArchiveWindow", "Экспорт: %1 из %2 строк")
+                                    .arg(done)
+                                    .arg(total)
+                              : QCoreApplication::translate("ArchiveWindow", "Экспорт: %1 строк").arg(done));
+                emit self->exportProgress(done, total);
+            },
+            Qt::QueuedConnection);
+    };
+    const std::int64_t total = m_model->total();
     m_thread->run<ExportResult>(
-        [filter, out, format, stop](Archive* a, const std::string& openError) {
+        [filter, out, format, stop, progress, total](Archive* a, const std::string& openError) {
             if (a == nullptr) return ExportResult{false, 0, openError};
-            return format == ExportFormat::Csv ? exportCsv(*a, filter, out, stop.get())
-                                               : exportXlsx(*a, filter, out, stop.get());
+            return windows::exportRows(*a, format, filter, out, stop.get(), progress, total);
         },
         [self = QPointer<ArchiveWindow>(this), done = std::move(done), out](ExportResult result) {
             if (!self) return;

@@ -52,7 +52,7 @@ public:
     void applyFilter();
     bool busy() const;
 
-    enum class ExportFormat { Csv, Xlsx };
+    using ExportFormat = windows::ExportFormat;
     // Writes the filtered rows on the archive's thread; `done` with the result when finished.
     void exportRows(ExportFormat format, const std::filesystem::path& out,
                     std::function<void(const ExportResult&)> done = {});
@@ -76,6 +76,8 @@ signals:
     // A stored copy or the file was handed to openDocument.
     void documentOpened(const QString& path);
     void exportFinished(bool ok);
+    // Rows written so far by the running export, of `total` (-1 when the count is not known).
+    void exportProgress(qint64 done, qint64 total);
 
 private:
     void buildFilterBar(QGridLayout* grid);

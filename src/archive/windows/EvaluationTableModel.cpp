@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ketra::archive::windows {
@@ -68,6 +69,42 @@ QString timeText(const std::string& isoTime) {
     if (!t.isValid()) return text;
     if (t.timeSpec() == Qt::UTC) t = t.toLocalTime();
     return t.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+std::optional<std::vector<EvaluationRow>> readPage(Archive& archive, const EvaluationFilter& filter, std::int64_t page,
+                                                   std::int64_t total, const PageNeighbours& neighbours) {
+    constexpr std::int64_t size = EvaluationTableModel::kPageSize;
+    const std::int64_t start = page * size;
+    const std::int64_t end = total >= 0 ? std::min(total, start + size) : start + size;
+    if (page < 0 || end <= start) return std::vector<EvaluationRow>{};
+    EvaluationFilter asked = filter;
+    asked.after.reset();
+    asked.offset = 0;
+    asked.limit = end - start;
+    // The order turned round is exactly the reverse on both engines: ties are ordered by id, and a
+    // missing value comes first one way and last the other.
+    const auto reversed = [&]() -> std::optional<std::vector<EvaluationRow>> {
+        asked.descending = !filter.descending;
+        auto rows = archive.query(asked);
+        if (rows) std::reverse(rows->begin(), rows->end());
+        return rows;
+    };
+    if (neighbours.before) {
+        asked.after = neighbours.before;
+        return archive.query(asked);
+    }
+    if (neighbours.after) {
+        // A page with one after it is whole.
+        asked.after = neighbours.after;
+        asked.limit = size;
+        return reversed();
+    }
+    if (total >= 0 && total - end < start) {
+        asked.offset = total - end;
+        return reversed();
+    }
+    asked.offset = start;
+    return archive.query(asked);
 }
 
 EvaluationTableModel::EvaluationTableModel(ArchiveThread& thread, QObject* parent)
@@ -218,16 +255,30 @@ void EvaluationTableModel::sort(int column, Qt::SortOrder order) {
 void EvaluationTableModel::requestPage(int page) const {
     if (page < 0 || m_pages.count(page) != 0 || m_asked.count(page) != 0) return;
     if (m_total >= 0 && static_cast<std::int64_t>(page) * kPageSize >= m_total) return;
-    EvaluationFilter asked = m_filter;
-    asked.offset = static_cast<std::int64_t>(page) * kPageSize;
-    asked.limit = kPageSize;
+    // Pages asked for rows the view has passed (a scroll bar dragged down a million rows asks on its
+    // way) are no longer waited for: the page shown now is not queued behind them.
+    for (auto it = m_asked.begin(); it != m_asked.end();) {
+        if (std::abs(it->first - page) > kAskedReach) {
+            m_thread.cancel(it->second);
+            it = m_asked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const EvaluationFilter asked = m_filter;
+    const std::int64_t total = m_total;
+    PageNeighbours neighbours;
+    if (const auto before = m_pages.find(page - 1); before != m_pages.end() && !before->second.empty())
+        neighbours.before = rowKey(before->second.back(), m_filter.sort);
+    if (const auto after = m_pages.find(page + 1); after != m_pages.end() && !after->second.empty())
+        neighbours.after = rowKey(after->second.front(), m_filter.sort);
     const std::uint64_t generation = m_generation;
     auto* self = const_cast<EvaluationTableModel*>(this); // fetching changes what is held, not what is shown
     m_asked[page] = m_thread.run<std::pair<std::optional<std::vector<EvaluationRow>>, std::string>>(
-        [asked](Archive* a, const std::string& openError)
+        [asked, page, total, neighbours](Archive* a, const std::string& openError)
             -> std::pair<std::optional<std::vector<EvaluationRow>>, std::string> {
             if (a == nullptr) return {std::nullopt, openError};
-            auto rows = a->query(asked);
+            auto rows = readPage(*a, asked, page, total, neighbours);
             std::string error = rows ? std::string() : a->lastError();
             return {std::move(rows), std::move(error)};
         },

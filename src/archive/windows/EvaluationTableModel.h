@@ -22,6 +22,8 @@ public:
     };
     static constexpr int kPageSize = 200;
     static constexpr std::size_t kKeptPages = 40;
+    // A page asked further than this from the one asked now is no longer waited for.
+    static constexpr int kAskedReach = 2;
 
     explicit EvaluationTableModel(ArchiveThread& thread, QObject* parent = nullptr);
 
@@ -70,6 +72,20 @@ private:
     std::map<int, std::vector<EvaluationRow>> m_pages;
     mutable std::map<int, std::uint64_t> m_asked; // page -> ticket
 };
+
+// What the table holds beside a page: the key of the last row of the page before it and of the first
+// row of the page after it, when those pages are there.
+struct PageNeighbours {
+    std::optional<RowKey> before;
+    std::optional<RowKey> after;
+};
+
+// The rows of page `page` (kPageSize rows each) of the filter, as the table asks them; `total` is
+// the filter's count when known (-1 when not yet). The database never steps over the rows before the
+// page when it can be helped: a page next to one held is sought from that page's key through the
+// order's index, and a page nearer the end than the start is read from the end in the reverse order.
+std::optional<std::vector<EvaluationRow>> readPage(Archive& archive, const EvaluationFilter& filter, std::int64_t page,
+                                                   std::int64_t total, const PageNeighbours& neighbours = {});
 
 // Column headings as the table and the exports show them.
 QString columnTitle(int column);
