@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libqcustomplot-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth xdotool libgl-dev python3
       fonts-dejavu-core qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql
-      libsodium-dev libsqlite3-dev libpq-dev libssl-dev libdeflate-dev qt6-tools-dev qt6-l10n-tools)
+      libsodium-dev libsqlite3-dev libpq-dev libssl-dev libdeflate-dev qt6-tools-dev qt6-l10n-tools tzdata)
 case "${1:-}" in
     "") ;;
     --fuzz) pkgs+=(clang libclang-rt-dev) ;;

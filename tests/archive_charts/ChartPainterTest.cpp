@@ -281,3 +281,51 @@ TEST(ChartLine, TheLineOfTheKeptPointsReachesWhereTheLineOfEveryPointReaches) {
         EXPECT_EQ(beyond(thin, every), 0);
     }
 }
+
+// The chart's times looked up a day at a time are the times each point's own lookup gives, on days
+// the clock moves (an hour, half an hour, at midnight) and on the days around them.
+TEST(PointTimes, AreThoseOfEachPointLookedUpAlone) {
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const struct Zone {
+        const char* name;
+        QDate changes[2];
+    } zones[] = {
+        {"Europe/Berlin", {QDate(2025, 3, 30), QDate(2025, 10, 26)}},
+        {"Australia/Lord_Howe", {QDate(2025, 4, 6), QDate(2025, 10, 5)}},
+        {"America/Sao_Paulo", {QDate(2018, 11, 4), QDate(2018, 2, 18)}}, // the clock moved at midnight
+        {"Asia/Kolkata", {QDate(2025, 3, 30), QDate(2025, 10, 26)}},
+    };
+    for (const Zone& zone : zones) {
+        qputenv("TZ", zone.name);
+        std::vector<ketra::archive::TrendPoint> points;
+        for (const QDate& change : zone.changes)
+            for (int day = -1; day <= 1; ++day)
+                for (int minute = 0; minute < 24 * 60; minute += 10) {
+                    ketra::archive::TrendPoint p;
+                    p.measuredAt = (change.addDays(day).toString(Qt::ISODate) + QLatin1Char('T') +
+                                    QTime(minute / 60, minute % 60, 7).toString(QStringLiteral("HH:mm:ss")))
+                                       .toStdString();
+                    points.push_back(p);
+                }
+        ketra::archive::TrendPoint recordedOnly;
+        recordedOnly.recordedAt = "2025-03-30T01:30:00.250Z";
+        points.push_back(recordedOnly);
+        PointTimes times;
+        int movedDays = 0;
+        std::size_t read = 0; // a time the clock skipped reads as no time, both ways
+        for (const auto& p : points) {
+            const QDateTime alone = pointTime(p);
+            read += alone.isValid() ? 1 : 0;
+            EXPECT_EQ(times.of(p), alone) << zone.name << " " << p.measuredAt;
+        }
+        EXPECT_GT(read, points.size() * 95 / 100) << zone.name;
+        // The zones that move their clock do so within the points' days (the cases the day's offset
+        // cannot serve are there).
+        for (const QDate& change : zone.changes)
+            if (QDateTime(change, QTime(12, 0)).offsetFromUtc() != QDateTime(change.addDays(-1), QTime(12, 0)).offsetFromUtc())
+                ++movedDays;
+        EXPECT_EQ(movedDays, std::string(zone.name) == "Asia/Kolkata" ? 0 : 2) << zone.name;
+    }
+    if (zoneBefore.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", zoneBefore);
+}

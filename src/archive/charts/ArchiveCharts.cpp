@@ -14,9 +14,10 @@ QString qs(std::string_view utf8) {
 std::vector<ChartPoint> chartPoints(const std::vector<TrendPoint>& points) {
     std::vector<ChartPoint> out;
     out.reserve(points.size());
+    PointTimes times;
     for (const TrendPoint& p : points) {
         ChartPoint c;
-        c.when = pointTime(p);
+        c.when = times.of(p);
         if (!c.when.isValid()) continue;
         c.value = p.value;
         c.halfWidth = p.halfWidth95;
@@ -40,6 +41,25 @@ QDateTime pointTime(const TrendPoint& point) {
     QDateTime t = QDateTime::fromString(qs(point.recordedAt), Qt::ISODateWithMs);
     if (t.isValid()) return t.toUTC();
     return {};
+}
+
+QDateTime PointTimes::of(const TrendPoint& point) {
+    if (point.measuredAt.empty()) return pointTime(point);
+    const QDateTime local = QDateTime::fromString(qs(point.measuredAt), Qt::ISODate);
+    if (!local.isValid() || local.timeSpec() != Qt::LocalTime) return pointTime(point);
+    const QDate day = local.date();
+    auto found = m_dayOffsets.find(day.toJulianDay());
+    if (found == m_dayOffsets.end()) {
+        const QDateTime start(day, QTime(0, 0), Qt::LocalTime);
+        const QDateTime next(day.addDays(1), QTime(0, 0), Qt::LocalTime);
+        std::optional<int> offset;
+        if (start.isValid() && next.isValid() && start.time() == QTime(0, 0) && next.time() == QTime(0, 0) &&
+            start.offsetFromUtc() == next.offsetFromUtc())
+            offset = start.offsetFromUtc();
+        found = m_dayOffsets.emplace(day.toJulianDay(), offset).first;
+    }
+    if (!found->second) return pointTime(point);
+    return QDateTime(day, local.time(), Qt::UTC).addSecs(-*found->second);
 }
 
 QDateTime parseChartDate(std::string_view text, bool endOfDay) {

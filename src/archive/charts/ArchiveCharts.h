@@ -7,6 +7,7 @@
 #include "archive/charts/ChartData.h"
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,17 @@ inline constexpr std::size_t kDefaultReferencePoints = 20;
 // When a trend point was measured (the protocol's date and time, local), else when it was recorded.
 // Invalid when neither reads.
 QDateTime pointTime(const TrendPoint& point);
+
+// pointTime() for the many points of one chart: the local clock's offset is looked up once a day
+// (at the day's start and the next day's start), not once a point. A day whose two offsets differ
+// (the clock moved that day) and a day whose midnight does not exist go through pointTime().
+class PointTimes {
+public:
+    QDateTime of(const TrendPoint& point);
+
+private:
+    std::unordered_map<qint64, std::optional<int>> m_dayOffsets; // Julian day → seconds east of UTC
+};
 
 // A date typed or given on the command line: "2026-10-01", "2026-10-01T08:00:00" or "01.10.2026"
 // (local time). `endOfDay` makes a bare date its last second (for the end of a period). Invalid when
