@@ -5,7 +5,9 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace ketra::common {
@@ -34,8 +36,9 @@ std::string TextReader::readText(std::size_t maxLen) {
 }
 
 void TextReader::skipLine() {
-    while (m_pos < m_data.size() && m_data[m_pos] != '\n') ++m_pos;
-    if (m_pos < m_data.size()) ++m_pos;
+    if (m_pos >= m_data.size()) return;
+    const void* lf = std::memchr(m_data.data() + m_pos, '\n', m_data.size() - m_pos);
+    m_pos = lf ? std::size_t(static_cast<const char*>(lf) - m_data.data()) + 1 : m_data.size();
 }
 
 std::string_view TextReader::nextToken(std::size_t maxLen) {
@@ -97,8 +100,64 @@ std::optional<std::int32_t> parseInt(std::string_view t, bool* outOfRange) {
     return static_cast<std::int32_t>(v);
 }
 
+namespace {
+
+// The exact powers of ten a double holds (10^22 is the last).
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The numbers the files are full of ("-1.397", " 2.00000000000000E-0002") in one pass: when the
+// digits make a whole number of at most 2^53 and the decimal exponent lies within ±22, both are
+// exact doubles and one multiplication or division rounds their product or quotient correctly, so
+// the value is the one the full conversion gives. Nothing otherwise (the caller converts it fully):
+// a malformed number, more digits, a larger exponent.
+std::optional<double> quickReal(std::string_view t) {
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int significant = 0; // digits taken into the mantissa after its leading zeros
+    int exponent = 0;
+    const auto digit = [&](char c) {
+        if (mantissa == 0 && c == '0') return;
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        ++significant;
+    };
+    const char* const intStart = p;
+    while (p < end && *p >= '0' && *p <= '9' && significant < 19) digit(*p++);
+    if (p == intStart || (p < end && *p >= '0' && *p <= '9')) return std::nullopt;
+    if (p < end && *p == '.') {
+        const char* const fracStart = ++p;
+        while (p < end && *p >= '0' && *p <= '9' && significant < 19) {
+            digit(*p++);
+            --exponent;
+        }
+        if (p == fracStart || (p < end && *p >= '0' && *p <= '9')) return std::nullopt;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        const char* const expStart = p;
+        int written = 0;
+        while (p < end && *p >= '0' && *p <= '9' && written < 1000) written = written * 10 + (*p++ - '0');
+        if (p == expStart || p != end) return std::nullopt;
+        exponent += negativeExponent ? -written : written;
+    } else if (p != end) {
+        return std::nullopt;
+    }
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return std::nullopt;
+    const double m = double(mantissa);
+    const double v = exponent < 0 ? m / kExactPowersOfTen[-exponent] : m * kExactPowersOfTen[exponent];
+    return negative ? -v : v;
+}
+
+} // namespace
+
 std::optional<double> parseReal(std::string_view t, bool* outOfRange) {
     if (outOfRange) *outOfRange = false;
+    if (const auto quick = quickReal(t)) return quick;
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t intStart = i;
