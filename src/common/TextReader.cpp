@@ -12,94 +12,6 @@
 
 namespace ketra::common {
 
-std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) return std::nullopt;
-    return TextReader(std::move(*bytes));
-}
-
-std::string TextReader::readLine() {
-    if (atEnd()) m_ranOut = true;
-    const std::size_t start = m_pos;
-    std::size_t end = start;
-    while (end < m_data.size() && m_data[end] != '\r' && m_data[end] != '\n') ++end;
-    std::string line = m_data.substr(start, end - start);
-    m_pos = end;
-    skipLine();
-    return line;
-}
-
-std::string TextReader::readText(std::size_t maxLen) {
-    std::string line = readLine();
-    if (line.size() > maxLen) line.resize(maxLen);
-    return line;
-}
-
-void TextReader::skipLine() {
-    if (m_pos >= m_data.size()) return;
-    const void* lf = std::memchr(m_data.data() + m_pos, '\n', m_data.size() - m_pos);
-    m_pos = lf ? std::size_t(static_cast<const char*>(lf) - m_data.data()) + 1 : m_data.size();
-}
-
-std::string_view TextReader::nextToken(std::size_t maxLen) {
-    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) <= 32) ++m_pos;
-    const std::size_t start = m_pos;
-    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) > 32 && m_pos - start < maxLen) ++m_pos;
-    std::string_view token(m_data.data() + start, m_pos - start);
-    skipLine();
-    return token;
-}
-
-std::int32_t TextReader::readInt() {
-    if (atEnd()) {
-        m_ranOut = true;
-        return 0;
-    }
-    bool outOfRange = false;
-    auto v = parseInt(nextToken(32), &outOfRange);
-    if (outOfRange) m_failed = true;
-    return v.value_or(0);
-}
-
-double TextReader::readReal() {
-    if (atEnd()) {
-        m_ranOut = true;
-        return 0;
-    }
-    bool outOfRange = false;
-    auto v = parseReal(nextToken(64), &outOfRange);
-    if (outOfRange) m_failed = true;
-    return v.value_or(0.0);
-}
-
-namespace {
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-} // namespace
-
-std::optional<std::int32_t> parseInt(std::string_view t, bool* outOfRange) {
-    if (outOfRange) *outOfRange = false;
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return std::nullopt;
-    for (std::size_t k = i; k < t.size(); ++k)
-        if (!isDigit(t[k])) return std::nullopt;
-    std::int64_t v = 0;
-    for (std::size_t k = i; k < t.size(); ++k) {
-        v = v * 10 + (t[k] - '0');
-        if (v > 2147483648LL) {
-            if (outOfRange) *outOfRange = true;
-            return std::nullopt;
-        }
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) {
-        if (outOfRange) *outOfRange = true;
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(v);
-}
-
 namespace {
 
 // The exact powers of ten a double holds (10^22 is the last).
@@ -153,7 +65,100 @@ std::optional<double> quickReal(std::string_view t) {
     return negative ? -v : v;
 }
 
+// Past the next LF from `pos` (the end when there is none).
+std::size_t pastLine(const std::string& data, std::size_t pos) {
+    if (pos >= data.size()) return pos;
+    const void* lf = std::memchr(data.data() + pos, '\n', data.size() - pos);
+    return lf ? std::size_t(static_cast<const char*>(lf) - data.data()) + 1 : data.size();
+}
+
 } // namespace
+
+std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return TextReader(std::move(*bytes));
+}
+
+std::string TextReader::readLine() {
+    if (atEnd()) m_ranOut = true;
+    const std::size_t start = m_pos;
+    std::size_t end = start;
+    while (end < m_data.size() && m_data[end] != '\r' && m_data[end] != '\n') ++end;
+    std::string line = m_data.substr(start, end - start);
+    m_pos = end;
+    skipLine();
+    return line;
+}
+
+std::string TextReader::readText(std::size_t maxLen) {
+    std::string line = readLine();
+    if (line.size() > maxLen) line.resize(maxLen);
+    return line;
+}
+
+void TextReader::skipLine() { m_pos = pastLine(m_data, m_pos); }
+
+std::string_view TextReader::nextToken(std::size_t maxLen) {
+    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) <= 32) ++m_pos;
+    const std::size_t start = m_pos;
+    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) > 32 && m_pos - start < maxLen) ++m_pos;
+    std::string_view token(m_data.data() + start, m_pos - start);
+    m_pos = pastLine(m_data, m_pos);
+    return token;
+}
+
+std::int32_t TextReader::readInt() {
+    if (atEnd()) {
+        m_ranOut = true;
+        return 0;
+    }
+    bool outOfRange = false;
+    auto v = parseInt(nextToken(32), &outOfRange);
+    if (outOfRange) m_failed = true;
+    return v.value_or(0);
+}
+
+double TextReader::readReal() {
+    if (atEnd()) {
+        m_ranOut = true;
+        return 0;
+    }
+    const std::string_view token = nextToken(64);
+    if (const auto quick = quickReal(token)) return *quick;
+    bool outOfRange = false;
+    auto v = parseReal(token, &outOfRange);
+    if (outOfRange) m_failed = true;
+    return v.value_or(0.0);
+}
+
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+std::optional<std::int32_t> parseInt(std::string_view t, bool* outOfRange) {
+    if (outOfRange) *outOfRange = false;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    if (i == t.size()) return std::nullopt;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (!isDigit(t[k])) return std::nullopt;
+    std::int64_t v = 0;
+    for (std::size_t k = i; k < t.size(); ++k) {
+        v = v * 10 + (t[k] - '0');
+        if (v > 2147483648LL) {
+            if (outOfRange) *outOfRange = true;
+            return std::nullopt;
+        }
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL) {
+        if (outOfRange) *outOfRange = true;
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(v);
+}
 
 std::optional<double> parseReal(std::string_view t, bool* outOfRange) {
     if (outOfRange) *outOfRange = false;
