@@ -189,7 +189,10 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
     }
     // Packed from the bytes as read, before the reader takes them over (no copy of them is kept).
     QByteArray image;
-    if (!isKnown) image = packProtocolImage(fileBytes, ImagePacking::Fast);
+    if (!isKnown) {
+        image = packProtocolImage(fileBytes, ImagePacking::Fast);
+        image.squeeze(); // packed into room for the bytes unpacked: thousands wait for the database
+    }
     Recording r;
     auto record = std::make_unique<protocol::ProtocolRecord>();
     SilentSink sink;
