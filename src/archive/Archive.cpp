@@ -1646,10 +1646,10 @@ bool Archive::Impl::insertSqliteRows(const QString& head, const QString& group, 
         if (n == rowsPerStatement && !full) full = prepare(n);
         sqlite3_stmt* const st = n == rowsPerStatement ? full.get() : (rest = prepare(n)).get();
         if (!st) return false;
-        int i = 1;
         for (std::size_t r = start; r < start + n; ++r)
-            for (const QVariant& v : rows[r])
-                if (bindSqliteValue(st, i++, v) != SQLITE_OK) return failed(sqlite3_extended_errcode(sqliteHandle));
+            for (std::size_t c = 0; c < std::min(columns, rows[r].size()); ++c)
+                if (bindSqliteValue(st, int((r - start) * columns + c) + 1, rows[r][c]) != SQLITE_OK)
+                    return failed(sqlite3_extended_errcode(sqliteHandle));
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
             failed(sqlite3_extended_errcode(sqliteHandle));
