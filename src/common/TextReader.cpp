@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -18,14 +19,13 @@ namespace {
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The numbers the files are full of ("-1.397", " 2.00000000000000E-0002") in one pass: when the
+// The numbers the files are full of ("-1.397", "2.00000000000000E-0002") in one pass: when the
 // digits make a whole number of at most 2^53 and the decimal exponent lies within ±22, both are
 // exact doubles and one multiplication or division rounds their product or quotient correctly, so
-// the value is the one the full conversion gives. Nothing otherwise (the caller converts it fully):
-// a malformed number, more digits, a larger exponent.
-std::optional<double> quickReal(std::string_view t) {
-    const char* p = t.data();
-    const char* const end = p + t.size();
+// the value is the one the full conversion gives. Reads a number at the start of [p, end) and
+// returns where it stops; nothing otherwise (the caller converts it fully): a malformed number,
+// more digits, a larger exponent.
+const char* quickRealAt(const char* p, const char* const end, double& value) {
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     std::uint64_t mantissa = 0;
@@ -38,14 +38,14 @@ std::optional<double> quickReal(std::string_view t) {
     };
     const char* const intStart = p;
     while (p < end && *p >= '0' && *p <= '9' && significant < 19) digit(*p++);
-    if (p == intStart || (p < end && *p >= '0' && *p <= '9')) return std::nullopt;
+    if (p == intStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
     if (p < end && *p == '.') {
         const char* const fracStart = ++p;
         while (p < end && *p >= '0' && *p <= '9' && significant < 19) {
             digit(*p++);
             --exponent;
         }
-        if (p == fracStart || (p < end && *p >= '0' && *p <= '9')) return std::nullopt;
+        if (p == fracStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
@@ -54,15 +54,22 @@ std::optional<double> quickReal(std::string_view t) {
         const char* const expStart = p;
         int written = 0;
         while (p < end && *p >= '0' && *p <= '9' && written < 1000) written = written * 10 + (*p++ - '0');
-        if (p == expStart || p != end) return std::nullopt;
+        if (p == expStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
         exponent += negativeExponent ? -written : written;
-    } else if (p != end) {
-        return std::nullopt;
     }
-    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return std::nullopt;
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return nullptr;
     const double m = double(mantissa);
     const double v = exponent < 0 ? m / kExactPowersOfTen[-exponent] : m * kExactPowersOfTen[exponent];
-    return negative ? -v : v;
+    value = negative ? -v : v;
+    return p;
+}
+
+// A whole token read the quick way.
+std::optional<double> quickReal(std::string_view t) {
+    double value = 0;
+    const char* const end = t.data() + t.size();
+    if (quickRealAt(t.data(), end, value) != end) return std::nullopt;
+    return value;
 }
 
 // Past the next LF from `pos` (the end when there is none).
@@ -124,8 +131,18 @@ double TextReader::readReal() {
         m_ranOut = true;
         return 0;
     }
+    // The token read as a number where it lies: a number that ends where the token does (at a
+    // blank, a line's end or the data's, within the 64 characters a token takes).
+    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) <= 32) ++m_pos;
+    const char* const begin = m_data.data() + m_pos;
+    const char* const end = m_data.data() + m_data.size();
+    double quick = 0;
+    if (const char* stop = quickRealAt(begin, begin + std::min<std::size_t>(64, std::size_t(end - begin)), quick);
+        stop && (stop == end || static_cast<unsigned char>(*stop) <= 32)) {
+        m_pos = pastLine(m_data, std::size_t(stop - m_data.data()));
+        return quick;
+    }
     const std::string_view token = nextToken(64);
-    if (const auto quick = quickReal(token)) return *quick;
     bool outOfRange = false;
     auto v = parseReal(token, &outOfRange);
     if (outOfRange) m_failed = true;

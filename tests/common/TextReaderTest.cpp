@@ -204,3 +204,30 @@ TEST(TextReader, MalformedNumbersAreNone) {
                               "12345678901234567890123x", "1.2345678901234567890123x", "1e999999999999x"})
         EXPECT_FALSE(parseReal(token).has_value()) << '"' << token << '"';
 }
+
+// A line read as a number gives what its first word (at most 64 characters) gives as a token, however
+// the reader gets there: a number that runs into other characters, one cut at 64 characters, one at
+// the very end of the data, one ended by a NUL or a tab.
+TEST(TextReader, ALineReadsAsItsFirstWordDoes) {
+    const std::string sixtyFour = "0.1" + std::string(60, '0') + "7"; // 64 characters
+    const std::string longer = sixtyFour + "5e3";
+    std::vector<std::string> lines = {"1.5", " \t-1.397\r", "1.5x", "1.5 junk", "2.5\tjunk", "1e", "-", "+7",
+                                      "1.5e+0002", "9007199254740993", sixtyFour, sixtyFour + " 9", longer,
+                                      std::string("4.25\0" "1", 6), "12345678901234567890.5", "0.1e-30", "x1"};
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    text += "-0.125"; // no line end
+    lines.push_back("-0.125");
+    TextReader reader(text);
+    for (const auto& line : lines) {
+        std::size_t start = 0;
+        while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32) ++start;
+        std::size_t stop = start;
+        while (stop < line.size() && static_cast<unsigned char>(line[stop]) > 32 && stop - start < 64) ++stop;
+        const double want = parseReal(line.substr(start, stop - start)).value_or(0.0);
+        const double got = reader.readReal();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want)) << '"' << line << '"';
+    }
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_FALSE(reader.failed());
+}
