@@ -279,6 +279,10 @@ QByteArray packProtocolImage(std::span<const std::uint8_t> bytes, ImagePacking p
     return packed;
 }
 
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing) {
+    return packProtocolImage(std::span<const std::uint8_t>(bytes), packing);
+}
+
 PreparedRecording prepareRecording(Recording recording) {
     PreparedRecording p;
     if (!recording.protocolBytes.empty()) {

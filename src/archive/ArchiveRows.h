@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& v
 // zlib stream) and back; unpacking refuses a size other than
 // `size` or above the protocol file limit before it allocates anything.
 QByteArray packProtocolImage(std::span<const std::uint8_t> bytes, ImagePacking packing = ImagePacking::Compact);
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing = ImagePacking::Compact);
 std::optional<std::vector<std::uint8_t>> unpackProtocolImage(const QByteArray& packed, qint64 size,
                                                              std::string* why = nullptr);
 

@@ -82,6 +82,8 @@ std::string sha256Hex(std::span<const std::uint8_t> bytes) {
     return hex;
 }
 
+std::string sha256Hex(const std::vector<std::uint8_t>& bytes) { return sha256Hex(std::span<const std::uint8_t>(bytes)); }
+
 Recording makeRecording(const protocol::ArchiveEvent& event, const std::string& source) {
     Recording r;
     r.eventId = s(QUuid::createUuid().toString(QUuid::WithoutBraces));

@@ -44,5 +44,6 @@ std::optional<Recording> parseRecording(std::string_view line, std::string* erro
 
 // Lower-case hex SHA-256 of the bytes.
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
+std::string sha256Hex(const std::vector<std::uint8_t>& bytes);
 
 } // namespace ketra::archive
