@@ -172,6 +172,13 @@ double processCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// CPU seconds of the calling thread alone: indexProtocols writes to the archive on it.
+double threadCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 archive::Engine engineOf(const benchmark::State& state) {
     return state.range(0) == 0 ? archive::Engine::SQLite : archive::Engine::PostgreSQL;
 }
@@ -181,6 +188,7 @@ void BM_IndexFirstRun(benchmark::State& state) {
     workstationFolder();
     const fs::path folder = protocolFolder(kProtocols);
     double cpu = 0;
+    double archiveThreadCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
@@ -192,8 +200,10 @@ void BM_IndexFirstRun(benchmark::State& state) {
         }
         state.ResumeTiming();
         const double cpuBefore = processCpuSeconds();
+        const double threadBefore = threadCpuSeconds();
         const auto report = archive::indexProtocols(*a, {folder});
         cpu += processCpuSeconds() - cpuBefore;
+        archiveThreadCpu += threadCpuSeconds() - threadBefore;
         state.PauseTiming();
         if (!report.ok() || report.recorded != std::size_t(kProtocols)) {
             state.SkipWithError(("indexing failed: " + report.error).c_str());
@@ -205,6 +215,7 @@ void BM_IndexFirstRun(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kProtocols);
     state.counters["process_cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["archive_thread_cpu_s"] = benchmark::Counter(archiveThreadCpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_IndexFirstRun)->ArgName("postgresql")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -424,7 +424,9 @@ struct Archive::Impl {
     bool insertRows(const QString& head, const std::vector<std::vector<QVariant>>& rows,
                     std::size_t rowsPerStatement, const QString& tail, const QString& what);
     // insertRows on SQLite, through the connection's own handle.
-    bool insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows, const QString& what);
+    bool insertSqliteRows(const QString& head, const QString& group, const QString& tail,
+                          const std::vector<std::vector<QVariant>>& rows, std::size_t rowsPerStatement,
+                          const QString& what);
     std::optional<std::vector<TrendPoint>> sqliteTrend(const TrendRequest& request, const QString& where,
                                                        const std::vector<QVariant>& binds);
     std::optional<std::vector<TrendPoint>> queryTrend(const TrendRequest& request, const QString& where,
@@ -1878,11 +1880,12 @@ bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vecto
     for (std::size_t c = 0; c < columns; ++c) group += c == 0 ? "?" : ",?";
     group += ")";
     if (url.engine == Engine::SQLite && sqliteHandle) {
-        // In the same process: one statement, prepared once, run for each row (Qt's binding of
-        // many values into one SQLite statement costs time growing with their square), its values
-        // bound straight to SQLite as Qt's driver binds them (QSqlQuery's own bookkeeping of each
-        // bound value was a tenth of `db index`'s time).
-        return insertSqliteRows(head + group + tail, rows, what);
+        // In the same process: many rows a statement, as on PostgreSQL (each statement that fires
+        // the sample-name trigger opens and closes a statement journal and the name index's
+        // savepoint), its values bound straight to SQLite as Qt's driver binds them (Qt's binding
+        // of many values into one statement costs time growing with their square, and QSqlQuery's
+        // own bookkeeping of each bound value was a tenth of `db index`'s time).
+        return insertSqliteRows(head, group, tail, rows, rowsPerStatement, what);
     }
     if (url.engine == Engine::SQLite) {
         QSqlQuery ins(db());
@@ -1911,7 +1914,8 @@ bool Archive::Impl::insertRows(const QString& head, const std::vector<std::vecto
 }
 
 
-bool Archive::Impl::insertSqliteRows(const QString& sql, const std::vector<std::vector<QVariant>>& rows,
+bool Archive::Impl::insertSqliteRows(const QString& head, const QString& group, const QString& tail,
+                                     const std::vector<std::vector<QVariant>>& rows, std::size_t rowsPerStatement,
                                      const QString& what) {
     // An error as Qt's driver reports it: the engine's message and its extended code.
     const auto failed = [&](int code) {
@@ -1919,21 +1923,37 @@ bool Archive::Impl::insertSqliteRows(const QString& sql, const std::vector<std::
                                         QString::fromUtf8(sqlite3_errmsg(sqliteHandle)),
                                         QSqlError::StatementError, QString::number(code)));
     };
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (const int rc = sqlite3_prepare_v2(sqliteHandle, text.constData(), int(text.size()), &st, nullptr);
-        rc != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return failed(sqlite3_extended_errcode(sqliteHandle));
-    }
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(st, sqlite3_finalize);
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c)
-            if (bindSqliteValue(st, int(c) + 1, row[c]) != SQLITE_OK) return failed(sqlite3_extended_errcode(sqliteHandle));
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    const auto prepare = [&](std::size_t n) -> Statement {
+        QString sql = head;
+        for (std::size_t i = 0; i < n; ++i) sql += (i == 0 ? "" : ",") + group;
+        sql += tail;
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(sqliteHandle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            failed(sqlite3_extended_errcode(sqliteHandle));
+            return Statement(nullptr, sqlite3_finalize);
+        }
+        return Statement(st, sqlite3_finalize);
+    };
+    const std::size_t columns = rows.front().size();
+    const auto variables = std::size_t(std::max(1, sqlite3_limit(sqliteHandle, SQLITE_LIMIT_VARIABLE_NUMBER, -1)));
+    rowsPerStatement = std::clamp<std::size_t>(rowsPerStatement, 1, std::max<std::size_t>(1, variables / columns));
+    Statement full(nullptr, sqlite3_finalize);
+    for (std::size_t start = 0; start < rows.size(); start += rowsPerStatement) {
+        const std::size_t n = std::min(rowsPerStatement, rows.size() - start);
+        Statement rest(nullptr, sqlite3_finalize);
+        if (n == rowsPerStatement && !full) full = prepare(n);
+        sqlite3_stmt* const st = n == rowsPerStatement ? full.get() : (rest = prepare(n)).get();
+        if (!st) return false;
+        for (std::size_t r = start; r < start + n; ++r)
+            for (std::size_t c = 0; c < std::min(columns, rows[r].size()); ++c)
+                if (bindSqliteValue(st, int((r - start) * columns + c) + 1, rows[r][c]) != SQLITE_OK)
+                    return failed(sqlite3_extended_errcode(sqliteHandle));
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const int code = sqlite3_extended_errcode(sqliteHandle);
-            failed(code);
+            failed(sqlite3_extended_errcode(sqliteHandle));
             sqlite3_reset(st);
             return false;
         }

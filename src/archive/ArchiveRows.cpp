@@ -58,7 +58,49 @@ std::string stemOf(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// "dd.MM.yyyy" and "HH:mm:ss" (or no time), as the instrument writes them, read without Qt's
+// parser of formats (a fiftieth of a millisecond each, noticeable over thousands of protocols);
+// nothing for any other form or a date or time that is none, which Qt's parser then reads.
+std::optional<std::string> quickIsoMeasurementTime(std::string_view date, std::string_view time) {
+    // ASCII white space only: other white space (U+00A0) leaves a text that is not of the form.
+    const auto trim = [](std::string_view t) {
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+        while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+        return t;
+    };
+    // Digits at the given places, a separator at the others.
+    const auto shaped = [](std::string_view t, std::string_view shape) {
+        if (t.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (shape[i] == '9' ? (t[i] < '0' || t[i] > '9') : t[i] != shape[i]) return false;
+        return true;
+    };
+    const auto number = [](std::string_view t, std::size_t at, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    date = trim(date);
+    time = trim(time);
+    if (!shaped(date, "99.99.9999") || !(time.empty() || shaped(time, "99:99:99"))) return std::nullopt;
+    const int day = number(date, 0, 2), month = number(date, 3, 2), year = number(date, 6, 4);
+    const int hour = time.empty() ? 0 : number(time, 0, 2), minute = time.empty() ? 0 : number(time, 3, 2),
+              second = time.empty() ? 0 : number(time, 6, 2);
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second)) return std::nullopt;
+    std::string text;
+    text.reserve(19);
+    text.append(date.substr(6, 4)).append("-").append(date.substr(3, 2)).append("-").append(date.substr(0, 2));
+    text.append("T").append(time.empty() ? std::string_view("00:00:00") : time);
+    return text;
+}
+
+} // namespace
+
 std::string isoMeasurementTime(std::string_view date, std::string_view time) {
+    if (auto quick = quickIsoMeasurementTime(date, time)) return std::move(*quick);
     const QDate d = QDate::fromString(q(date).trimmed(), "dd.MM.yyyy");
     if (!d.isValid()) return {};
     QTime t(0, 0, 0);
@@ -211,7 +253,7 @@ std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& v
     return r;
 }
 
-QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing) {
+QByteArray packProtocolImage(std::span<const std::uint8_t> bytes, ImagePacking packing) {
     // libdeflate writes the zlib stream qUncompress reads, as small as zlib's best and many times
     // faster: an image packed here is read by any program that reads the archive.
     struct Compressor {
@@ -237,6 +279,10 @@ QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePackin
     return packed;
 }
 
+QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing) {
+    return packProtocolImage(std::span<const std::uint8_t>(bytes), packing);
+}
+
 PreparedRecording prepareRecording(Recording recording) {
     PreparedRecording p;
     if (!recording.protocolBytes.empty()) {
@@ -258,6 +304,17 @@ PreparedRecording prepareRecording(Recording recording, const protocol::Protocol
         p.image = packProtocolImage(recording.protocolBytes, packing);
         p.facts = protocolFacts(record, recording.protocolPath);
     }
+    p.recording = std::move(recording);
+    return p;
+}
+
+PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record, QByteArray image,
+                                   std::int64_t imageSize, std::string hash) {
+    PreparedRecording p;
+    p.hash = std::move(hash);
+    p.imageSize = imageSize;
+    p.image = std::move(image);
+    p.facts = protocolFacts(record, recording.protocolPath);
     p.recording = std::move(recording);
     return p;
 }
@@ -398,21 +455,37 @@ constexpr Column kEvaluationColumns[28] = {
     Column::Integer, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text, Column::Text};
 
 // A value in a form both engines give alike: a tag, then the text, the whole number or the
-// shortest text that reads back to the same double.
-QByteArray canonical(const QVariant& v, Column column) {
-    if (v.isNull() || !v.isValid()) return "n";
-    switch (column) {
-    case Column::Integer:
-        return "i" + QByteArray::number(v.toLongLong());
-    case Column::Real: {
-        char buf[40];
-        const auto res = std::to_chars(buf, buf + sizeof buf, v.toDouble());
-        return "r" + QByteArray(buf, static_cast<qsizetype>(res.ptr - buf));
+// shortest text that reads back to the same double; appended to `out` as a field (its length, ":",
+// then it), so a row's fields go to the hash in one piece.
+void appendCanonicalField(std::string& out, const QVariant& v, Column column) {
+    char buf[48];
+    std::string_view body;
+    QByteArray text;
+    if (v.isNull() || !v.isValid()) {
+        body = "n";
+    } else if (column == Column::Integer) {
+        buf[0] = 'i';
+        body = std::string_view(buf, std::size_t(std::to_chars(buf + 1, buf + sizeof buf, v.toLongLong()).ptr - buf));
+    } else if (column == Column::Real) {
+        buf[0] = 'r';
+        body = std::string_view(buf, std::size_t(std::to_chars(buf + 1, buf + sizeof buf, v.toDouble()).ptr - buf));
+    } else {
+        text = v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->toUtf8()
+                                                 : v.toString().toUtf8();
+        text.prepend('t');
+        body = std::string_view(text.constData(), std::size_t(text.size()));
     }
-    case Column::Text:
-        break;
-    }
-    return "t" + v.toString().toUtf8();
+    char length[24];
+    out.append(length, std::size_t(std::to_chars(length, length + sizeof length, body.size()).ptr - length));
+    out += ':';
+    out.append(body);
+}
+
+void appendField(std::string& out, std::string_view bytes) {
+    char length[24];
+    out.append(length, std::size_t(std::to_chars(length, length + sizeof length, bytes.size()).ptr - length));
+    out += ':';
+    out.append(bytes);
 }
 
 } // namespace
@@ -498,21 +571,25 @@ EvaluationDigest::EvaluationDigest(EvaluationDigest&&) noexcept = default;
 EvaluationDigest& EvaluationDigest::operator=(EvaluationDigest&&) noexcept = default;
 
 void EvaluationDigest::add(const std::vector<QVariant>& row) {
-    addField(m_state->hash, QByteArray::number(static_cast<qlonglong>(row.size())));
+    std::string fields;
+    fields.reserve(1024);
+    appendField(fields, std::to_string(row.size()));
     for (std::size_t i = 0; i < row.size(); ++i)
-        addField(m_state->hash, canonical(row[i], i < 28 ? kEvaluationColumns[i] : Column::Text));
+        appendCanonicalField(fields, row[i], i < 28 ? kEvaluationColumns[i] : Column::Text);
+    m_state->hash.addData(QByteArrayView(fields.data(), qsizetype(fields.size())));
     ++m_count;
 }
 
 std::string EvaluationDigest::result() const { return m_state->hash.result().toHex().toStdString(); }
 
 std::string recordingContentHash(const std::vector<QVariant>& row, std::int64_t count, const std::string& digest) {
+    std::string fields = "ketra-content-2\n";
+    appendField(fields, std::to_string(row.size()));
+    for (const QVariant& v : row) appendCanonicalField(fields, v, Column::Text);
+    appendField(fields, std::to_string(count));
+    appendField(fields, digest);
     Sha256 h;
-    h.addData(QByteArrayView("ketra-content-2\n"));
-    addField(h, QByteArray::number(static_cast<qlonglong>(row.size())));
-    for (const QVariant& v : row) addField(h, canonical(v, Column::Text));
-    addField(h, QByteArray::number(static_cast<qlonglong>(count)));
-    addField(h, digest);
+    h.addData(QByteArrayView(fields.data(), qsizetype(fields.size())));
     return h.result().toHex().toStdString();
 }
 

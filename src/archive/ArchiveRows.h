@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ PreparedRecording prepareRecording(Recording recording);
 // their hash when the caller has it (sha256Hex of those bytes; "" to have it computed).
 PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record,
                                    ImagePacking packing = ImagePacking::Compact, std::string hash = {});
+// With the image of the bytes (`imageSize` of them, whose hash is `hash`) packed already; the
+// recording's protocolBytes are not needed.
+PreparedRecording prepareRecording(Recording recording, const protocol::ProtocolRecord& record, QByteArray image,
+                                   std::int64_t imageSize, std::string hash);
 
 // "13.12.2026" and "17:02:48" as "2026-12-13T17:02:48"; "" when they are no real date and time (a
 // missing time counts as midnight).
@@ -70,6 +75,7 @@ std::optional<EvaluationRow> evaluationFromValues(const std::vector<QVariant>& v
 // The stored form of a protocol image (the form of qCompress: the size, 4 bytes big-endian, then a
 // zlib stream) and back; unpacking refuses a size other than
 // `size` or above the protocol file limit before it allocates anything.
+QByteArray packProtocolImage(std::span<const std::uint8_t> bytes, ImagePacking packing = ImagePacking::Compact);
 QByteArray packProtocolImage(const std::vector<std::uint8_t>& bytes, ImagePacking packing = ImagePacking::Compact);
 std::optional<std::vector<std::uint8_t>> unpackProtocolImage(const QByteArray& packed, qint64 size,
                                                              std::string* why = nullptr);

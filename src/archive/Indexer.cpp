@@ -177,15 +177,23 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
         return item;
     }
     item.read = true;
-    Recording r;
-    r.protocolBytes.assign(bytes.bytes->begin(), bytes.bytes->end());
-    const std::string hash = sha256Hex(r.protocolBytes);
+    const std::span<const std::uint8_t> fileBytes(reinterpret_cast<const std::uint8_t*>(bytes.bytes->data()),
+                                                  bytes.bytes->size());
+    const std::int64_t size = std::int64_t(fileBytes.size());
+    const std::string hash = sha256Hex(fileBytes);
     item.hash = hash;
     const bool isKnown = known.contains(hash);
     if (isKnown && !options.reprocess) {
         item.state = IndexItem::State::Known;
         return item;
     }
+    // Packed from the bytes as read, before the reader takes them over (no copy of them is kept).
+    QByteArray image;
+    if (!isKnown) {
+        image = packProtocolImage(fileBytes, ImagePacking::Fast);
+        image.squeeze(); // packed into room for the bytes unpacked: thousands wait for the database
+    }
+    Recording r;
     auto record = std::make_unique<protocol::ProtocolRecord>();
     SilentSink sink;
     protocol::readProtocolText(std::move(*bytes.bytes), file.filename().string(), file.string(), *record, sink);
@@ -205,8 +213,7 @@ IndexItem examine(const std::filesystem::path& file, const std::unordered_set<st
         item.state = IndexItem::State::Known;
         return item;
     }
-    item.prepared = prepareRecording(std::move(r), *record, ImagePacking::Fast, hash);
-    item.prepared->recording.protocolBytes = {}; // the image holds them now
+    item.prepared = prepareRecording(std::move(r), *record, std::move(image), size, hash);
     item.state = IndexItem::State::Ready;
     return item;
 }

@@ -19,9 +19,11 @@ struct IndexOptions {
     // Relative difference of a concentration below which a reprocessed result counts as the same.
     double tolerance = 1e-9;
     // Recordings written in one transaction (each with its own audit entry): fewer commits, each
-    // one waiting for the disk, make a large folder quick; a run stopped by the database loses at
-    // most the batch it was writing, and that one wholly.
-    std::size_t batchSize = 256;
+    // one waiting for the disk and writing again the index pages the one before wrote, make a large
+    // folder quick (1024 took about a sixth less of the archive thread's time than 256 on SQLite); a run
+    // stopped by the database loses at most the batch it was writing, and that one wholly (the next
+    // run takes it in).
+    std::size_t batchSize = 1024;
     // Threads that read, hash and parse the files ahead of the database (0: one per processor, at
     // most 4).
     unsigned workers = 0;

@@ -67,7 +67,7 @@ bool fail(std::string* error, std::string text) {
 
 } // namespace
 
-std::string sha256Hex(const std::vector<std::uint8_t>& bytes) {
+std::string sha256Hex(std::span<const std::uint8_t> bytes) {
     // libcrypto's SHA-256 uses the processor's SHA instructions where there are some: indexing a
     // folder of protocols hashes every file each time, and this is several times faster than
     // QCryptographicHash there.
@@ -81,6 +81,8 @@ std::string sha256Hex(const std::vector<std::uint8_t>& bytes) {
     }
     return hex;
 }
+
+std::string sha256Hex(const std::vector<std::uint8_t>& bytes) { return sha256Hex(std::span<const std::uint8_t>(bytes)); }
 
 Recording makeRecording(const protocol::ArchiveEvent& event, const std::string& source) {
     Recording r;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@ std::string recordingToLine(const Recording& recording);
 std::optional<Recording> parseRecording(std::string_view line, std::string* error = nullptr);
 
 // Lower-case hex SHA-256 of the bytes.
+std::string sha256Hex(std::span<const std::uint8_t> bytes);
 std::string sha256Hex(const std::vector<std::uint8_t>& bytes);
 
 } // namespace ketra::archive

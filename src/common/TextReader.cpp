@@ -2,13 +2,84 @@
 
 #include "common/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace ketra::common {
+
+namespace {
+
+// The exact powers of ten a double holds (10^22 is the last).
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The numbers the files are full of ("-1.397", "2.00000000000000E-0002") in one pass: when the
+// digits make a whole number of at most 2^53 and the decimal exponent lies within ±22, both are
+// exact doubles and one multiplication or division rounds their product or quotient correctly, so
+// the value is the one the full conversion gives. Reads a number at the start of [p, end) and
+// returns where it stops; nothing otherwise (the caller converts it fully): a malformed number,
+// more digits, a larger exponent.
+const char* quickRealAt(const char* p, const char* const end, double& value) {
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int significant = 0; // digits taken into the mantissa after its leading zeros
+    int exponent = 0;
+    const auto digit = [&](char c) {
+        if (mantissa == 0 && c == '0') return;
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        ++significant;
+    };
+    const char* const intStart = p;
+    while (p < end && *p >= '0' && *p <= '9' && significant < 19) digit(*p++);
+    if (p == intStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
+    if (p < end && *p == '.') {
+        const char* const fracStart = ++p;
+        while (p < end && *p >= '0' && *p <= '9' && significant < 19) {
+            digit(*p++);
+            --exponent;
+        }
+        if (p == fracStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        const char* const expStart = p;
+        int written = 0;
+        while (p < end && *p >= '0' && *p <= '9' && written < 1000) written = written * 10 + (*p++ - '0');
+        if (p == expStart || (p < end && *p >= '0' && *p <= '9')) return nullptr;
+        exponent += negativeExponent ? -written : written;
+    }
+    if (mantissa > (std::uint64_t(1) << 53) || exponent < -22 || exponent > 22) return nullptr;
+    const double m = double(mantissa);
+    const double v = exponent < 0 ? m / kExactPowersOfTen[-exponent] : m * kExactPowersOfTen[exponent];
+    value = negative ? -v : v;
+    return p;
+}
+
+// A whole token read the quick way.
+std::optional<double> quickReal(std::string_view t) {
+    double value = 0;
+    const char* const end = t.data() + t.size();
+    if (quickRealAt(t.data(), end, value) != end) return std::nullopt;
+    return value;
+}
+
+// Past the next LF from `pos` (the end when there is none).
+std::size_t pastLine(const std::string& data, std::size_t pos) {
+    if (pos >= data.size()) return pos;
+    const void* lf = std::memchr(data.data() + pos, '\n', data.size() - pos);
+    return lf ? std::size_t(static_cast<const char*>(lf) - data.data()) + 1 : data.size();
+}
+
+} // namespace
 
 std::optional<TextReader> TextReader::open(const std::filesystem::path& path) {
     auto bytes = readFileBytes(path);
@@ -33,17 +104,14 @@ std::string TextReader::readText(std::size_t maxLen) {
     return line;
 }
 
-void TextReader::skipLine() {
-    while (m_pos < m_data.size() && m_data[m_pos] != '\n') ++m_pos;
-    if (m_pos < m_data.size()) ++m_pos;
-}
+void TextReader::skipLine() { m_pos = pastLine(m_data, m_pos); }
 
 std::string_view TextReader::nextToken(std::size_t maxLen) {
     while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) <= 32) ++m_pos;
     const std::size_t start = m_pos;
     while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) > 32 && m_pos - start < maxLen) ++m_pos;
     std::string_view token(m_data.data() + start, m_pos - start);
-    skipLine();
+    m_pos = pastLine(m_data, m_pos);
     return token;
 }
 
@@ -63,8 +131,20 @@ double TextReader::readReal() {
         m_ranOut = true;
         return 0;
     }
+    // The token read as a number where it lies: a number that ends where the token does (at a
+    // blank, a line's end or the data's, within the 64 characters a token takes).
+    while (m_pos < m_data.size() && static_cast<unsigned char>(m_data[m_pos]) <= 32) ++m_pos;
+    const char* const begin = m_data.data() + m_pos;
+    const char* const end = m_data.data() + m_data.size();
+    double quick = 0;
+    if (const char* stop = quickRealAt(begin, begin + std::min<std::size_t>(64, std::size_t(end - begin)), quick);
+        stop && (stop == end || static_cast<unsigned char>(*stop) <= 32)) {
+        m_pos = pastLine(m_data, std::size_t(stop - m_data.data()));
+        return quick;
+    }
+    const std::string_view token = nextToken(64);
     bool outOfRange = false;
-    auto v = parseReal(nextToken(64), &outOfRange);
+    auto v = parseReal(token, &outOfRange);
     if (outOfRange) m_failed = true;
     return v.value_or(0.0);
 }
@@ -99,6 +179,7 @@ std::optional<std::int32_t> parseInt(std::string_view t, bool* outOfRange) {
 
 std::optional<double> parseReal(std::string_view t, bool* outOfRange) {
     if (outOfRange) *outOfRange = false;
+    if (const auto quick = quickReal(t)) return quick;
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t intStart = i;

@@ -11,9 +11,13 @@
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace ketra::archive {
@@ -261,6 +265,99 @@ TEST(MeasurementTimeTest, ProtocolDatesBecomeSortableTimes) {
     EXPECT_EQ(isoMeasurementTime("31.02.2026", "09:05:07"), "");
     EXPECT_EQ(isoMeasurementTime("1/10/2026", "09:05:07"), "");
     EXPECT_EQ(isoMeasurementTime("01.10.2026", "25:00:00"), "");
+}
+
+// The dates and times as Qt's parser of formats reads them, which isoMeasurementTime must give for
+// every text, however it reads the usual ones.
+std::string measurementTimeByQt(std::string_view date, std::string_view time) {
+    const QDate d = QDate::fromString(QString::fromUtf8(date.data(), qsizetype(date.size())).trimmed(), "dd.MM.yyyy");
+    if (!d.isValid()) return {};
+    QTime t(0, 0, 0);
+    const QString timeText = QString::fromUtf8(time.data(), qsizetype(time.size())).trimmed();
+    if (!timeText.isEmpty()) {
+        t = QTime::fromString(timeText, "HH:mm:ss");
+        if (!t.isValid()) t = QTime::fromString(timeText, "H:mm:ss");
+        if (!t.isValid()) t = QTime::fromString(timeText, "HH:mm");
+        if (!t.isValid()) return {};
+    }
+    return QDateTime(d, t).toString("yyyy-MM-ddTHH:mm:ss").toStdString();
+}
+
+TEST(MeasurementTimeTest, EveryDateAndTimeReadsAsQtReadsIt) {
+    std::vector<std::string> dates;
+    for (const char* year : {"0000", "0001", "0999", "1600", "1752", "1900", "2000", "2024", "2026", "2100", "9999"})
+        for (int month = 0; month <= 13; ++month)
+            for (int day : {0, 1, 9, 28, 29, 30, 31, 32}) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%02d.%02d.%s", day, month, year);
+                dates.push_back(text);
+            }
+    for (const char* odd : {" 01.10.2026 ", "\t01.10.2026\r", "1.10.2026", "01.1.2026", "01.10.26", "01/10/2026",
+                            "01.10.2026.", "+1.10.2026", "01.10.-026", "\xc2\xa0" "01.10.2026", "01.10.2026\xc2\xa0",
+                            "", "  ", "01.10.２０２６", "01 .10.2026"})
+        dates.push_back(odd);
+    std::vector<std::string> times = {"", " ", "00:00:00", "09:05:07", "23:59:59", "24:00:00", "23:60:00",
+                                      "23:59:60", "9:05:07", "09:05", "9:05", " 09:05:07\t", "09:05:07 ",
+                                      "09.05.07", "09:05:07:01", "-1:05:07", "+9:05:07", "\xc2\xa0" "09:05:07",
+                                      "99:99:99", "0a:05:07"};
+    int compared = 0;
+    for (const auto& date : dates)
+        for (const auto& time : times) {
+            EXPECT_EQ(isoMeasurementTime(date, time), measurementTimeByQt(date, time))
+                << '"' << date << "\" \"" << time << '"';
+            ++compared;
+        }
+    EXPECT_EQ(compared, int(dates.size() * times.size()));
+}
+
+// The digests of stored rows are part of every audit entry: whatever computes them, these rows give
+// these digests (as the archive has given them since entries were signed), so entries written today
+// verify against rows written before and after.
+TEST(RowDigestTest, RowsGiveTheDigestsEntriesHold) {
+    Recording r;
+    r.eventId = "6f1c2d3e-0000-4000-8000-000000000001";
+    r.protocolPath = "/lab/Проба 1.doc";
+    r.operatorName = "Иванова";
+    r.workstation = "lab-1";
+    r.recordedAt = "2026-12-14T07:00:00.123Z";
+    r.programVersion = "1.0";
+    r.source = "ketra-cli db index";
+    ProtocolFacts facts;
+    facts.methodNumber = "12";
+    facts.sampleName = "Проба 1";
+    facts.sampleComment = std::string("вода\nс NUL \0 и \x10", 31);
+    facts.sampleKind = "Жидкая";
+    facts.measurementDate = "01.10.2026";
+    facts.measurementTime = "09:05:07";
+    facts.measuredAt = "2026-10-01T09:05:07";
+    protocol::StoredElementResult full;
+    full.slot = 3;
+    full.symbol = "Pb";
+    full.signalMode = 2;
+    full.cellConcentration = 0.1;
+    full.sampleConcentration = 1e-300;
+    full.pi = -0.0;
+    full.correctedConcentration = 123456789.125;
+    full.halfWidth95 = 4.9406564584124654e-324;
+    full.rSquared = 0.99999999999999989;
+    full.verdict = "надёжно";
+    full.reasons = {"первая", "вторая"};
+    full.clipped = true;
+    full.unit = "мг/л";
+    protocol::StoredElementResult bare;
+    bare.slot = 1;
+    bare.symbol = "Zn";
+    bare.signalMode = 1;
+    bare.cellConcentration = std::nan("");
+    const std::string hash(64, 'a');
+    EvaluationDigest digest;
+    digest.add(evaluationValues(r, bare, hash, facts));
+    digest.add(evaluationValues(r, full, hash, facts));
+    // A row of other types than the archive's own: whole numbers as text, text where numbers go.
+    digest.add({QVariant(QString()), QVariant::fromValue<qlonglong>(-9007199254740993LL), QVariant(7), QVariant("x")});
+    EXPECT_EQ(digest.count(), 3);
+    EXPECT_EQ(digest.result(), "50066c8e5f650dc92db9c34e20db3cf808e278740a8c40966e93a62d5d8198f3");
+    EXPECT_EQ(recordingContentHash(recordingValues(r, hash), digest.count(), digest.result()), "1d6a1fd4c95ba334c2ed5bfb0991e03c29b0dc0476099f0a07c5f01eedda0f2d");
 }
 
 class CollectingObserver : public protocol::ArchiveObserver {

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,112 @@ TEST_P(Indexing, ABatchWritesTheTrailThatOneAtATimeWrites) {
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(single->count({}), batched->count({}));
     EXPECT_TRUE(batched->verify(m_db->configDir() / "archive-receipts.tsv").ok);
+}
+
+// Every row of a table as text (NULL apart from any text), in the order `sql` gives.
+std::vector<std::vector<QString>> tableRows(Engine engine, const std::string& url, const QString& sql) {
+    const QString name = "index-rows-" + QString::number(qHash(QString::fromStdString(url)));
+    std::vector<std::vector<QString>> rows;
+    {
+        RawConnection raw(engine, url, name);
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        while (q.next()) {
+            std::vector<QString> row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row.push_back(q.value(c).isNull() ? QStringLiteral("NULL") : "'" + q.value(c).toString());
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+// The indexer reads, parses and packs on its workers and writes many rows a statement; the archive
+// holds what recording the same files one at a time (each parsed again from its bytes, its image
+// packed compactly, one row a statement) gives: the same evaluation, recording and sample-name rows,
+// the same image bytes, the same audit entries hash for hash. Batches of three over eight files, so
+// a short statement follows the full ones.
+TEST_P(Indexing, TheIndexerStoresWhatRecordingEachFileAloneStores) {
+    writeProtocols(folder(), 8);
+    {
+        // A number of more digits than a double holds, read the long way.
+        std::string text = fileText(folder() / "p3.doc");
+        const std::size_t at = text.find("-1.397");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 6, "-1.3970000000000000000001");
+        std::ofstream(folder() / "p3.doc", std::ios::binary | std::ios::trunc) << text;
+    }
+    TestDatabase other(GetParam());
+    ASSERT_TRUE(other.ready());
+    // Both archives opened now: one workstation's key for both.
+    auto indexed = Archive::open(m_db->url());
+    auto single = Archive::open(other.url());
+    ASSERT_TRUE(indexed && single);
+    IndexOptions options;
+    options.batchSize = 3;
+    const IndexReport report = indexProtocols(*indexed, {folder()}, options);
+    ASSERT_EQ(state(report), "8 files, 8 recorded, 0 known, 0 unreadable, 0 refused, error: ");
+
+    // Each file again, alone, as the recording the indexer made of it (its id, time and place).
+    AuditFilter all;
+    for (const auto& file : fs::directory_iterator(folder())) {
+        const std::string bytes = fileText(file.path());
+        all.protocolHashes.push_back(sha256Hex(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    }
+    const auto entries = indexed->audit(all);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 8u);
+    for (const AuditEntry& e : *entries) {
+        const std::string bytes = fileText(e.protocolPath);
+        auto record = std::make_unique<protocol::ProtocolRecord>();
+        common::RecordingDialogs sink;
+        protocol::readProtocolFile(e.protocolPath, *record, sink);
+        ASSERT_TRUE(sink.messages.empty()) << e.protocolPath;
+        Recording r;
+        r.eventId = e.eventId;
+        r.kind = protocol::ArchiveEventKind::ResultsStored;
+        r.protocolPath = e.protocolPath;
+        r.detail = "архив протоколов";
+        r.results = storedResultsOf(*record);
+        r.protocolBytes.assign(bytes.begin(), bytes.end());
+        r.operatorName = e.operatorName;
+        r.workstation = e.workstation;
+        r.recordedAt = e.recordedAt;
+        r.programVersion = e.programVersion;
+        r.source = kIndexSource;
+        ASSERT_EQ(single->record(r), RecordOutcome::Stored) << single->lastError();
+    }
+
+    const Engine engine = GetParam();
+    for (const QString& sql : {QStringLiteral("SELECT * FROM evaluations ORDER BY id"),
+                               QStringLiteral("SELECT * FROM recordings ORDER BY event_id"),
+                               QStringLiteral("SELECT name, evaluations FROM sample_names ORDER BY name"),
+                               QStringLiteral("SELECT sha256, size, first_path, stored_at FROM protocol_images "
+                                              "ORDER BY sha256")}) {
+        const auto want = tableRows(engine, other.url(), sql);
+        EXPECT_EQ(tableRows(engine, m_db->url(), sql), want) << sql.toStdString();
+        EXPECT_FALSE(want.empty()) << sql.toStdString();
+    }
+    EXPECT_EQ(tableRows(engine, m_db->url(), "SELECT COUNT(*) FROM evaluations").front().front(), "'32");
+    for (const AuditEntry& e : *entries) {
+        const auto image = indexed->protocolBytes(e.protocolHash);
+        ASSERT_TRUE(image) << e.protocolPath;
+        const std::string bytes = fileText(e.protocolPath);
+        EXPECT_EQ(*image, std::vector<std::uint8_t>(bytes.begin(), bytes.end())) << e.protocolPath;
+    }
+    const auto again = single->audit(all);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->size(), entries->size());
+    for (std::size_t i = 0; i < again->size(); ++i) {
+        const AuditEntry& a = (*entries)[i];
+        const AuditEntry& b = (*again)[i];
+        EXPECT_EQ(a.kind, b.kind);
+        EXPECT_EQ(a.detail, b.detail);
+        EXPECT_EQ(a.contentHash, b.contentHash);
+        EXPECT_EQ(a.hash, b.hash) << "entry " << a.seq;
+        EXPECT_EQ(a.signature, b.signature) << "entry " << a.seq;
+    }
+    EXPECT_TRUE(indexed->verify(m_db->configDir() / "archive-receipts.tsv").ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Indexing, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), test::engineName);
