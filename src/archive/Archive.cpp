@@ -76,6 +76,10 @@ QStringList windowOrderIndexes(const Dialect& d) {
         "CREATE INDEX evaluations_order_workstation ON evaluations (workstation, id)",
         "CREATE INDEX evaluations_order_concentration ON evaluations (sample_concentration, id)",
         "CREATE INDEX audit_sample_results ON audit_entries (seq) WHERE kind = 'sample-result'",
+        // An element's rows in the order the window opens in, as the other filters of the window have
+        // theirs: a page far into them is counted off along the index, not row by row in the table.
+        d.postgres ? "CREATE INDEX evaluations_element_recorded ON evaluations (element, recorded_at, id)"
+                   : "CREATE INDEX evaluations_element_recorded ON evaluations (element, recorded_at)",
     };
     if (d.postgres)
         steps << "DROP INDEX evaluations_recorded" << "CREATE INDEX evaluations_recorded ON evaluations (recorded_at, id)";
@@ -83,7 +87,7 @@ QStringList windowOrderIndexes(const Dialect& d) {
 }
 const QStringList kWindowOrderIndexNames = {"evaluations_order_element", "evaluations_order_method",
                                             "evaluations_order_workstation", "evaluations_order_concentration",
-                                            "audit_sample_results"};
+                                            "audit_sample_results", "evaluations_element_recorded"};
 
 // Schema step 5, the charts' part: a trend or control chart by a method or for a sample keeps, of
 // each analysis (protocol path, measurement date and time, method, slot), the latest recording (recording time, then id).

@@ -138,7 +138,8 @@ private:
 // opening.
 inline bool backToSchemaVersion4(TestDatabase& db) {
     for (const char* index : {"evaluations_order_element", "evaluations_order_method", "evaluations_order_workstation",
-                              "evaluations_order_concentration", "audit_sample_results"})
+                              "evaluations_order_concentration", "audit_sample_results",
+                              "evaluations_element_recorded"})
         if (!db.exec(std::string("DROP INDEX ") + index)) return false;
     // PostgreSQL's index of the recording time without the id.
     if (db.engine() == archive::Engine::PostgreSQL &&
