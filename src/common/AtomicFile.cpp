@@ -181,6 +181,27 @@ std::filesystem::path writeTargetOf(const std::filesystem::path& path) {
     return path;
 }
 
+// Whether the file at `path` may be replaced by a rename: not when it is of another kind than a
+// plain file, nor when it was made read-only (the rename would replace it anyway, as only the
+// folder's permission counts; root passes any access check, so the mode bits are asked too).
+// `st` and `exists` tell what is there now.
+static bool mayBeReplaced(const std::filesystem::path& path, struct stat& st, bool& exists, std::string* error) {
+    exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = common::fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
+                                      {quoted(path), kindOf(st.st_mode)});
+        return false;
+    }
+    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        if (error)
+            *error = common::fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"),
+                                      {quoted(path)});
+        return false;
+    }
+    return true;
+}
+
 bool writeFileAtomic(const std::filesystem::path& requested, std::string_view bytes, std::string* error) {
     // Through a symbolic link to its target: renaming over the link would put a file in its place.
     const std::filesystem::path path = writeTargetOf(requested);
@@ -189,22 +210,8 @@ bool writeFileAtomic(const std::filesystem::path& requested, std::string_view by
         return false;
     };
     struct stat st{};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        if (error)
-            *error = common::fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
-                              {quoted(path), kindOf(st.st_mode)});
-        return false;
-    }
-    // The rename would replace a read-only file, as only the folder's permission counts: such a file
-    // was made read-only so that nothing changes it. Root passes any access check, so the mode bits
-    // themselves are asked too.
-    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)) {
-        if (error)
-            *error =
-                common::fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"), {quoted(path)});
-        return false;
-    }
+    bool exists = false;
+    if (!mayBeReplaced(path, st, exists, error)) return false;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     removeStaleTemporaries(folder);
     std::string tmpl = path.string() + ".tmpXXXXXX";
@@ -295,19 +302,8 @@ bool ScratchFile::moveOverTarget(std::string* error) {
         return false;
     };
     struct stat st{};
-    const bool exists = ::stat(m_target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        if (error)
-            *error = common::fillText(trText("AtomicFile", "Не удаётся записать %1: %2"),
-                                      {quoted(m_target), kindOf(st.st_mode)});
-        return false;
-    }
-    if (exists && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(m_target.c_str(), W_OK) != 0)) {
-        if (error)
-            *error = common::fillText(trText("AtomicFile", "Файл %1 только для чтения; он не изменён"),
-                                      {quoted(m_target)});
-        return false;
-    }
+    bool exists = false;
+    if (!mayBeReplaced(m_target, st, exists, error)) return false;
     const int fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return fail(trText("AtomicFile", "Не удаётся записать %1: %2"), errno);
     const mode_t mask = ::umask(0);
