@@ -454,6 +454,13 @@ TEST_F(GeneratedArchiveWindow, AnExportShowsItsProgressAndStopsOnCancel) {
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), std::make_pair(qint64(n), qint64(n)));
     for (std::size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i].first, told[i - 1].first);
+    // What was written stays said once the window is idle again, beside the count.
+    ASSERT_TRUE(waitUntil([&] { return !window->busy(); }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(child<QLabel>("status")->text(), QStringLiteral("Найдено: %1 · Записано строк: %1 в %2")
+                                                   .arg(n)
+                                                   .arg(QString::fromStdString((dir / "all.csv").string())))
+        << child<QLabel>("status")->text().toStdString();
     std::ifstream in(dir / "all.csv", std::ios::binary);
     std::int64_t lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;

@@ -281,6 +281,7 @@ std::optional<EvaluationFilter> ArchiveWindow::filterFromFields() {
 
 void ArchiveWindow::applyFilter() {
     if (const auto f = filterFromFields()) {
+        m_exportNote.clear();
         m_model->setFilter(*f);
         updateStatus();
     }
@@ -299,7 +300,9 @@ void ArchiveWindow::updateStatus() {
                                            : QCoreApplication::translate("ArchiveWindow", "Запрос отменён"));
         return;
     }
-    m_status->setText(QCoreApplication::translate("ArchiveWindow", "Найдено: %1").arg(m_model->total()));
+    QString text = QCoreApplication::translate("ArchiveWindow", "Найдено: %1").arg(m_model->total());
+    if (!m_exportNote.isEmpty()) text += QStringLiteral(" · ") + m_exportNote;
+    m_status->setText(text);
 }
 
 void ArchiveWindow::showAnchor(int row) {
@@ -333,6 +336,7 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
     EvaluationFilter filter = m_model->filter();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_exportStop = stop;
+    m_exportNote.clear();
     m_status->setText(QCoreApplication::translate("ArchiveWindow", "Экспорт…"));
     // Each batch written is told on the window's thread (through the archive thread's object, which
     // outlives every job); the window may be gone by then.
@@ -360,12 +364,13 @@ void ArchiveWindow::exportRows(ExportFormat format, const std::filesystem::path&
         },
         [self = QPointer<ArchiveWindow>(this), done = std::move(done), out](ExportResult result) {
             if (!self) return;
-            if (result.ok)
-                self->m_status->setText(
-                    QCoreApplication::translate("ArchiveWindow", "Записано строк: %1 в %2")
-                        .arg(result.rows)
-                        .arg(qs(out.string())));
-            else
+            if (result.ok) {
+                // Kept beside the count: the end of the work that follows shows the count again.
+                self->m_exportNote = QCoreApplication::translate("ArchiveWindow", "Записано строк: %1 в %2")
+                                         .arg(result.rows)
+                                         .arg(qs(out.string()));
+                self->m_status->setText(self->m_exportNote);
+            } else
                 self->m_dialogs.errorBox(result.error);
             if (done) done(result);
             emit self->exportFinished(result.ok);

@@ -107,6 +107,8 @@ private:
     QProgressBar* m_busy = nullptr;
     QPushButton* m_cancel = nullptr;
     std::shared_ptr<std::atomic<bool>> m_exportStop;
+    // What the last export wrote, shown beside the count until the next search or export.
+    QString m_exportNote;
     bool m_columnsSized = false;
     int m_sortColumn = EvaluationTableModel::Recorded;
 };
