@@ -436,14 +436,13 @@ private:
     EVP_MD_CTX* m_ctx;
 };
 
-// Length-prefixed fields, so no choice of texts can make two inputs hash alike.
-void addField(Sha256& h, const QByteArray& bytes) {
-    h.addData(QByteArray::number(bytes.size()));
-    h.addData(QByteArrayView(":"));
-    h.addData(bytes);
-}
-void addField(Sha256& h, std::string_view text) {
-    addField(h, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+// Length-prefixed fields ("12:" then the 12 bytes), so no choice of texts can make two inputs hash
+// alike; a hash's fields are gathered and go to SHA-256 in one piece.
+void appendField(std::string& out, std::string_view bytes) {
+    char length[24];
+    out.append(length, std::size_t(std::to_chars(length, length + sizeof length, bytes.size()).ptr - length));
+    out += ':';
+    out.append(bytes);
 }
 
 // How each of the 28 stored evaluation values enters the digest.
@@ -475,17 +474,7 @@ void appendCanonicalField(std::string& out, const QVariant& v, Column column) {
         text.prepend('t');
         body = std::string_view(text.constData(), std::size_t(text.size()));
     }
-    char length[24];
-    out.append(length, std::size_t(std::to_chars(length, length + sizeof length, body.size()).ptr - length));
-    out += ':';
-    out.append(body);
-}
-
-void appendField(std::string& out, std::string_view bytes) {
-    char length[24];
-    out.append(length, std::size_t(std::to_chars(length, length + sizeof length, bytes.size()).ptr - length));
-    out += ':';
-    out.append(bytes);
+    appendField(out, body);
 }
 
 } // namespace
@@ -594,17 +583,21 @@ std::string recordingContentHash(const std::vector<QVariant>& row, std::int64_t 
 }
 
 std::string auditEntryHash(const AuditEntry& e) {
-    Sha256 h;
-    h.addData(e.hashVersion == 1 ? QByteArrayView("ketra-audit-1\n") : QByteArrayView("ketra-audit-2\n"));
+    std::string fields = e.hashVersion == 1 ? "ketra-audit-1\n" : "ketra-audit-2\n";
+    // The texts as Qt's UTF-8 gives them (bytes that are no UTF-8 enter as U+FFFD), as they always have.
     for (const std::string* field : {&e.previousHash, &e.eventId, &e.kind, &e.protocolPath, &e.protocolHash,
-                                     &e.detail, &e.operatorName, &e.workstation, &e.recordedAt, &e.programVersion})
-        addField(h, q(*field).toUtf8());
-    if (e.hashVersion != 1) {
-        addField(h, e.contentHash);
-        addField(h, std::to_string(e.evaluationCount));
-        addField(h, e.signingKey);
+                                     &e.detail, &e.operatorName, &e.workstation, &e.recordedAt, &e.programVersion}) {
+        const QByteArray utf8 = q(*field).toUtf8();
+        appendField(fields, std::string_view(utf8.constData(), std::size_t(utf8.size())));
     }
-    addField(h, std::to_string(e.seq));
+    if (e.hashVersion != 1) {
+        appendField(fields, e.contentHash);
+        appendField(fields, std::to_string(e.evaluationCount));
+        appendField(fields, e.signingKey);
+    }
+    appendField(fields, std::to_string(e.seq));
+    Sha256 h;
+    h.addData(QByteArrayView(fields.data(), qsizetype(fields.size())));
     return h.result().toHex().toStdString();
 }
 
